@@ -1,0 +1,48 @@
+# make run   - install what is missing, build (Release) and run the game
+# make test  - install what is missing, build (Debug, ASan + UBSan) and run every test
+# make bench - build (Release) and run the benchmarks
+# make tsan  - build with ThreadSanitizer and run the threaded tests
+
+JOBS ?= $(shell nproc)
+XVFB := xvfb-run -a -s "-screen 0 1920x1080x24"
+CMAKE_GEN := -G Ninja
+
+.PHONY: deps run test bench tsan build-release build-test build-bench build-tsan clean
+
+deps:
+	@bash tools/install-deps.sh
+
+build-release: deps
+	cmake -S . -B build/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DQW_BUILD_TESTS=OFF
+	cmake --build build/release -j $(JOBS)
+
+run: build-release
+	@if [ -z "$$DISPLAY" ]; then \
+	  $(XVFB) ./build/release/Editor; \
+	else \
+	  ./build/release/Editor; \
+	fi
+
+build-test: deps
+	cmake -S . -B build/test $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DQW_SANITIZE=ON
+	cmake --build build/test -j $(JOBS)
+
+test: build-test
+	cd build/test && $(XVFB) ctest --output-on-failure -j $(JOBS)
+
+build-bench: deps
+	cmake -S . -B build/bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DQW_BUILD_TESTS=OFF -DQW_BUILD_BENCH=ON
+	cmake --build build/bench -j $(JOBS)
+
+bench: build-bench
+	@for b in build/bench/bench/bench_*; do echo "== $$b"; $$b || exit 1; done
+
+build-tsan: deps
+	cmake -S . -B build/tsan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQW_TSAN=ON
+	cmake --build build/tsan -j $(JOBS)
+
+tsan: build-tsan
+	cd build/tsan && TSAN_OPTIONS="halt_on_error=1" $(XVFB) ctest --output-on-failure -j $(JOBS) -L '^(core|ecs)$$' -LE GL
+
+clean:
+	rm -rf build

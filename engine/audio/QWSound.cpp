@@ -1,0 +1,7 @@
+#include "audio/QWSound.h"
+
+void QWSound::Init() {}
+
+void QWSound::Update() {}
+
+void QWSound::Shutdown() {}

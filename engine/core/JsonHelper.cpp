@@ -1,0 +1,141 @@
+#include "core/JsonHelper.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace {
+
+template <class Emit>
+void SplitTokens(const std::string& text, Emit emit) {
+    std::string token;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != ' ' && c != ',')
+            token += c;
+        const bool atEnd = i + 1 == text.size();
+        if (!token.empty() && (atEnd || text[i + 1] == ' ' || text[i + 1] == ',')) {
+            emit(token);
+            token.clear();
+        }
+    }
+}
+
+template <class T>
+T ClampedNumber(const rapidjson::Value& v, T fallback) {
+    if (!v.IsNumber())
+        return fallback;
+    const double d = v.GetDouble();
+    if (std::isnan(d))
+        return fallback;
+    if (v.IsInt64() && std::numeric_limits<T>::is_integer) {
+        const int64_t i = v.GetInt64();
+        if (i < static_cast<int64_t>(std::numeric_limits<T>::lowest()) ||
+            (i > 0 && static_cast<uint64_t>(i) > static_cast<uint64_t>(std::numeric_limits<T>::max())))
+            return fallback;
+        return static_cast<T>(i);
+    }
+    if (v.IsUint64() && std::numeric_limits<T>::is_integer) {
+        const uint64_t u = v.GetUint64();
+        if (u > static_cast<uint64_t>(std::numeric_limits<T>::max()))
+            return fallback;
+        return static_cast<T>(u);
+    }
+    if (std::numeric_limits<T>::is_integer) {
+        if (d < static_cast<double>(std::numeric_limits<T>::lowest()) || d > static_cast<double>(std::numeric_limits<T>::max()))
+            return fallback;
+    }
+    return static_cast<T>(d);
+}
+
+} // namespace
+
+void JsonHelper::StringToUIList(std::vector<unsigned int>& out, const std::string& text) {
+    SplitTokens(text, [&out](const std::string& token) {
+        out.push_back(static_cast<unsigned int>(std::atoi(token.c_str())));
+    });
+}
+
+void JsonHelper::UIListToString(std::string& out, const std::vector<unsigned int>& list) {
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (i != 0)
+            out += ", ";
+        out += std::to_string(static_cast<int32_t>(list[i]));
+    }
+}
+
+void JsonHelper::StringToStringList(std::vector<std::string>& out, const std::string& text) {
+    SplitTokens(text, [&out](const std::string& token) { out.push_back(token); });
+}
+
+void JsonHelper::StringListToString(std::string& out, const std::vector<std::string>& list) {
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (i != 0)
+            out += ", ";
+        out += list[i];
+    }
+}
+
+const rapidjson::Value* JsonHelper::Find(const rapidjson::Value& object, const char* key) {
+    if (!object.IsObject() || key == nullptr)
+        return nullptr;
+    auto member = object.FindMember(key);
+    return member == object.MemberEnd() ? nullptr : &member->value;
+}
+
+bool JsonHelper::IsString(const rapidjson::Value& o, const char* k) { auto v = Find(o, k); return v && v->IsString(); }
+bool JsonHelper::IsNumber(const rapidjson::Value& o, const char* k) { auto v = Find(o, k); return v && v->IsNumber(); }
+bool JsonHelper::IsBool(const rapidjson::Value& o, const char* k) { auto v = Find(o, k); return v && v->IsBool(); }
+bool JsonHelper::IsArray(const rapidjson::Value& o, const char* k) { auto v = Find(o, k); return v && v->IsArray(); }
+bool JsonHelper::IsObject(const rapidjson::Value& o, const char* k) { auto v = Find(o, k); return v && v->IsObject(); }
+
+float JsonHelper::GetFloat(const rapidjson::Value& o, const char* k, float fallback) {
+    auto v = Find(o, k);
+    return v ? AsFloat(*v, fallback) : fallback;
+}
+double JsonHelper::GetDouble(const rapidjson::Value& o, const char* k, double fallback) {
+    auto v = Find(o, k);
+    return v && v->IsNumber() ? v->GetDouble() : fallback;
+}
+int JsonHelper::GetInt(const rapidjson::Value& o, const char* k, int fallback) {
+    auto v = Find(o, k);
+    return v ? AsInt(*v, fallback) : fallback;
+}
+unsigned JsonHelper::GetUInt(const rapidjson::Value& o, const char* k, unsigned fallback) {
+    auto v = Find(o, k);
+    return v ? AsUInt(*v, fallback) : fallback;
+}
+int64_t JsonHelper::GetInt64(const rapidjson::Value& o, const char* k, int64_t fallback) {
+    auto v = Find(o, k);
+    return v ? ClampedNumber<int64_t>(*v, fallback) : fallback;
+}
+uint64_t JsonHelper::GetUInt64(const rapidjson::Value& o, const char* k, uint64_t fallback) {
+    auto v = Find(o, k);
+    return v ? ClampedNumber<uint64_t>(*v, fallback) : fallback;
+}
+bool JsonHelper::GetBool(const rapidjson::Value& o, const char* k, bool fallback) {
+    auto v = Find(o, k);
+    return v ? AsBool(*v, fallback) : fallback;
+}
+std::string JsonHelper::GetString(const rapidjson::Value& o, const char* k, const std::string& fallback) {
+    auto v = Find(o, k);
+    return v ? AsString(*v, fallback) : fallback;
+}
+const rapidjson::Value* JsonHelper::GetArray(const rapidjson::Value& o, const char* k) {
+    auto v = Find(o, k);
+    return v && v->IsArray() ? v : nullptr;
+}
+const rapidjson::Value* JsonHelper::GetObject(const rapidjson::Value& o, const char* k) {
+    auto v = Find(o, k);
+    return v && v->IsObject() ? v : nullptr;
+}
+
+float JsonHelper::AsFloat(const rapidjson::Value& v, float fallback) {
+    return v.IsNumber() ? static_cast<float>(v.GetDouble()) : fallback;
+}
+int JsonHelper::AsInt(const rapidjson::Value& v, int fallback) { return ClampedNumber<int>(v, fallback); }
+unsigned JsonHelper::AsUInt(const rapidjson::Value& v, unsigned fallback) { return ClampedNumber<unsigned>(v, fallback); }
+bool JsonHelper::AsBool(const rapidjson::Value& v, bool fallback) { return v.IsBool() ? v.GetBool() : fallback; }
+std::string JsonHelper::AsString(const rapidjson::Value& v, const std::string& fallback) {
+    return v.IsString() ? std::string(v.GetString(), v.GetStringLength()) : fallback;
+}

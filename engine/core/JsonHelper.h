@@ -1,0 +1,49 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <rapidjson/document.h>
+
+// List <-> comma-separated string conversions, and type-checked reads of JSON members: a missing
+// member, or one of the wrong type, gives the caller's default instead of a RapidJSON assertion.
+class JsonHelper {
+public:
+    JsonHelper& operator=(const JsonHelper&) { return *this; }
+    JsonHelper& operator=(JsonHelper&&) { return *this; }
+
+    static void StringToUIList(std::vector<unsigned int>& out, const std::string& text);
+    static void UIListToString(std::string& out, const std::vector<unsigned int>& list);
+    static void StringToStringList(std::vector<std::string>& out, const std::string& text);
+    static void StringListToString(std::string& out, const std::vector<std::string>& list);
+
+    // The member `key` of `object`, or null when `object` is not an object or has no such member.
+    static const rapidjson::Value* Find(const rapidjson::Value& object, const char* key);
+
+    static bool Has(const rapidjson::Value& object, const char* key) { return Find(object, key) != nullptr; }
+    static bool IsString(const rapidjson::Value& object, const char* key);
+    static bool IsNumber(const rapidjson::Value& object, const char* key);
+    static bool IsBool(const rapidjson::Value& object, const char* key);
+    static bool IsArray(const rapidjson::Value& object, const char* key);
+    static bool IsObject(const rapidjson::Value& object, const char* key);
+
+    // Numbers of any JSON numeric kind convert; anything else gives `fallback`.
+    static float GetFloat(const rapidjson::Value& object, const char* key, float fallback = 0.0f);
+    static double GetDouble(const rapidjson::Value& object, const char* key, double fallback = 0.0);
+    static int GetInt(const rapidjson::Value& object, const char* key, int fallback = 0);
+    static unsigned GetUInt(const rapidjson::Value& object, const char* key, unsigned fallback = 0);
+    static int64_t GetInt64(const rapidjson::Value& object, const char* key, int64_t fallback = 0);
+    static uint64_t GetUInt64(const rapidjson::Value& object, const char* key, uint64_t fallback = 0);
+    static bool GetBool(const rapidjson::Value& object, const char* key, bool fallback = false);
+    static std::string GetString(const rapidjson::Value& object, const char* key, const std::string& fallback = "");
+    // The array or object member, or null.
+    static const rapidjson::Value* GetArray(const rapidjson::Value& object, const char* key);
+    static const rapidjson::Value* GetObject(const rapidjson::Value& object, const char* key);
+
+    // Element-wise reads of a value itself (array elements and the like).
+    static float AsFloat(const rapidjson::Value& value, float fallback = 0.0f);
+    static int AsInt(const rapidjson::Value& value, int fallback = 0);
+    static unsigned AsUInt(const rapidjson::Value& value, unsigned fallback = 0);
+    static bool AsBool(const rapidjson::Value& value, bool fallback = false);
+    static std::string AsString(const rapidjson::Value& value, const std::string& fallback = "");
+};

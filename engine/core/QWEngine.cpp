@@ -1,0 +1,83 @@
+#include "core/QWEngine.h"
+
+#include <cstring>
+#include <iostream>
+
+#include "core/Time.h"
+#include "core/WindowPort.h"
+
+bool QWEngine::editor = false;
+
+IEngine& QWEngine::Instance() {
+    static QWEngine engine;
+    return engine;
+}
+
+void QWEngine::ClearRegistryForTests() {
+    auto& engine = static_cast<QWEngine&>(Instance());
+    engine.mModules.clear();
+    engine.mTitleTimer = 0.0f;
+}
+
+void QWEngine::Add(Module* module, std::string_view name) {
+    if (module == nullptr) {
+        std::cout << "QWEngine: ignored a null module registered as \"" << name << "\"" << std::endl;
+        return;
+    }
+    module->SetParent(this);
+    mModules.emplace_back(module, std::string(name));
+}
+
+Module* QWEngine::Get(std::string_view name) const {
+    for (const auto& entry : mModules) {
+        if (entry.second.size() == name.size() && std::memcmp(entry.second.data(), name.data(), name.size()) == 0)
+            return entry.first;
+    }
+    return nullptr;
+}
+
+void QWEngine::Init() {
+    // Process-wide tables and the random seed come before the modules load.
+    // (Trace, game-flow events, button and UI function tables, random seed.)
+
+    for (size_t i = 0; i < mModules.size(); ++i)
+        mModules[i].first->Load();
+    for (size_t i = 0; i < mModules.size(); ++i)
+        mModules[i].first->Init();
+
+    std::cout << "QWEngine: Init" << std::endl;
+}
+
+void QWEngine::Update(float) {
+    std::cout << "QWEngine: Update" << std::endl;
+    std::cout << "Error: This is an example error to demonstrate error write out capabilities" << std::endl;
+
+    WindowPort& window = WindowPort::Current();
+    mTitleTimer += Time::EditorDt();
+    if (mTitleTimer >= 1.0f) {
+        if (window.HasWindow())
+            window.SetTitle("Runeflare");
+        mTitleTimer = 0.0f;
+    }
+
+    for (size_t i = 0; i < mModules.size(); ++i) {
+        int width = 1, height = 1;
+        if (window.HasWindow())
+            window.GetSize(width, height);
+        if (width != 0 && height != 0) {
+            mModules[i].first->Update();
+        } else {
+            // Minimised: keep the sound engine asleep, the events flowing and the clock running.
+            window.PollEvents();
+            Time::UpdateDeltaTime();
+        }
+    }
+}
+
+void QWEngine::Shutdown() {
+    std::cout << "QWEngine: Shutdown" << std::endl;
+    for (size_t i = 0; i < mModules.size(); ++i)
+        mModules[i].first->Unload();
+    for (size_t i = mModules.size(); i-- > 0;)
+        mModules[i].first->Shutdown();
+}

@@ -1,0 +1,31 @@
+#pragma once
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/IEngine.h"
+
+// The engine: keeps the modules in registration order and drives their passes.
+class QWEngine : public IEngine {
+public:
+    static IEngine& Instance();
+
+    void Add(Module* module, std::string_view name) override;
+    Module* Get(std::string_view name) const override;
+    using IEngine::Get;
+    void Init() override;
+    void Update(float) override;
+    void Shutdown() override;
+
+    // True while the in-engine editor is attached.
+    static bool editor;
+
+    // Test support: forget every registered module (the modules are not deleted).
+    static void ClearRegistryForTests();
+
+private:
+    QWEngine() = default;
+
+    std::vector<std::pair<Module*, std::string>> mModules;
+    float mTitleTimer = 0.0f;
+};

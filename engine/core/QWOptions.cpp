@@ -1,0 +1,7 @@
+#include "core/QWOptions.h"
+
+void QWOptions::Init() {}
+
+void QWOptions::Update() {}
+
+void QWOptions::Shutdown() {}

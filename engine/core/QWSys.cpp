@@ -1,0 +1,7 @@
+#include "core/QWSys.h"
+
+void QWSys::Init() {}
+
+void QWSys::Update() {}
+
+void QWSys::Shutdown() {}

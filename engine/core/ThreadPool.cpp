@@ -1,0 +1,104 @@
+#include "core/ThreadPool.h"
+
+#include <exception>
+#include <iostream>
+
+ThreadPool::~ThreadPool() {
+    // A started pool destroyed without Stop would end the program; stop it here instead.
+    Stop();
+}
+
+void ThreadPool::Start(unsigned workers) {
+    unsigned n = workers != 0 ? workers : std::thread::hardware_concurrency();
+    if (n == 0)
+        n = 1;
+    {
+        // Workers wait until the tables exist before taking their first task.
+        std::lock_guard<std::mutex> lock(mMutex);
+        mTablesReady = false;
+    }
+    for (unsigned i = 0; i < n; ++i)
+        mWorkers.emplace_back(&ThreadPool::WorkerLoop, this);
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        for (unsigned i = 0; i < n; ++i) {
+            mIdle[mWorkers[i].get_id()] = 1;
+            mIndex[mWorkers[i].get_id()] = static_cast<int>(i);
+        }
+        mTablesReady = true;
+    }
+    mWake.notify_all();
+}
+
+void ThreadPool::WorkerLoop() {
+    for (;;) {
+        Task task;
+        {
+            std::unique_lock<std::mutex> lock(mMutex);
+            mWake.wait(lock, [this] { return mStop || (mTablesReady && !mTasks.empty()); });
+            if (mStop)
+                return;
+            mIdle[std::this_thread::get_id()] = 0;
+            task = std::move(mTasks.front());
+            mTasks.pop_front();
+        }
+        try {
+            task();
+        } catch (const std::exception& e) {
+            std::cout << "ThreadPool: a task threw: " << e.what() << std::endl;
+        } catch (...) {
+            std::cout << "ThreadPool: a task threw an unknown exception" << std::endl;
+        }
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            mIdle[std::this_thread::get_id()] = 1;
+        }
+    }
+}
+
+void ThreadPool::AddTask(const Task& task, bool deferNotify) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mTasks.push_back(task);
+    if (!deferNotify)
+        mWake.notify_one();
+}
+
+void ThreadPool::NotifyAll() { mWake.notify_all(); }
+
+bool ThreadPool::HasPendingTasks() {
+    std::lock_guard<std::mutex> lock(mMutex);
+    return !mTasks.empty();
+}
+
+bool ThreadPool::IsBusy() {
+    std::lock_guard<std::mutex> lock(mMutex);
+    if (!mTasks.empty())
+        return true;
+    for (const auto& entry : mIdle)
+        if (entry.second == 0)
+            return true;
+    return false;
+}
+
+void ThreadPool::ResetWorkerFlags() {
+    std::lock_guard<std::mutex> lock(mMutex);
+    for (const auto& worker : mWorkers)
+        mIdle[worker.get_id()] = 1;
+}
+
+int ThreadPool::GetThreadIndex(std::thread::id id) const {
+    auto found = mIndex.find(id);
+    return found == mIndex.end() ? -1 : found->second;
+}
+
+void ThreadPool::Stop() {
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mStop = true;
+    }
+    mWake.notify_all();
+    for (auto& worker : mWorkers)
+        if (worker.joinable())
+            worker.join();
+    mWorkers.clear();
+}

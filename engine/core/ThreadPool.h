@@ -1,0 +1,45 @@
+#pragma once
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+// Fixed set of worker threads taking tasks first in, first out. The owner queues a batch and polls
+// HasPendingTasks / IsBusy until it has ended.
+class ThreadPool {
+public:
+    using Task = std::function<void()>;
+
+    ThreadPool() = default;
+    ~ThreadPool();
+    ThreadPool(const ThreadPool&) = delete;
+    ThreadPool& operator=(const ThreadPool&) = delete;
+
+    // Creates one worker per hardware thread (at least one), or `workers` when given.
+    void Start(unsigned workers = 0);
+    void AddTask(const Task& task, bool deferNotify = false);
+    void NotifyAll();
+    bool HasPendingTasks();
+    bool IsBusy();
+    void ResetWorkerFlags();
+    // The calling worker's index, -1 for a thread that is not one of this pool's workers.
+    int GetThreadIndex(std::thread::id id) const;
+    void Stop();
+
+    size_t WorkerCount() const { return mWorkers.size(); }
+
+private:
+    void WorkerLoop();
+
+    bool mStop = false;
+    std::mutex mMutex;
+    std::condition_variable mWake;
+    std::vector<std::thread> mWorkers;
+    std::deque<Task> mTasks;
+    std::unordered_map<std::thread::id, int> mIdle;
+    std::unordered_map<std::thread::id, int> mIndex;
+    bool mTablesReady = false;
+};

@@ -1,0 +1,7 @@
+#include "game/QWBarrierManager.h"
+
+void QWBarrierManager::Init() {}
+
+void QWBarrierManager::Update() {}
+
+void QWBarrierManager::Shutdown() {}

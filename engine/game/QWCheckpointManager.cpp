@@ -1,0 +1,7 @@
+#include "game/QWCheckpointManager.h"
+
+void QWCheckpointManager::Init() {}
+
+void QWCheckpointManager::Update() {}
+
+void QWCheckpointManager::Shutdown() {}

@@ -1,0 +1,7 @@
+#include "game/QWLevelManager.h"
+
+void QWLevelManager::Init() {}
+
+void QWLevelManager::Update() {}
+
+void QWLevelManager::Shutdown() {}

@@ -1,0 +1,7 @@
+#include "graphics/QWMeshManager.h"
+
+void QWMeshManager::Init() {}
+
+void QWMeshManager::Update() {}
+
+void QWMeshManager::Shutdown() {}

@@ -1,0 +1,7 @@
+#include "graphics/QWRenderer.h"
+
+void QWRenderer::Init() {}
+
+void QWRenderer::Update() {}
+
+void QWRenderer::Shutdown() {}

@@ -1,0 +1,7 @@
+#include "graphics/QWShaderManager.h"
+
+void QWShaderManager::Init() {}
+
+void QWShaderManager::Update() {}
+
+void QWShaderManager::Shutdown() {}

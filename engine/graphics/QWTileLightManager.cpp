@@ -1,0 +1,7 @@
+#include "graphics/QWTileLightManager.h"
+
+void QWTileLightManager::Init() {}
+
+void QWTileLightManager::Update() {}
+
+void QWTileLightManager::Shutdown() {}

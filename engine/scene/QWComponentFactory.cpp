@@ -1,0 +1,7 @@
+#include "scene/QWComponentFactory.h"
+
+void QWComponentFactory::Init() {}
+
+void QWComponentFactory::Update() {}
+
+void QWComponentFactory::Shutdown() {}

@@ -1,0 +1,7 @@
+#include "scene/QWEntityFactory.h"
+
+void QWEntityFactory::Init() {}
+
+void QWEntityFactory::Update() {}
+
+void QWEntityFactory::Shutdown() {}

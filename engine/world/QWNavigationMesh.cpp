@@ -1,0 +1,7 @@
+#include "world/QWNavigationMesh.h"
+
+void QWNavigationMesh::Init() {}
+
+void QWNavigationMesh::Update() {}
+
+void QWNavigationMesh::Shutdown() {}

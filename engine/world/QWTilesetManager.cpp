@@ -1,0 +1,7 @@
+#include "world/QWTilesetManager.h"
+
+void QWTilesetManager::Init() {}
+
+void QWTilesetManager::Update() {}
+
+void QWTilesetManager::Shutdown() {}

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Fails when engine or launcher code calls the C library's rand()/srand() outside the engine's random source.
+root=${1:-.}
+hits=$(grep -rnE '(^|[^A-Za-z0-9_:.>])s?rand[[:space:]]*\(' "$root/engine" "$root/launcher" \
+        --include='*.cpp' --include='*.h' --include='*.hpp' \
+        | grep -v "engine/core/Random\.\(h\|cpp\):" || true)
+if [ -n "$hits" ]; then
+  echo "rand()/srand() used outside engine/core/Random:"
+  echo "$hits"
+  exit 1
+fi
+echo "no stray rand() calls"
