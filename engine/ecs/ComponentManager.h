@@ -27,6 +27,8 @@ public:
     virtual std::string_view TypeName() const = 0;
     virtual void Remove(unsigned entityId) = 0;
     virtual Component* Get(unsigned entityId) = 0;
+    // The entity's component, or null.
+    virtual Component* TryGet(unsigned entityId) = 0;
     virtual void CloneFrom(IComponentManager* source, unsigned sourceId, unsigned targetId) = 0;
     virtual void UpdateAll() {}
     virtual void DrawAll() {}
@@ -89,6 +91,7 @@ public:
         }
     }
     Component* Get(unsigned entityId) override { return &At(entityId); }
+    Component* TryGet(unsigned entityId) override { return Find(entityId); }
     bool Has(unsigned entityId) const override { return mComponents.count(entityId) != 0; }
 
     void CloneFrom(IComponentManager* source, unsigned sourceId, unsigned targetId) override {

@@ -90,9 +90,7 @@ std::vector<Component*> ECS::GetAnEntitiesComponents(unsigned id) {
 
 Component* ECS::GetComponent(std::string_view typeName, unsigned id) {
     IComponentManager* manager = GetIComponentManager(typeName);
-    if (manager == nullptr || !manager->Has(id))
-        return nullptr;
-    return manager->Get(id);
+    return manager != nullptr ? manager->TryGet(id) : nullptr;
 }
 
 IComponentManager* ECS::GetIComponentManager(std::string_view typeName) const {
@@ -311,9 +309,10 @@ void ECS::PairPass(IComponentManager& manager) {
             if (!mEntities.IsActive(q.id) || !q.active || q.id == p.id || mEntities.IsDestroyed(p.id))
                 continue;
             // Handlers may have removed either component since the list was taken.
-            if (!manager.Has(p.id) || !manager.Has(q.id))
-                continue;
-            static_cast<Collider*>(manager.Get(p.id))->Check(static_cast<Collider*>(manager.Get(q.id)));
+            Component* self = manager.TryGet(p.id);
+            Component* other = manager.TryGet(q.id);
+            if (self != nullptr && other != nullptr)
+                static_cast<Collider*>(self)->Check(static_cast<Collider*>(other));
         }
     }
 }

@@ -6,6 +6,7 @@ unsigned EntityManager::Create() {
     if (!freeIds.empty()) {
         const unsigned id = freeIds.back();
         freeIds.pop_back();
+        isFree[id] = false;
         return id;
     }
     return ++lastId;
@@ -57,8 +58,14 @@ void EntityManager::Destroy(unsigned id) {
     activeFlags.erase(id);
     entityNames.erase(id);
     entityArchetypes.erase(id);
-    if (id != 0 && id <= lastId && std::find(freeIds.begin(), freeIds.end(), id) == freeIds.end())
+    if (id == 0 || id > lastId)
+        return;
+    if (isFree.size() <= id)
+        isFree.resize(static_cast<size_t>(lastId) + 1, false);
+    if (!isFree[id]) {
+        isFree[id] = true;
         freeIds.push_back(id);
+    }
 }
 
 bool EntityManager::IsDestroyed(unsigned id) const {

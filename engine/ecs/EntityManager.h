@@ -53,4 +53,6 @@ private:
     std::unordered_map<unsigned, bool> activeFlags;
     std::vector<unsigned> freeIds;
     unsigned lastId = 0;
+    // isFree[id]: the id waits in freeIds (saves a search of the list on every Destroy).
+    std::vector<bool> isFree;
 };
