@@ -13,7 +13,7 @@
 // Tag of a tracked allocation: `new (MemoryTag("Enemy")) Enemy`. A type of its own, so that a
 // placement new into a character buffer never picks the tracked operators.
 struct MemoryTag {
-    explicit constexpr MemoryTag(const char* text) noexcept : text(text) {}
+    explicit constexpr MemoryTag(const char* name) noexcept : text(name) {}
     const char* text;
 };
 

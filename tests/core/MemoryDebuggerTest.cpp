@@ -8,6 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/MemoryDebugger.h"
@@ -289,6 +290,30 @@ TEST_F(MemoryDebuggerTest, DeletedBlocksStayKnownUntilReleased) {
     EXPECT_TRUE(debugger.IsKnownPointer(p));
     debugger.ReleaseBlocks();
     EXPECT_FALSE(debugger.IsKnownPointer(p));
+}
+
+TEST_F(MemoryDebuggerTest, TrackedRequestsFromSeveralThreads) {
+    {
+        MemoryDebuggerInitializer init;
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t)
+            threads.emplace_back([] {
+                for (int i = 0; i < 50; ++i) {
+                    auto* p = static_cast<char*>(operator new(64, MemoryTag("threads")));
+                    p[63] = 1;
+                    Delete(p);
+                }
+            });
+        for (auto& thread : threads)
+            thread.join();
+        MemoryDebugger::Instance()->EndFrame();
+        testing::internal::CaptureStdout();
+        MemoryDebugger::Instance()->PrintStats();
+        const std::string shown = testing::internal::GetCapturedStdout();
+        EXPECT_NE(shown.find("| Total Allocations: 200 "), std::string::npos) << shown;
+        EXPECT_NE(shown.find("| Total Frees: 200 "), std::string::npos) << shown;
+    }
+    EXPECT_EQ(ReadReport(dir).size(), 0u);
 }
 
 struct Throws {
