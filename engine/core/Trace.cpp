@@ -29,3 +29,5 @@ Trace& Trace::Instance() {
     static Trace instance;
     return instance;
 }
+
+void Trace::ResetForTests() { trace.reset(); }

@@ -15,4 +15,7 @@ public:
     static std::optional<Stream> log();
     static void Shutdown() {}
     static Trace& Instance();
+
+    // Test support: back to the state before Init.
+    static void ResetForTests();
 };
