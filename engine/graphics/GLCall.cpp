@@ -2,6 +2,9 @@
 
 #include <iostream>
 
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
 namespace glcall {
 
 namespace {
@@ -24,5 +27,7 @@ GLenum Check() {
 }
 
 GLenum LastError() { return sLastError; }
+
+bool HasContext() { return glfwGetCurrentContext() != nullptr; }
 
 } // namespace glcall

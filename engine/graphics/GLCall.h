@@ -13,6 +13,9 @@ void DrainErrors();
 GLenum Check();
 // The code the last Check saw.
 GLenum LastError();
+// True when the calling thread has a current OpenGL context. Without one no GL call may be made:
+// objects are then created on first use and draws do nothing.
+bool HasContext();
 
 template <class F>
 decltype(auto) Guarded(F&& call) {
