@@ -57,10 +57,10 @@ void ECS::Read(Entity* entity, rapidjson::Value& components) {
             continue;
         Component& component = factory->Create(type, *entity);
         component.Read(element);
-        ECS* store = entity->GetECS();
-        store->EManager().Add(entity->ID(), entity->GetName(), type);
+        ECS* store = entity->Parent();
+        store->EManager().Add(entity->ID(), entity->Name(), type);
         std::cout << "Added: " << component.Name() << "to entity with ID " << entity->ID() << ", "
-                  << entity->GetName() << std::endl;
+                  << entity->Name() << std::endl;
     }
 }
 

@@ -142,3 +142,14 @@ bool Component::HasComponent() {
     ECS* ecs = ParentECS();
     return ecs != nullptr && ecs->HasComponent<T>(ID());
 }
+
+template <class T>
+bool Entity::HasComponent() const {
+    return mParent != nullptr && mParent->HasComponent<T>(mID);
+}
+template <class T>
+T& Entity::GetComponent() {
+    if (mParent == nullptr)
+        ThrowMissingComponent();
+    return mParent->GetComponent<T>(mID);
+}

@@ -226,9 +226,9 @@ TEST_F(Store, NameLookupsReturnNullWhereTypedOnesThrow) {
     EXPECT_EQ(components[1], nullptr);
 
     EXPECT_EQ(ecs.GetEntity("Box").ID(), id);
-    EXPECT_EQ(ecs.GetEntity("Box").GetECS(), &ecs);
+    EXPECT_EQ(ecs.GetEntity("Box").Parent(), &ecs);
     EXPECT_FALSE(ecs.GetEntity("Nobody").IsValid());
-    EXPECT_EQ(ecs.GetEntity("Nobody").GetECS(), nullptr);
+    EXPECT_EQ(ecs.GetEntity("Nobody").Parent(), nullptr);
 }
 
 TEST_F(Store, IdOnlyEntriesAreSweptByTheUpdate) {
