@@ -5,6 +5,7 @@
 #include <new>
 
 #include "ecs/ECS.h"
+#include "ecs/Transform.h"
 #include "world/Collider.h"
 
 // Counts every heap allocation of the program, to show the per-frame steady state allocates nothing.
@@ -22,24 +23,16 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-struct Position : Component {
-    explicit Position(unsigned id) : Component(id) {}
-    static std::string_view TypeName() { return "Transform"; }
-    std::string_view Name() const override { return TypeName(); }
-    float x = 0.0f;
-    float y = 0.0f;
-};
-
 struct Mover : Component {
     explicit Mover(unsigned id) : Component(id) {}
     static std::string_view TypeName() { return "Mover"; }
     std::string_view Name() const override { return TypeName(); }
     void Update(float dt) override {
         if (position == nullptr)
-            position = &GetComponent<Position>();
-        position->x += speed * dt;
+            position = &GetComponent<Transform>();
+        position->Translation().x += speed * dt;
     }
-    Position* position = nullptr;
+    Transform* position = nullptr;
     float speed = 1.0f;
 };
 
@@ -48,7 +41,7 @@ void Populate(ECS& ecs, unsigned count) {
         const unsigned id = ecs.EManager().Create();
         ecs.EManager().Add(id, "", "Transform");
         ecs.EManager().Add(id, "", "Mover");
-        ecs.AddComponent<Position>(id);
+        ecs.AddComponent<Transform>(id);
         ecs.AddComponent<Mover>(id);
     }
 }

@@ -74,29 +74,24 @@ void Entity::Read(ECS* ecs, ECSArchetype* archetypes, std::string archetype) {
         ecs->EManager().AddArchtype(mID, archetype);
 }
 
-void Entity::Init() {
-    if (mParent == nullptr)
+namespace {
+// Calls `call` on each of the entity's components, in recorded order, whose manager has `flag` set.
+void CallWhere(ECS* store, unsigned id, bool (IComponentManager::*flag)() const, void (Component::*call)()) {
+    if (store == nullptr)
         return;
-    for (const std::string& type : mParent->EManager().Components(mID)) {
-        IComponentManager* manager = mParent->GetIComponentManager(type);
-        if (manager == nullptr || !manager->Inits())
+    for (const std::string& type : store->EManager().Components(id)) {
+        IComponentManager* manager = store->GetIComponentManager(type);
+        if (manager == nullptr || !(manager->*flag)())
             continue;
-        if (Component* component = manager->TryGet(mID))
-            component->Init();
+        if (Component* component = manager->TryGet(id))
+            (component->*call)();
     }
 }
+} // namespace
 
-void Entity::Shutdown() {
-    if (mParent == nullptr)
-        return;
-    for (const std::string& type : mParent->EManager().Components(mID)) {
-        IComponentManager* manager = mParent->GetIComponentManager(type);
-        if (manager == nullptr || !manager->Shutdowns())
-            continue;
-        if (Component* component = manager->TryGet(mID))
-            component->Shutdown();
-    }
-}
+void Entity::Init() { CallWhere(mParent, mID, &IComponentManager::Inits, &Component::Init); }
+
+void Entity::Shutdown() { CallWhere(mParent, mID, &IComponentManager::Shutdowns, &Component::Shutdown); }
 
 bool Entity::IsActive() { return mParent != nullptr && mParent->EManager().IsActive(mID); }
 

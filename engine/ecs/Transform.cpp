@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include <glm/gtc/matrix_transform.hpp>
-
 #include "core/JsonHelper.h"
 #include "ecs/ECS.h"
 
@@ -54,8 +52,12 @@ void Transform::UpdateMatrix() {
     glm::mat4 translate(1.0f);
     translate[3] = glm::vec4(mTranslation.x, mTranslation.y, 0.0f, 1.0f);
     const float theta = mRotation * 0.017453292f;
-    const glm::mat4 rotate = glm::rotate(glm::mat4(1.0f), theta, glm::vec3(0.0f, 0.0f, 1.0f));
-    const glm::mat4 scale = glm::scale(glm::mat4(1.0f), glm::vec3(mScale.x, mScale.y, 1.0f));
+    glm::mat4 rotate(1.0f);
+    rotate[0] = glm::vec4(std::cos(theta), std::sin(theta), 0.0f, 0.0f);
+    rotate[1] = glm::vec4(-std::sin(theta), std::cos(theta), 0.0f, 0.0f);
+    glm::mat4 scale(1.0f);
+    scale[0][0] = mScale.x;
+    scale[1][1] = mScale.y;
     mMatrix = translate * (rotate * scale);
     mDirty = false;
 }
