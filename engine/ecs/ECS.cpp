@@ -44,7 +44,7 @@ bool ECS::SerialMapCollision() {
 }
 
 void ECS::Read(Entity* entity, rapidjson::Value& components) {
-    if (entity == nullptr || !components.IsArray() || components.Empty())
+    if (entity == nullptr || entity->Parent() == nullptr || !components.IsArray() || components.Empty())
         return;
     QWComponentFactory* factory = Factory();
     if (factory == nullptr)

@@ -251,3 +251,52 @@ TEST(StoreOwnership, ManagersAndComponentsAreFreedWithTheStore) {
     }
     SUCCEED();
 }
+
+namespace {
+// On shutdown, destroys the entity named by `victim` at once; on init, spawns a new entity.
+struct Chain : Component {
+    explicit Chain(unsigned id) : Component(id) {}
+    static std::string_view TypeName() { return "Chain"; }
+    std::string_view Name() const override { return TypeName(); }
+    void Init() override {
+        Record(Name(), "init", ID());
+        if (ID() == 1) {
+            ECS* ecs = ParentECS();
+            const unsigned id = ecs->EManager().Create();
+            ecs->EManager().Add(id, "", "Chain");
+            ecs->AddComponent<Chain>(id);
+        }
+    }
+    void Shutdown() override {
+        Record(Name(), "shutdown", ID());
+        if (victim != 0)
+            ParentECS()->DestroyEntity(victim);
+    }
+    unsigned victim = 0;
+};
+} // namespace
+
+TEST_F(Store, DestructionThatDestroysOthersDuringTheSweep) {
+    for (unsigned id = 1; id <= 3; ++id) {
+        ecs.EManager().Create();
+        ecs.EManager().Add(id, "", "Chain");
+        ecs.AddComponent<Chain>(id);
+    }
+    ecs.GetComponent<Chain>(1).victim = 2; // 2 is marked too and goes first, through 1's shutdown
+    ecs.SetToDestroyEntity(1, true);
+    ecs.SetToDestroyEntity(2, true);
+    ecs.Update();
+    EXPECT_EQ(Log(), (std::vector<std::string>{"Chain.shutdown:1", "Chain.shutdown:2"}));
+    EXPECT_TRUE(ecs.HasComponent<Chain>(3));
+    EXPECT_FALSE(ecs.EManager().EntityExists(1) || ecs.EManager().EntityExists(2));
+    EXPECT_EQ(ecs.EManager().FreeIds().size(), 2u);
+}
+
+TEST_F(Store, InitPassSurvivesSpawning) {
+    ecs.EManager().Create();
+    ecs.EManager().Add(1, "", "Chain");
+    ecs.AddComponent<Chain>(1);
+    ecs.Init();
+    EXPECT_EQ(Log().front(), "Chain.init:1");
+    EXPECT_EQ(ecs.GetComponentManager<Chain>()->Size(), 2u);
+}
