@@ -27,8 +27,6 @@ public:
     virtual std::string_view TypeName() const = 0;
     virtual void Remove(unsigned entityId) = 0;
     virtual Component* Get(unsigned entityId) = 0;
-    // The entity's component, or null.
-    virtual Component* TryGet(unsigned entityId) = 0;
     virtual void CloneFrom(IComponentManager* source, unsigned sourceId, unsigned targetId) = 0;
     virtual void UpdateAll() {}
     virtual void DrawAll() {}
@@ -41,6 +39,8 @@ public:
     virtual bool Inits() const = 0;
     virtual bool Shutdowns() const = 0;
     virtual int Priority() const = 0;
+    // The entity's component, or null.
+    virtual Component* TryGet(unsigned entityId) = 0;
     // Replaces `out` with the ids that hold a component, ascending.
     virtual void CollectIds(std::vector<unsigned>& out) const = 0;
     virtual size_t Size() const = 0;
