@@ -70,6 +70,9 @@ void QWOptions::Init() {
 }
 
 bool QWOptions::ReadText(const std::string& text) {
+    // The file is plain UTF-8: text that starts with a byte-order mark is not an options file.
+    if (text.starts_with("\xEF\xBB\xBF"))
+        return false;
     rapidjson::Document doc;
     doc.Parse(text.c_str(), text.size());
     if (doc.HasParseError() || !doc.IsObject())

@@ -23,6 +23,12 @@ void EnsureFolder(const fs::path& path) {
         LogError("create", path, ec);
 }
 
+// "a/b/" names what the link "a/b" points at; the link itself is "a/b".
+fs::path WithoutTrailingSlash(const std::string& folder) {
+    fs::path path(folder);
+    return path.has_filename() ? path : path.parent_path();
+}
+
 } // namespace
 
 std::string DataRoot() {
@@ -36,7 +42,7 @@ std::string DataRoot() {
 }
 
 void Empty(const std::string& folder) {
-    const fs::path path(folder);
+    const fs::path path = WithoutTrailingSlash(folder);
     std::error_code ec;
     const fs::file_status status = fs::symlink_status(path, ec);
     if (ec) {
@@ -73,7 +79,7 @@ std::string Prepare() {
     EnsureFolder(docPath + "ini/");
 
     std::error_code ec;
-    const fs::path temp(docPath + "temp/");
+    const fs::path temp = WithoutTrailingSlash(docPath + "temp/");
     if (fs::exists(fs::symlink_status(temp, ec)))
         Empty(temp.string());
     return docPath;
