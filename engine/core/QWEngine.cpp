@@ -3,8 +3,14 @@
 #include <cstring>
 #include <iostream>
 
+#include "audio/QWSound.h"
+#include "core/EventList.h"
+#include "core/Random.h"
 #include "core/Time.h"
+#include "core/Trace.h"
 #include "core/WindowPort.h"
+#include "ui/ButtonFunction.h"
+#include "ui/UIFunction.h"
 
 bool QWEngine::editor = false;
 
@@ -38,7 +44,14 @@ Module* QWEngine::Get(std::string_view name) const {
 
 void QWEngine::Init() {
     // Process-wide tables and the random seed come before the modules load.
-    // (Trace, game-flow events, button and UI function tables, random seed.)
+    Trace::Init();
+    EventList::Instance();
+    EventList::Init();
+    ButtonFunction::Instance();
+    ButtonFunction::Init();
+    UIFunction::Instance();
+    UIFunction::Init();
+    Random::RandomInit();
 
     for (size_t i = 0; i < mModules.size(); ++i)
         mModules[i].first->Load();
@@ -68,6 +81,8 @@ void QWEngine::Update(float) {
             mModules[i].first->Update();
         } else {
             // Minimised: keep the sound engine asleep, the events flowing and the clock running.
+            if (QWSound* sound = Get<QWSound>())
+                sound->SuspendAudio();
             window.PollEvents();
             Time::UpdateDeltaTime();
         }
@@ -75,6 +90,7 @@ void QWEngine::Update(float) {
 }
 
 void QWEngine::Shutdown() {
+    EventList::Shutdown();
     std::cout << "QWEngine: Shutdown" << std::endl;
     for (size_t i = 0; i < mModules.size(); ++i)
         mModules[i].first->Unload();

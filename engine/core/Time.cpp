@@ -66,16 +66,24 @@ void Time::UpdateDeltaTime() {
 }
 
 void Time::ApplySlowdown() {
-    if (timeScale > slowdownFactor && mDuration > 0.0f)
-        timeScale -= unscaledDt / mDuration;
-    else
+    if (!(mDuration > 0.0f)) {
+        // No ramp time: the scale goes straight to the target.
+        timeScale = slowdownFactor;
         done = true;
+    } else if (timeScale > slowdownFactor) {
+        timeScale -= unscaledDt / mDuration;
+    } else {
+        done = true;
+    }
 }
 
 void Time::ResetTimeScale() {
-    if (mDuration != 0.0f && !(timeScale >= 1.0f))
+    if (mDuration > 0.0f && !(timeScale >= 1.0f)) {
         timeScale += unscaledDt / (mDuration * 0.5f);
-    else {
+    } else {
+        // Without ramp time the scale comes straight back.
+        if (!(mDuration > 0.0f))
+            timeScale = 1.0f;
         mDuration = 0.0f;
         slowed = false;
     }

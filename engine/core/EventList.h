@@ -1,0 +1,51 @@
+#pragma once
+#include "core/Action.h"
+
+// The game-flow events: global events through which modules, components and behaviour-tree nodes
+// announce pause, resume, restart, stop, level and room changes and barrier triggers.
+class EventList {
+public:
+    static EventList& Instance();
+    EventList& operator=(const EventList&) { return *this; }
+
+    // The hub's own handlers are subscribed here, before any module loads, and removed again
+    // first thing at shut-down.
+    static void Init();
+    static void Shutdown();
+
+    static Action<int>& PlayerWinEvent() { return playerWinEvent; }
+    static Action<int>& RestartMainGameEvent() { return restartMainGame; }
+    static Action<int>& StopMainGameEvent() { return stopMainGame; }
+    static Action<int>& StartMainGameEvent() { return startMainGame; }
+    static Action<int>& PlayerReloadFinish() { return playerReloadFinish; }
+    static Action<int>& RoomStartEvent() { return roomStart; }
+    static Action<int>& RoomFinishEvent() { return roomFinish; }
+    static Action<int>& LevelFinishEvent() { return levelFinish; }
+    static Action<int>& PauseGameEvent() { return pauseGame; }
+    static Action<int>& ResumeGameEvent() { return resumeGame; }
+    static Action<int>& PlayerReloadSuccessEvent() { return reloadSuccess; }
+    static Action<int>& PlayerReloadFailEvent() { return reloadFail; }
+    static Action<int>& PlayerReloadPassEvent() { return reloadPass; }
+    static Action<int>& EnemyDefeated() { return enemyDefeated; }
+    static Action<int>& BarrierTriggered() { return barrierTriggered; }
+
+private:
+    EventList() = default;
+    ~EventList() {}
+
+    static Action<int> playerWinEvent;
+    static Action<int> restartMainGame;
+    static Action<int> stopMainGame;
+    static Action<int> startMainGame;
+    static Action<int> playerReloadFinish;
+    static Action<int> roomStart;
+    static Action<int> roomFinish;
+    static Action<int> levelFinish;
+    static Action<int> pauseGame;
+    static Action<int> resumeGame;
+    static Action<int> reloadSuccess;
+    static Action<int> reloadFail;
+    static Action<int> reloadPass;
+    static Action<int> enemyDefeated;
+    static Action<int> barrierTriggered;
+};

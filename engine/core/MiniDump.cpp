@@ -1,0 +1,9 @@
+#include "core/MiniDump.h"
+
+MiniDump& MiniDump::operator=(const MiniDump&) {
+    return *this;
+}
+
+MiniDump& MiniDump::operator=(MiniDump&&) noexcept {
+    return *this;
+}

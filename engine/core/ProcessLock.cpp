@@ -1,0 +1,6 @@
+#include "core/ProcessLock.h"
+
+std::recursive_mutex& ProcessLock::Mutex() {
+    static std::recursive_mutex mutex;
+    return mutex;
+}

@@ -1,0 +1,35 @@
+#pragma once
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class Collider;
+class Component;
+
+// The named functions that menu buttons run on hover, hold and release.
+class ButtonFunction {
+public:
+    using Func = void (*)(Collider* cursor, Component& button);
+
+    static ButtonFunction& Instance();
+    ButtonFunction& operator=(const ButtonFunction&) { return *this; }
+
+    // Registers the button functions; called once by the engine before the modules load.
+    static void Init();
+    static void Shutdown() {}
+
+    // The function registered under `name` (exact, case-sensitive), or null.
+    static Func GetFunc(const std::string& name);
+    // Every registered name, in registration order.
+    static const std::vector<std::string>& GetFuncNames() { return mButtonFuncNames; }
+
+private:
+    ButtonFunction() = default;
+    ~ButtonFunction() {}
+
+    // The first registration of a name stays; the name is listed every time.
+    static void AddFunc(const std::string& name, Func fn);
+
+    static std::unordered_map<std::string, Func> mButtonFuncs;
+    static std::vector<std::string> mButtonFuncNames;
+};

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <rapidjson/document.h>
+
+#include "core/JsonHelper.h"
+
+namespace {
+
+TEST(JsonHelper, StringToUIList) {
+    const struct {
+        const char* text;
+        std::vector<unsigned> expected;
+    } cases[] = {
+        {"1, 2,3  4", {1, 2, 3, 4}}, {"1,,2", {1, 2}}, {"", {}},          {" , ", {}},
+        {"12x", {12}},               {"x", {0}},       {"-1", {4294967295u}}, {"7\t8", {7}},
+    };
+    for (const auto& c : cases) {
+        std::vector<unsigned> out;
+        JsonHelper::StringToUIList(out, c.text);
+        EXPECT_EQ(out, c.expected) << "'" << c.text << "'";
+    }
+    std::vector<unsigned> appended = {9};
+    JsonHelper::StringToUIList(appended, "1");
+    EXPECT_EQ(appended, (std::vector<unsigned>{9, 1}));
+}
+
+TEST(JsonHelper, ListsToStrings) {
+    std::string out;
+    JsonHelper::UIListToString(out, {4294967295u, 7});
+    EXPECT_EQ(out, "-1, 7");
+    JsonHelper::UIListToString(out, {});
+    EXPECT_EQ(out, "-1, 7");
+    std::string names = "x";
+    JsonHelper::StringListToString(names, {"a", "b c"});
+    EXPECT_EQ(names, "xa, b c");
+    std::vector<std::string> back;
+    JsonHelper::StringToStringList(back, "a, b c");
+    EXPECT_EQ(back, (std::vector<std::string>{"a", "b", "c"}));
+}
+
+rapidjson::Document Parse(const char* text) {
+    rapidjson::Document doc;
+    doc.Parse(text);
+    return doc;
+}
+
+TEST(JsonHelper, GettersGiveTheDefaultForMissingOrWrongTypes) {
+    auto doc = Parse(R"({"f": 1.5, "i": 3, "neg": -2, "big": 5000000000, "b": true, "s": "text",
+                          "a": [1, "x", 2.5], "o": {"k": 1}, "n": null})");
+    ASSERT_FALSE(doc.HasParseError());
+    EXPECT_FLOAT_EQ(JsonHelper::GetFloat(doc, "f"), 1.5f);
+    EXPECT_FLOAT_EQ(JsonHelper::GetFloat(doc, "i"), 3.0f);
+    EXPECT_FLOAT_EQ(JsonHelper::GetFloat(doc, "s", 9.0f), 9.0f);
+    EXPECT_FLOAT_EQ(JsonHelper::GetFloat(doc, "missing", 8.0f), 8.0f);
+    EXPECT_EQ(JsonHelper::GetInt(doc, "i"), 3);
+    EXPECT_EQ(JsonHelper::GetInt(doc, "f", -1), 1);
+    EXPECT_EQ(JsonHelper::GetInt(doc, "big", -1), -1);
+    EXPECT_EQ(JsonHelper::GetInt(doc, "b", -1), -1);
+    EXPECT_EQ(JsonHelper::GetUInt(doc, "neg", 6), 6u);
+    EXPECT_EQ(JsonHelper::GetInt64(doc, "big"), 5000000000LL);
+    EXPECT_EQ(JsonHelper::GetUInt64(doc, "neg", 1), 1u);
+    EXPECT_DOUBLE_EQ(JsonHelper::GetDouble(doc, "n", 2.0), 2.0);
+    EXPECT_TRUE(JsonHelper::GetBool(doc, "b"));
+    EXPECT_TRUE(JsonHelper::GetBool(doc, "i", true));
+    EXPECT_EQ(JsonHelper::GetString(doc, "s"), "text");
+    EXPECT_EQ(JsonHelper::GetString(doc, "i", "d"), "d");
+    ASSERT_NE(JsonHelper::GetArray(doc, "a"), nullptr);
+    EXPECT_EQ(JsonHelper::GetArray(doc, "o"), nullptr);
+    ASSERT_NE(JsonHelper::GetObject(doc, "o"), nullptr);
+    EXPECT_EQ(JsonHelper::GetObject(doc, "a"), nullptr);
+    const auto& a = *JsonHelper::GetArray(doc, "a");
+    EXPECT_EQ(JsonHelper::AsInt(a[0]), 1);
+    EXPECT_EQ(JsonHelper::AsInt(a[1], 4), 4);
+    EXPECT_EQ(JsonHelper::AsString(a[1]), "x");
+    EXPECT_FLOAT_EQ(JsonHelper::AsFloat(a[2]), 2.5f);
+    EXPECT_FALSE(JsonHelper::AsBool(a[0]));
+    EXPECT_TRUE(JsonHelper::IsNumber(doc, "f"));
+    EXPECT_FALSE(JsonHelper::IsString(doc, "f"));
+    EXPECT_TRUE(JsonHelper::Has(doc, "n"));
+}
+
+TEST(JsonHelper, NonObjectsAndNullKeysFindNothing) {
+    auto array = Parse("[1, 2]");
+    EXPECT_EQ(JsonHelper::GetInt(array, "x", 5), 5);
+    EXPECT_FALSE(JsonHelper::Has(array, "x"));
+    auto object = Parse(R"({"x": 1})");
+    EXPECT_EQ(JsonHelper::Find(object, nullptr), nullptr);
+    auto broken = Parse(R"({"x": )");
+    EXPECT_TRUE(broken.HasParseError());
+    EXPECT_EQ(JsonHelper::GetInt(broken, "x", 3), 3);
+}
+
+} // namespace
