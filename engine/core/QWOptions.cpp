@@ -16,6 +16,7 @@
 #include "core/IEngine.h"
 #include "core/JsonHelper.h"
 #include "core/QWSys.h"
+#include "audio/QWSound.h"
 #include "editor/ImGuiLayer.h"
 
 namespace fs = std::filesystem;
@@ -102,7 +103,17 @@ bool QWOptions::ReadText(const std::string& text) {
 }
 
 void QWOptions::Update() {
-    // ---- Sound hookup: the volumes go to SetRTPCValue of the sound layer once it is in. ----
+    SendVolume("SETTINGS_AMBIENCE", volumeAmbience, mAppliedAmbience);
+    SendVolume("SETTINGS_MUSIC", volumeMusic, mAppliedMusic);
+    SendVolume("SETTINGS_SFX", volumeSFX, mAppliedSFX);
+}
+
+void QWOptions::SendVolume(const char* parameter, float volume, float& applied) {
+    // A NaN on either side compares as unchanged: nothing is sent.
+    if (!(volume < applied || volume > applied))
+        return;
+    QWSound::SetRTPCValue(parameter, volume, QWSound::GlobalObject, 0);
+    applied = volume;
 }
 
 std::string QWOptions::WriteText() const {

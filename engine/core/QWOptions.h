@@ -48,6 +48,8 @@ public:
 
 private:
     QWSys* System() const;
+    // Sends the volume to the sound engine when it differs from the value last sent.
+    void SendVolume(const char* parameter, float volume, float& applied);
 
     float mAppliedAmbience = -1.0f;
     float mAppliedSFX = -1.0f;

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "TestHome.h"
+#include "audio/QWSound.h"
 #include "core/QWEngine.h"
 #include "core/QWOptions.h"
 #include "core/QWSys.h"
@@ -214,4 +215,30 @@ TEST_F(OptionsTest, FirstCursorClipWinsAndIsGivenBack) {
     options.Shutdown();
     EXPECT_EQ(CursorClip::Get(), first);
     CursorClip::Reset();
+}
+
+TEST_F(OptionsTest, VolumesAreSentOnTheFirstFrameThenOnlyWhenChanged) {
+    QWSound::ResetForTests();
+    options.Update();
+    EXPECT_EQ(QWSound::GetRTPCValue("SETTINGS_AMBIENCE"), 100.0f);
+    EXPECT_EQ(QWSound::GetRTPCValue("SETTINGS_MUSIC"), 100.0f);
+    EXPECT_EQ(QWSound::GetRTPCValue("SETTINGS_SFX"), 100.0f);
+
+    // Nothing changed, or changed to the same value: nothing is sent.
+    QWSound::ResetForTests();
+    options.volumeMusic = 100.0f;
+    options.Update();
+    EXPECT_FALSE(QWSound::GetRTPCValue("SETTINGS_MUSIC").has_value());
+
+    options.volumeSFX = 40.0f;
+    options.Update();
+    EXPECT_EQ(QWSound::GetRTPCValue("SETTINGS_SFX"), 40.0f);
+    EXPECT_FALSE(QWSound::GetRTPCValue("SETTINGS_AMBIENCE").has_value());
+    EXPECT_FALSE(QWSound::GetRTPCValue("SETTINGS_MUSIC").has_value());
+
+    // A NaN volume compares as unchanged.
+    QWSound::ResetForTests();
+    options.volumeAmbience = std::numeric_limits<float>::quiet_NaN();
+    options.Update();
+    EXPECT_FALSE(QWSound::GetRTPCValue("SETTINGS_AMBIENCE").has_value());
 }
