@@ -1,7 +1,6 @@
 #include "game/ItemDrops.h"
 
-std::array<int, 3> ItemDrops::mDropChance{};
-int ItemDrops::mMaxValue = 0;
+RandomBalancedBin<ItemDrops::Chance> ItemDrops::mDropChance;
 
 ItemDrops& ItemDrops::Instance() {
     static ItemDrops instance;
@@ -9,8 +8,8 @@ ItemDrops& ItemDrops::Instance() {
 }
 
 void ItemDrops::Init() {
-    mDropChance[HealthFlask] = 10;
-    mDropChance[ManaFlask] = 10;
-    mDropChance[NoDrop] = 80;
-    mMaxValue = 100;
+    mDropChance.SetItem(HealthFlask, 10);
+    mDropChance.SetItem(ManaFlask, 10);
+    mDropChance.SetItem(NoDrop, 80);
+    mDropChance.SetMaxValue(100);
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include <array>
+#include "core/RandomBin.h"
 
 // The drop table of broken props, defeated enemies and the downed boss.
 class ItemDrops {
@@ -10,9 +10,7 @@ public:
     // Sets the start weights: health flask 10, mana flask 10, nothing 80 (maximum 100).
     static void Init();
 
-    // Weight of each outcome, summing to the maximum.
-    static std::array<int, 3> mDropChance;
-    static int mMaxValue;
+    static RandomBalancedBin<Chance> mDropChance;
 
 private:
     ItemDrops() = default;
