@@ -112,3 +112,26 @@ TEST_F(SysWindowTest, FailureIsReported) {
     EXPECT_NE(out.find("Failed to create GLFW window"), std::string::npos);
     EXPECT_TRUE(sys.WindowClosed());
 }
+
+TEST_F(SysWindowTest, CursorStateSetBeforeTheWindowIsApplied) {
+    QWSys::QWShowCursor(false);
+    ASSERT_TRUE(OpenHidden());
+    EXPECT_EQ(glfwGetInputMode(info.window, GLFW_CURSOR), GLFW_CURSOR_HIDDEN);
+    QWSys::QWShowCursor(true);
+    EXPECT_EQ(glfwGetInputMode(info.window, GLFW_CURSOR), GLFW_CURSOR_NORMAL);
+}
+
+TEST_F(SysWindowTest, EditorScratchFolderIsRemovedOnlyWithTheEditorFlag) {
+    qwtest::TempDir cwd;
+    qwtest::ScopedCwd inCwd(cwd.Path());
+    cwd.Write("Data/Scripts/dll/temp/old.so", "x");
+    ASSERT_TRUE(OpenHidden());
+    EXPECT_TRUE(std::filesystem::exists(cwd.Path() / "Data/Scripts/dll/temp/old.so"));
+    sys.Shutdown();
+
+    QWEngine::editor = true;
+    ASSERT_TRUE(OpenHidden());
+    QWEngine::editor = false;
+    EXPECT_FALSE(std::filesystem::exists(cwd.Path() / "Data/Scripts/dll/temp"));
+    EXPECT_TRUE(std::filesystem::exists(cwd.Path() / "Data/Scripts/dll"));
+}
