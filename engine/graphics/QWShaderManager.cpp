@@ -1,7 +1,222 @@
 #include "graphics/QWShaderManager.h"
 
-void QWShaderManager::Init() {}
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include <rapidjson/document.h>
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+
+#include "core/JsonHelper.h"
+#include "graphics/Shader.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kShaderFolder = "./Data/Shaders/";
+const std::string kStageFolder = "./Data/Shaders/Data/";
+const std::string kListName = "paths";
+constexpr size_t kMaxNameLength = 64;
+
+std::string ListPath() { return kShaderFolder + kListName + ".json"; }
+
+bool Exists(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
+bool WriteFile(const fs::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    return !out.fail();
+}
+
+} // namespace
+
+void QWShaderManager::Init() { LoadShaders(); }
 
 void QWShaderManager::Update() {}
 
-void QWShaderManager::Shutdown() {}
+void QWShaderManager::Shutdown() {
+    for (auto& entry : mShaders)
+        delete entry.first;
+    mShaders.clear();
+    for (Shader* shader : mRetired)
+        delete shader;
+    mRetired.clear();
+}
+
+bool QWShaderManager::ParseList(const std::string& text, std::vector<std::string>& paths) {
+    rapidjson::Document doc;
+    doc.Parse(text.c_str(), text.size());
+    if (doc.HasParseError())
+        return false;
+    const rapidjson::Value* list = JsonHelper::GetArray(doc, "list");
+    if (list == nullptr)
+        return true;
+    for (const rapidjson::Value& element : list->GetArray()) {
+        if (JsonHelper::IsString(element, "path"))
+            paths.push_back(JsonHelper::GetString(element, "path"));
+    }
+    return true;
+}
+
+std::string QWShaderManager::WriteList(const std::vector<std::string>& paths) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
+    writer.StartObject();
+    writer.Key("list");
+    writer.StartArray();
+    for (const std::string& path : paths) {
+        writer.StartObject();
+        writer.Key("path");
+        writer.String(path.c_str(), static_cast<rapidjson::SizeType>(path.size()));
+        writer.EndObject();
+    }
+    writer.EndArray();
+    writer.EndObject();
+    return buffer.GetString();
+}
+
+std::string QWShaderManager::WriteDescription(const std::string& name) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
+    const std::string vertex = name + "V";
+    const std::string fragment = name + "F";
+    writer.StartObject();
+    writer.Key("name");
+    writer.String(name.c_str(), static_cast<rapidjson::SizeType>(name.size()));
+    writer.Key("vertex");
+    writer.String(vertex.c_str(), static_cast<rapidjson::SizeType>(vertex.size()));
+    writer.Key("fragment");
+    writer.String(fragment.c_str(), static_cast<rapidjson::SizeType>(fragment.size()));
+    writer.EndObject();
+    return buffer.GetString();
+}
+
+bool QWShaderManager::IsValidName(const std::string& name) {
+    if (name.empty() || name.size() > kMaxNameLength || name == kListName)
+        return false;
+    for (char c : name) {
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        const bool digit = c >= '0' && c <= '9';
+        if (!letter && !digit && c != '_' && c != '-')
+            return false;
+    }
+    return true;
+}
+
+void QWShaderManager::LoadShaders() {
+    std::ifstream file(ListPath(), std::ios::binary);
+    if (file.is_open()) {
+        std::stringstream text;
+        text << file.rdbuf();
+        std::vector<std::string> paths;
+        if (ParseList(text.str(), paths))
+            mPaths.insert(mPaths.end(), paths.begin(), paths.end());
+        file.close();
+    }
+    for (const std::string& path : mPaths) {
+        Shader* shader = new Shader();
+        shader->Read(path);
+        mShaders.emplace_back(shader, shader->GetName());
+    }
+}
+
+Shader* QWShaderManager::Get(std::string name) {
+    for (auto& [shader, shaderName] : mShaders) {
+        if (shaderName == name)
+            return shader;
+    }
+    std::cout << "Unable to find shader!\n" << std::endl;
+    return nullptr;
+}
+
+std::vector<std::string> QWShaderManager::GetShaderList() {
+    std::vector<std::string> names;
+    names.reserve(mShaders.size());
+    for (const auto& entry : mShaders)
+        names.push_back(entry.second);
+    return names;
+}
+
+void QWShaderManager::NewShader(std::string name) {
+    if (!IsValidName(name)) {
+        std::cout << "Invalid shader name \"" << name << "\": use letters, digits, '_' and '-' only" << std::endl;
+        return;
+    }
+    const fs::path description = kShaderFolder + name + ".json";
+    const fs::path fragment = kStageFolder + name + "F.glsl";
+    const fs::path vertex = kStageFolder + name + "V.glsl";
+    const fs::path fragmentTemplate = kStageFolder + "defaultF.glsl";
+    const fs::path vertexTemplate = kStageFolder + "defaultV.glsl";
+
+    bool listed = false;
+    for (const std::string& path : mPaths)
+        listed = listed || path == name;
+    if (listed || Exists(description) || Exists(fragment) || Exists(vertex)) {
+        std::cout << "Shader \"" << name << "\" already exists" << std::endl;
+        return;
+    }
+    if (!fs::is_regular_file(fragmentTemplate) || !fs::is_regular_file(vertexTemplate)) {
+        std::cout << "Unable to find the shader templates!" << std::endl;
+        return;
+    }
+
+    // Write everything or nothing: a failed step removes what this call created.
+    std::vector<fs::path> created;
+    auto fail = [&]() {
+        std::error_code ec;
+        for (const fs::path& path : created)
+            fs::remove(path, ec);
+        std::cout << "Unable to create shader \"" << name << "\"" << std::endl;
+    };
+    if (!WriteFile(description, WriteDescription(name))) {
+        created.push_back(description);
+        return fail();
+    }
+    created.push_back(description);
+    for (const auto& [from, to] : {std::pair{fragmentTemplate, fragment}, std::pair{vertexTemplate, vertex}}) {
+        std::error_code ec;
+        if (!fs::copy_file(from, to, fs::copy_options::none, ec))
+            return fail();
+        created.push_back(to);
+    }
+
+    // The list is rebuilt from its own paths, so entries whose name differs from their path survive.
+    std::vector<std::string> paths = mPaths;
+    paths.push_back(name);
+    const fs::path list = ListPath();
+    fs::path staged = list;
+    staged += ".tmp";
+    std::error_code ec;
+    if (!WriteFile(staged, WriteList(paths))) {
+        fs::remove(staged, ec);
+        return fail();
+    }
+    fs::rename(staged, list, ec);
+    if (ec) {
+        fs::remove(staged, ec);
+        return fail();
+    }
+
+    DropShaders();
+    mPaths.clear();
+    Init();
+}
+
+void QWShaderManager::Reload() {
+    DropShaders();
+    mPaths.clear();
+    Init();
+}
+
+void QWShaderManager::DropShaders() {
+    for (auto& entry : mShaders)
+        mRetired.push_back(entry.first);
+    mShaders.clear();
+}

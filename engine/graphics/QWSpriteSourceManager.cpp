@@ -1,7 +1,39 @@
 #include "graphics/QWSpriteSourceManager.h"
 
+#include <algorithm>
+
+#include "graphics/SpriteSource.h"
+#include "graphics/Texture.h"
+
 void QWSpriteSourceManager::Init() {}
 
-void QWSpriteSourceManager::Update() {}
+void QWSpriteSourceManager::Update() {
+    for (SpriteSource* source : mSources) {
+        if (source->GetTexture() != nullptr)
+            source->GetTexture()->Validate();
+    }
+}
 
-void QWSpriteSourceManager::Shutdown() {}
+void QWSpriteSourceManager::Shutdown() {
+    // A texture still being decoded must outlive its task.
+    for (SpriteSource* source : mSources) {
+        if (source->GetTexture() != nullptr)
+            source->GetTexture()->WaitForDecode();
+        delete source;
+    }
+    mSources.clear();
+}
+
+SpriteSource* QWSpriteSourceManager::GetSpriteSource(std::string name, int cols, int rows) {
+    cols = std::max(cols, 1);
+    rows = std::max(rows, 1);
+    for (SpriteSource* source : mSources) {
+        if (source->GetName() == name && source->GetCols() == cols && source->GetRows() == rows)
+            return source;
+    }
+    auto* texture = new Texture("Data/Textures/" + name + ".png");
+    auto* source = new SpriteSource(cols, rows, texture);
+    source->SetName(name);
+    mSources.push_back(source);
+    return source;
+}

@@ -1,13 +1,77 @@
 #pragma once
+#include <functional>
+#include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
 
 #include "core/Module.h"
+#include "ecs/ECS.h"
+#include "ecs/ECSArchetype.h"
+#include "ecs/Entity.h"
 
+using PrettyWriter = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
+// A layer's live store (first) and its archetype store (second), handed to the write functions.
+using Writer = std::pair<ECS*, ECSArchetype*>;
+
+// Knows every component type by name: creates an entity's component of a named type, and writes an
+// entity's component unless it equals its archetype's.
 class QWComponentFactory : public Module {
 public:
+    using CreateFunction = std::function<Component&(Entity&)>;
+    using WriteFunction = std::function<void(Writer*, PrettyWriter&, unsigned, unsigned)>;
+
     static std::string_view Name() { return "QWComponentFactory"; }
 
     void Init() override;
     void Update() override;
     void Shutdown() override;
+
+    // The entity's component of that type, created when it has none. Throws std::out_of_range for
+    // an unregistered name and std::invalid_argument for a handle without a store.
+    Component& Create(std::string_view type, Entity& entity);
+    void write(std::string type, Writer* writer, PrettyWriter& json, unsigned entity, unsigned archetypeEntity);
+    bool Has(std::string_view type) const;
+
+    // A name registered twice keeps its first function.
+    void AddComponentCreateFunction(std::string_view type, CreateFunction fn);
+    void AddComponentWriteFunction(std::string_view type, WriteFunction fn);
+    std::vector<std::string> GetNames() const;
+
+    template <class T>
+    void RegisterComponent() {
+        AddComponentCreateFunction(T::TypeName(), &CreateComponent<T>);
+        AddComponentWriteFunction(T::TypeName(), &WriteComponent<T>);
+    }
+
+    template <class T>
+    static Component& CreateComponent(Entity& entity) {
+        return entity.GetECS()->AddComponent<T>(entity.ID());
+    }
+
+    // Writes the entity's T, or nothing when its archetype lists T and holds an equal one.
+    template <class T>
+    static void WriteComponent(Writer* writer, PrettyWriter& json, unsigned entity, unsigned archetypeEntity) {
+        if (writer == nullptr || writer->first == nullptr)
+            return;
+        T& component = writer->first->GetComponent<T>(entity);
+        ECSArchetype* archetypes = writer->second;
+        if (archetypeEntity != 0 && archetypes != nullptr) {
+            const std::string name = writer->first->EManager().OriginalArchetype(entity);
+            if (archetypes->HasComponent<T>(name)) {
+                T& archetype = static_cast<ECS*>(archetypes)->GetComponent<T>(archetypeEntity);
+                if (component == archetype)
+                    return;
+            }
+        }
+        component.Write(json);
+    }
+
+private:
+    std::unordered_map<std::string, CreateFunction> mCreateFunctions;
+    std::unordered_map<std::string, WriteFunction> mWriteFunctions;
 };

@@ -1,0 +1,347 @@
+#include "ecs/ECS.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <thread>
+
+#include "core/JsonHelper.h"
+#include "core/QWEngine.h"
+#include "particles/ParticleEmitter.h"
+#include "scene/QWComponentFactory.h"
+#include "world/Collider.h"
+
+namespace {
+
+bool NoDebugDraw() { return false; }
+ECS::DebugDrawQuery gDebugDrawQuery = &NoDebugDraw;
+
+bool IsColliderType(std::string_view name) {
+    return name == "Collider" || name == "ColliderHurt" || name == "ColliderPlatforming" ||
+           name == "ColliderInteractive" || name == "ColliderEnvironment";
+}
+
+QWComponentFactory* Factory() { return QWEngine::Instance().Get<QWComponentFactory>(); }
+
+} // namespace
+
+EntityManager& StoreEntities(ECS* ecs) { return ecs->EManager(); }
+
+ECS::ECS() { mPool.Start(); }
+
+ECS::~ECS() {
+    mPool.Stop();
+    // Components go before the registry and the queue they may refer to.
+    mManagers.clear();
+}
+
+void ECS::SetDebugDrawQuery(DebugDrawQuery query) { gDebugDrawQuery = query != nullptr ? query : &NoDebugDraw; }
+
+bool ECS::SerialMapCollision() {
+    const char* value = std::getenv("QW_SERIAL_MAP_COLLISION");
+    return value != nullptr && *value != '\0' && std::string_view(value) != "0";
+}
+
+void ECS::Read(Entity* entity, rapidjson::Value& components) {
+    if (entity == nullptr || !components.IsArray() || components.Empty())
+        return;
+    QWComponentFactory* factory = Factory();
+    if (factory == nullptr)
+        return;
+    for (auto& element : components.GetArray()) {
+        if (!element.IsObject() || !JsonHelper::IsString(element, "type"))
+            continue;
+        const std::string type = JsonHelper::GetString(element, "type");
+        if (!factory->Has(type))
+            continue;
+        Component& component = factory->Create(type, *entity);
+        component.Read(element);
+        ECS* store = entity->GetECS();
+        store->EManager().Add(entity->ID(), entity->GetName(), type);
+        std::cout << "Added: " << component.Name() << "to entity with ID " << entity->ID() << ", "
+                  << entity->GetName() << std::endl;
+    }
+}
+
+void ECS::CloneEntity(unsigned id, std::string_view name, ECS& source, unsigned sourceId) {
+    QWComponentFactory* factory = Factory();
+    if (factory == nullptr)
+        return;
+    const std::vector<std::string> types = source.EManager().Components(sourceId);
+    Entity handle(id, "", this);
+    for (const std::string& type : types) {
+        IComponentManager* from = source.GetIComponentManager(type);
+        if (from == nullptr || !from->Has(sourceId) || !factory->Has(type))
+            continue;
+        factory->Create(type, handle);
+        IComponentManager* to = GetIComponentManager(type);
+        to->CloneFrom(from, sourceId, id);
+        mEntities.Add(id, std::string(name), type);
+    }
+}
+
+std::vector<Component*> ECS::GetAnEntitiesComponents(unsigned id) {
+    std::vector<Component*> result;
+    for (const std::string& type : mEntities.Components(id))
+        result.push_back(GetComponent(type, id));
+    return result;
+}
+
+Component* ECS::GetComponent(std::string_view typeName, unsigned id) {
+    IComponentManager* manager = GetIComponentManager(typeName);
+    if (manager == nullptr || !manager->Has(id))
+        return nullptr;
+    return manager->Get(id);
+}
+
+IComponentManager* ECS::GetIComponentManager(std::string_view typeName) const {
+    for (const auto& manager : mManagers)
+        if (manager && manager->TypeName() == typeName)
+            return manager.get();
+    return nullptr;
+}
+
+Entity ECS::GetEntity(std::string name) {
+    const unsigned id = mEntities.GetIDByName(std::move(name));
+    return id != 0 ? Entity(id, "", this) : Entity();
+}
+
+void ECS::RemoveComponentFrommanager(unsigned id, std::string_view typeName) {
+    for (const std::string& type : mEntities.Components(id)) {
+        if (!typeName.empty() && type != typeName)
+            continue;
+        if (typeName.empty()) {
+            if (IComponentManager* manager = GetIComponentManager(type))
+                manager->Remove(id);
+        } else {
+            for (const auto& manager : mManagers)
+                if (manager && manager->TypeName() == type)
+                    manager->Remove(id);
+        }
+        mEntities.RemoveComponentFromList(id, type);
+    }
+}
+
+void ECS::RemoveAllComponentsExceptParticleEmitterProAdvancedUltraDoNotCallUnlessYouAReSUUPerCOOUL(
+    unsigned id, std::string_view kept) {
+    Queue([this, id, keptName = std::string(kept)] {
+        const std::vector<std::string> types = mEntities.Components(id);
+        bool any = false;
+        for (const std::string& type : types) {
+            // Looked up one by one: a Shutdown may remove other components of the entity.
+            Component* component = GetComponent(type, id);
+            if (component == nullptr)
+                continue;
+            any = true;
+            const std::string_view name = component->Name();
+            if (name == keptName || name == "Transform") {
+                if (name == ParticleEmitter::TypeName())
+                    static_cast<ParticleEmitter*>(component)->DestroyOnEmpty();
+                continue;
+            }
+            const std::string componentName(name);
+            component->Shutdown();
+            RemoveComponentFrommanager(id, componentName);
+        }
+        if (!any)
+            Queue([this, id] { DestroyEntity(id); });
+    });
+}
+
+void ECS::Queue(std::function<void()> action) {
+    if (!action) {
+        std::cout << "ECS::Queue: empty action ignored" << std::endl;
+        return;
+    }
+    mActions.push_back(std::move(action));
+}
+
+void ECS::RemoveEveryComponent(unsigned id) {
+    for (size_t i = 0; i < mManagers.size(); ++i)
+        if (mManagers[i] && mManagers[i]->Has(id))
+            mManagers[i]->Remove(id);
+}
+
+void ECS::RemoveEntityfromManager(unsigned id) {
+    RemoveEveryComponent(id);
+    mEntities.Destroy(id);
+}
+
+void ECS::ShutdownAndRemoveAll(unsigned id) {
+    const std::vector<std::string> types = mEntities.Components(id);
+    for (const std::string& type : types) {
+        IComponentManager* manager = GetIComponentManager(type);
+        if (manager != nullptr && manager->Shutdowns() && manager->Has(id))
+            manager->Get(id)->Shutdown();
+    }
+    // Components added without being recorded in the entity's list are shut down too.
+    for (size_t i = 0; i < mManagers.size(); ++i) {
+        IComponentManager* manager = mManagers[i].get();
+        if (manager == nullptr || !manager->Shutdowns() || !manager->Has(id))
+            continue;
+        if (std::find(types.begin(), types.end(), manager->TypeName()) == types.end())
+            manager->Get(id)->Shutdown();
+    }
+    RemoveComponentFrommanager(id, "");
+    RemoveEveryComponent(id);
+}
+
+void ECS::DestroyEntity(unsigned id) {
+    ShutdownAndRemoveAll(id);
+    mEntities.Destroy(id);
+}
+
+void ECS::SetToDestroyEntity(unsigned id, bool destroy) {
+    if (!HasComponent<ParticleEmitter>(id)) {
+        mEntities.IntiateDestruction(id, destroy);
+        return;
+    }
+    if (destroy)
+        RemoveAllComponentsExceptParticleEmitterProAdvancedUltraDoNotCallUnlessYouAReSUUPerCOOUL(
+            id, ParticleEmitter::TypeName());
+}
+
+void ECS::Update() {
+    // Deferred actions, newest first; actions queued while draining run in the same drain.
+    while (!mActions.empty()) {
+        std::function<void()> action = std::move(mActions.back());
+        mActions.pop_back();
+        action();
+    }
+
+    // Deferred destruction, in ascending id order.
+    mDoomed.clear();
+    mEntities.CollectDestroyed(mDoomed);
+    for (unsigned id : mDoomed)
+        if (mEntities.EntityExists(id) && mEntities.IsDestroyed(id))
+            DestroyEntity(id);
+
+    // Stable insertion sort by priority: the list is nearly always sorted already.
+    for (size_t i = 1; i < mManagers.size(); ++i) {
+        for (size_t j = i; j > 0; --j) {
+            const int left = mManagers[j - 1] ? mManagers[j - 1]->Priority() : 0;
+            const int right = mManagers[j] ? mManagers[j]->Priority() : 0;
+            if (left <= right)
+                break;
+            std::swap(mManagers[j - 1], mManagers[j]);
+        }
+    }
+
+    for (size_t i = 0; i < mManagers.size(); ++i) {
+        IComponentManager* manager = mManagers[i].get();
+        if (manager != nullptr && manager->Updates())
+            manager->UpdateAll();
+    }
+}
+
+void ECS::Draw() {
+    for (size_t i = 0; i < mManagers.size(); ++i) {
+        IComponentManager* manager = mManagers[i].get();
+        if (manager == nullptr || !manager->Draws())
+            continue;
+        if (IsColliderType(manager->TypeName()) && !gDebugDrawQuery())
+            continue;
+        manager->DrawAll();
+    }
+}
+
+void ECS::Init() {
+    for (size_t i = 0; i < mManagers.size(); ++i) {
+        IComponentManager* manager = mManagers[i].get();
+        if (manager != nullptr && manager->Inits())
+            manager->InitAll();
+    }
+}
+
+void ECS::Shutdown() {
+    for (size_t i = 0; i < mManagers.size(); ++i) {
+        IComponentManager* manager = mManagers[i].get();
+        if (manager != nullptr && manager->Shutdowns())
+            manager->ShutdownAll();
+    }
+}
+
+void ECS::CheckCollisions() {
+    // Each collider type collides only with its own kind: three pairwise, two against the tile map.
+    struct TypePass {
+        std::string_view type;
+        bool map;
+    };
+    static const TypePass passes[] = {{ColliderHurt::TypeName(), false},
+                                      {Collider::TypeName(), false},
+                                      {ColliderInteractive::TypeName(), false},
+                                      {ColliderEnvironment::TypeName(), true},
+                                      {ColliderPlatforming::TypeName(), true}};
+    for (const TypePass& pass : passes) {
+        IComponentManager* manager = GetIComponentManager(pass.type);
+        if (manager == nullptr)
+            continue;
+        manager->UpdateAll();
+        if (pass.map)
+            MapPass(*manager);
+        else
+            PairPass(*manager);
+    }
+}
+
+void ECS::CollectColliders(IComponentManager& manager) {
+    manager.CollectIds(mIdScratch);
+    mColliders.clear();
+    for (unsigned id : mIdScratch) {
+        auto* collider = static_cast<Collider*>(manager.Get(id));
+        mColliders.push_back({id, static_cast<int>(collider->RidgidbodyType()), collider->IsActive()});
+    }
+    // Greater kind first; equal kinds by ascending id, so the order never depends on the table.
+    std::sort(mColliders.begin(), mColliders.end(), [](const ColliderEntry& a, const ColliderEntry& b) {
+        return a.kind != b.kind ? a.kind > b.kind : a.id < b.id;
+    });
+}
+
+void ECS::PairPass(IComponentManager& manager) {
+    CollectColliders(manager);
+    for (size_t i = 0; i < mColliders.size(); ++i) {
+        const ColliderEntry p = mColliders[i];
+        if (!mEntities.IsActive(p.id) || !p.active)
+            continue;
+        if (p.kind != 1)
+            return;
+        for (size_t j = i + 1; j < mColliders.size(); ++j) {
+            const ColliderEntry q = mColliders[j];
+            if (!mEntities.IsActive(q.id) || !q.active || q.id == p.id || mEntities.IsDestroyed(p.id))
+                continue;
+            // Handlers may have removed either component since the list was taken.
+            if (!manager.Has(p.id) || !manager.Has(q.id))
+                continue;
+            static_cast<Collider*>(manager.Get(p.id))->Check(static_cast<Collider*>(manager.Get(q.id)));
+        }
+    }
+}
+
+void ECS::MapPass(IComponentManager& manager) {
+    CollectColliders(manager);
+    const bool serial = SerialMapCollision();
+    const bool platforming = manager.TypeName() == ColliderPlatforming::TypeName();
+    if (!serial)
+        mPool.ResetWorkerFlags();
+    for (const ColliderEntry& entry : mColliders) {
+        if (!mEntities.IsActive(entry.id) || !entry.active)
+            continue;
+        if (entry.kind != 1)
+            break;
+        Component* component = manager.Get(entry.id);
+        std::function<void()> task;
+        if (platforming)
+            task = [collider = static_cast<ColliderPlatforming*>(component)] { collider->CheckMapCollision(); };
+        else
+            task = [collider = static_cast<ColliderEnvironment*>(component)] { collider->CheckMapCollision(); };
+        if (serial)
+            task();
+        else
+            mPool.AddTask(task, false);
+    }
+    if (serial)
+        return;
+    while (mPool.HasPendingTasks() || mPool.IsBusy())
+        std::this_thread::yield();
+}

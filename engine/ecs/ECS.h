@@ -1,0 +1,144 @@
+#pragma once
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <rapidjson/document.h>
+
+#include "core/ThreadPool.h"
+#include "ecs/Component.h"
+#include "ecs/ComponentManager.h"
+#include "ecs/Entity.h"
+#include "ecs/EntityManager.h"
+
+class Scene;
+
+// The entity-component store of one scene layer: entities, one manager per component type, deferred
+// actions and a worker pool for the tile-map collision checks. The store owns its managers.
+class ECS {
+public:
+    ECS();
+    virtual ~ECS();
+    ECS(const ECS&) = delete;
+    ECS& operator=(const ECS&) = delete;
+
+    void Read(Entity* entity, rapidjson::Value& components);
+    void CloneEntity(unsigned id, std::string_view name, ECS& source, unsigned sourceId);
+
+    std::vector<Component*> GetAnEntitiesComponents(unsigned id);
+    // The entity's component of that type; null when no manager has the name or the entity lacks it.
+    Component* GetComponent(std::string_view typeName, unsigned id);
+    IComponentManager* GetIComponentManager(std::string_view typeName) const;
+    Entity GetEntity(std::string name);
+
+    void RemoveComponentFrommanager(unsigned id, std::string_view typeName);
+    void RemoveAllComponentsExceptParticleEmitterProAdvancedUltraDoNotCallUnlessYouAReSUUPerCOOUL(
+        unsigned id, std::string_view kept);
+    // Runs the action at the start of the next Update (newest first). Empty actions are refused.
+    void Queue(std::function<void()> action);
+    // Forgets the id and removes every component it still has.
+    void RemoveEntityfromManager(unsigned id);
+    void DestroyEntity(unsigned id);
+    void SetToDestroyEntity(unsigned id, bool destroy);
+
+    void Update();
+    void CheckCollisions();
+    void Draw();
+    void Init();
+    void Shutdown();
+
+    bool EntityIsDestroyed(unsigned id) const { return mEntities.IsDestroyed(id); }
+    bool EntityIsActive(unsigned id) { return mEntities.IsActive(id); }
+    void SetEntityState(unsigned id, bool active) { mEntities.SetEntityState(id, active); }
+
+    EntityManager& EManager() { return mEntities; }
+    ThreadPool& Thread() { return mPool; }
+    Scene* ParentScene() const { return mScene; }
+    void SetParent(Scene* scene) { mScene = scene; }
+
+    size_t ManagerCount() const { return mManagers.size(); }
+    IComponentManager* ManagerAt(size_t index) const { return mManagers[index].get(); }
+    size_t PendingActions() const { return mActions.size(); }
+
+    template <class T>
+    ComponentManager<T>* GetComponentManager() {
+        if (auto* found = FindComponentManager<T>())
+            return found;
+        auto manager = std::make_unique<ComponentManager<T>>(this);
+        auto* raw = manager.get();
+        mManagers.push_back(std::move(manager));
+        return raw;
+    }
+    template <class T>
+    bool HasComponentManager() const {
+        return GetIComponentManager(T::TypeName()) != nullptr;
+    }
+    template <class T>
+    ComponentManager<T>* FindComponentManager() const {
+        return static_cast<ComponentManager<T>*>(GetIComponentManager(T::TypeName()));
+    }
+    template <class T>
+    bool HasComponent(unsigned id) const {
+        auto* manager = FindComponentManager<T>();
+        return manager != nullptr && manager->Has(id);
+    }
+    template <class T>
+    T& GetComponent(unsigned id) {
+        return GetComponentManager<T>()->At(id);
+    }
+    // The entity's T, created when it has none. The caller records the type with EManager().
+    template <class T>
+    T& AddComponent(unsigned id) {
+        return GetComponentManager<T>()->Add(id);
+    }
+
+    // Where Draw learns whether debug drawing (colliders) is on; off by default.
+    using DebugDrawQuery = bool (*)();
+    static void SetDebugDrawQuery(DebugDrawQuery query);
+    // Tile-map collision tasks run on the main thread, one after the other, while the environment
+    // variable QW_SERIAL_MAP_COLLISION is set to anything but "0".
+    static bool SerialMapCollision();
+
+private:
+    struct ColliderEntry {
+        unsigned id;
+        int kind;
+        bool active;
+    };
+    void CollectColliders(IComponentManager& manager);
+    void PairPass(IComponentManager& manager);
+    void MapPass(IComponentManager& manager);
+    // Shuts down (where the type has a Shutdown) and removes every component the entity holds.
+    void ShutdownAndRemoveAll(unsigned id);
+    void RemoveEveryComponent(unsigned id);
+
+    ThreadPool mPool;
+    std::vector<std::unique_ptr<IComponentManager>> mManagers;
+    std::deque<std::function<void()>> mActions;
+    EntityManager mEntities;
+    Scene* mScene = nullptr;
+    // Buffers kept between frames so that the passes allocate nothing in the steady state.
+    std::vector<unsigned> mDoomed;
+    std::vector<unsigned> mIdScratch;
+    std::vector<ColliderEntry> mColliders;
+};
+
+template <class T>
+T& Component::GetComponent() {
+    return GetComponent<T>(ID());
+}
+template <class T>
+T& Component::GetComponent(unsigned entityId) {
+    ECS* ecs = ParentECS();
+    if (ecs == nullptr)
+        ThrowMissingComponent();
+    return ecs->GetComponent<T>(entityId);
+}
+template <class T>
+bool Component::HasComponent() {
+    ECS* ecs = ParentECS();
+    return ecs != nullptr && ecs->HasComponent<T>(ID());
+}

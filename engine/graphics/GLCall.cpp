@@ -1,0 +1,33 @@
+#include "graphics/GLCall.h"
+
+#include <iostream>
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+namespace glcall {
+
+namespace {
+constexpr int kMaxDrain = 64;
+GLenum sLastError = GL_NO_ERROR;
+} // namespace
+
+void DrainErrors() {
+    for (int i = 0; i < kMaxDrain; ++i) {
+        if (glGetError() == GL_NO_ERROR)
+            return;
+    }
+}
+
+GLenum Check() {
+    sLastError = glGetError();
+    if (sLastError != GL_NO_ERROR)
+        std::cout << "OpenGL Error [" << static_cast<unsigned>(sLastError) << "]" << std::endl;
+    return sLastError;
+}
+
+GLenum LastError() { return sLastError; }
+
+bool HasContext() { return glfwGetCurrentContext() != nullptr; }
+
+} // namespace glcall

@@ -1,0 +1,139 @@
+#include "graphics/Mesh.h"
+
+#include <algorithm>
+
+#include "core/QWEngine.h"
+#include "graphics/GLCall.h"
+#include "graphics/QWShaderManager.h"
+#include "graphics/SpriteSource.h"
+#include "graphics/Texture.h"
+
+SquareMesh::SquareMesh(float halfWidth, float halfHeight, int rows, int cols, glm::vec4 colour)
+    : mVBO(Vertices(halfWidth, halfHeight, rows, cols, colour), QuadVertex::Layouts()), mEBO(Triangles()) {}
+
+std::vector<QuadVertex> SquareMesh::Vertices(float w, float h, int rows, int cols, glm::vec4 c) {
+    const float u = 1.0f / static_cast<float>(std::max(cols, 1));
+    const float v = 1.0f / static_cast<float>(std::max(rows, 1));
+    return {{w, h, 0.0f, c.r, c.g, c.b, c.a, u, 0.0f},
+            {w, -h, 0.0f, c.r, c.g, c.b, c.a, u, v},
+            {-w, -h, 0.0f, c.r, c.g, c.b, c.a, 0.0f, v},
+            {-w, h, 0.0f, c.r, c.g, c.b, c.a, 0.0f, 0.0f}};
+}
+
+std::vector<glm::uvec3> SquareMesh::Triangles() { return {{0, 2, 1}, {0, 3, 2}}; }
+
+Mesh::Mesh() { Build(); }
+
+Mesh::Mesh(MeshType type, std::string name, float halfWidth, float halfHeight, int rows, int cols)
+    : mName(std::move(name)), mType(type), mHalfWidth(halfWidth), mHalfHeight(halfHeight), mRows(rows), mCols(cols) {
+    Build();
+}
+
+Mesh::Mesh(MeshType type, std::string name, float halfWidth, float halfHeight, int rows, int cols, float*)
+    : Mesh(type, std::move(name), halfWidth, halfHeight, rows, cols) {}
+
+Mesh::Mesh(std::string name, int rows, int cols, std::vector<VBO::Instance> instances)
+    : mName(std::move(name)), mType(Quad), mRows(rows), mCols(cols), mPendingInstances(std::move(instances)),
+      mInstanced(true) {
+    Build();
+}
+
+Mesh::Mesh(std::string name, int rows, int cols, std::vector<VBO::Instance> instances, glm::vec4 colour)
+    : mName(std::move(name)), mType(Quad), mRows(rows), mCols(cols), mPendingInstances(std::move(instances)),
+      mColour(colour), mInstanced(true) {
+    Build();
+}
+
+bool Mesh::Build() {
+    if (mVAO)
+        return true;
+    if (!glcall::HasContext())
+        return false;
+    mVAO.emplace();
+    if (mType != Quad && mType != Sprite)
+        return true;
+
+    const float halfWidth = mInstanced ? 0.5f : mHalfWidth;
+    const float halfHeight = mInstanced ? 0.5f : mHalfHeight;
+    SquareMesh square(halfWidth, halfHeight, mRows, mCols, mColour);
+    mVAO->AttachVBO(square.GetVBO());
+    mVAO->AttachEBO(square.GetEBO());
+    if (mInstanced) {
+        VBO instances(std::move(mPendingInstances), VBO::Instance::Layouts());
+        mPendingInstances.clear();
+        mVAO->AttachVBO(instances);
+    }
+    if (!mShaderSet) {
+        auto* shaders = QWEngine::Instance().Get<QWShaderManager>();
+        const bool instanced = mInstanced || mVAO->Instances() != 0;
+        mShader = shaders ? shaders->Get(instanced ? "instance" : "default") : nullptr;
+    }
+    return true;
+}
+
+Shader* Mesh::GetShader() {
+    Build();
+    return mShader;
+}
+
+void Mesh::SetShader(Shader* shader) {
+    mShader = shader;
+    mShaderSet = true;
+}
+
+const VAO* Mesh::GetVAO() { return Build() ? &*mVAO : nullptr; }
+
+void Mesh::renderMesh() {
+    if (!Build())
+        return;
+    const VAO& vao = *mVAO;
+    GL_GUARDED(glBindVertexArray(vao.getID()));
+    GL_GUARDED(glDrawElements(vao.DrawType(), static_cast<GLsizei>(vao.ElementCount()), GL_UNSIGNED_INT, nullptr));
+    GL_GUARDED(glBindTexture(GL_TEXTURE_2D, 0));
+    GL_GUARDED(glBindVertexArray(0));
+}
+
+void Mesh::render(const SpriteSource* source, bool ui) {
+    if (!Build())
+        return;
+    const VAO& vao = *mVAO;
+    Texture* texture = source ? source->GetTexture() : nullptr;
+    if (texture) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, texture->GetName());
+    }
+    if (ui) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
+    GL_GUARDED(glBindVertexArray(vao.getID()));
+    if (vao.Instances() != 0) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_LINEAR);
+        glDrawElementsInstanced(vao.DrawType(), static_cast<GLsizei>(vao.ElementCount()), GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(vao.Instances()));
+    } else {
+        GL_GUARDED(
+            glDrawElements(vao.DrawType(), static_cast<GLsizei>(vao.ElementCount()), GL_UNSIGNED_INT, nullptr));
+    }
+    if (texture) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    GL_GUARDED(glBindVertexArray(0));
+}
+
+void Mesh::renderTextureID(unsigned first, unsigned second) {
+    if (!Build())
+        return;
+    const VAO& vao = *mVAO;
+    GL_GUARDED(glActiveTexture(GL_TEXTURE0));
+    GL_GUARDED(glBindTexture(GL_TEXTURE_2D, first));
+    if (second != 0) {
+        GL_GUARDED(glActiveTexture(GL_TEXTURE1));
+        GL_GUARDED(glBindTexture(GL_TEXTURE_2D, second));
+    }
+    GL_GUARDED(glBindVertexArray(vao.getID()));
+    GL_GUARDED(glDrawElements(vao.DrawType(), static_cast<GLsizei>(vao.ElementCount()), GL_UNSIGNED_INT, nullptr));
+    GL_GUARDED(glBindTexture(GL_TEXTURE_2D, 0));
+    GL_GUARDED(glBindVertexArray(0));
+}

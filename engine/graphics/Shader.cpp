@@ -1,0 +1,147 @@
+#include "graphics/Shader.h"
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include <glm/gtc/type_ptr.hpp>
+#include <rapidjson/document.h>
+
+#include "core/JsonHelper.h"
+#include "graphics/GLCall.h"
+
+namespace {
+const std::string kShaderFolder = "./Data/Shaders/";
+const std::string kStageFolder = "./Data/Shaders/Data/";
+} // namespace
+
+bool Shader::ParseDescription(const std::string& text, std::string& name, std::vector<ShaderSource>& sources) {
+    rapidjson::Document doc;
+    doc.Parse(text.c_str(), text.size());
+    if (doc.HasParseError())
+        return false;
+    if (JsonHelper::IsString(doc, "name"))
+        name = JsonHelper::GetString(doc, "name");
+    const std::pair<const char*, GLenum> stages[] = {
+        {"vertex", GL_VERTEX_SHADER}, {"fragment", GL_FRAGMENT_SHADER}, {"compute", GL_COMPUTE_SHADER}};
+    for (const auto& [key, stage] : stages) {
+        if (JsonHelper::IsString(doc, key))
+            sources.push_back({stage, JsonHelper::GetString(doc, key)});
+    }
+    return true;
+}
+
+void Shader::Read(std::string name) {
+    mPath = kShaderFolder + name + ".json";
+    std::ifstream file(mPath, std::ios::binary);
+    if (file.is_open()) {
+        std::stringstream text;
+        text << file.rdbuf();
+        std::string parsedName = mName;
+        std::vector<ShaderSource> parsed;
+        if (ParseDescription(text.str(), parsedName, parsed)) {
+            mName = parsedName;
+            mSources = std::move(parsed);
+        }
+        file.close();
+    }
+    for (ShaderSource& source : mSources)
+        source.file = kStageFolder + source.file + ".glsl";
+    Init(mSources);
+}
+
+void Shader::Init(std::vector<ShaderSource> sources) {
+    const size_t n = sources.size();
+    std::vector<std::ifstream> files(n);
+    std::vector<std::string> texts(n);
+    try {
+        for (std::ifstream& f : files)
+            f.exceptions(std::ifstream::failbit | std::ifstream::badbit);
+        for (size_t i = 0; i < n; ++i)
+            files[i].open(sources[i].file, std::ios::binary);
+        std::vector<std::stringstream> buffers(n);
+        for (size_t i = 0; i < n; ++i) {
+            // An empty file reads as empty text rather than a failure.
+            if (files[i].peek() != std::ifstream::traits_type::eof())
+                buffers[i] << files[i].rdbuf();
+        }
+        for (std::ifstream& f : files)
+            f.close();
+        for (size_t i = 0; i < n; ++i)
+            texts[i] = buffers[i].str();
+    } catch (const std::ios_base::failure&) {
+        std::cout << "ERROR::SHADER::FILE_NOT_SUCCESFULLY_READ" << std::endl;
+        for (std::string& t : texts)
+            t.clear();
+    }
+
+    std::vector<GLuint> stages(n);
+    for (size_t i = 0; i < n; ++i) {
+        const GLenum kind = sources[i].stage;
+        stages[i] = GL_GUARDED(glCreateShader(kind));
+        const char* code = texts[i].c_str();
+        GL_GUARDED(glShaderSource(stages[i], 1, &code, nullptr));
+        GL_GUARDED(glCompileShader(stages[i]));
+        check(stages[i], false);
+    }
+    mID = GL_GUARDED(glCreateProgram());
+    for (GLuint stage : stages)
+        GL_GUARDED(glAttachShader(mID, stage));
+    GL_GUARDED(glLinkProgram(mID));
+    check(mID, true);
+    for (GLuint stage : stages)
+        glDeleteShader(stage);
+}
+
+void Shader::check(unsigned int object, bool isProgram) const {
+    GLint status = 0;
+    if (isProgram)
+        glGetProgramiv(object, GL_LINK_STATUS, &status);
+    else
+        glGetShaderiv(object, GL_COMPILE_STATUS, &status);
+    if (status != 0)
+        return;
+    char log[512] = {};
+    if (isProgram) {
+        GL_GUARDED(glGetProgramInfoLog(mID, 512, nullptr, log));
+        std::cout << "ERROR::SHADER::PROGRAM::LINKING_FAILED\n" << log << std::endl;
+    } else {
+        GL_GUARDED(glGetShaderInfoLog(object, 512, nullptr, log));
+        std::cout << "ERROR::SHADER::VERTEX::COMPILATION_FAILED\n" << log << std::endl;
+    }
+}
+
+void Shader::use() const { GL_GUARDED(glUseProgram(mID)); }
+
+void Shader::remove() const { GL_GUARDED(glUseProgram(0)); }
+
+GLint Shader::Location(const std::string& name) const { return glGetUniformLocation(mID, name.c_str()); }
+
+void Shader::setTextureOffset(float x, float y) const {
+    const float offset[2] = {x, y};
+    glUniform2fv(Location("texOffset"), 1, offset);
+}
+
+void Shader::setFullTransform(glm::mat4 model, glm::mat4 view, glm::mat4 projection) const {
+    setMat4("model", model);
+    setMat4("view", view);
+    setMat4("projection", projection);
+}
+
+void Shader::setBool(const std::string& name, bool value) const { glUniform1i(Location(name), value ? 1 : 0); }
+
+void Shader::setInt(const std::string& name, int value) const { glUniform1i(Location(name), value); }
+
+void Shader::setFloat(const std::string& name, float value) const { glUniform1f(Location(name), value); }
+
+void Shader::setMat4(const std::string& name, glm::mat4 value) const {
+    glUniformMatrix4fv(Location(name), 1, GL_FALSE, glm::value_ptr(value));
+}
+
+void Shader::setFloat2v(const std::string& name, const float* value) const {
+    glUniform2fv(Location(name), 1, value);
+}
+
+void Shader::setVec4(const std::string& name, glm::vec4 value) const {
+    glUniform4fv(Location(name), 1, glm::value_ptr(value));
+}

@@ -1,0 +1,55 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include <epoxy/gl.h>
+#include <glm/glm.hpp>
+
+// One stage of a program: its kind and its source file.
+struct ShaderSource {
+    GLenum stage = 0;
+    std::string file;
+};
+
+// One OpenGL program built from a description "./Data/Shaders/<name>.json" and its stage files in
+// "./Data/Shaders/Data/". Building never stops at an error: problems are printed and the program is
+// created all the same. The program itself is never deleted.
+class Shader {
+public:
+    Shader() = default;
+
+    // Reads the description of `name` and builds the program.
+    void Read(std::string name);
+
+    // Parses description text. False when it is not valid JSON; otherwise `name` is set when the
+    // description has a string "name", and `sources` gets the string stages in the order vertex,
+    // fragment, compute (values of another type count as missing), holding their base names.
+    static bool ParseDescription(const std::string& text, std::string& name, std::vector<ShaderSource>& sources);
+
+    void check(unsigned int object, bool isProgram) const;
+
+    void use() const;
+    void remove() const;
+    void setTextureOffset(float x, float y) const;
+    void setFullTransform(glm::mat4 model, glm::mat4 view, glm::mat4 projection) const;
+    void setBool(const std::string& name, bool value) const;
+    void setInt(const std::string& name, int value) const;
+    void setFloat(const std::string& name, float value) const;
+    void setMat4(const std::string& name, glm::mat4 value) const;
+    void setFloat2v(const std::string& name, const float* value) const;
+    void setVec4(const std::string& name, glm::vec4 value) const;
+
+    unsigned int GetID() const { return mID; }
+    const std::string& GetName() const { return mName; }
+    const std::string& GetPath() const { return mPath; }
+    const std::vector<ShaderSource>& GetSources() const { return mSources; }
+
+private:
+    void Init(std::vector<ShaderSource> sources);
+    GLint Location(const std::string& name) const;
+
+    unsigned int mID = 0;
+    std::string mName = "unintialized";
+    std::string mPath = "unintialized";
+    std::vector<ShaderSource> mSources;
+};

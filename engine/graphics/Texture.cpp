@@ -1,0 +1,183 @@
+#include "graphics/Texture.h"
+
+#include <cstdio>
+#include <iostream>
+#include <mutex>
+
+#include <epoxy/gl.h>
+#include <stb_image.h>
+
+#include "core/ThreadPool.h"
+#include "graphics/GLCall.h"
+
+struct Texture::Decode {
+    std::string path;
+    unsigned char* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    std::atomic<bool> decoded{false};
+    // Set once the task has run, or was destroyed without running.
+    std::atomic<bool> finished{false};
+
+    ~Decode() {
+        if (pixels != nullptr)
+            stbi_image_free(pixels);
+    }
+
+    void Run() {
+        FILE* file = std::fopen(path.c_str(), "rb");
+        unsigned char* data = nullptr;
+        if (file != nullptr) {
+            data = stbi_load_from_file(file, &width, &height, &channels, 4);
+            std::fclose(file);
+        }
+        pixels = data;
+        if (data == nullptr)
+            width = height = 0;
+        decoded.store(true, std::memory_order_release);
+    }
+};
+
+namespace {
+
+// Marks its decode finished when the last copy of the task goes, whether it ran or not.
+struct DecodeTicket {
+    DecodeTicket(std::shared_ptr<void> keepAlive, std::atomic<bool>* flag) : keep(std::move(keepAlive)), finished(flag) {}
+    DecodeTicket(const DecodeTicket&) = delete;
+    DecodeTicket& operator=(const DecodeTicket&) = delete;
+
+    std::shared_ptr<void> keep;
+    std::atomic<bool>* finished;
+    ~DecodeTicket() {
+        finished->store(true, std::memory_order_release);
+        finished->notify_all();
+    }
+};
+
+std::mutex sRunnerMutex;
+Texture::TaskRunner sRunner;
+
+void RunOnOwnPool(std::function<void()> task) {
+    static ThreadPool pool;
+    static std::once_flag started;
+    std::call_once(started, [] { pool.Start(2); });
+    pool.AddTask(task);
+}
+
+} // namespace
+
+void Texture::SetTaskRunner(TaskRunner runner) {
+    std::lock_guard<std::mutex> lock(sRunnerMutex);
+    sRunner = std::move(runner);
+}
+
+Texture::Texture() = default;
+
+Texture::Texture(std::string_view path) : mPath(path), mDecode(std::make_shared<Decode>()) {
+    if (glcall::HasContext())
+        glGenTextures(1, &mID);
+    mDecode->path = mPath;
+    auto ticket = std::make_shared<DecodeTicket>(mDecode, &mDecode->finished);
+    Decode* decode = mDecode.get();
+    std::function<void()> task = [ticket, decode]() { decode->Run(); };
+    TaskRunner runner;
+    {
+        std::lock_guard<std::mutex> lock(sRunnerMutex);
+        runner = sRunner;
+    }
+    if (runner)
+        runner(std::move(task));
+    else
+        RunOnOwnPool(std::move(task));
+}
+
+void Texture::Load() {
+    if (mDecode)
+        mDecode->Run();
+}
+
+bool Texture::IsDecoded() const { return mDecode && mDecode->decoded.load(std::memory_order_acquire); }
+
+void Texture::WaitForDecode() const {
+    if (!mDecode)
+        return;
+    while (!mDecode->finished.load(std::memory_order_acquire))
+        mDecode->finished.wait(false, std::memory_order_acquire);
+}
+
+unsigned Texture::GetName() {
+    if (mID == 0 && mDecode && glcall::HasContext())
+        glGenTextures(1, &mID);
+    return mID;
+}
+
+void Texture::Upload(bool mipmapped) {
+    if (!IsDecoded() || !glcall::HasContext())
+        return;
+    GetName();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, mID);
+    Decode& decode = *mDecode;
+    if (decode.pixels != nullptr) {
+        mWrapS = GL_REPEAT;
+        mWrapT = GL_REPEAT;
+        mMinFilter = mMagFilter = mipmapped ? GL_NEAREST_MIPMAP_LINEAR : GL_NEAREST;
+        applyWFSettings();
+        if (mipmapped)
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 7);
+        mWidth = decode.width;
+        mHeight = decode.height;
+        mChannels = decode.channels;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, mWidth, mHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, decode.pixels);
+        glGenerateMipmap(GL_TEXTURE_2D);
+        stbi_image_free(decode.pixels);
+        decode.pixels = nullptr;
+    } else {
+        std::cout << "Unable to load texture: " << mPath << std::endl;
+    }
+    decode.decoded.store(false, std::memory_order_relaxed);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void Texture::Validate() { Upload(false); }
+
+unsigned Texture::getID() {
+    Upload(true);
+    return GetName();
+}
+
+void Texture::use(unsigned unit) {
+    glActiveTexture(GL_TEXTURE0 + unit);
+    glBindTexture(GL_TEXTURE_2D, GetName());
+}
+
+void Texture::remove() {
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void Texture::applyWFSettings() {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(mWrapS));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(mWrapT));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+}
+
+void Texture::SetDimensions(glm::uvec2 size) {
+    if (!glcall::HasContext())
+        return;
+    if (mWidth == 0 && mHeight == 0) {
+        glGenTextures(1, &mID);
+        glBindTexture(GL_TEXTURE_2D, mID);
+        applyWFSettings();
+    }
+    glBindTexture(GL_TEXTURE_2D, mID);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, static_cast<GLsizei>(size.x), static_cast<GLsizei>(size.y), 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, nullptr);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    mWidth = static_cast<int>(size.x);
+    mHeight = static_cast<int>(size.y);
+}

@@ -1,0 +1,67 @@
+#pragma once
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <glm/vec2.hpp>
+
+// A 2D texture made from a PNG file. The file is decoded on a background task and uploaded on the
+// main thread by Validate (or getID). Without a current GL context the GL name is generated on first
+// use. The GL name is never deleted.
+class Texture {
+public:
+    // Runs a decode task in the background.
+    using TaskRunner = std::function<void(std::function<void()>)>;
+    // Installs the runner for later decodes; an empty one restores the built-in pool.
+    static void SetTaskRunner(TaskRunner runner);
+
+    Texture();
+    explicit Texture(std::string_view path);
+    Texture(const Texture&) = default;
+    Texture& operator=(const Texture&) = default;
+    Texture(Texture&&) = default;
+    Texture& operator=(Texture&&) = default;
+    ~Texture() = default;
+
+    // The background decode.
+    void Load();
+    // Uploads a finished decode; does nothing before one has finished.
+    void Validate();
+    // Uploads a finished decode first, then returns the GL name.
+    unsigned getID();
+    // The GL name without uploading (made now when a context is current).
+    unsigned GetName();
+
+    void use(unsigned unit);
+    void remove();
+    void applyWFSettings();
+    void SetDimensions(glm::uvec2 size);
+
+    int GetWidth() const { return mWidth; }
+    int GetHeight() const { return mHeight; }
+    int GetChannels() const { return mChannels; }
+    std::string GetPath() const { return mPath; }
+    // True while a finished decode waits for its upload.
+    bool IsDecoded() const;
+    // Blocks until the decode task has run or was dropped by its pool.
+    void WaitForDecode() const;
+
+private:
+    struct Decode;
+
+    void Upload(bool mipmapped);
+
+    unsigned mID = 0;
+    std::string mPath;
+    unsigned mWrapS = 0x2901;  // GL_REPEAT
+    unsigned mWrapT = 0x2901;
+    unsigned mMinFilter = 0;
+    unsigned mMagFilter = 0;
+    int mWidth = 0;
+    int mHeight = 0;
+    int mChannels = 0;
+    // Shared with the decode task, so a texture deleted early never leaves the task writing to freed memory.
+    std::shared_ptr<Decode> mDecode;
+};

@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include "EcsTestTypes.h"
+#include "particles/ParticleEmitter.h"
+#include "world/Collider.h"
+
+using namespace ecstest;
+
+namespace {
+
+std::string MissingKeyText(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const std::out_of_range& e) {
+        return e.what();
+    }
+    return "no exception";
+}
+
+struct Fixture : ::testing::Test {
+    void SetUp() override { Log().clear(); }
+    ECS ecs;
+};
+
+} // namespace
+
+TEST_F(Fixture, NewManagerIsZeroedAndFirstAddSetsPriorityAndFlags) {
+    auto* colliders = ecs.GetComponentManager<Collider>();
+    EXPECT_EQ(colliders->Priority(), 0);
+    EXPECT_FALSE(colliders->Updates() || colliders->Draws() || colliders->Inits() || colliders->Shutdowns());
+    EXPECT_EQ(colliders->GetECS(), &ecs);
+
+    colliders->Add(1);
+    EXPECT_EQ(colliders->Priority(), 3);
+    EXPECT_TRUE(colliders->Updates());
+    EXPECT_TRUE(colliders->Draws());
+    EXPECT_FALSE(colliders->Inits());
+    EXPECT_FALSE(colliders->Shutdowns());
+
+    auto* emitters = ecs.GetComponentManager<ParticleEmitter>();
+    emitters->Add(1);
+    EXPECT_TRUE(emitters->Updates() && emitters->Draws() && emitters->Inits() && emitters->Shutdowns());
+
+    auto* plain = ecs.GetComponentManager<Plain>();
+    plain->Add(1);
+    EXPECT_FALSE(plain->Updates() || plain->Draws() || plain->Inits() || plain->Shutdowns());
+}
+
+TEST_F(Fixture, AddTwiceReturnsTheSameUnchangedComponent) {
+    auto* manager = ecs.GetComponentManager<Plain>();
+    Plain& first = manager->Add(4);
+    first.value = 42;
+    Plain& second = manager->Add(4);
+    EXPECT_EQ(&first, &second);
+    EXPECT_EQ(second.value, 42);
+    EXPECT_EQ(second.Manager(), manager);
+    EXPECT_EQ(second.ID(), 4u);
+}
+
+TEST_F(Fixture, MissingComponentRaisesTheStoreText) {
+    auto* manager = ecs.GetComponentManager<Plain>();
+    manager->Add(1);
+    EXPECT_EQ(MissingKeyText([&] { manager->Get(2); }), "invalid unordered_map<K, T> key");
+    EXPECT_EQ(MissingKeyText([&] { ecs.GetComponent<Plain>(2); }), "invalid unordered_map<K, T> key");
+    manager->Remove(2); // nothing to remove: no effect
+    EXPECT_TRUE(manager->Has(1));
+}
+
+TEST_F(Fixture, ComponentsStayInPlaceWhileOthersComeAndGo) {
+    auto* manager = ecs.GetComponentManager<Plain>();
+    Plain* kept = &manager->Add(1);
+    for (unsigned id = 2; id < 5000; ++id)
+        manager->Add(id);
+    for (unsigned id = 2; id < 5000; id += 2)
+        manager->Remove(id);
+    EXPECT_EQ(kept, &manager->At(1));
+}
+
+TEST_F(Fixture, PassesSkipDestroyedAndInactiveEntities) {
+    EntityManager& entities = ecs.EManager();
+    for (unsigned id : {1u, 2u, 3u})
+        entities.Add(id, "", "Updater");
+    entities.IntiateDestruction(2, true);
+    entities.SetEntityState(3, false);
+    auto* manager = ecs.GetComponentManager<Updater>();
+    for (unsigned id : {1u, 2u, 3u, 4u}) // 4 has no registry records at all
+        manager->Add(id);
+
+    manager->UpdateAll();
+    manager->DrawAll();
+    manager->InitAll();
+    manager->ShutdownAll();
+    EXPECT_EQ(Log(), (std::vector<std::string>{"Updater.update:1", "Updater.draw:1", "Updater.init:1",
+                                                "Updater.init:3", "Updater.shutdown:1", "Updater.shutdown:3"}));
+}
+
+TEST_F(Fixture, CloneFromKeepsTargetIdentityAndPrintsTheLine) {
+    ECS archetypes;
+    auto* source = archetypes.GetComponentManager<Plain>();
+    source->Add(3).value = 9;
+    auto* target = ecs.GetComponentManager<Plain>();
+    target->Add(17);
+
+    ::testing::internal::CaptureStdout();
+    target->CloneFrom(source, 3, 17);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Cloned: Plainfrom Archetype of ID17\n");
+    Plain& cloned = target->At(17);
+    EXPECT_EQ(cloned.value, 9);
+    EXPECT_EQ(cloned.ID(), 17u);
+    EXPECT_EQ(cloned.Manager(), target);
+}
+
+TEST_F(Fixture, CloneFromWithMissingSideThrowsBeforePrinting) {
+    ECS archetypes;
+    auto* source = archetypes.GetComponentManager<Plain>();
+    source->Add(3);
+    auto* target = ecs.GetComponentManager<Plain>();
+    ::testing::internal::CaptureStdout();
+    EXPECT_THROW(target->CloneFrom(source, 3, 17), std::out_of_range);
+    EXPECT_THROW(target->CloneFrom(source, 4, 17), std::out_of_range);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+}
+
+namespace {
+// Spawns a new component and removes another entity's component while the pass runs.
+struct Spawner : Component {
+    explicit Spawner(unsigned id) : Component(id) {}
+    static std::string_view TypeName() { return "Spawner"; }
+    std::string_view Name() const override { return TypeName(); }
+    void Update(float) override {
+        Record(Name(), "update", ID());
+        ECS* ecs = ParentECS();
+        if (ID() == 1) {
+            for (unsigned id = 100; id < 200; ++id) { // enough to force the table to grow
+                ecs->EManager().Add(id, "", "Spawner");
+                ecs->AddComponent<Spawner>(id);
+            }
+            ecs->GetComponentManager<Spawner>()->Remove(2);
+        }
+    }
+};
+} // namespace
+
+TEST_F(Fixture, UpdatePassSurvivesAddingAndRemovingComponents) {
+    for (unsigned id : {1u, 2u, 3u}) {
+        ecs.EManager().Add(id, "", "Spawner");
+        ecs.AddComponent<Spawner>(id);
+    }
+    ecs.Update();
+    ASSERT_GE(Log().size(), 2u);
+    EXPECT_EQ(Log()[0], "Spawner.update:1");
+    EXPECT_EQ(Log()[1], "Spawner.update:3"); // 2 was removed during the pass, the new ones wait
+    EXPECT_EQ(ecs.GetComponentManager<Spawner>()->Size(), 102u);
+    Log().clear();
+    ecs.Update();
+    EXPECT_EQ(Log().size(), 102u);
+}
+
+TEST(ComponentBase, ManagerOnlyConstructionAndAssignment) {
+    ECS ecs;
+    auto* manager = ecs.GetComponentManager<Plain>();
+    struct Loose : Component {
+        using Component::Component;
+        std::string_view Name() const override { return "Loose"; }
+    };
+    Loose loose(manager);
+    EXPECT_EQ(loose.ID(), 4294967295u);
+    EXPECT_EQ(loose.ParentECS(), &ecs);
+    loose.SetParentID(5);
+    EXPECT_EQ(loose.ID(), 5u);
+
+    Loose other(8u);
+    other = loose;
+    EXPECT_EQ(other.ID(), 5u);
+    EXPECT_EQ(other.Manager(), manager);
+}
+
+TEST(ComponentBase, JsonReaders) {
+    struct Case {
+        const char* json;
+        glm::vec2 expected;
+    };
+    for (const Case& c : {Case{"[1, 2.5]", {1.0f, 2.5f}}, Case{"[1, 2, 3]", {0, 0}}, Case{"7", {0, 0}},
+                          Case{"[\"a\", 2]", {0, 2}}}) {
+        rapidjson::Document doc = Parse(c.json);
+        EXPECT_EQ(Component::readVector(doc), c.expected) << c.json;
+    }
+    rapidjson::Document four = Parse("[1, 2, 3, 4]");
+    EXPECT_EQ(Component::readVec4(four), glm::vec4(1, 2, 3, 4));
+    rapidjson::Document two = Parse("[1, 2]");
+    EXPECT_EQ(Component::readVec4(two), glm::vec4(0));
+
+    rapidjson::Document object = Parse("{\"a\": 3}");
+    EXPECT_EQ(Component::GetMemberValue(object, "a").GetInt(), 3);
+    EXPECT_TRUE(Component::GetMemberValue(object, "b").IsNull());
+    EXPECT_TRUE(Component::GetMemberValue(two, "a").IsNull());
+}
+
+TEST(ComponentBase, SiblingLookupsAndDestroyMark) {
+    ECS ecs;
+    ecs.EManager().Add(1, "", "Plain");
+    Plain& plain = ecs.AddComponent<Plain>(1);
+    EXPECT_FALSE(plain.HasComponent<Updater>());
+    EXPECT_EQ(ecs.ManagerCount(), 1u); // HasComponent creates no manager
+    EXPECT_THROW(plain.GetComponent<Updater>(), std::out_of_range);
+    EXPECT_EQ(ecs.ManagerCount(), 2u); // GetComponent leaves an empty one behind
+    EXPECT_FALSE(ecs.ManagerAt(1)->Updates());
+
+    EXPECT_FALSE(plain.QueuedToBeDestroyed());
+    plain.DestroyParentEntity(true);
+    EXPECT_TRUE(plain.QueuedToBeDestroyed());
+    ecs.Update();
+    EXPECT_TRUE(ecs.EntityIsDestroyed(1));
+    EXPECT_FALSE(ecs.HasComponent<Plain>(1));
+}

@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+
+#include "EcsTestTypes.h"
+#include "particles/ParticleEmitter.h"
+#include "world/Collider.h"
+
+using namespace ecstest;
+
+namespace {
+
+struct Store : ::testing::Test {
+    FactoryScope scope;
+    ECS ecs;
+
+    unsigned Spawn(std::initializer_list<const char*> types, const std::string& name = "") {
+        const unsigned id = ecs.EManager().Create();
+        Entity entity(id, name, &ecs);
+        for (const char* type : types) {
+            scope.factory.Create(type, entity);
+            ecs.EManager().Add(id, name, type);
+        }
+        return id;
+    }
+};
+
+bool gDebugDraw = false;
+bool DebugDrawSwitch() { return gDebugDraw; }
+
+} // namespace
+
+TEST_F(Store, ReadCreatesKnownTypesAndPrintsAddedLines) {
+    rapidjson::Document doc = Parse(R"([{"type": "Transform", "value": 3}, {"type": "Nope"}, 12,
+                                        {"value": 1}, {"type": 5}])");
+    Entity entity(ecs.EManager().Create(), "Crate", &ecs);
+    ::testing::internal::CaptureStdout();
+    ecs.Read(&entity, doc);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Added: Transformto entity with ID 1, Crate\n");
+    EXPECT_EQ(ecs.GetComponent<FakeTransform>(1).value, 3);
+    EXPECT_EQ(ecs.EManager().Components(1), std::vector<std::string>{"Transform"});
+    EXPECT_EQ(ecs.EManager().GetNameByID(1), "Crate");
+}
+
+TEST_F(Store, ReadingATypeTwiceReusesTheComponent) {
+    rapidjson::Document doc = Parse(R"([{"type": "Plain", "value": 1}, {"type": "Plain", "value": 2}])");
+    Entity entity(ecs.EManager().Create(), "", &ecs);
+    ::testing::internal::CaptureStdout();
+    ecs.Read(&entity, doc);
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(ecs.GetComponent<Plain>(1).value, 2);
+    EXPECT_EQ(ecs.EManager().Components(1).size(), 1u);
+    EXPECT_EQ(ecs.GetComponentManager<Plain>()->Size(), 1u);
+
+    rapidjson::Document notArray = Parse(R"({"type": "Plain"})");
+    ecs.Read(&entity, notArray); // nothing happens
+}
+
+TEST_F(Store, CloneEntityCopiesEveryRegisteredComponent) {
+    ECS archetypes;
+    const unsigned source = archetypes.EManager().Create();
+    Entity templateEntity(source, "Crate", &archetypes);
+    rapidjson::Document doc = Parse(R"([{"type": "Plain", "value": 7}, {"type": "Transform", "value": 4}])");
+    ::testing::internal::CaptureStdout();
+    archetypes.Read(&templateEntity, doc);
+    archetypes.EManager().Add(source, "Unregistered"); // listed, but the factory does not know it
+    ::testing::internal::GetCapturedStdout();
+
+    const unsigned id = ecs.EManager().Create();
+    ::testing::internal::CaptureStdout();
+    ecs.CloneEntity(id, "Crate", archetypes, source);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              "Cloned: Plainfrom Archetype of ID1\nCloned: Transformfrom Archetype of ID1\n");
+    EXPECT_EQ(ecs.GetComponent<Plain>(id).value, 7);
+    EXPECT_EQ(ecs.GetComponent<FakeTransform>(id).value, 4);
+    EXPECT_EQ(ecs.EManager().Components(id), (std::vector<std::string>{"Plain", "Transform"}));
+    EXPECT_EQ(ecs.EManager().GetNameByID(id), "Crate");
+}
+
+TEST_F(Store, DeferredActionsRunNewestFirstAndNestedOnesBeforeOlder) {
+    std::vector<int> order;
+    ecs.Queue([&] { order.push_back(1); });
+    ecs.Queue([&] {
+        order.push_back(2);
+        ecs.Queue([&] { order.push_back(3); });
+    });
+    ecs.Update();
+    EXPECT_EQ(order, (std::vector<int>{2, 3, 1}));
+    EXPECT_EQ(ecs.PendingActions(), 0u);
+    ecs.Update();
+    EXPECT_EQ(order.size(), 3u); // never run twice
+}
+
+TEST_F(Store, EmptyActionIsRefused) {
+    ::testing::internal::CaptureStdout();
+    ecs.Queue(std::function<void()>());
+    EXPECT_NE(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(ecs.PendingActions(), 0u);
+    EXPECT_NO_THROW(ecs.Update());
+}
+
+TEST_F(Store, MarkedEntityStopsAtOnceAndIsGoneBeforeTheNextUpdate) {
+    const unsigned a = Spawn({"Updater"});
+    const unsigned b = Spawn({"Updater"});
+    ecs.SetToDestroyEntity(a, true);
+    ecs.GetComponentManager<Updater>()->DrawAll();
+    EXPECT_EQ(Log(), std::vector<std::string>{"Updater.draw:2"});
+    Log().clear();
+    ecs.Update();
+    EXPECT_EQ(Log(), (std::vector<std::string>{"Updater.shutdown:1", "Updater.update:2"}));
+    EXPECT_FALSE(ecs.EManager().EntityExists(a));
+    EXPECT_FALSE(ecs.HasComponent<Updater>(a));
+    EXPECT_TRUE(ecs.HasComponent<Updater>(b));
+    EXPECT_EQ(ecs.EManager().Create(), a);
+}
+
+TEST_F(Store, ClearingAMark) {
+    const unsigned a = Spawn({"Updater"});
+    ecs.SetToDestroyEntity(a, true);
+    ecs.SetToDestroyEntity(a, false);
+    EXPECT_FALSE(ecs.EntityIsDestroyed(a));
+    ecs.SetToDestroyEntity(99, false); // no record: stays destroyed
+    EXPECT_TRUE(ecs.EntityIsDestroyed(99));
+}
+
+TEST_F(Store, ParticleWindDownKeepsTransformAndEmitter) {
+    const unsigned id = Spawn({"Transform", "Updater"});
+    ParticleEmitter& emitter = ecs.AddComponent<ParticleEmitter>(id);
+    ecs.EManager().Add(id, "", "ParticleEmitter");
+    emitter.LiveParticles() = 2;
+
+    ecs.SetToDestroyEntity(id, true);
+    EXPECT_FALSE(ecs.EntityIsDestroyed(id)); // the mark is left alone
+    Log().clear();
+    ecs.Update();
+    EXPECT_EQ(Log(), std::vector<std::string>{"Updater.shutdown:1"});
+    EXPECT_EQ(ecs.EManager().Components(id), (std::vector<std::string>{"Transform", "ParticleEmitter"}));
+    EXPECT_TRUE(emitter.IsDestroyed());
+
+    ecs.Update(); // particles still alive
+    EXPECT_TRUE(ecs.HasComponent<ParticleEmitter>(id));
+    emitter.LiveParticles() = 0;
+    ecs.Update(); // the emitter queues the destruction
+    ecs.Update();
+    EXPECT_FALSE(ecs.EManager().EntityExists(id));
+    EXPECT_FALSE(ecs.HasComponent<ParticleEmitter>(id));
+    EXPECT_FALSE(ecs.HasComponent<FakeTransform>(id));
+}
+
+TEST_F(Store, ManagersUpdateInPriorityOrder) {
+    const unsigned id = Spawn({"Prio3"});
+    ecs.EManager().Add(id, "", "Updater");
+    ecs.AddComponent<Updater>(id);
+    ecs.EManager().Add(id, "", "Prio2");
+    ecs.AddComponent<Prio2>(id);
+    ecs.Update();
+    EXPECT_EQ(Log(), (std::vector<std::string>{"Updater.update:1", "Prio2.update:1", "Prio3.update:1"}));
+    EXPECT_EQ(ecs.ManagerAt(0)->TypeName(), "Updater");
+}
+
+TEST_F(Store, ColliderManagersDrawOnlyWithDebugDrawing) {
+    struct DrawnCollider : Collider {
+        using Collider::Collider;
+        void Draw() const override { Record("Collider", "draw", ID()); }
+    };
+    const unsigned id = Spawn({"Updater"});
+    ecs.EManager().Add(id, "", "Collider");
+    ecs.AddComponent<DrawnCollider>(id);
+    ECS::SetDebugDrawQuery(&DebugDrawSwitch);
+    gDebugDraw = false;
+    ecs.Draw();
+    EXPECT_EQ(Log(), std::vector<std::string>{"Updater.draw:1"});
+    Log().clear();
+    gDebugDraw = true;
+    ecs.Draw();
+    EXPECT_EQ(Log(), (std::vector<std::string>{"Updater.draw:1", "Collider.draw:1"}));
+    ECS::SetDebugDrawQuery(nullptr);
+}
+
+TEST_F(Store, InitAndShutdownPassesRemoveNothing) {
+    const unsigned id = Spawn({"Updater", "Plain"});
+    ecs.Init();
+    ecs.Shutdown();
+    EXPECT_EQ(Log(), (std::vector<std::string>{"Updater.init:1", "Updater.shutdown:1"}));
+    EXPECT_TRUE(ecs.HasComponent<Updater>(id) && ecs.HasComponent<Plain>(id));
+}
+
+TEST_F(Store, RemoveEntityFromManagerLeavesNothingForTheNextOwnerOfTheId) {
+    const unsigned id = Spawn({"Plain"});
+    ecs.GetComponent<Plain>(id).value = 5;
+    ecs.AddComponent<Updater>(id); // not even listed with the entity
+    ecs.RemoveEntityfromManager(id);
+    EXPECT_EQ(ecs.EManager().Create(), id);
+    EXPECT_FALSE(ecs.HasComponent<Plain>(id));
+    EXPECT_FALSE(ecs.HasComponent<Updater>(id));
+}
+
+TEST_F(Store, DestroyEntityShutsDownAndRemovesUnlistedComponentsToo) {
+    const unsigned id = Spawn({"Updater"});
+    ecs.AddComponent<Prio2>(id);
+    ecs.DestroyEntity(id);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"Updater.shutdown:1", "Prio2.shutdown:1"}));
+    EXPECT_FALSE(ecs.HasComponent<Prio2>(id));
+    EXPECT_FALSE(ecs.EManager().EntityExists(id));
+}
+
+TEST_F(Store, RemoveComponentByNameOrAll) {
+    const unsigned id = Spawn({"Plain", "Updater"}, "Box");
+    ecs.RemoveComponentFrommanager(id, "Plain");
+    EXPECT_FALSE(ecs.HasComponent<Plain>(id));
+    EXPECT_EQ(ecs.EManager().Components(id), std::vector<std::string>{"Updater"});
+    ecs.RemoveComponentFrommanager(id, "");
+    EXPECT_FALSE(ecs.HasComponent<Updater>(id));
+    EXPECT_TRUE(Log().empty()); // no Shutdown here
+    EXPECT_EQ(ecs.EManager().GetNameByID(id), "Box");
+}
+
+TEST_F(Store, NameLookupsReturnNullWhereTypedOnesThrow) {
+    const unsigned id = Spawn({"Plain"}, "Box");
+    EXPECT_EQ(ecs.GetComponent("Nope", id), nullptr);
+    EXPECT_EQ(ecs.GetComponent("Plain", id + 1), nullptr);
+    EXPECT_EQ(ecs.GetComponent("Plain", id), &ecs.GetComponent<Plain>(id));
+    EXPECT_THROW(ecs.GetComponent<Plain>(id + 1), std::out_of_range);
+
+    ecs.EManager().Add(id, "", "Ghost");
+    const auto components = ecs.GetAnEntitiesComponents(id);
+    ASSERT_EQ(components.size(), 2u);
+    EXPECT_EQ(components[1], nullptr);
+
+    EXPECT_EQ(ecs.GetEntity("Box").ID(), id);
+    EXPECT_EQ(ecs.GetEntity("Box").GetECS(), &ecs);
+    EXPECT_FALSE(ecs.GetEntity("Nobody").IsValid());
+    EXPECT_EQ(ecs.GetEntity("Nobody").GetECS(), nullptr);
+}
+
+TEST_F(Store, IdOnlyEntriesAreSweptByTheUpdate) {
+    ecs.EManager().Create();
+    ecs.EManager().Add(1, "Plain");
+    ecs.Update();
+    EXPECT_FALSE(ecs.EManager().EntityExists(1));
+    EXPECT_EQ(ecs.EManager().Create(), 1u);
+}
+
+TEST(StoreOwnership, ManagersAndComponentsAreFreedWithTheStore) {
+    // Run under the address sanitizer: a leaked manager or component fails the build's test run.
+    for (int i = 0; i < 3; ++i) {
+        auto ecs = std::make_unique<ECS>();
+        for (unsigned id = 1; id < 50; ++id) {
+            ecs->AddComponent<Plain>(id);
+            ecs->AddComponent<Updater>(id);
+        }
+        ecs->Queue([] {});
+    }
+    SUCCEED();
+}

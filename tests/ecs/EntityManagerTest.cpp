@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include "ecs/EntityManager.h"
+
+TEST(EntityManager, IdsCountUpAndReuseLastFreedFirst) {
+    EntityManager em;
+    EXPECT_EQ(em.Create(), 1u);
+    EXPECT_EQ(em.Create(), 2u);
+    EXPECT_EQ(em.Create(), 3u);
+    em.Destroy(2);
+    em.Destroy(3);
+    EXPECT_EQ(em.Create(), 3u);
+    EXPECT_EQ(em.Create(), 2u);
+    EXPECT_EQ(em.Create(), 4u);
+}
+
+TEST(EntityManager, DestroyingTwiceFreesOnceAndUnissuedIdsAreNeverFreed) {
+    EntityManager em;
+    em.Create();
+    em.Create();
+    em.Destroy(1);
+    em.Destroy(1);
+    em.Destroy(0);
+    em.Destroy(9); // above the counter
+    EXPECT_EQ(em.FreeIds(), std::vector<unsigned>{1});
+    EXPECT_EQ(em.Create(), 1u);
+    EXPECT_EQ(em.Create(), 3u);
+}
+
+TEST(EntityManager, AddRecordsTypesOnceAndKeepsTheFirstName) {
+    EntityManager em;
+    em.Add(5, "Door", "Transform");
+    em.Add(5, "Gate", "Sprite");
+    em.Add(5, "Door", "Transform");
+    EXPECT_EQ(em.GetNameByID(5), "Door");
+    EXPECT_EQ(em.Components(5), (std::vector<std::string>{"Transform", "Sprite"}));
+
+    em.Add(6, "", "Transform");
+    EXPECT_FALSE(em.IsDestroyed(6));
+    EXPECT_TRUE(em.IsActive(6));
+    EXPECT_EQ(em.GetNameByID(6), "");
+    EXPECT_EQ(em.GetIDByName(""), 0u);
+
+    em.Add(7, "Seven", "");
+    EXPECT_TRUE(em.Components(7).empty());
+    EXPECT_EQ(em.GetIDByName("Seven"), 7u);
+    EXPECT_FALSE(em.IsDestroyed(7));
+}
+
+TEST(EntityManager, DestroyMarkLifecycle) {
+    EntityManager em;
+    EXPECT_TRUE(em.IsDestroyed(3));
+    em.IntiateDestruction(3, false); // no mark: stays destroyed
+    EXPECT_TRUE(em.IsDestroyed(3));
+    em.Add(3, "", "Transform");
+    EXPECT_FALSE(em.IsDestroyed(3));
+    em.IntiateDestruction(3, true);
+    EXPECT_TRUE(em.IsDestroyed(3));
+    em.IntiateDestruction(3, false);
+    EXPECT_FALSE(em.IsDestroyed(3));
+    em.Destroy(3);
+    EXPECT_TRUE(em.IsDestroyed(3));
+    EXPECT_FALSE(em.EntityExists(3));
+}
+
+TEST(EntityManager, TypeOnlyEntriesExistButCountAsDestroyed) {
+    EntityManager em;
+    em.Add(1, "Transform");
+    em.Components(2);
+    em.RemoveComponentFromList(3, "Sprite");
+    std::vector<unsigned> doomed;
+    em.CollectDestroyed(doomed);
+    EXPECT_EQ(doomed, (std::vector<unsigned>{1, 2, 3}));
+    for (unsigned id : {1u, 2u, 3u})
+        EXPECT_TRUE(em.EntityExists(id) && em.IsDestroyed(id));
+}
+
+TEST(EntityManager, ActiveFlagInsertionRules) {
+    EntityManager em;
+    EXPECT_FALSE(em.IsActive(4));
+    em.Add(4, "", "Transform"); // the recorded false flag stays
+    EXPECT_FALSE(em.IsActive(4));
+    em.SetEntityState(4, true);
+    EXPECT_TRUE(em.IsActive(4));
+}
+
+TEST(EntityManager, RenamingAndLookupByName) {
+    EntityManager em;
+    em.UpdateName(2, "Boss");
+    EXPECT_EQ(em.GetIDByName("Boss"), 2u);
+    em.UpdateName(2, "Wisp");
+    EXPECT_EQ(em.GetIDByName("Boss"), 0u);
+    EXPECT_EQ(em.GetIDByName("Wisp"), 2u);
+    // Several entities with one name: the lowest id wins, whatever the insertion order.
+    for (unsigned id : {40u, 9u, 25u})
+        em.Add(id, "Enemy", "Transform");
+    EXPECT_EQ(em.GetIDByName("Enemy"), 9u);
+}
+
+TEST(EntityManager, ReusedIdStartsClean) {
+    EntityManager em;
+    const unsigned id = em.Create();
+    em.Add(id, "Old", "Transform");
+    em.AddArchtype(id, "Crate");
+    em.AddArchtype(id, "Barrel"); // the first archetype stays
+    EXPECT_EQ(em.OriginalArchetype(id), "Crate");
+    em.Destroy(id);
+    EXPECT_EQ(em.Create(), id);
+    EXPECT_EQ(em.OriginalArchetype(id), "");
+    EXPECT_EQ(em.GetNameByID(id), "");
+    em.RemoveComponentFromList(id, "Sprite");
+    EXPECT_TRUE(em.Components(id).empty());
+}
+
+TEST(EntityManager, CopiesAreIndependent) {
+    EntityManager em;
+    em.Add(1, "A", "Transform");
+    EntityManager copy = em;
+    copy.Destroy(1);
+    EXPECT_TRUE(em.EntityExists(1));
+    EXPECT_EQ(em.EntityList().size(), 1u);
+    EXPECT_EQ(copy.Create(), 1u);
+}

@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "graphics/QWShaderManager.h"
+#include "graphics/Shader.h"
+#include "support/GLTestContext.h"
+#include "support/TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+size_t Count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+        ++n;
+    return n;
+}
+
+GLint ProgramValue(GLuint program, GLenum what) {
+    GLint value = -1;
+    glGetProgramiv(program, what, &value);
+    return value;
+}
+
+// A temporary working folder holding a copy of the shipped shaders.
+class ShaderGL : public qwtest::GLTest {
+protected:
+    ShaderGL() {
+        fs::create_directories(temp.Path() / "Data");
+        fs::copy(fs::path(QW_SOURCE_DIR) / "Data" / "Shaders", temp.Path() / "Data" / "Shaders",
+                 fs::copy_options::recursive);
+    }
+
+    void WriteShader(const std::string& path, const std::string& json) {
+        temp.Write("Data/Shaders/" + path + ".json", json);
+    }
+    void WriteList(const std::string& json) { temp.Write("Data/Shaders/paths.json", json); }
+    std::string Read(const std::string& relative) { return temp.Read(relative); }
+    bool Exists(const std::string& relative) { return fs::exists(temp.Path() / relative); }
+
+    qwtest::TempDir temp;
+    qwtest::ScopedCwd cwd{temp.Path()};
+};
+
+TEST_F(ShaderGL, ShippedProgramsBuildWithoutMessages) {
+    for (const char* name : {"default", "combineFilter"}) {
+        SCOPED_TRACE(name);
+        testing::internal::CaptureStdout();
+        Shader shader;
+        shader.Read(name);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(shader.GetName(), name);
+        EXPECT_EQ(ProgramValue(shader.GetID(), GL_LINK_STATUS), GL_TRUE);
+    }
+}
+
+TEST_F(ShaderGL, StagesAreBuiltVertexFirstFromTheStageFolder) {
+    WriteShader("swapped", R"({"fragment":"defaultF","name":"swapped","vertex":"defaultV"})");
+    Shader shader;
+    shader.Read("swapped");
+    EXPECT_EQ(shader.GetPath(), "./Data/Shaders/swapped.json");
+    ASSERT_EQ(shader.GetSources().size(), 2u);
+    EXPECT_EQ(shader.GetSources()[0].stage, static_cast<GLenum>(GL_VERTEX_SHADER));
+    EXPECT_EQ(shader.GetSources()[0].file, "./Data/Shaders/Data/defaultV.glsl");
+    EXPECT_EQ(shader.GetSources()[1].file, "./Data/Shaders/Data/defaultF.glsl");
+    EXPECT_EQ(ProgramValue(shader.GetID(), GL_ATTACHED_SHADERS), 2);
+    EXPECT_EQ(ProgramValue(shader.GetID(), GL_LINK_STATUS), GL_TRUE);
+}
+
+TEST_F(ShaderGL, ComputeOnlyProgram) {
+    temp.Write("Data/Shaders/Data/fillC.glsl",
+               "#version 440 core\nlayout(local_size_x = 4) in;\n"
+               "layout(std430, binding = 0) buffer B { float v[]; };\n"
+               "void main() { v[gl_GlobalInvocationID.x] = 1.0; }\n");
+    WriteShader("fill", R"({"name":"fill","compute":"fillC"})");
+    testing::internal::CaptureStdout();
+    Shader shader;
+    shader.Read("fill");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(ProgramValue(shader.GetID(), GL_LINK_STATUS), GL_TRUE);
+    GLint size[3] = {};
+    glGetProgramiv(shader.GetID(), GL_COMPUTE_WORK_GROUP_SIZE, size);
+    EXPECT_EQ(size[0], 4);
+}
+
+TEST_F(ShaderGL, MissingStageFileIsReportedOnceAndEveryStageFails) {
+    WriteShader("broken", R"({"name":"broken","vertex":"nothere","fragment":"defaultF"})");
+    testing::internal::CaptureStdout();
+    Shader shader;
+    shader.Read("broken");
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(Count(out, "ERROR::SHADER::FILE_NOT_SUCCESFULLY_READ\n"), 1u);
+    EXPECT_EQ(Count(out, "ERROR::SHADER::VERTEX::COMPILATION_FAILED\n"), 2u);
+    EXPECT_EQ(Count(out, "ERROR::SHADER::PROGRAM::LINKING_FAILED\n"), 1u);
+    EXPECT_EQ(shader.GetName(), "broken");
+    EXPECT_NE(shader.GetID(), 0u);
+}
+
+TEST_F(ShaderGL, MissingOrMalformedDescriptionBuildsAnEmptyProgram) {
+    WriteShader("garbage", "{ not json");
+    WriteShader("wrongtypes", R"({"name":["x"],"vertex":3})");
+    for (const char* name : {"absent", "garbage", "wrongtypes"}) {
+        SCOPED_TRACE(name);
+        testing::internal::CaptureStdout();
+        Shader shader;
+        shader.Read(name);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(shader.GetName(), "unintialized");
+        EXPECT_TRUE(shader.GetSources().empty());
+        EXPECT_EQ(Count(out, "FILE_NOT_SUCCESFULLY_READ"), 0u);
+        EXPECT_EQ(ProgramValue(shader.GetID(), GL_ATTACHED_SHADERS), 0);
+    }
+}
+
+TEST_F(ShaderGL, UniformsAreSetOnTheCurrentProgram) {
+    Shader shader;
+    shader.Read("default");
+    shader.use();
+    shader.setTextureOffset(0.25f, 1.5f);
+    shader.setFloat("alpha", 0.5f);
+    shader.setInt("drawDepth", 1);
+    shader.setVec4("tintColor", {0.1f, 0.2f, 0.3f, 0.4f});
+    float offset[2] = {};
+    glGetUniformfv(shader.GetID(), glGetUniformLocation(shader.GetID(), "texOffset"), offset);
+    EXPECT_FLOAT_EQ(offset[0], 0.25f);
+    EXPECT_FLOAT_EQ(offset[1], 1.5f);
+    float alpha = 0;
+    glGetUniformfv(shader.GetID(), glGetUniformLocation(shader.GetID(), "alpha"), &alpha);
+    EXPECT_FLOAT_EQ(alpha, 0.5f);
+    float tint[4] = {};
+    glGetUniformfv(shader.GetID(), glGetUniformLocation(shader.GetID(), "tintColor"), tint);
+    EXPECT_FLOAT_EQ(tint[3], 0.4f);
+    GLint current = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    EXPECT_EQ(static_cast<unsigned>(current), shader.GetID());
+    shader.remove();
+    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    EXPECT_EQ(current, 0);
+}
+
+// Shader manager ------------------------------------------------------------------------------
+
+TEST_F(ShaderGL, ManagerLoadsTheListInOrderAndFindsShadersByName) {
+    WriteShader("instance", R"({"name":"inst","vertex":"defaultV","fragment":"defaultF"})");
+    WriteList(R"({"list":[{"path":"default"},{"path":"instance"},{"path":"missing"}]})");
+    QWShaderManager manager;
+    testing::internal::CaptureStdout();
+    manager.Init();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(manager.GetShaderList(), (std::vector<std::string>{"default", "inst", "unintialized"}));
+    ASSERT_NE(manager.Get("inst"), nullptr);
+    EXPECT_EQ(manager.Get("inst")->GetPath(), "./Data/Shaders/instance.json");
+    EXPECT_NE(manager.Get("unintialized"), nullptr);
+
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(manager.Get("nope"), nullptr);
+    EXPECT_EQ(manager.Get("instance"), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Unable to find shader!\n\nUnable to find shader!\n\n");
+    manager.Shutdown();
+    EXPECT_TRUE(manager.GetShaderList().empty());
+}
+
+TEST_F(ShaderGL, ManagerWithoutAListLoadsNothingQuietly) {
+    fs::remove(temp.Path() / "Data/Shaders/paths.json");
+    QWShaderManager manager;
+    testing::internal::CaptureStdout();
+    manager.Init();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_TRUE(manager.GetShaderList().empty());
+    manager.Shutdown();
+}
+
+TEST_F(ShaderGL, NewShaderCreatesItsFilesOnceAndNeverOverwrites) {
+    QWShaderManager manager;
+    manager.Init();
+    testing::internal::CaptureStdout();
+    manager.NewShader("water");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+
+    EXPECT_EQ(Read("Data/Shaders/water.json"), QWShaderManager::WriteDescription("water"));
+    EXPECT_EQ(Read("Data/Shaders/Data/waterV.glsl"), Read("Data/Shaders/Data/defaultV.glsl"));
+    EXPECT_EQ(Read("Data/Shaders/Data/waterF.glsl"), Read("Data/Shaders/Data/defaultF.glsl"));
+    EXPECT_EQ(Read("Data/Shaders/paths.json"), QWShaderManager::WriteList({"default", "combineFilter", "water"}));
+    EXPECT_EQ(manager.GetShaderList(), (std::vector<std::string>{"default", "combineFilter", "water"}));
+    Shader* water = manager.Get("water");
+    ASSERT_NE(water, nullptr);
+    EXPECT_EQ(ProgramValue(water->GetID(), GL_LINK_STATUS), GL_TRUE);
+
+    // The editor's field still says "water": a second click must change nothing.
+    temp.Write("Data/Shaders/Data/waterF.glsl", "edited");
+    const std::string list = Read("Data/Shaders/paths.json");
+    testing::internal::CaptureStdout();
+    manager.NewShader("water");
+    EXPECT_NE(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(Read("Data/Shaders/Data/waterF.glsl"), "edited");
+    EXPECT_EQ(Read("Data/Shaders/water.json"), QWShaderManager::WriteDescription("water"));
+    EXPECT_EQ(Read("Data/Shaders/paths.json"), list);
+    EXPECT_EQ(manager.Get("water"), water);
+
+    // A stray stage file of an unlisted name blocks it too.
+    temp.Write("Data/Shaders/Data/lavaV.glsl", "mine");
+    testing::internal::CaptureStdout();
+    manager.NewShader("lava");
+    EXPECT_NE(testing::internal::GetCapturedStdout(), "");
+    EXPECT_FALSE(Exists("Data/Shaders/lava.json"));
+    EXPECT_FALSE(Exists("Data/Shaders/Data/lavaF.glsl"));
+    EXPECT_EQ(Read("Data/Shaders/paths.json"), list);
+    manager.Shutdown();
+}
+
+TEST_F(ShaderGL, NewShaderRejectsNamesThatAreNotPlainFileNames) {
+    QWShaderManager manager;
+    manager.Init();
+    const std::string list = Read("Data/Shaders/paths.json");
+    for (const char* name : {"", "../escape", "sub/dir", "paths", "a b"}) {
+        SCOPED_TRACE(name);
+        testing::internal::CaptureStdout();
+        manager.NewShader(name);
+        EXPECT_NE(testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(Read("Data/Shaders/paths.json"), list);
+    }
+    EXPECT_FALSE(Exists("Data/escape.json"));
+    EXPECT_FALSE(Exists("Data/Shaders/Data/../escapeV.glsl"));
+    EXPECT_EQ(manager.GetShaderList().size(), 2u);
+    manager.Shutdown();
+}
+
+TEST_F(ShaderGL, NewShaderKeepsListEntriesWhoseNameDiffersFromTheirPath) {
+    WriteShader("fancy", R"({"name":"shiny","vertex":"defaultV","fragment":"defaultF"})");
+    WriteList(R"({"list":[{"path":"default"},{"path":"fancy"}]})");
+    QWShaderManager manager;
+    manager.Init();
+    ASSERT_NE(manager.Get("shiny"), nullptr);
+    manager.NewShader("water");
+    EXPECT_EQ(Read("Data/Shaders/paths.json"), QWShaderManager::WriteList({"default", "fancy", "water"}));
+    EXPECT_EQ(manager.GetShaderList(), (std::vector<std::string>{"default", "shiny", "water"}));
+    EXPECT_NE(manager.Get("shiny"), nullptr);
+    manager.Shutdown();
+}
+
+TEST_F(ShaderGL, ReloadKeepsEarlierPointersAlive) {
+    QWShaderManager manager;
+    manager.Init();
+    Shader* before = manager.Get("default");
+    ASSERT_NE(before, nullptr);
+    const unsigned program = before->GetID();
+
+    manager.Reload();
+    Shader* after = manager.Get("default");
+    ASSERT_NE(after, nullptr);
+    EXPECT_NE(after, before);
+    EXPECT_NE(after->GetID(), program);
+    EXPECT_EQ(before->GetName(), "default");
+    EXPECT_EQ(before->GetID(), program);
+    EXPECT_TRUE(glIsProgram(program));
+    before->use();
+    before->remove();
+    EXPECT_EQ(manager.GetShaderList(), (std::vector<std::string>{"default", "combineFilter"}));
+    manager.Shutdown();
+}
+
+} // namespace

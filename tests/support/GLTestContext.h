@@ -1,0 +1,20 @@
+#pragma once
+#include <gtest/gtest.h>
+
+namespace qwtest {
+
+// One hidden window with an OpenGL 4.4 core context, created on first use and kept current on the
+// calling thread for the rest of the test program. Only GL-labelled tests (*_gl.cpp) use it.
+class GLTestContext {
+public:
+    // Creates the context once; false when no display or no suitable context is available.
+    static bool Ensure();
+};
+
+// Fixture for tests that need a current context: fails the test when none can be made.
+class GLTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+};
+
+} // namespace qwtest
