@@ -3,14 +3,15 @@
 #include "core/InputBackend.h"
 #include "core/QWControllerInput.h"
 #include "core/QWEngine.h"
+#include "core/QWSys.h"
 #include "core/Time.h"
+#include "editor/ImGuiLayer.h"
 #include "game/QWCutsceneManager.h"
 
 std::bitset<Input::KeyCount> Input::keyStates;
 std::bitset<Input::MouseCount> Input::mouseStates;
 std::array<float, Input::KeyCount> Input::keyDownTimes{};
 std::array<float, Input::MouseCount> Input::mouseDownTimes{};
-Input::GameViewCentre Input::gameViewCentre;
 Input::MainCameraTranslation Input::mainCameraTranslation;
 
 namespace {
@@ -135,9 +136,9 @@ glm::vec2 Input::MouseTranslation() {
     const float x = static_cast<float>(dx);
     const float y = static_cast<float>(dy);
 
-    float cx = 0.0f, cy = 0.0f;
-    if (gameViewCentre && gameViewCentre(cx, cy))
-        return {x - cx, cy - y};
+    auto* sys = QWEngine::Instance().Get<QWSys>();
+    if (ImGuiLayer* layer = sys ? sys->GetGuiLayer() : nullptr; layer && !layer->maximizeOnPlay)
+        return {x - layer->gameViewCenterX, layer->gameViewCenterY - y};
     return {x - w / 2.0f, -(y - h / 2.0f)};
 }
 
@@ -163,7 +164,5 @@ bool Input::ControlBindPressed(QWControlsManager::InputAction action) { return C
 bool Input::ControlBindReleased(QWControlsManager::InputAction action) { return ControlBind(action, Query::Released); }
 
 bool Input::ControlBindDown(QWControlsManager::InputAction action) { return ControlBind(action, Query::Down); }
-
-void Input::SetGameViewCentre(GameViewCentre source) { gameViewCentre = std::move(source); }
 
 void Input::SetMainCameraTranslation(MainCameraTranslation source) { mainCameraTranslation = std::move(source); }

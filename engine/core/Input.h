@@ -32,7 +32,8 @@ public:
 
     static float MouseX();
     static float MouseY();
-    // Cursor relative to the view centre, y upwards.
+    // Cursor relative to the window centre, y upwards; relative to the editor's game view centre
+    // while the editor layer is attached and the game is not playing maximised.
     static glm::vec2 MouseTranslation();
     // MouseTranslation scaled to 1920 x 1080 and moved by the main camera's translation.
     static glm::vec2 MouseTranslationInWorld();
@@ -41,13 +42,9 @@ public:
     static bool ControlBindReleased(QWControlsManager::InputAction action);
     static bool ControlBindDown(QWControlsManager::InputAction action);
 
-    // Centre of the editor's game view in window coordinates; answers false while no editor layer is
-    // attached or the game plays maximised. Installed by the editor; unset means no editor view.
-    using GameViewCentre = std::function<bool(float& cx, float& cy)>;
     // Translation of the main camera; answers false without a main camera. The camera refreshes its
     // cached transform when asked. Installed by the camera module; unset means no main camera.
     using MainCameraTranslation = std::function<bool(float& x, float& y)>;
-    static void SetGameViewCentre(GameViewCentre source);
     static void SetMainCameraTranslation(MainCameraTranslation source);
 
     // Test support: clears the record and the held times.
@@ -59,6 +56,5 @@ public:
     static std::array<float, MouseCount> mouseDownTimes;
 
 private:
-    static GameViewCentre gameViewCentre;
     static MainCameraTranslation mainCameraTranslation;
 };

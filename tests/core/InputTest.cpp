@@ -4,8 +4,12 @@
 #include <vector>
 
 #include "ScriptedInputBackend.h"
+#include "TestHome.h"
 #include "core/Input.h"
+#include "core/QWEngine.h"
+#include "core/QWSys.h"
 #include "core/Time.h"
+#include "editor/ImGuiLayer.h"
 
 namespace {
 
@@ -161,34 +165,50 @@ TEST_F(InputTest, CodesOutsideTheTablesAreIgnored) {
     EXPECT_TRUE(Input::KeyDown(347));
 }
 
-TEST_F(InputTest, MouseTranslationIsRelativeToTheViewCentreWithYUp) {
+// The system module with an editor layer registered under a temporary HOME.
+class MouseTranslationTest : public InputTest {
+protected:
+    MouseTranslationTest() {
+        QWEngine::ClearRegistryForTests();
+        QWEngine::Instance().Add(&sys, QWSys::Name());
+    }
+    ~MouseTranslationTest() override {
+        sys.GetGuiLayer() = nullptr;
+        QWEngine::ClearRegistryForTests();
+    }
+
+    qwtest::TestHome home;
+    QWSys sys;
+    ImGuiLayer layer;
+};
+
+TEST_F(MouseTranslationTest, RelativeToTheViewCentreWithYUp) {
+    enum View { Window, Editor, EditorMaximised };
     struct Case {
         double x, y;
-        bool editorView;
-        float cx, cy;
+        View view;
         glm::vec2 expected;
     };
     const std::vector<Case> cases = {
-        {400, 300, false, 0, 0, {0, 0}},      {400, 200, false, 0, 0, {0, 100}},
-        {650, 450, false, 0, 0, {250, -150}}, {300, 100, true, 200, 250, {100, 150}},
-        {200, 250, true, 200, 250, {0, 0}},
+        {400, 300, Window, {0, 0}},       {400, 200, Window, {0, 100}},
+        {650, 450, Window, {250, -150}},  {300, 100, Editor, {100, 150}},
+        {200, 250, Editor, {0, 0}},       {400, 200, EditorMaximised, {0, 100}},
     };
     backend.width = 800;
     backend.height = 600;
+    layer.gameViewCenterX = 200.0f;
+    layer.gameViewCenterY = 250.0f;
     for (const Case& c : cases) {
         backend.cursorX = c.x;
         backend.cursorY = c.y;
-        Input::SetGameViewCentre([&](float& cx, float& cy) {
-            cx = c.cx;
-            cy = c.cy;
-            return c.editorView;
-        });
+        sys.GetGuiLayer() = c.view == Window ? nullptr : &layer;
+        layer.maximizeOnPlay = c.view == EditorMaximised;
         const glm::vec2 v = Input::MouseTranslation();
-        EXPECT_FLOAT_EQ(v.x, c.expected.x) << c.x << "," << c.y;
-        EXPECT_FLOAT_EQ(v.y, c.expected.y) << c.x << "," << c.y;
+        EXPECT_FLOAT_EQ(v.x, c.expected.x) << c.x << "," << c.y << " view " << c.view;
+        EXPECT_FLOAT_EQ(v.y, c.expected.y) << c.x << "," << c.y << " view " << c.view;
     }
-    EXPECT_FLOAT_EQ(Input::MouseX(), 200.0f);
-    EXPECT_FLOAT_EQ(Input::MouseY(), 250.0f);
+    EXPECT_FLOAT_EQ(Input::MouseX(), 400.0f);
+    EXPECT_FLOAT_EQ(Input::MouseY(), 200.0f);
 }
 
 TEST_F(InputTest, MouseTranslationInWorldScalesAndAddsTheCameraOffset) {

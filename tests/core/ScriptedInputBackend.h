@@ -91,7 +91,6 @@ public:
         Time::UpdateDeltaTime();
         Input::ResetForTests();
         QWControllerInput::ResetForTests();
-        Input::SetGameViewCentre(nullptr);
         Input::SetMainCameraTranslation(nullptr);
     }
     ~InputFixtureBase() {
@@ -100,7 +99,6 @@ public:
         Time::ResetForTests();
         Input::ResetForTests();
         QWControllerInput::ResetForTests();
-        Input::SetGameViewCentre(nullptr);
         Input::SetMainCameraTranslation(nullptr);
     }
 
