@@ -1,5 +1,7 @@
 #include "core/QWSys.h"
 
+#include "graphics/Texture.h"
+
 #include <epoxy/gl.h>
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
@@ -106,6 +108,8 @@ int QWSys::InitWindow(QWSysInitInfo* info) {
 }
 
 void QWSys::Init() {
+    // Textures decode on this module's pool and upload on the main thread.
+    Texture::SetTaskRunner([this](std::function<void()> task) { AddTask(std::move(task)); });
     mMonitorWidth = mMonitorHeight = 0;
     if (GLFWmonitor* monitor = glfwGetPrimaryMonitor()) {
         if (const GLFWvidmode* mode = glfwGetVideoMode(monitor)) {
@@ -166,6 +170,7 @@ void QWSys::Shutdown() {
     if (mGuiLayer != nullptr)
         mGuiLayer->Shutdown();
     mThreadPool.Stop();
+    Texture::SetTaskRunner(nullptr);
     glfwTerminate();
     if (sConsoleOpen)
         std::cout.clear();
