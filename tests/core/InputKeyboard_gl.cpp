@@ -18,14 +18,13 @@ extern "C" unsigned long glfwGetX11Window(GLFWwindow* window);
 
 namespace {
 
-// A small visible window on the virtual display that xdotool can focus and type into.
+// A small hidden window on the virtual display that xdotool types into.
 class KeyboardWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY") || !glfwInit())
             GTEST_SKIP() << "no display";
-        glfwWindowHint(GLFW_VISIBLE, GLFW_TRUE);
-        glfwWindowHint(GLFW_FOCUSED, GLFW_TRUE);
+        glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
         mWindow = glfwCreateWindow(200, 150, "Input key test", nullptr, nullptr);
         ASSERT_NE(mWindow, nullptr);
         glfwMakeContextCurrent(mWindow);
@@ -38,7 +37,7 @@ protected:
     }
     void TearDown() override {
         if (mWindow) {
-            Xdotool("keyup a");
+            Xdotool("keyup --window " + std::to_string(glfwGetX11Window(mWindow)) + " a");
             glfwMakeContextCurrent(nullptr);
             glfwDestroyWindow(mWindow);
         }
@@ -78,22 +77,19 @@ protected:
 };
 
 TEST_F(KeyboardWindowTest, ARealKeyEventIsPressedForExactlyOneFrame) {
-    const unsigned long id = glfwGetX11Window(mWindow);
-    ASSERT_TRUE(Xdotool("windowfocus --sync " + std::to_string(id)));
-    for (int i = 0; i < 200 && !glfwGetWindowAttrib(mWindow, GLFW_FOCUSED); ++i)
-        Frame();
-    ASSERT_TRUE(glfwGetWindowAttrib(mWindow, GLFW_FOCUSED));
+    // Sent to the window itself: other test programs on the same display may hold the focus.
+    const std::string window = std::to_string(glfwGetX11Window(mWindow));
     for (int i = 0; i < 5; ++i)
         Frame();
     ASSERT_FALSE(Input::KeyPressed(GLFW_KEY_A));
 
-    ASSERT_TRUE(Xdotool("keydown a"));
+    ASSERT_TRUE(Xdotool("keydown --window " + window + " a"));
     const int pressed = CountFrames([] { return Input::KeyPressed(GLFW_KEY_A); },
                                     [] { return glfwGetKey(glfwGetCurrentContext(), GLFW_KEY_A) == GLFW_PRESS; });
     EXPECT_EQ(pressed, 1);
     EXPECT_TRUE(Input::KeyDown(GLFW_KEY_A));
 
-    ASSERT_TRUE(Xdotool("keyup a"));
+    ASSERT_TRUE(Xdotool("keyup --window " + window + " a"));
     const int released = CountFrames([] { return Input::KeyReleased(GLFW_KEY_A); },
                                      [] { return glfwGetKey(glfwGetCurrentContext(), GLFW_KEY_A) == GLFW_RELEASE; });
     EXPECT_EQ(released, 1);
