@@ -1,59 +1,63 @@
+#include <csignal>
 #include <iostream>
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
 
 #include "core/QWEngine.h"
 #include "core/QWSys.h"
-#include "core/QWOptions.h"
-#include "graphics/QWGfx.h"
-#include "graphics/QWShaderManager.h"
-#include "audio/QWSound.h"
-#include "scene/QWComponentFactory.h"
-#include "behaviour_tree/QWBranchFactory.h"
-#include "particles/QWParticleComponentFactory.h"
-#include "graphics/QWTileLightManager.h"
-#include "scene/QWSceneManager.h"
-#include "scene/QWEntityFactory.h"
-#include "graphics/QWMeshManager.h"
-#include "graphics/QWSpriteSourceManager.h"
-#include "world/QWTilesetManager.h"
-#include "world/QWNavigationMesh.h"
-#include "game/QWLevelManager.h"
-#include "graphics/QWRenderer.h"
-#include "graphics/QWCameraController.h"
-#include "ui/QWMenuManager.h"
-#include "game/QWCheckpointManager.h"
-#include "core/QWControlsManager.h"
-#include "game/QWBarrierManager.h"
-#include "game/QWCutsceneManager.h"
+#include "Modules.h"
+
+// Ask the drivers of two-GPU machines for the high-performance GPU.
+extern "C" {
+__attribute__((visibility("default"), used)) int NvOptimusEnablement = 1;
+__attribute__((visibility("default"), used)) int AmdPowerXpressRequestHighPerformance = 1;
+}
+
+namespace {
+
+volatile std::sig_atomic_t gCloseRequested = 0;
+
+void RequestClose(int) { gCloseRequested = 1; }
+
+// A close request from outside (SIGTERM, SIGINT) closes the window like the user would.
+void ForwardCloseRequest(QWSys* sys) {
+    if (gCloseRequested != 0 && sys != nullptr && sys->Window() != nullptr)
+        glfwSetWindowShouldClose(sys->Window(), GLFW_TRUE);
+}
+
+} // namespace
 
 int main() {
+    QWSysInitInfo info;
+    info.width = 1720;
+    info.height = 880;
+
     IEngine& engine = QWEngine::Instance();
     QWEngine::editor = false;
+    RegisterModules(engine);
 
-    engine.Add(new QWSys(), QWSys::Name());
-    engine.Add(new QWOptions(), QWOptions::Name());
-    engine.Add(new QWGfx(), QWGfx::Name());
-    engine.Add(new QWShaderManager(), QWShaderManager::Name());
-    engine.Add(new QWSound(), QWSound::Name());
-    engine.Add(new QWComponentFactory(), QWComponentFactory::Name());
-    engine.Add(new QWBranchFactory(), QWBranchFactory::Name());
-    engine.Add(new QWParticleComponentFactory(), QWParticleComponentFactory::Name());
-    engine.Add(new QWTileLightManager(), QWTileLightManager::Name());
-    engine.Add(new QWSceneManager(), QWSceneManager::Name());
-    engine.Add(new QWEntityFactory(), QWEntityFactory::Name());
-    engine.Add(new QWMeshManager(), QWMeshManager::Name());
-    engine.Add(new QWSpriteSourceManager(), QWSpriteSourceManager::Name());
-    engine.Add(new QWTilesetManager(), QWTilesetManager::Name());
-    engine.Add(new QWNavigationMesh(), QWNavigationMesh::Name());
-    engine.Add(new QWLevelManager(), QWLevelManager::Name());
-    engine.Add(new QWRenderer(), QWRenderer::Name());
-    engine.Add(new QWCameraController(), QWCameraController::Name());
-    engine.Add(new QWMenuManager(), QWMenuManager::Name());
-    engine.Add(new QWCheckpointManager(), QWCheckpointManager::Name());
-    engine.Add(new QWControlsManager(), QWControlsManager::Name());
-    engine.Add(new QWBarrierManager(), QWBarrierManager::Name());
-    engine.Add(new QWCutsceneManager(), QWCutsceneManager::Name());
+    std::signal(SIGTERM, RequestClose);
+    std::signal(SIGINT, RequestClose);
+
+    QWSys::QWShowCursor(false);
+    QWSys* sys = engine.Get<QWSys>();
+    if (sys == nullptr || sys->InitWindow(&info) == 0) {
+        std::cerr << "Editor: cannot start: no window with an OpenGL 4.4 core context" << std::endl;
+        return 1;
+    }
 
     engine.Init();
+    engine.Get<QWSys>()->setFullscreen(true);
+
+    while (true) {
+        ForwardCloseRequest(engine.Get<QWSys>());
+        QWSys* current = engine.Get<QWSys>();
+        if (current == nullptr || current->WindowClosed())
+            break;
+        engine.Update(0.0f);
+    }
+
     engine.Shutdown();
     return 0;
 }

@@ -1,7 +1,13 @@
 #pragma once
+#include <string>
 #include <string_view>
 
+#include "core/CursorClip.h"
 #include "core/Module.h"
+
+// The user's editor and game options: read from the per-user "ini/Editor.ini" at start-up,
+// volumes pushed to the sound engine when they change, everything written back at shut-down.
+class QWSys;
 
 class QWOptions : public Module {
 public:
@@ -10,4 +16,47 @@ public:
     void Init() override;
     void Update() override;
     void Shutdown() override;
+
+    // Keeps the first rectangle it is given.
+    void SaveUserCursorClip(const ClipRect* rect);
+    bool UserCursorClipSaved() const { return mCursorClipSaved; }
+    // Confines the cursor to the stored rectangle, when one is stored.
+    void ReturnToUserCursorClip();
+
+    // The options file: the system module's per-user folder + "ini/Editor.ini".
+    std::string OptionsPath() const;
+    // Reads the options from the JSON text; text that does not parse, or whose root is not an
+    // object, changes nothing. Gives whether the text parsed.
+    bool ReadText(const std::string& text);
+    // The options as the JSON text of the options file.
+    std::string WriteText() const;
+    // Writes the options file through a temporary file renamed over the old one.
+    bool WriteFile(const std::string& path) const;
+
+    bool StickyKeysSaved() const { return mStickyKeysSaved; }
+    bool StickyKeysOff() const { return mStickyKeysOff; }
+
+    bool compileLibOnStartup = true;
+    float saveTime = 60.0f;
+    bool autoSave = false;
+    bool showGrid = true;
+    bool screenShake = true;
+    float volumeAmbience = 100.0f;
+    float volumeSFX = 100.0f;
+    float volumeMusic = 100.0f;
+    bool debugOn = false;
+
+private:
+    QWSys* System() const;
+    // Sends the volume to the sound engine when it differs from the value last sent.
+    void SendVolume(const char* parameter, float volume, float& applied);
+
+    float mAppliedAmbience = -1.0f;
+    float mAppliedSFX = -1.0f;
+    float mAppliedMusic = -1.0f;
+    // The desktop has no sticky-keys setting here: only whether it was saved and switched off.
+    bool mStickyKeysSaved = false;
+    bool mStickyKeysOff = false;
+    ClipRect mSavedCursorClip;
+    bool mCursorClipSaved = false;
 };

@@ -1,7 +1,328 @@
 #include "core/QWSys.h"
 
-void QWSys::Init() {}
+#include "graphics/Texture.h"
 
-void QWSys::Update() {}
+#include <epoxy/gl.h>
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
 
-void QWSys::Shutdown() {}
+#include <filesystem>
+#include <iostream>
+#include <system_error>
+
+#include "core/CursorClip.h"
+#include "core/Input.h"
+#include "core/QWControllerInput.h"
+#include "core/MessageBox.h"
+#include "core/QWEngine.h"
+#include "core/QWOptions.h"
+#include "core/Time.h"
+#include "core/UserFolders.h"
+#include "editor/ImGuiLayer.h"
+#include "game/ItemDrops.h"
+#include "graphics/QWCameraController.h"
+
+namespace {
+
+bool sConsoleOpen = false;
+bool sCursorShown = true;
+bool sWarningShown = false;
+
+bool KeyPressed(int key) { return Input::KeyPressed(key, -1); }
+bool KeyDown(int key) { return Input::KeyDown(key); }
+void CreateInputSingletons() {
+    Input::Instance();
+    QWControllerInput::Instance();
+}
+// Input is sampled right before the window events are polled.
+void SnapshotInput() {
+    Input::Update();
+    QWControllerInput::Update();
+}
+
+void FramebufferSizeChanged(GLFWwindow*, int width, int height) { glViewport(0, 0, width, height); }
+
+void ApplyCursorMode(GLFWwindow* window) {
+    if (window != nullptr)
+        glfwSetInputMode(window, GLFW_CURSOR, sCursorShown ? GLFW_CURSOR_NORMAL : GLFW_CURSOR_HIDDEN);
+}
+
+} // namespace
+
+QWSys::QWSys() : mDocPath(UserFolders::Prepare()) { mThreadPool.Start(); }
+
+QWSys::~QWSys() = default;
+
+int QWSys::InitWindow(QWSysInitInfo* info) {
+    CreateInputSingletons();
+    ItemDrops::Instance();
+    ItemDrops::Init();
+    Time::Unfreeze();
+
+    if (info == nullptr || glfwInit() == GLFW_FALSE) {
+        std::cout << "Failed to create GLFW window" << std::endl;
+        return 0;
+    }
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 4);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+
+    GLFWwindow* window = nullptr;
+    if (info->width > 0 && info->height > 0)
+        window = glfwCreateWindow(info->width, info->height, "MOSSGRAVE", nullptr, nullptr);
+    mWidth = info->width;
+    mHeight = info->height;
+    if (window == nullptr) {
+        std::cout << "Failed to create GLFW window" << std::endl;
+        glfwTerminate();
+        return 0;
+    }
+
+    glfwMakeContextCurrent(window);
+    info->window = window;
+    if (epoxy_gl_version() < 44 || !epoxy_is_desktop_gl()) {
+        std::cout << "Failed to initialize GLAD" << std::endl;
+        info->window = nullptr;
+        glfwDestroyWindow(window);
+        glfwTerminate();
+        return 0;
+    }
+
+    glViewport(0, 0, info->width, info->height);
+    glfwSetFramebufferSizeCallback(window, FramebufferSizeChanged);
+    ApplyCursorMode(window);
+
+    if (mGuiLayer != nullptr)
+        mGuiLayer->Init();
+
+    if (QWEngine::editor) {
+        std::error_code ec;
+        const std::filesystem::path scratch("./Data/Scripts/dll/temp");
+        if (std::filesystem::exists(scratch, ec))
+            std::filesystem::remove_all(scratch, ec);
+        if (ec)
+            std::cout << "QWSys: cannot remove \"" << scratch.string() << "\": " << ec.message() << std::endl;
+    }
+
+    glfwMaximizeWindow(window);
+    glfwGetWindowSize(window, &mWidth, &mHeight);
+    return 1;
+}
+
+void QWSys::Init() {
+    // Textures decode on this module's pool and upload on the main thread.
+    Texture::SetTaskRunner([this](std::function<void()> task) { AddTask(std::move(task)); });
+    mMonitorWidth = mMonitorHeight = 0;
+    if (GLFWmonitor* monitor = glfwGetPrimaryMonitor()) {
+        if (const GLFWvidmode* mode = glfwGetVideoMode(monitor)) {
+            mMonitorWidth = mode->width;
+            mMonitorHeight = mode->height;
+        }
+    }
+}
+
+void QWSys::FrameStart() {
+    GLFWwindow* window = Window();
+    if (window != nullptr && !glfwWindowShouldClose(window)) {
+        if (mGuiLayer != nullptr) {
+            if (!mGuiLayer->maximizeOnPlay || Time::IsFrozen()) {
+                mGuiLayer->Update();
+                mGuiLayer->GetPannel().Pannel();
+                mGuiLayer->Render();
+            } else if (KeyDown(KeyEscape)) {
+                // The scene view's StopPlay() ends play here once the editor is in.
+            }
+        }
+        SnapshotInput();
+        glfwPollEvents();
+    }
+    Time::UpdateDeltaTime();
+}
+
+void QWSys::Update() {
+    FrameStart();
+
+    if (DebugOn() && KeyPressed(KeyMinus))
+        HandleDebugKey(KeyMinus);
+
+    GLFWwindow* window = Window();
+    if (window != nullptr)
+        glfwSwapBuffers(window);
+
+    if (DebugOn()) {
+        for (int key : {KeyGrave, KeyInsert, KeyRightBracket, KeyLeftBracket, KeyEqual}) {
+            if (KeyPressed(key))
+                HandleDebugKey(key);
+        }
+    }
+
+    // Follow the window size; a window without a size never reaches here (the engine skips us).
+    if (window != nullptr) {
+        int width = 0, height = 0;
+        glfwGetWindowSize(window, &width, &height);
+        if (width != mWidth || height != mHeight) {
+            SetCameraZoom(glm::vec2(static_cast<float>(width), static_cast<float>(height)));
+            mWidth = width;
+            mHeight = height;
+        }
+    }
+}
+
+void QWSys::Shutdown() {
+    if (mGuiLayer != nullptr)
+        mGuiLayer->Shutdown();
+    mThreadPool.Stop();
+    Texture::SetTaskRunner(nullptr);
+    glfwTerminate();
+    if (sConsoleOpen)
+        std::cout.clear();
+}
+
+void QWSys::HandleDebugKey(int key) {
+    if (!DebugOn())
+        return;
+    switch (key) {
+    case KeyMinus:
+        if (!sConsoleOpen)
+            OpenConsole();
+        break;
+    case KeyGrave:
+        if (!QWEngine::editor && mGuiLayer == nullptr)
+            AttachEditor();
+        break;
+    case KeyInsert:
+        setFullscreen(!mFullscreen);
+        break;
+    case KeyRightBracket:
+        setResolution(glm::vec2(1920.0f, 1080.0f));
+        break;
+    case KeyLeftBracket:
+        setResolution(glm::vec2(1280.0f, 720.0f));
+        break;
+    case KeyEqual:
+        setResolution(glm::vec2(3840.0f, 2160.0f));
+        break;
+    default:
+        break;
+    }
+}
+
+bool QWSys::DebugOn() {
+    QWOptions* options = Find<QWOptions>();
+    return options != nullptr && options->debugOn;
+}
+
+void QWSys::OpenConsole() {
+    // The console is the standard output: clear any error state writes left on it.
+    sConsoleOpen = true;
+    std::cout.clear();
+}
+
+void QWSys::AttachEditor() {
+    AttatchGui();
+    mGuiLayer->Init();
+    if (QWCameraController* cameras = Find<QWCameraController>())
+        cameras->InitCameras();
+    Time::Freeze();
+    QWEngine::editor = true;
+    if (!sWarningShown) {
+        sWarningShown = true;
+        QWShowCursor(true);
+        QWMessageBox("WARNING",
+                     "If you are running in a directory that requires admin permissions, editor functionality will "
+                     "be reduced.");
+        QWShowCursor(false);
+    }
+}
+
+void QWSys::AttatchGui() {
+    mGuiLayer = new ImGuiLayer();
+    mGuiLayer->SetParent(parent);
+}
+
+void QWSys::AddTask(std::function<void()> task) { mThreadPool.AddTask(task, false); }
+
+glm::vec2 QWSys::getResolution() const {
+    return glm::vec2(static_cast<float>(mWidth), static_cast<float>(mHeight));
+}
+
+void QWSys::setResolution(glm::vec2 size) {
+    const int width = static_cast<int>(size.x);
+    const int height = static_cast<int>(size.y);
+    if (width <= 0 || height <= 0)
+        return;
+    mWidth = width;
+    mHeight = height;
+    if (GLFWwindow* window = Window()) {
+        if (mFullscreen) {
+            glfwSetWindowMonitor(window, glfwGetPrimaryMonitor(), 0, 0, mWidth, mHeight, 0);
+            CursorClip::Set(ClipRect{0, 0, mWidth, mHeight});
+        } else {
+            glfwSetWindowMonitor(window, nullptr, mWindowX, mWindowY, mWidth, mHeight, 0);
+        }
+    }
+    SetCameraZoom(size);
+}
+
+void QWSys::setFullscreen(bool on) {
+    if (on == mFullscreen)
+        return;
+    mFullscreen = on;
+    GLFWwindow* window = Window();
+    if (window == nullptr)
+        return;
+    QWOptions* options = Find<QWOptions>();
+    ClipRect clip = CursorClip::Get();
+
+    if (on) {
+        glfwGetWindowPos(window, &mWindowX, &mWindowY);
+        glfwGetWindowSize(window, &mWidth, &mHeight);
+        GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+        const GLFWvidmode* mode = monitor != nullptr ? glfwGetVideoMode(monitor) : nullptr;
+        if (mode != nullptr)
+            glfwSetWindowMonitor(window, monitor, 0, 0, mode->width, mode->height, 0);
+        if (options != nullptr)
+            options->SaveUserCursorClip(&clip);
+        const bool smaller = mWidth < mMonitorWidth || mHeight < mMonitorHeight;
+        clip.right = smaller ? mMonitorWidth : mWidth;
+        clip.bottom = smaller ? mMonitorHeight : mHeight;
+        CursorClip::Set(clip);
+    } else {
+        if (options != nullptr) {
+            options->SaveUserCursorClip(&clip);
+            options->ReturnToUserCursorClip();
+        }
+        int width = mWidth, height = mHeight;
+        if (width <= 0 || height <= 0)
+            glfwGetWindowSize(window, &width, &height);
+        glfwSetWindowMonitor(window, nullptr, mWindowX, mWindowY, width, height, 0);
+    }
+}
+
+void QWSys::SetCameraZoom(glm::vec2 size) {
+    if (!(size.x > 0.0f) || !(size.y > 0.0f))
+        return;
+    QWCameraController* cameras = Find<QWCameraController>();
+    if (cameras == nullptr)
+        return;
+    cameras->SetBaseZoom(glm::vec2(1920.0f / size.x, 1080.0f / size.y));
+    if (Camera* main = cameras->GetMainCamera())
+        main->SetDirty();
+}
+
+void QWSys::QWShowCursor(bool show) {
+    sCursorShown = show;
+    ApplyCursorMode(glfwGetCurrentContext());
+}
+
+bool QWSys::CursorShown() { return sCursorShown; }
+
+bool QWSys::ConsoleOpen() { return sConsoleOpen; }
+
+GLFWwindow* QWSys::Window() { return glfwGetCurrentContext(); }
+
+bool QWSys::WindowClosed() {
+    GLFWwindow* window = Window();
+    return window == nullptr || glfwWindowShouldClose(window);
+}

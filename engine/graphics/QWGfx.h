@@ -10,4 +10,10 @@ public:
     void Init() override;
     void Update() override;
     void Shutdown() override;
+
+    // Debug drawing of the colliders.
+    bool DebugDrawEnabled() const { return mDebugDraw; }
+
+private:
+    bool mDebugDraw = false;
 };

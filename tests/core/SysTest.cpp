@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "TestHome.h"
+#include "core/QWEngine.h"
+#include "core/QWOptions.h"
+#include "core/QWSys.h"
+#include "core/Time.h"
+#include "editor/ImGuiLayer.h"
+#include "graphics/QWCameraController.h"
+
+namespace {
+
+// System, options and camera controller registered, no window.
+class SysTest : public testing::Test {
+protected:
+    SysTest() {
+        QWEngine::ClearRegistryForTests();
+        QWEngine::Instance().Add(&sys, QWSys::Name());
+        QWEngine::Instance().Add(&options, QWOptions::Name());
+        QWEngine::Instance().Add(&cameras, QWCameraController::Name());
+    }
+    ~SysTest() override {
+        QWEngine::ClearRegistryForTests();
+        QWEngine::editor = false;
+        Time::ResetForTests();
+    }
+
+    qwtest::TestHome home;
+    QWSys sys;
+    QWOptions options;
+    QWCameraController cameras;
+};
+
+} // namespace
+
+TEST_F(SysTest, CameraZoomMapsTheReferenceResolution) {
+    struct Case {
+        float width, height, zoomX, zoomY;
+    };
+    const Case cases[] = {
+        {1920, 1080, 1.0f, 1.0f}, {1280, 720, 1.5f, 1.5f}, {3840, 2160, 0.5f, 0.5f},
+        {960, 540, 2.0f, 2.0f},   {1920, 540, 1.0f, 2.0f},
+    };
+    for (const Case& c : cases) {
+        sys.SetCameraZoom(glm::vec2(c.width, c.height));
+        EXPECT_FLOAT_EQ(cameras.GetBaseZoom().x, c.zoomX) << c.width << "x" << c.height;
+        EXPECT_FLOAT_EQ(cameras.GetBaseZoom().y, c.zoomY) << c.width << "x" << c.height;
+    }
+    // A size with a zero or negative side never divides: the zoom stays.
+    for (glm::vec2 bad : {glm::vec2(0, 1080), glm::vec2(1920, 0), glm::vec2(-5, 10)}) {
+        sys.SetCameraZoom(bad);
+        EXPECT_FLOAT_EQ(cameras.GetBaseZoom().x, 1.0f);
+        EXPECT_FLOAT_EQ(cameras.GetBaseZoom().y, 2.0f);
+    }
+}
+
+TEST_F(SysTest, ZoomAndFullscreenNeedNoOtherModules) {
+    QWEngine::ClearRegistryForTests();
+    QWEngine::Instance().Add(&sys, QWSys::Name());
+    EXPECT_NO_FATAL_FAILURE(sys.SetCameraZoom(glm::vec2(1280, 720)));
+    EXPECT_NO_FATAL_FAILURE(sys.setFullscreen(true));
+}
+
+TEST_F(SysTest, ResolutionWithoutWindowStoresSizeAndZoom) {
+    sys.setResolution(glm::vec2(1280.7f, 720.2f));
+    EXPECT_EQ(sys.getResolution(), glm::vec2(1280, 720));
+    EXPECT_FLOAT_EQ(cameras.GetBaseZoom().x, 1920.0f / 1280.7f);
+
+    sys.setResolution(glm::vec2(0, 720));
+    EXPECT_EQ(sys.getResolution(), glm::vec2(1280, 720));
+}
+
+TEST_F(SysTest, DebugKeysNeedDebugOn) {
+    options.debugOn = false;
+    for (int key : {QWSys::KeyGrave, QWSys::KeyInsert, QWSys::KeyRightBracket})
+        sys.HandleDebugKey(key);
+    EXPECT_EQ(sys.GetGuiLayer(), nullptr);
+    EXPECT_FALSE(sys.IsFullscreen());
+    EXPECT_EQ(sys.getResolution(), glm::vec2(0, 0));
+
+    options.debugOn = true;
+    struct Case {
+        int key;
+        glm::vec2 size;
+    };
+    for (const Case& c : {Case{QWSys::KeyRightBracket, {1920, 1080}}, Case{QWSys::KeyLeftBracket, {1280, 720}},
+                          Case{QWSys::KeyEqual, {3840, 2160}}}) {
+        sys.HandleDebugKey(c.key);
+        EXPECT_EQ(sys.getResolution(), c.size) << c.key;
+    }
+    sys.HandleDebugKey(QWSys::KeyInsert);
+    EXPECT_TRUE(sys.IsFullscreen());
+}
+
+TEST_F(SysTest, EditorAttachesOnceFreezesTheClockAndWarnsOnce) {
+    options.debugOn = true;
+    testing::internal::CaptureStderr();
+    sys.HandleDebugKey(QWSys::KeyGrave);
+    const std::string warning = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(warning, "WARNING: If you are running in a directory that requires admin permissions, editor "
+                       "functionality will be reduced.\n");
+    ImGuiLayer* layer = sys.GetGuiLayer();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->GetParent(), &QWEngine::Instance());
+    EXPECT_TRUE(QWEngine::editor);
+    EXPECT_TRUE(Time::IsFrozen());
+    EXPECT_EQ(Time::DeltaTime(), 0.0f);
+    EXPECT_NE(cameras.GetCamera("editor"), nullptr);
+    EXPECT_FALSE(QWSys::CursorShown());
+
+    testing::internal::CaptureStderr();
+    sys.HandleDebugKey(QWSys::KeyGrave);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(sys.GetGuiLayer(), layer);
+    delete cameras.GetCamera("editor");
+    delete layer;
+    sys.GetGuiLayer() = nullptr;
+}
+
+TEST_F(SysTest, ConsoleOpensOnce) {
+    options.debugOn = true;
+    sys.HandleDebugKey(QWSys::KeyMinus);
+    EXPECT_TRUE(QWSys::ConsoleOpen());
+    sys.HandleDebugKey(QWSys::KeyMinus);
+    EXPECT_TRUE(QWSys::ConsoleOpen());
+}
+
+TEST_F(SysTest, AddTaskRunsOnThePool) {
+    std::atomic<int> ran{0};
+    for (int i = 0; i < 8; ++i)
+        sys.AddTask([&ran] { ++ran; });
+    for (int i = 0; i < 500 && ran.load() < 8; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_EQ(ran.load(), 8);
+    sys.Shutdown();
+}
