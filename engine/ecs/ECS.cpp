@@ -8,14 +8,19 @@
 
 #include "core/JsonHelper.h"
 #include "core/QWEngine.h"
+#include "graphics/QWGfx.h"
 #include "particles/ParticleEmitter.h"
 #include "scene/QWComponentFactory.h"
 #include "world/Collider.h"
 
 namespace {
 
-bool NoDebugDraw() { return false; }
-ECS::DebugDrawQuery gDebugDrawQuery = &NoDebugDraw;
+// The graphics module's debug-draw switch; off while there is no graphics module.
+bool GraphicsDebugDraw() {
+    QWGfx* gfx = QWEngine::Instance().Get<QWGfx>();
+    return gfx != nullptr && gfx->DebugDrawEnabled();
+}
+ECS::DebugDrawQuery gDebugDrawQuery = &GraphicsDebugDraw;
 
 bool IsColliderType(std::string_view name) {
     return name == "Collider" || name == "ColliderHurt" || name == "ColliderPlatforming" ||
@@ -36,7 +41,7 @@ ECS::~ECS() {
     mManagers.clear();
 }
 
-void ECS::SetDebugDrawQuery(DebugDrawQuery query) { gDebugDrawQuery = query != nullptr ? query : &NoDebugDraw; }
+void ECS::SetDebugDrawQuery(DebugDrawQuery query) { gDebugDrawQuery = query != nullptr ? query : &GraphicsDebugDraw; }
 
 bool ECS::SerialMapCollision() {
     const char* value = std::getenv("QW_SERIAL_MAP_COLLISION");

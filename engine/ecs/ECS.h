@@ -95,7 +95,8 @@ public:
         return GetComponentManager<T>()->Add(id);
     }
 
-    // Where Draw learns whether debug drawing (colliders) is on; off by default.
+    // Where Draw learns whether debug drawing (colliders) is on: the graphics module's switch unless
+    // replaced (null restores it).
     using DebugDrawQuery = bool (*)();
     static void SetDebugDrawQuery(DebugDrawQuery query);
     // Tile-map collision tasks run on the main thread, one after the other, while the environment

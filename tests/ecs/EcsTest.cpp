@@ -2,6 +2,7 @@
 
 #include "EcsTestTypes.h"
 #include "particles/ParticleEmitter.h"
+#include "graphics/QWGfx.h"
 #include "world/Collider.h"
 
 using namespace ecstest;
@@ -299,4 +300,19 @@ TEST_F(Store, InitPassSurvivesSpawning) {
     ecs.Init();
     EXPECT_EQ(Log().front(), "Chain.init:1");
     EXPECT_EQ(ecs.GetComponentManager<Chain>()->Size(), 2u);
+}
+
+TEST_F(Store, DebugDrawFollowsTheGraphicsModuleByDefault) {
+    struct DrawnCollider : Collider {
+        using Collider::Collider;
+        void Draw() const override { Record("Collider", "draw", ID()); }
+    };
+    ecs.AddComponent<DrawnCollider>(1);
+    ecs.EManager().Add(1, "", "Collider");
+    ECS::SetDebugDrawQuery(nullptr);
+    ecs.Draw(); // no graphics module registered: off
+    QWGfx gfx;
+    QWEngine::Instance().Add(&gfx, QWGfx::Name());
+    ecs.Draw(); // its switch starts off
+    EXPECT_TRUE(Log().empty());
 }
