@@ -30,13 +30,13 @@ bool DebugDrawSwitch() { return gDebugDraw; }
 } // namespace
 
 TEST_F(Store, ReadCreatesKnownTypesAndPrintsAddedLines) {
-    rapidjson::Document doc = Parse(R"([{"type": "Transform", "value": 3}, {"type": "Nope"}, 12,
+    rapidjson::Document doc = Parse(R"([{"type": "Transform", "PosX": 3}, {"type": "Nope"}, 12,
                                         {"value": 1}, {"type": 5}])");
     Entity entity(ecs.EManager().Create(), "Crate", &ecs);
     ::testing::internal::CaptureStdout();
     ecs.Read(&entity, doc);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Added: Transformto entity with ID 1, Crate\n");
-    EXPECT_EQ(ecs.GetComponent<FakeTransform>(1).value, 3);
+    EXPECT_EQ(ecs.GetComponent<Transform>(1).Translation().x, 3.0f);
     EXPECT_EQ(ecs.EManager().Components(1), std::vector<std::string>{"Transform"});
     EXPECT_EQ(ecs.EManager().GetNameByID(1), "Crate");
 }
@@ -59,7 +59,7 @@ TEST_F(Store, CloneEntityCopiesEveryRegisteredComponent) {
     ECS archetypes;
     const unsigned source = archetypes.EManager().Create();
     Entity templateEntity(source, "Crate", &archetypes);
-    rapidjson::Document doc = Parse(R"([{"type": "Plain", "value": 7}, {"type": "Transform", "value": 4}])");
+    rapidjson::Document doc = Parse(R"([{"type": "Plain", "value": 7}, {"type": "Transform", "PosY": 4}])");
     ::testing::internal::CaptureStdout();
     archetypes.Read(&templateEntity, doc);
     archetypes.EManager().Add(source, "Unregistered"); // listed, but the factory does not know it
@@ -71,7 +71,7 @@ TEST_F(Store, CloneEntityCopiesEveryRegisteredComponent) {
     EXPECT_EQ(::testing::internal::GetCapturedStdout(),
               "Cloned: Plainfrom Archetype of ID1\nCloned: Transformfrom Archetype of ID1\n");
     EXPECT_EQ(ecs.GetComponent<Plain>(id).value, 7);
-    EXPECT_EQ(ecs.GetComponent<FakeTransform>(id).value, 4);
+    EXPECT_EQ(ecs.GetComponent<Transform>(id).Translation().y, 4.0f);
     EXPECT_EQ(ecs.EManager().Components(id), (std::vector<std::string>{"Plain", "Transform"}));
     EXPECT_EQ(ecs.EManager().GetNameByID(id), "Crate");
 }
@@ -143,7 +143,7 @@ TEST_F(Store, ParticleWindDownKeepsTransformAndEmitter) {
     ecs.Update();
     EXPECT_FALSE(ecs.EManager().EntityExists(id));
     EXPECT_FALSE(ecs.HasComponent<ParticleEmitter>(id));
-    EXPECT_FALSE(ecs.HasComponent<FakeTransform>(id));
+    EXPECT_FALSE(ecs.HasComponent<Transform>(id));
 }
 
 TEST_F(Store, ManagersUpdateInPriorityOrder) {
