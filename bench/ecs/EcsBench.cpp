@@ -59,6 +59,20 @@ void BM_Update(benchmark::State& state) {
 }
 BENCHMARK(BM_Update)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
+// The store's own share of a frame: entities whose components take no pass.
+void BM_UpdateStoreOnly(benchmark::State& state) {
+    ECS ecs;
+    for (long i = 0; i < state.range(0); ++i) {
+        const unsigned id = ecs.EManager().Create();
+        ecs.EManager().Add(id, "", "Transform");
+        ecs.AddComponent<Transform>(id);
+    }
+    ecs.Update();
+    for (auto _ : state)
+        ecs.Update();
+}
+BENCHMARK(BM_UpdateStoreOnly)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
 void BM_GetComponentById(benchmark::State& state) {
     ECS ecs;
     Populate(ecs, 10000);
