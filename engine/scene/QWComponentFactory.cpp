@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "ecs/Children.h"
 #include "ecs/Owner.h"
 #include "ecs/Tag.h"
 #include "ecs/Transform.h"
@@ -10,6 +11,7 @@
 void QWComponentFactory::Init() {
     RegisterComponent<Transform>();
     RegisterComponent<Tag>();
+    RegisterComponent<Children>();
     RegisterComponent<Owner>();
 }
 
