@@ -66,9 +66,12 @@ void Children::Write(rapidjson::PrettyWriter<rapidjson::StringBuffer>& writer) {
     writer.String("Children");
     writer.Key("children");
     writer.StartArray();
-    for (unsigned child : mChildren) {
-        std::string archetype;
-        if (live != nullptr)
+    for (size_t i = 0; i < mChildren.size(); ++i) {
+        const unsigned child = mChildren[i];
+        // An archetype's child whose entity was replaced by the clones' own children (id 0) keeps its
+        // archetype name.
+        std::string archetype = ChildArchetype(i);
+        if (live != nullptr && child != 0)
             archetype = live->EManager().OriginalArchetype(child);
         unsigned archetypeEntity = 0;
         if (!archetype.empty() && archetypes != nullptr && archetypes->ArchetypeComponents().count(archetype) != 0)

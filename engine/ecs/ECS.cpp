@@ -126,6 +126,7 @@ void ECS::RebuildChildren(unsigned id, ECS& source, unsigned sourceId) {
         ~Pop() { list.pop_back(); }
     } pop{rebuilding};
 
+    Children* templateChildren = source.FindComponentManager<Children>()->Find(sourceId);
     for (size_t i = 0; i < copied.ChildrenID().size(); ++i) {
         const unsigned oldChild = copied.ChildrenID()[i];
         std::string archetype = copied.ChildArchetype(i);
@@ -139,6 +140,10 @@ void ECS::RebuildChildren(unsigned id, ECS& source, unsigned sourceId) {
             archetype = recorded;
         if (ownedByTemplate && !archetype.empty() && recorded == archetype)
             SetToDestroyEntity(oldChild, true);
+        // That entity is dealt with once: later clones build from the remembered archetype only, so an
+        // entity that takes over the id later is never touched.
+        if (templateChildren != nullptr && i < templateChildren->ChildrenID().size())
+            templateChildren->ChildrenID()[i] = 0;
         if (archetype.empty() || ParentScene() == nullptr)
             continue;
         const bool loops = std::any_of(rebuilding.begin(), rebuilding.end(), [&](const auto& entry) {
