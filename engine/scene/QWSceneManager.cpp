@@ -51,7 +51,8 @@ void QWSceneManager::LoadLayers(std::string package) {
         cameras->InitCameras();
     // Every layer is read before any component is initialised.
     for (Scene* layer : mScenes)
-        layer->GetECS()->Init();
+        if (layer != nullptr)
+            layer->GetECS()->Init();
 }
 
 void QWSceneManager::SwitchScene(std::string package, bool keepTemp, float delay) {
@@ -67,13 +68,13 @@ Scene* QWSceneManager::GetScene(std::string name) {
     Scene* special = nullptr;
     if (name == "Main Game") {
         for (Scene* layer : mScenes)
-            if (layer->mMainGame) {
+            if (layer != nullptr && layer->mMainGame) {
                 special = layer;
                 break;
             }
     } else if (name == "UI") {
         for (Scene* layer : mScenes)
-            if (layer->GetName().find("UI") != std::string::npos) {
+            if (layer != nullptr && layer->GetName().find("UI") != std::string::npos) {
                 special = layer;
                 break;
             }
@@ -81,7 +82,7 @@ Scene* QWSceneManager::GetScene(std::string name) {
     if (special != nullptr)
         return special;
     for (Scene* layer : mScenes)
-        if (layer->GetName() == name)
+        if (layer != nullptr && layer->GetName() == name)
             return layer;
     return nullptr;
 }
