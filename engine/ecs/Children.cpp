@@ -26,8 +26,7 @@ std::string Children::ChildArchetype(size_t index) const {
 }
 
 void Children::Read(rapidjson::Value& object) {
-    const rapidjson::Value* list = JsonHelper::GetArray(object, "children");
-    if (list == nullptr || list->Empty())
+    if (!JsonHelper::IsArray(object, "children") || object["children"].Empty())
         return;
     ECS* store = ParentECS();
     Scene* scene = store != nullptr ? store->ParentScene() : nullptr;
@@ -35,8 +34,7 @@ void Children::Read(rapidjson::Value& object) {
         return;
     ECS* live = scene->GetECS();
     ECSArchetype* archetypes = scene->GetArchetypeECS();
-    auto* children = const_cast<rapidjson::Value*>(list);
-    for (auto& element : children->GetArray()) {
+    for (auto& element : object["children"].GetArray()) {
         if (!element.IsObject())
             continue;
         const unsigned child = Scene::ReadObject(element, live, archetypes, "None");
