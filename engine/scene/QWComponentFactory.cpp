@@ -2,8 +2,12 @@
 
 #include <stdexcept>
 
+#include "graphics/CameraHandler.h"
+
 // Registration order follows the table of component types; each component family adds its rows.
-void QWComponentFactory::Init() {}
+void QWComponentFactory::Init() {
+    RegisterComponent<CameraHandler>();
+}
 
 void QWComponentFactory::Update() {}
 
