@@ -11,6 +11,8 @@
 #include <system_error>
 
 #include "core/CursorClip.h"
+#include "core/Input.h"
+#include "core/QWControllerInput.h"
 #include "core/MessageBox.h"
 #include "core/QWEngine.h"
 #include "core/QWOptions.h"
@@ -26,16 +28,17 @@ bool sConsoleOpen = false;
 bool sCursorShown = true;
 bool sWarningShown = false;
 
-// ---- Input hookup -------------------------------------------------------------------------
-// The debug keys read Input::KeyPressed(key, -1) and the editor's Escape check Input::KeyDown;
-// the frame start snapshots Input::Update() and QWControllerInput::Update(), and InitWindow
-// creates Input::Instance() and QWControllerInput::Instance(). Until the input module is in,
-// no key reads as pressed and there is nothing to snapshot.
-bool KeyPressed(int) { return false; }
-bool KeyDown(int) { return false; }
-void CreateInputSingletons() {}
-void SnapshotInput() {}
-// --------------------------------------------------------------------------------------------
+bool KeyPressed(int key) { return Input::KeyPressed(key, -1); }
+bool KeyDown(int key) { return Input::KeyDown(key); }
+void CreateInputSingletons() {
+    Input::Instance();
+    QWControllerInput::Instance();
+}
+// Input is sampled right before the window events are polled.
+void SnapshotInput() {
+    Input::Update();
+    QWControllerInput::Update();
+}
 
 void FramebufferSizeChanged(GLFWwindow*, int width, int height) { glViewport(0, 0, width, height); }
 
@@ -128,7 +131,7 @@ void QWSys::FrameStart() {
                 mGuiLayer->GetPannel().Pannel();
                 mGuiLayer->Render();
             } else if (KeyDown(KeyEscape)) {
-                // Input hookup: the scene view's StopPlay() ends play here once the editor is in.
+                // The scene view's StopPlay() ends play here once the editor is in.
             }
         }
         SnapshotInput();

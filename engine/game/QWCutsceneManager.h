@@ -1,13 +1,31 @@
 #pragma once
+#include <map>
 #include <string>
 
 #include "core/Module.h"
+#include "core/QWControlsManager.h"
 
+// The current cut-scene and the input actions it forces. While a cut-scene is current the control
+// queries of Input answer from the forced actions instead of the real controls.
 class QWCutsceneManager : public Module {
 public:
+    // How a forced action answers: Pressed for ControlBindPressed, Down for ControlBindDown,
+    // Released for ControlBindReleased.
+    enum ForcedInputType : int { Pressed = 0, Down = 1, Released = 2 };
+
     static std::string Name() { return "QWCutsceneManager"; }
 
     void Init() override;
     void Update() override;
     void Shutdown() override;
+
+    // False while the current name is "", " " or "None".
+    bool CutsceneActive() const;
+    bool ActionIsForced(QWControlsManager::InputAction action, ForcedInputType type) const;
+    // The first forcing of an action stays until it is released.
+    void ForceAction(QWControlsManager::InputAction action, ForcedInputType type);
+    void ReleaseAction(QWControlsManager::InputAction action, ForcedInputType type);
+
+    std::string mCurrent = "None";
+    std::map<QWControlsManager::InputAction, ForcedInputType> mForcedActions;
 };

@@ -1,0 +1,168 @@
+#include "core/Input.h"
+
+#include "core/InputBackend.h"
+#include "core/QWControllerInput.h"
+#include "core/QWEngine.h"
+#include "core/QWSys.h"
+#include "core/Time.h"
+#include "editor/ImGuiLayer.h"
+#include "game/QWCutsceneManager.h"
+
+std::bitset<Input::KeyCount> Input::keyStates;
+std::bitset<Input::MouseCount> Input::mouseStates;
+std::array<float, Input::KeyCount> Input::keyDownTimes{};
+std::array<float, Input::MouseCount> Input::mouseDownTimes{};
+Input::MainCameraTranslation Input::mainCameraTranslation;
+
+namespace {
+constexpr int kFirstKey = 32;
+
+bool ValidKey(int key) { return key >= kFirstKey && key < Input::KeyCount; }
+bool ValidMouse(int button) { return button >= 0 && button < Input::MouseButtonsUsed; }
+
+bool KeyNow(int key) { return ValidKey(key) && InputBackend::Current().KeyDown(key); }
+bool MouseNow(int button) { return ValidMouse(button) && InputBackend::Current().MouseButtonDown(button); }
+
+void AddHeldTime(float& held, bool down) {
+    if (!down)
+        held = 0.0f;
+    else if (held < Input::HoldThreshold)
+        held += Time::DeltaTime();
+}
+
+enum class Query { Pressed, Down, Released };
+
+bool TestBinding(const QWControlsManager::ControlInfo& bind, Query query) {
+    const int code = bind.code;
+    switch (bind.device) {
+    case 0:
+        if (query == Query::Pressed)
+            return Input::KeyPressed(code);
+        return query == Query::Down ? Input::KeyDown(code) : Input::KeyReleased(code);
+    case 1:
+        if (query == Query::Pressed)
+            return Input::MouseTriggered(code);
+        if (query == Query::Down)
+            return MouseNow(code) && Input::mouseDownTimes[code] >= Input::HoldThreshold;
+        return Input::MouseReleased(code);
+    case 2:
+        if (query == Query::Pressed)
+            return QWControllerInput::ButtonPressed(code);
+        return query == Query::Down ? QWControllerInput::ButtonDown(code) : QWControllerInput::ButtonReleased(code);
+    case 3:
+        if (query == Query::Pressed)
+            return QWControllerInput::TriggerPressed(code);
+        return query == Query::Down ? QWControllerInput::TriggerDown(code) : QWControllerInput::TriggerReleased(code);
+    default:
+        return false;
+    }
+}
+
+bool ControlBind(QWControlsManager::InputAction action, Query query) {
+    IEngine& engine = QWEngine::Instance();
+    if (auto* cutscenes = engine.Get<QWCutsceneManager>(); cutscenes && cutscenes->CutsceneActive()) {
+        const auto type = static_cast<QWCutsceneManager::ForcedInputType>(static_cast<int>(query));
+        return cutscenes->ActionIsForced(action, type);
+    }
+    auto* controls = engine.Get<QWControlsManager>();
+    if (!controls)
+        return false;
+    for (const auto& bind : controls->GetActionControls(action))
+        if (TestBinding(bind, query))
+            return true;
+    return false;
+}
+} // namespace
+
+Input& Input::Instance() {
+    static Input instance;
+    return instance;
+}
+
+void Input::ResetForTests() {
+    keyStates.reset();
+    mouseStates.reset();
+    keyDownTimes.fill(0.0f);
+    mouseDownTimes.fill(0.0f);
+}
+
+void Input::Update() {
+    for (int key = 0; key < KeyCount; ++key)
+        keyStates[key] = KeyNow(key);
+    for (int button = 0; button < MouseButtonsUsed; ++button)
+        mouseStates[button] = MouseNow(button);
+    for (int key = kFirstKey; key < KeyCount; ++key)
+        AddHeldTime(keyDownTimes[key], keyStates[key]);
+    for (int button = 0; button < MouseButtonsUsed; ++button)
+        AddHeldTime(mouseDownTimes[button], mouseStates[button]);
+}
+
+bool Input::KeyPressed(int key, int key2) {
+    if (key2 == -1)
+        return KeyNow(key) && !keyStates[key];
+    if (!KeyNow(key) || !KeyNow(key2))
+        return false;
+    return !keyStates[key] || !keyStates[key2];
+}
+
+bool Input::KeyReleased(int key, int) { return ValidKey(key) && keyStates[key] && !KeyNow(key); }
+
+bool Input::KeyDown(int key) { return KeyNow(key) && keyDownTimes[key] >= HoldThreshold; }
+
+bool Input::MousePressed(int button) { return MouseNow(button); }
+
+bool Input::MouseTriggered(int button) { return MouseNow(button) && !mouseStates[button]; }
+
+bool Input::MouseReleased(int button) { return ValidMouse(button) && mouseStates[button] && !MouseNow(button); }
+
+float Input::MouseX() {
+    double x = 0.0, y = 0.0;
+    InputBackend::Current().CursorPosition(x, y);
+    return static_cast<float>(x);
+}
+
+float Input::MouseY() {
+    double x = 0.0, y = 0.0;
+    InputBackend::Current().CursorPosition(x, y);
+    return static_cast<float>(y);
+}
+
+glm::vec2 Input::MouseTranslation() {
+    InputBackend& backend = InputBackend::Current();
+    int w = 0, h = 0;
+    backend.WindowSize(w, h);
+    double dx = 0.0, dy = 0.0;
+    backend.CursorPosition(dx, dy);
+    const float x = static_cast<float>(dx);
+    const float y = static_cast<float>(dy);
+
+    auto* sys = QWEngine::Instance().Get<QWSys>();
+    if (ImGuiLayer* layer = sys ? sys->GetGuiLayer() : nullptr; layer && !layer->maximizeOnPlay)
+        return {x - layer->gameViewCenterX, layer->gameViewCenterY - y};
+    return {x - w / 2.0f, -(y - h / 2.0f)};
+}
+
+glm::vec2 Input::MouseTranslationInWorld() {
+    glm::vec2 v = MouseTranslation();
+    int w = 0, h = 0;
+    InputBackend::Current().WindowSize(w, h);
+    // A minimised window has no size: leave the position unscaled rather than divide by zero.
+    if (w > 0)
+        v.x = v.x * 1920.0f / static_cast<float>(w);
+    if (h > 0)
+        v.y = v.y * 1080.0f / static_cast<float>(h);
+    float camX = 0.0f, camY = 0.0f;
+    if (mainCameraTranslation && mainCameraTranslation(camX, camY)) {
+        v.x += camX;
+        v.y += camY;
+    }
+    return v;
+}
+
+bool Input::ControlBindPressed(QWControlsManager::InputAction action) { return ControlBind(action, Query::Pressed); }
+
+bool Input::ControlBindReleased(QWControlsManager::InputAction action) { return ControlBind(action, Query::Released); }
+
+bool Input::ControlBindDown(QWControlsManager::InputAction action) { return ControlBind(action, Query::Down); }
+
+void Input::SetMainCameraTranslation(MainCameraTranslation source) { mainCameraTranslation = std::move(source); }

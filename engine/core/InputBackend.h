@@ -1,0 +1,37 @@
+#pragma once
+#include <string>
+
+// One gamepad's state in the standard layout: 15 buttons (1 = pressed) and 6 axes.
+struct GamepadState {
+    unsigned char buttons[15] = {};
+    float axes[6] = {};
+};
+
+// Where keyboard, mouse and gamepad input is read. The default backend talks to the window of the
+// current GLFW context; tests install a scripted one and step it frame by frame.
+class InputBackend {
+public:
+    using JoystickCallback = void (*)(int joystick, int event);
+
+    virtual ~InputBackend() {}
+
+    // Live key state (key codes 32..347) and mouse button state (buttons 0..6).
+    virtual bool KeyDown(int key) const = 0;
+    virtual bool MouseButtonDown(int button) const = 0;
+    // Cursor in the window's content area, screen coordinates, y downwards.
+    virtual void CursorPosition(double& x, double& y) const = 0;
+    virtual void WindowSize(int& width, int& height) const = 0;
+
+    virtual bool JoystickPresent(int joystick) const = 0;
+    virtual bool JoystickIsGamepad(int joystick) const = 0;
+    // Name of the joystick's gamepad mapping; empty without one.
+    virtual std::string GamepadName(int joystick) const = 0;
+    // False when the state cannot be read (no such joystick, no mapping).
+    virtual bool ReadGamepad(int joystick, GamepadState& state) const = 0;
+    virtual void SetJoystickCallback(JoystickCallback callback) = 0;
+
+    // The backend in use; never null.
+    static InputBackend& Current();
+    // Installs a backend (null restores the GLFW backend). The caller keeps ownership.
+    static void Install(InputBackend* backend);
+};
