@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/EventList.h"
+#include "core/Input.h"
 #include "core/QWEngine.h"
 #include "core/Time.h"
 #include "ecs/ECS.h"
@@ -24,7 +25,21 @@ QWCameraController::~QWCameraController() {
     EventList::ResumeGameEvent().Unsubscribe("ResumeCamera", this);
 }
 
-void QWCameraController::Init() { SubscribeEvents(); }
+void QWCameraController::Init() {
+    SubscribeEvents();
+    // The world-space mouse position follows the main camera of the registered controller.
+    Input::SetMainCameraTranslation([](float& x, float& y) {
+        auto* controller = QWEngine::Instance().Get<QWCameraController>();
+        Camera* camera = controller != nullptr ? controller->GetMainCamera() : nullptr;
+        if (camera == nullptr)
+            return false;
+        camera->UpdateTransform();
+        const glm::vec3 position = camera->GetTranslationVec3();
+        x = position.x;
+        y = position.y;
+        return true;
+    });
+}
 
 void QWCameraController::SubscribeEvents() {
     if (!EventList::PauseGameEvent().HasCallback("PauseCamera"))

@@ -9,6 +9,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "core/EventList.h"
+#include "core/Input.h"
 #include "core/QWEngine.h"
 #include "core/QWOptions.h"
 #include "ecs/ECS.h"
@@ -22,13 +23,6 @@ namespace {
 bool postFx = false;
 bool drawDepth = false;
 Camera* camera = nullptr;
-
-// ---- Input hookup -------------------------------------------------------------------------
-// The debug keys read Input::KeyPressed(key, -1) (Page Down: Input::KeyReleased). Until the input
-// module is in, no key reads as pressed or released.
-bool KeyPressed(int) { return false; }
-bool KeyReleased(int) { return false; }
-// --------------------------------------------------------------------------------------------
 
 constexpr int KeyJ = 74;
 constexpr int KeyK = 75;
@@ -99,7 +93,7 @@ void QWGfx::Init() {
 }
 
 void QWGfx::Update() {
-    if (DebugOn() && KeyReleased(KeyPageDown))
+    if (DebugOn() && Input::KeyReleased(KeyPageDown))
         mHideUI = !mHideUI;
     const glm::ivec2 size = WindowSize();
     if (size.x != mWidth || size.y != mHeight)
@@ -221,17 +215,17 @@ void QWGfx::EndRender() {
 void QWGfx::HandleDebugKeys() {
     if (!DebugOn())
         return;
-    if (KeyPressed(KeyJ))
+    if (Input::KeyPressed(KeyJ))
         postFx = !postFx;
-    if (KeyPressed(KeyK))
+    if (Input::KeyPressed(KeyK))
         drawDepth = !drawDepth;
-    if (KeyPressed(KeyHome))
+    if (Input::KeyPressed(KeyHome))
         mDebugDraw = !mDebugDraw;
-    if (KeyPressed(KeyF4))
+    if (Input::KeyPressed(KeyF4))
         mPathfinderDebugDraw = !mPathfinderDebugDraw;
-    if (KeyPressed(KeyF1))
+    if (Input::KeyPressed(KeyF1))
         mVelocityDebugDraw = !mVelocityDebugDraw;
-    if (KeyPressed(KeyF2))
+    if (Input::KeyPressed(KeyF2))
         mSightDebugDraw = !mSightDebugDraw;
 }
 

@@ -51,6 +51,7 @@ public:
     bool& LightingOff() { return mLightingOff; }
 
     bool DebugDrawEnabled() const { return mDebugDraw; }
+    bool UIHidden() const { return mHideUI; }
     bool VelocityDebugDrawEnabled() const { return mVelocityDebugDraw; }
     bool SightDebugDrawEnabled() const { return mSightDebugDraw; }
     bool PathfinderDebugDrawEnabled() const { return mPathfinderDebugDraw; }

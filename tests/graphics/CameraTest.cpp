@@ -8,6 +8,8 @@
 #include <rapidjson/stringbuffer.h>
 
 #include "core/EventList.h"
+#include "core/Input.h"
+#include "core/ScriptedInputBackend.h"
 #include "core/QWEngine.h"
 #include "core/QWSys.h"
 #include "core/Time.h"
@@ -368,4 +370,20 @@ TEST_F(Cameras, FactoryCreatesCameraHandlers) {
     EXPECT_EQ(&created, &ecs.GetComponent<CameraHandler>(entity.ID()));
     EXPECT_FALSE(ecs.GetComponentManager<CameraHandler>()->Updates());
     EXPECT_FALSE(ecs.GetComponentManager<CameraHandler>()->Draws());
+}
+
+TEST_F(Cameras, MouseInWorldFollowsTheMainCamera) {
+    qwtest::InputFixtureBase input;
+    input.backend.width = 1920;
+    input.backend.height = 1080;
+    input.backend.cursorX = 960 + 10;
+    input.backend.cursorY = 540 - 20;
+    controller.Init();
+    ExpectNear(Input::MouseTranslationInWorld(), {10, 20});
+    controller.InitCameras();
+    controller.GetMainCamera()->SetTranslationXY(100, -50);
+    ExpectNear(Input::MouseTranslationInWorld(), {110, -30});
+    EXPECT_FALSE(controller.GetMainCamera()->IsDirty());
+    controller.Shutdown();
+    ExpectNear(Input::MouseTranslationInWorld(), {10, 20});
 }

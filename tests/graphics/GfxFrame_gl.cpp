@@ -4,9 +4,13 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
+#include "core/Input.h"
 #include "core/QWEngine.h"
+#include "core/QWOptions.h"
+#include "core/ScriptedInputBackend.h"
 #include "core/Time.h"
 #include "graphics/DebugDraw.h"
+#include "ecs/ECS.h"
 #include "graphics/QWCameraController.h"
 #include "graphics/QWGfx.h"
 #include "graphics/QWMeshManager.h"
@@ -181,4 +185,101 @@ TEST_F(GfxFrameGL, DebugLinesAndPointsDrawWithoutErrorsAndUnbind) {
     EXPECT_EQ(buffer, 0);
     EXPECT_EQ(array, 0);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+namespace {
+
+// The frame with scripted keys and the options module.
+class GfxKeysGL : public GfxFrameGL {
+protected:
+    void SetUp() override {
+        GfxFrameGL::SetUp();
+        QWEngine::Instance().Add(&options, QWOptions::Name());
+    }
+
+    // One frame in which `key` goes down (or, with `release`, up) during the world step.
+    void FrameWithKey(int key, bool release = false) {
+        if (release)
+            input.backend.keys.insert(key);
+        input.Frame();
+        if (release)
+            input.backend.keys.erase(key);
+        else
+            input.backend.keys.insert(key);
+        gfx.Update();
+        gfx.BeginRender();
+        gfx.EndRender();
+        input.Frame();
+        input.backend.keys.clear();
+        input.Frame();
+    }
+
+    qwtest::InputFixtureBase input;
+    QWOptions options;
+};
+
+// Drawn by the layer's draw pass only while debug drawing is on.
+struct FakeCollider : Component {
+    using Component::Component;
+    static std::string_view TypeName() { return "Collider"; }
+    std::string_view Name() const override { return TypeName(); }
+    void Draw() const override { ++draws; }
+    static inline int draws = 0;
+};
+
+constexpr int KeyHome = 268, KeyF1 = 290, KeyF2 = 291, KeyF4 = 293, KeyPageDown = 267;
+
+} // namespace
+
+TEST_F(GfxKeysGL, DebugKeysToggleTheirSwitchesOnlyWithDebugOn) {
+    using Query = bool (QWGfx::*)() const;
+    const std::pair<int, Query> keys[] = {{KeyHome, &QWGfx::DebugDrawEnabled},
+                                          {KeyF1, &QWGfx::VelocityDebugDrawEnabled},
+                                          {KeyF2, &QWGfx::SightDebugDrawEnabled},
+                                          {KeyF4, &QWGfx::PathfinderDebugDrawEnabled}};
+    options.debugOn = false;
+    for (const auto& [key, query] : keys) {
+        FrameWithKey(key);
+        EXPECT_FALSE((gfx.*query)()) << key;
+    }
+    options.debugOn = true;
+    for (const auto& [key, query] : keys) {
+        FrameWithKey(key);
+        EXPECT_TRUE((gfx.*query)()) << key;
+        FrameWithKey(key);
+        EXPECT_FALSE((gfx.*query)()) << key;
+    }
+
+    // The layer stores draw their colliders while the switch is on.
+    ECS ecs;
+    const unsigned id = ecs.EManager().Create();
+    ecs.AddComponent<FakeCollider>(id);
+    ecs.EManager().Add(id, "Box", FakeCollider::TypeName());
+    ecs.SetEntityState(id, true);
+    ecs.Draw();
+    EXPECT_EQ(FakeCollider::draws, 0);
+    FrameWithKey(KeyHome);
+    ecs.Draw();
+    EXPECT_EQ(FakeCollider::draws, 1);
+}
+
+TEST_F(GfxKeysGL, PageDownHidesTheUIOnRelease) {
+    FrameWithKey(KeyPageDown, true);
+    EXPECT_FALSE(gfx.UIHidden());
+    options.debugOn = true;
+    FrameWithKey(KeyPageDown);
+    EXPECT_FALSE(gfx.UIHidden());
+    FrameWithKey(KeyPageDown, true);
+    EXPECT_TRUE(gfx.UIHidden());
+    // Hidden, the UI queue is still filled, and the next frame empties it.
+    RenderData ui;
+    ui.isUI = true;
+    gfx.BeginRender();
+    gfx.AddRenderCall(ui);
+    gfx.EndRender();
+    EXPECT_EQ(gfx.UIQueue().size(), 1u);
+    gfx.BeginRender();
+    EXPECT_TRUE(gfx.UIQueue().empty());
+    FrameWithKey(KeyPageDown, true);
+    EXPECT_FALSE(gfx.UIHidden());
 }
