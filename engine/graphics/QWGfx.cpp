@@ -48,6 +48,11 @@ bool GraphicsDebugDraw() {
 
 QWRenderer* Renderer() { return QWEngine::Instance().Get<QWRenderer>(); }
 
+Camera* MainCamera() {
+    auto* cameras = QWEngine::Instance().Get<QWCameraController>();
+    return cameras != nullptr ? cameras->GetMainCamera() : nullptr;
+}
+
 glm::ivec2 WindowSize() {
     glm::ivec2 size(0);
     if (GLFWwindow* window = glfwGetCurrentContext())
@@ -171,8 +176,7 @@ void QWGfx::BeginRender() {
 }
 
 void QWGfx::EndRender() {
-    auto* cameras = QWEngine::Instance().Get<QWCameraController>();
-    camera = cameras != nullptr ? cameras->GetMainCamera() : nullptr;
+    camera = MainCamera();
 
     for (const auto& [key, data] : mSceneQueue)
         Render(data);
@@ -267,7 +271,10 @@ void QWGfx::ApplyPostFx() {
     pass("blurVBuffer", [&] { renderer->RenderBlur(texture("blurHBuffer"), false); });
 }
 
+// The three draws below may run outside a frame: they take the main camera as it is now, never one
+// that has gone away since the last frame.
 void QWGfx::RenderToMainFramebuffer(const RenderData& data, bool ui) {
+    camera = MainCamera();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (QWRenderer* renderer = Renderer(); renderer != nullptr && camera != nullptr)
         renderer->RenderScene(camera, drawDepth, data, true, ui, mSettings.alpha);
@@ -276,6 +283,7 @@ void QWGfx::RenderToMainFramebuffer(const RenderData& data, bool ui) {
 void QWGfx::RenderOutline(const SpriteSource* spriteSource, const Mesh* mesh, const glm::mat4& model,
                           const int& frame, const glm::vec4& tint, const DrawOrder& drawOrder,
                           const std::pair<glm::vec4, float>& outline, bool drawOnTop, const bool&) {
+    camera = MainCamera();
     Buffer("sceneBuffer").BeginRender();
     if (QWRenderer* renderer = Renderer(); renderer != nullptr && camera != nullptr)
         renderer->RenderOutline(camera, spriteSource, mesh, model, frame, tint, drawOrder, outline, drawOnTop,
@@ -285,6 +293,7 @@ void QWGfx::RenderOutline(const SpriteSource* spriteSource, const Mesh* mesh, co
 
 void QWGfx::RenderLight(glm::vec2 position, float radius, float ambience, glm::vec4 color) {
     mLightRendered = true;
+    camera = MainCamera();
     Buffer("lightingBuffer").BeginRender();
     if (QWRenderer* renderer = Renderer(); renderer != nullptr && camera != nullptr)
         renderer->RenderLighting(camera, position, radius, Buffer("sceneBuffer").GetTextureID(0), ambience, color);

@@ -227,7 +227,7 @@ struct FakeCollider : Component {
     static inline int draws = 0;
 };
 
-constexpr int KeyHome = 268, KeyF1 = 290, KeyF2 = 291, KeyF4 = 293, KeyPageDown = 267;
+constexpr int KeyJ = 74, KeyHome = 268, KeyF1 = 290, KeyF2 = 291, KeyF4 = 293, KeyPageDown = 267;
 
 } // namespace
 
@@ -282,4 +282,26 @@ TEST_F(GfxKeysGL, PageDownHidesTheUIOnRelease) {
     EXPECT_TRUE(gfx.UIQueue().empty());
     FrameWithKey(KeyPageDown, true);
     EXPECT_FALSE(gfx.UIHidden());
+}
+
+TEST_F(GfxKeysGL, BloomKeyUsesTheOldBloomBufferFirstAndTheChainFromTheNextFrame) {
+    options.debugOn = true;
+    auto fill = [&](const char* name, float value) {
+        gfx.FrameBufferBeginRender(name);
+        glClearColor(value, value, value, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        gfx.FrameBufferEndRender(name);
+    };
+    fill("blurVBuffer", 1.0f);
+    // J turns bloom on: this frame's combine pass already adds what "blurVBuffer" holds.
+    FrameWithKey(KeyJ);
+    EXPECT_NEAR(ScreenCentre().r, 0.15f, 0.01f);
+    // From the next frame the bloom chain runs first and rewrites the buffer from the black scene.
+    gfx.BeginRender();
+    gfx.EndRender();
+    EXPECT_NEAR(ScreenCentre().r, 0.0f, 0.01f);
+    // J again: off, and the same frame's combine pass gets no bloom texture.
+    fill("blurVBuffer", 1.0f);
+    FrameWithKey(KeyJ);
+    EXPECT_NEAR(ScreenCentre().r, 0.0f, 0.01f);
 }
