@@ -32,6 +32,9 @@ class GfxFrameGL : public qwtest::GLTest {
 protected:
     void SetUp() override {
         qwtest::GLTest::SetUp();
+        // The whole window, as the system module's window sets it up.
+        const glm::ivec2 size = WindowSize();
+        glViewport(0, 0, size.x, size.y);
         QWEngine::ClearRegistryForTests();
         IEngine& engine = QWEngine::Instance();
         engine.Add(&gfx, QWGfx::Name());
@@ -251,6 +254,7 @@ TEST_F(GfxKeysGL, DebugKeysToggleTheirSwitchesOnlyWithDebugOn) {
     }
 
     // The layer stores draw their colliders while the switch is on.
+    FakeCollider::draws = 0;
     ECS ecs;
     const unsigned id = ecs.EManager().Create();
     ecs.AddComponent<FakeCollider>(id);
