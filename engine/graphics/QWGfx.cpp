@@ -12,7 +12,6 @@
 #include "core/Input.h"
 #include "core/QWEngine.h"
 #include "core/QWOptions.h"
-#include "ecs/ECS.h"
 #include "graphics/Camera.h"
 #include "graphics/QWCameraController.h"
 #include "graphics/QWRenderer.h"
@@ -39,11 +38,6 @@ constexpr float kBrightCutoff = 0.5f;
 bool DebugOn() {
     auto* options = QWEngine::Instance().Get<QWOptions>();
     return options != nullptr && options->debugOn;
-}
-
-bool GraphicsDebugDraw() {
-    auto* gfx = QWEngine::Instance().Get<QWGfx>();
-    return gfx != nullptr && gfx->DebugDrawEnabled();
 }
 
 QWRenderer* Renderer() { return QWEngine::Instance().Get<QWRenderer>(); }
@@ -93,8 +87,6 @@ void QWGfx::Init() {
         resume.SubscribeMethod<&QWGfx::ResumeVignette>(this, "ResumeVignette");
     if (!resume.HasCallback("ResumeLighting"))
         resume.SubscribeMethod<&QWGfx::ResumeLighting>(this, "ResumeLighting");
-
-    ECS::SetDebugDrawQuery(&GraphicsDebugDraw);
 }
 
 void QWGfx::Update() {
