@@ -13,9 +13,13 @@
 void QWRenderer::Init() {
     if (glfwGetCurrentContext() != nullptr)
         InitGLSettings();
+    // The first frame's passes run before the first Update: they see the window's size too.
+    ReadWindowSize();
 }
 
-void QWRenderer::Update() {
+void QWRenderer::Update() { ReadWindowSize(); }
+
+void QWRenderer::ReadWindowSize() {
     if (GLFWwindow* window = glfwGetCurrentContext())
         glfwGetWindowSize(window, &mWidth, &mHeight);
 }

@@ -45,4 +45,5 @@ private:
     void RenderPointLighting(unsigned sceneTexture);
 
     static void InitGLSettings();
+    void ReadWindowSize();
 };
