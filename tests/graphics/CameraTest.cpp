@@ -14,6 +14,7 @@
 #include "core/QWSys.h"
 #include "core/Time.h"
 #include "ecs/ECS.h"
+#include "ecs/ECSArchetype.h"
 #include "graphics/Camera.h"
 #include "graphics/CameraHandler.h"
 #include "graphics/QWCameraController.h"
@@ -386,4 +387,32 @@ TEST_F(Cameras, MouseInWorldFollowsTheMainCamera) {
     EXPECT_FALSE(controller.GetMainCamera()->IsDirty());
     controller.Shutdown();
     ExpectNear(Input::MouseTranslationInWorld(), {10, 20});
+}
+
+TEST_F(Cameras, LayerWritesAHandlerOnlyWhenItsViewDiffersFromTheArchetype) {
+    QWComponentFactory factory;
+    factory.Init();
+    ECS live;
+    ECSArchetype archetypes;
+    const unsigned templateId = archetypes.EManager().Create();
+    archetypes.AddComponent<CameraHandler>(templateId);
+    archetypes.RegisterArchetype(templateId, "Cam", {"CameraHandler"});
+    const unsigned id = live.EManager().Create();
+    CameraHandler& handler = live.AddComponent<CameraHandler>(id);
+    live.EManager().AddArchtype(id, "Cam");
+
+    auto write = [&] {
+        rapidjson::StringBuffer buffer;
+        PrettyWriter json(buffer);
+        Writer writer{&live, &archetypes};
+        json.StartArray();
+        factory.write("CameraHandler", &writer, json, id, templateId);
+        json.EndArray();
+        return std::string(buffer.GetString()).find("CameraHandler") != std::string::npos;
+    };
+    EXPECT_FALSE(write());
+    rapidjson::Document doc;
+    doc.Parse(R"({"ZoomX": 2})");
+    handler.Read(doc);
+    EXPECT_TRUE(write());
 }
