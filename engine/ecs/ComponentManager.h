@@ -39,6 +39,8 @@ public:
     virtual bool Inits() const = 0;
     virtual bool Shutdowns() const = 0;
     virtual int Priority() const = 0;
+    // The entity's component, or null.
+    virtual Component* TryGet(unsigned entityId) = 0;
     // Replaces `out` with the ids that hold a component, ascending.
     virtual void CollectIds(std::vector<unsigned>& out) const = 0;
     virtual size_t Size() const = 0;
@@ -89,6 +91,7 @@ public:
         }
     }
     Component* Get(unsigned entityId) override { return &At(entityId); }
+    Component* TryGet(unsigned entityId) override { return Find(entityId); }
     bool Has(unsigned entityId) const override { return mComponents.count(entityId) != 0; }
 
     void CloneFrom(IComponentManager* source, unsigned sourceId, unsigned targetId) override {

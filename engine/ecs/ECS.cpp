@@ -8,14 +8,19 @@
 
 #include "core/JsonHelper.h"
 #include "core/QWEngine.h"
+#include "graphics/QWGfx.h"
 #include "particles/ParticleEmitter.h"
 #include "scene/QWComponentFactory.h"
 #include "world/Collider.h"
 
 namespace {
 
-bool NoDebugDraw() { return false; }
-ECS::DebugDrawQuery gDebugDrawQuery = &NoDebugDraw;
+// The graphics module's debug-draw switch; off while there is no graphics module.
+bool GraphicsDebugDraw() {
+    QWGfx* gfx = QWEngine::Instance().Get<QWGfx>();
+    return gfx != nullptr && gfx->DebugDrawEnabled();
+}
+ECS::DebugDrawQuery gDebugDrawQuery = &GraphicsDebugDraw;
 
 bool IsColliderType(std::string_view name) {
     return name == "Collider" || name == "ColliderHurt" || name == "ColliderPlatforming" ||
@@ -36,7 +41,7 @@ ECS::~ECS() {
     mManagers.clear();
 }
 
-void ECS::SetDebugDrawQuery(DebugDrawQuery query) { gDebugDrawQuery = query != nullptr ? query : &NoDebugDraw; }
+void ECS::SetDebugDrawQuery(DebugDrawQuery query) { gDebugDrawQuery = query != nullptr ? query : &GraphicsDebugDraw; }
 
 bool ECS::SerialMapCollision() {
     const char* value = std::getenv("QW_SERIAL_MAP_COLLISION");
@@ -44,7 +49,7 @@ bool ECS::SerialMapCollision() {
 }
 
 void ECS::Read(Entity* entity, rapidjson::Value& components) {
-    if (entity == nullptr || !components.IsArray() || components.Empty())
+    if (entity == nullptr || entity->Parent() == nullptr || !components.IsArray() || components.Empty())
         return;
     QWComponentFactory* factory = Factory();
     if (factory == nullptr)
@@ -57,10 +62,10 @@ void ECS::Read(Entity* entity, rapidjson::Value& components) {
             continue;
         Component& component = factory->Create(type, *entity);
         component.Read(element);
-        ECS* store = entity->GetECS();
-        store->EManager().Add(entity->ID(), entity->GetName(), type);
+        ECS* store = entity->Parent();
+        store->EManager().Add(entity->ID(), entity->Name(), type);
         std::cout << "Added: " << component.Name() << "to entity with ID " << entity->ID() << ", "
-                  << entity->GetName() << std::endl;
+                  << entity->Name() << std::endl;
     }
 }
 
@@ -90,9 +95,7 @@ std::vector<Component*> ECS::GetAnEntitiesComponents(unsigned id) {
 
 Component* ECS::GetComponent(std::string_view typeName, unsigned id) {
     IComponentManager* manager = GetIComponentManager(typeName);
-    if (manager == nullptr || !manager->Has(id))
-        return nullptr;
-    return manager->Get(id);
+    return manager != nullptr ? manager->TryGet(id) : nullptr;
 }
 
 IComponentManager* ECS::GetIComponentManager(std::string_view typeName) const {
@@ -311,9 +314,10 @@ void ECS::PairPass(IComponentManager& manager) {
             if (!mEntities.IsActive(q.id) || !q.active || q.id == p.id || mEntities.IsDestroyed(p.id))
                 continue;
             // Handlers may have removed either component since the list was taken.
-            if (!manager.Has(p.id) || !manager.Has(q.id))
-                continue;
-            static_cast<Collider*>(manager.Get(p.id))->Check(static_cast<Collider*>(manager.Get(q.id)));
+            Component* self = manager.TryGet(p.id);
+            Component* other = manager.TryGet(q.id);
+            if (self != nullptr && other != nullptr)
+                static_cast<Collider*>(self)->Check(static_cast<Collider*>(other));
         }
     }
 }

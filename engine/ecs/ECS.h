@@ -95,7 +95,8 @@ public:
         return GetComponentManager<T>()->Add(id);
     }
 
-    // Where Draw learns whether debug drawing (colliders) is on; off by default.
+    // Where Draw learns whether debug drawing (colliders) is on: the graphics module's switch unless
+    // replaced (null restores it).
     using DebugDrawQuery = bool (*)();
     static void SetDebugDrawQuery(DebugDrawQuery query);
     // Tile-map collision tasks run on the main thread, one after the other, while the environment
@@ -141,4 +142,15 @@ template <class T>
 bool Component::HasComponent() {
     ECS* ecs = ParentECS();
     return ecs != nullptr && ecs->HasComponent<T>(ID());
+}
+
+template <class T>
+bool Entity::HasComponent() const {
+    return mParent != nullptr && mParent->HasComponent<T>(mID);
+}
+template <class T>
+T& Entity::GetComponent() {
+    if (mParent == nullptr)
+        ThrowMissingComponent();
+    return mParent->GetComponent<T>(mID);
 }

@@ -1,18 +1,24 @@
 #pragma once
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "ecs/ECS.h"
 
-// The archetype store of a scene layer: an ECS whose entities are the layer's archetype templates.
+// The archetype store of a scene layer: an ECS whose entities are the layer's archetype templates,
+// one per archetype, read from the archetype object files on first use.
 class ECSArchetype : public ECS {
 public:
-    bool HasArchetype(const std::string& name) const { return !name.empty() && archetypeIds.count(name) != 0; }
-    void RegisterArchetype(unsigned id, const std::string& name, const std::vector<std::string>& typeNames);
+    // Records the archetype's types (an empty list keeps known types); the first id of a name wins.
+    void RegisterArchetype(unsigned id, std::string name, std::vector<std::string> typeNames);
+    bool HasArchetype(const std::string& name) const;
+    // The archetype's template id, 0 when the archetype is not loaded.
+    unsigned TemplateId(const std::string& name) const;
 
     using ECS::HasComponent;
-    // Whether the archetype lists T among its component types; false for an unknown archetype.
+    // Whether the archetype lists T among its component types; false for an unknown archetype,
+    // which stays unknown.
     template <class T>
     bool HasComponent(std::string archetypeName) const {
         auto found = archetypeComponents.find(archetypeName);
@@ -23,12 +29,24 @@ public:
                 return true;
         return false;
     }
+    template <class T>
+    bool ArchetypeHasComponent(std::string archetypeName) const {
+        return HasComponent<T>(std::move(archetypeName));
+    }
 
     const std::unordered_map<std::string, unsigned>& ArchetypeIds() const { return archetypeIds; }
     const std::unordered_map<unsigned, std::string>& ArchetypeNames() const { return archetypeNames; }
+    const std::unordered_map<std::string, std::vector<std::string>>& ArchetypeComponents() const {
+        return archetypeComponents;
+    }
+
+    // Archetypes whose object file is being read right now (guards against archetypes that
+    // spawn themselves while they load).
+    std::set<std::string>& Loading() { return loading; }
 
 private:
     std::unordered_map<std::string, unsigned> archetypeIds;
     std::unordered_map<unsigned, std::string> archetypeNames;
     std::unordered_map<std::string, std::vector<std::string>> archetypeComponents;
+    std::set<std::string> loading;
 };

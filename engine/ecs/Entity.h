@@ -2,20 +2,43 @@
 #include <string>
 
 class ECS;
+class ECSArchetype;
 
-// A value handle on an entity of one store: copying it owns nothing.
+// A value handle on an entity of one store: copying it owns nothing, and it outlives its entity
+// without noticing.
 class Entity {
 public:
     Entity() = default;
-    Entity(unsigned id, std::string name, ECS* ecs) : mID(id), mName(std::move(name)), mECS(ecs) {}
+    Entity(unsigned id, ECS* ecs) : mID(id), mParent(ecs) {}
+    Entity(unsigned id, std::string name, ECS* ecs) : mID(id), mName(std::move(name)), mParent(ecs) {}
 
     unsigned ID() const { return mID; }
-    const std::string& GetName() const { return mName; }
-    ECS* GetECS() const { return mECS; }
+    std::string& Name() { return mName; }
+    const std::string& Name() const { return mName; }
+    ECS* Parent() const { return mParent; }
     bool IsValid() const { return mID != 0; }
+
+    // Makes this entity (of `ecs`) a copy of the archetype, loading the archetype's object file into
+    // the layer's archetype store on first use.
+    void Read(ECS* ecs, ECSArchetype* archetypes, std::string archetype);
+    void Init();
+    void Shutdown();
+    bool IsActive();
+    void SetActive(bool active);
+    void Destroy();
+    void Remove();
+
+    template <class T>
+    bool HasComponent() const;
+    template <class T>
+    T& GetComponent();
+
+    // Folder of the archetype object files, "./Data/Objects/" unless set otherwise.
+    static void SetObjectsFolder(std::string folder);
+    static const std::string& ObjectsFolder();
 
 private:
     unsigned mID = 0;
     std::string mName;
-    ECS* mECS = nullptr;
+    ECS* mParent = nullptr;
 };

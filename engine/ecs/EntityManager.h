@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -53,4 +54,10 @@ private:
     std::unordered_map<unsigned, bool> activeFlags;
     std::vector<unsigned> freeIds;
     unsigned lastId = 0;
+    // isFree[id]: the id waits in freeIds (saves a search of the list on every Destroy).
+    std::vector<bool> isFree;
+    // Ids with a component list that report destroyed, kept up to date so that the store's
+    // per-frame sweep does not walk every entity.
+    std::set<unsigned> doomed;
+    void Recheck(unsigned id);
 };

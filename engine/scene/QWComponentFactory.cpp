@@ -2,8 +2,18 @@
 
 #include <stdexcept>
 
-// Registration order follows the table of component types; each component family adds its rows.
-void QWComponentFactory::Init() {}
+#include "ecs/Owner.h"
+#include "ecs/Tag.h"
+#include "ecs/Transform.h"
+#include "graphics/CameraHandler.h"
+
+// The order follows the table of component types; each component family adds its own rows in place.
+void QWComponentFactory::Init() {
+    RegisterComponent<Transform>();
+    RegisterComponent<Tag>();
+    RegisterComponent<CameraHandler>();
+    RegisterComponent<Owner>();
+}
 
 void QWComponentFactory::Update() {}
 
@@ -13,7 +23,7 @@ Component& QWComponentFactory::Create(std::string_view type, Entity& entity) {
     auto found = mCreateFunctions.find(std::string(type));
     if (found == mCreateFunctions.end())
         ThrowMissingComponent();
-    if (entity.GetECS() == nullptr)
+    if (entity.Parent() == nullptr)
         throw std::invalid_argument("entity handle without a store");
     return found->second(entity);
 }

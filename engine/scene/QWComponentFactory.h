@@ -50,7 +50,7 @@ public:
 
     template <class T>
     static Component& CreateComponent(Entity& entity) {
-        return entity.GetECS()->AddComponent<T>(entity.ID());
+        return entity.Parent()->AddComponent<T>(entity.ID());
     }
 
     // Writes the entity's T, or nothing when its archetype lists T and holds an equal one.

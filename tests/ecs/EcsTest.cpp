@@ -2,6 +2,7 @@
 
 #include "EcsTestTypes.h"
 #include "particles/ParticleEmitter.h"
+#include "graphics/QWGfx.h"
 #include "world/Collider.h"
 
 using namespace ecstest;
@@ -29,13 +30,13 @@ bool DebugDrawSwitch() { return gDebugDraw; }
 } // namespace
 
 TEST_F(Store, ReadCreatesKnownTypesAndPrintsAddedLines) {
-    rapidjson::Document doc = Parse(R"([{"type": "Transform", "value": 3}, {"type": "Nope"}, 12,
+    rapidjson::Document doc = Parse(R"([{"type": "Transform", "PosX": 3}, {"type": "Nope"}, 12,
                                         {"value": 1}, {"type": 5}])");
     Entity entity(ecs.EManager().Create(), "Crate", &ecs);
     ::testing::internal::CaptureStdout();
     ecs.Read(&entity, doc);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Added: Transformto entity with ID 1, Crate\n");
-    EXPECT_EQ(ecs.GetComponent<FakeTransform>(1).value, 3);
+    EXPECT_EQ(ecs.GetComponent<Transform>(1).Translation().x, 3.0f);
     EXPECT_EQ(ecs.EManager().Components(1), std::vector<std::string>{"Transform"});
     EXPECT_EQ(ecs.EManager().GetNameByID(1), "Crate");
 }
@@ -58,7 +59,7 @@ TEST_F(Store, CloneEntityCopiesEveryRegisteredComponent) {
     ECS archetypes;
     const unsigned source = archetypes.EManager().Create();
     Entity templateEntity(source, "Crate", &archetypes);
-    rapidjson::Document doc = Parse(R"([{"type": "Plain", "value": 7}, {"type": "Transform", "value": 4}])");
+    rapidjson::Document doc = Parse(R"([{"type": "Plain", "value": 7}, {"type": "Transform", "PosY": 4}])");
     ::testing::internal::CaptureStdout();
     archetypes.Read(&templateEntity, doc);
     archetypes.EManager().Add(source, "Unregistered"); // listed, but the factory does not know it
@@ -70,7 +71,7 @@ TEST_F(Store, CloneEntityCopiesEveryRegisteredComponent) {
     EXPECT_EQ(::testing::internal::GetCapturedStdout(),
               "Cloned: Plainfrom Archetype of ID1\nCloned: Transformfrom Archetype of ID1\n");
     EXPECT_EQ(ecs.GetComponent<Plain>(id).value, 7);
-    EXPECT_EQ(ecs.GetComponent<FakeTransform>(id).value, 4);
+    EXPECT_EQ(ecs.GetComponent<Transform>(id).Translation().y, 4.0f);
     EXPECT_EQ(ecs.EManager().Components(id), (std::vector<std::string>{"Plain", "Transform"}));
     EXPECT_EQ(ecs.EManager().GetNameByID(id), "Crate");
 }
@@ -142,7 +143,7 @@ TEST_F(Store, ParticleWindDownKeepsTransformAndEmitter) {
     ecs.Update();
     EXPECT_FALSE(ecs.EManager().EntityExists(id));
     EXPECT_FALSE(ecs.HasComponent<ParticleEmitter>(id));
-    EXPECT_FALSE(ecs.HasComponent<FakeTransform>(id));
+    EXPECT_FALSE(ecs.HasComponent<Transform>(id));
 }
 
 TEST_F(Store, ManagersUpdateInPriorityOrder) {
@@ -226,9 +227,9 @@ TEST_F(Store, NameLookupsReturnNullWhereTypedOnesThrow) {
     EXPECT_EQ(components[1], nullptr);
 
     EXPECT_EQ(ecs.GetEntity("Box").ID(), id);
-    EXPECT_EQ(ecs.GetEntity("Box").GetECS(), &ecs);
+    EXPECT_EQ(ecs.GetEntity("Box").Parent(), &ecs);
     EXPECT_FALSE(ecs.GetEntity("Nobody").IsValid());
-    EXPECT_EQ(ecs.GetEntity("Nobody").GetECS(), nullptr);
+    EXPECT_EQ(ecs.GetEntity("Nobody").Parent(), nullptr);
 }
 
 TEST_F(Store, IdOnlyEntriesAreSweptByTheUpdate) {
@@ -250,4 +251,68 @@ TEST(StoreOwnership, ManagersAndComponentsAreFreedWithTheStore) {
         ecs->Queue([] {});
     }
     SUCCEED();
+}
+
+namespace {
+// On shutdown, destroys the entity named by `victim` at once; on init, spawns a new entity.
+struct Chain : Component {
+    explicit Chain(unsigned id) : Component(id) {}
+    static std::string_view TypeName() { return "Chain"; }
+    std::string_view Name() const override { return TypeName(); }
+    void Init() override {
+        Record(Name(), "init", ID());
+        if (ID() == 1) {
+            ECS* ecs = ParentECS();
+            const unsigned id = ecs->EManager().Create();
+            ecs->EManager().Add(id, "", "Chain");
+            ecs->AddComponent<Chain>(id);
+        }
+    }
+    void Shutdown() override {
+        Record(Name(), "shutdown", ID());
+        if (victim != 0)
+            ParentECS()->DestroyEntity(victim);
+    }
+    unsigned victim = 0;
+};
+} // namespace
+
+TEST_F(Store, DestructionThatDestroysOthersDuringTheSweep) {
+    for (unsigned id = 1; id <= 3; ++id) {
+        ecs.EManager().Create();
+        ecs.EManager().Add(id, "", "Chain");
+        ecs.AddComponent<Chain>(id);
+    }
+    ecs.GetComponent<Chain>(1).victim = 2; // 2 is marked too and goes first, through 1's shutdown
+    ecs.SetToDestroyEntity(1, true);
+    ecs.SetToDestroyEntity(2, true);
+    ecs.Update();
+    EXPECT_EQ(Log(), (std::vector<std::string>{"Chain.shutdown:1", "Chain.shutdown:2"}));
+    EXPECT_TRUE(ecs.HasComponent<Chain>(3));
+    EXPECT_FALSE(ecs.EManager().EntityExists(1) || ecs.EManager().EntityExists(2));
+    EXPECT_EQ(ecs.EManager().FreeIds().size(), 2u);
+}
+
+TEST_F(Store, InitPassSurvivesSpawning) {
+    ecs.EManager().Create();
+    ecs.EManager().Add(1, "", "Chain");
+    ecs.AddComponent<Chain>(1);
+    ecs.Init();
+    EXPECT_EQ(Log().front(), "Chain.init:1");
+    EXPECT_EQ(ecs.GetComponentManager<Chain>()->Size(), 2u);
+}
+
+TEST_F(Store, DebugDrawFollowsTheGraphicsModuleByDefault) {
+    struct DrawnCollider : Collider {
+        using Collider::Collider;
+        void Draw() const override { Record("Collider", "draw", ID()); }
+    };
+    ecs.AddComponent<DrawnCollider>(1);
+    ecs.EManager().Add(1, "", "Collider");
+    ECS::SetDebugDrawQuery(nullptr);
+    ecs.Draw(); // no graphics module registered: off
+    QWGfx gfx;
+    QWEngine::Instance().Add(&gfx, QWGfx::Name());
+    ecs.Draw(); // its switch starts off
+    EXPECT_TRUE(Log().empty());
 }

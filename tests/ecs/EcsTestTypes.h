@@ -7,6 +7,7 @@
 #include "core/JsonHelper.h"
 #include "core/QWEngine.h"
 #include "ecs/ECS.h"
+#include "ecs/Transform.h"
 #include "scene/QWComponentFactory.h"
 
 namespace ecstest {
@@ -67,20 +68,13 @@ struct Plain : Component {
     int value = 0;
 };
 
-// A stand-in with the "Transform" name, which the particle wind-down keeps.
-struct FakeTransform : Plain {
-    using Plain::Plain;
-    static std::string_view TypeName() { return "Transform"; }
-    std::string_view Name() const override { return TypeName(); }
-};
-
 // Registers the test types with a factory that the engine registry hands out.
 class FactoryScope {
 public:
     FactoryScope() {
         QWEngine::ClearRegistryForTests();
         factory.RegisterComponent<Plain>();
-        factory.RegisterComponent<FakeTransform>();
+        factory.RegisterComponent<Transform>();
         factory.AddComponentCreateFunction(Updater::TypeName(), &QWComponentFactory::CreateComponent<Updater>);
         factory.AddComponentCreateFunction(Prio3::TypeName(), &QWComponentFactory::CreateComponent<Prio3>);
         QWEngine::Instance().Add(&factory, QWComponentFactory::Name());

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include "ecs/EntityManager.h"
 
 TEST(EntityManager, IdsCountUpAndReuseLastFreedFirst) {
@@ -120,4 +123,33 @@ TEST(EntityManager, CopiesAreIndependent) {
     EXPECT_TRUE(em.EntityExists(1));
     EXPECT_EQ(em.EntityList().size(), 1u);
     EXPECT_EQ(copy.Create(), 1u);
+}
+
+TEST(EntityManager, DestroyedListMatchesAFullWalkAfterAnyOperations) {
+    EntityManager em;
+    std::mt19937 engine(7);
+    std::uniform_int_distribution<int> op(0, 8);
+    std::uniform_int_distribution<unsigned> pick(0, 30);
+    for (int step = 0; step < 5000; ++step) {
+        const unsigned id = pick(engine);
+        switch (op(engine)) {
+        case 0: em.Create(); break;
+        case 1: em.Add(id, "n", "Transform"); break;
+        case 2: em.Add(id, "Sprite"); break;
+        case 3: em.RemoveComponentFromList(id, "Transform"); break;
+        case 4: em.Components(id); break;
+        case 5: em.Destroy(id); break;
+        case 6: em.IntiateDestruction(id, true); break;
+        case 7: em.IntiateDestruction(id, false); break;
+        default: em.Add(id, "", ""); break;
+        }
+        std::vector<unsigned> expected;
+        for (const auto& entry : em.ID())
+            if (em.IsDestroyed(entry.first))
+                expected.push_back(entry.first);
+        std::sort(expected.begin(), expected.end());
+        std::vector<unsigned> actual;
+        em.CollectDestroyed(actual);
+        ASSERT_EQ(actual, expected) << "after step " << step;
+    }
 }

@@ -1,0 +1,116 @@
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "ecs/ECS.h"
+#include "ecs/Transform.h"
+#include "world/Collider.h"
+
+// Counts every heap allocation of the program, to show the per-frame steady state allocates nothing.
+namespace {
+std::atomic<long long> gAllocations{0};
+}
+void* operator new(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+struct Mover : Component {
+    explicit Mover(unsigned id) : Component(id) {}
+    static std::string_view TypeName() { return "Mover"; }
+    std::string_view Name() const override { return TypeName(); }
+    void Update(float dt) override {
+        if (position == nullptr)
+            position = &GetComponent<Transform>();
+        position->Translation().x += speed * dt;
+    }
+    Transform* position = nullptr;
+    float speed = 1.0f;
+};
+
+void Populate(ECS& ecs, unsigned count) {
+    for (unsigned i = 0; i < count; ++i) {
+        const unsigned id = ecs.EManager().Create();
+        ecs.EManager().Add(id, "", "Transform");
+        ecs.EManager().Add(id, "", "Mover");
+        ecs.AddComponent<Transform>(id);
+        ecs.AddComponent<Mover>(id);
+    }
+}
+
+void BM_Update(benchmark::State& state) {
+    ECS ecs;
+    Populate(ecs, static_cast<unsigned>(state.range(0)));
+    ecs.Update(); // warm up the buffers
+    const long long before = gAllocations.load();
+    for (auto _ : state)
+        ecs.Update();
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_Update)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// The store's own share of a frame: entities whose components take no pass.
+void BM_UpdateStoreOnly(benchmark::State& state) {
+    ECS ecs;
+    for (long i = 0; i < state.range(0); ++i) {
+        const unsigned id = ecs.EManager().Create();
+        ecs.EManager().Add(id, "", "Transform");
+        ecs.AddComponent<Transform>(id);
+    }
+    ecs.Update();
+    for (auto _ : state)
+        ecs.Update();
+}
+BENCHMARK(BM_UpdateStoreOnly)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+void BM_GetComponentById(benchmark::State& state) {
+    ECS ecs;
+    Populate(ecs, 10000);
+    unsigned id = 1;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(&ecs.GetComponent<Mover>(id));
+        id = id % 10000 + 1;
+    }
+}
+BENCHMARK(BM_GetComponentById);
+
+void BM_CreateDestroy10k(benchmark::State& state) {
+    ECS ecs;
+    for (auto _ : state) {
+        Populate(ecs, 10000);
+        for (unsigned id = 1; id <= 10000; ++id)
+            ecs.SetToDestroyEntity(id, true);
+        ecs.Update();
+    }
+    state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_CreateDestroy10k)->Unit(benchmark::kMillisecond);
+
+void BM_ColliderPairPass1000(benchmark::State& state) {
+    ECS ecs;
+    for (unsigned i = 0; i < 1000; ++i) {
+        const unsigned id = ecs.EManager().Create();
+        ecs.EManager().Add(id, "", "Collider");
+        Collider& collider = ecs.AddComponent<Collider>(id);
+        collider.RidgidbodyType() = static_cast<RidgidBody>(i % 10 == 0 ? 1 : -1); // one mover in ten
+    }
+    ecs.CheckCollisions();
+    const long long before = gAllocations.load();
+    for (auto _ : state)
+        ecs.CheckCollisions();
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_ColliderPairPass1000)->Unit(benchmark::kMicrosecond);
+
+} // namespace

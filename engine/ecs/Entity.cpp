@@ -1,0 +1,111 @@
+#include "ecs/Entity.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "ecs/ECSArchetype.h"
+
+namespace {
+
+std::string& Folder() {
+    static std::string folder = "./Data/Objects/";
+    return folder;
+}
+
+// Archetype names come from content files and become paths: no folders, no way out of the
+// objects folder.
+bool SafeArchetypeName(const std::string& name) {
+    return name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
+           name.find("..") == std::string::npos && !std::filesystem::path(name).is_absolute();
+}
+
+// Reads the archetype's object file into a new template of the store.
+void LoadArchetype(ECSArchetype& archetypes, const std::string& archetype) {
+    const unsigned templateId = archetypes.EManager().Create();
+    Entity templateEntity(templateId, archetype, &archetypes);
+    const std::string path = Folder() + archetype + ".json";
+    std::ifstream file(path, std::ios::binary);
+    if (!file.is_open())
+        return;
+    std::stringstream text;
+    text << file.rdbuf();
+    rapidjson::Document doc;
+    doc.Parse(text.str().c_str());
+    if (doc.HasParseError() || !doc.IsObject() || !doc.HasMember("components")) {
+        std::cout << "Could not Open file in path:" << path << std::endl;
+        return;
+    }
+    struct LoadingMark {
+        std::set<std::string>& loading;
+        const std::string& name;
+        ~LoadingMark() { loading.erase(name); }
+    } mark{archetypes.Loading(), *archetypes.Loading().insert(archetype).first};
+    archetypes.Read(&templateEntity, doc["components"]);
+    archetypes.RegisterArchetype(templateId, archetype, archetypes.EManager().Components(templateId));
+}
+
+} // namespace
+
+void Entity::SetObjectsFolder(std::string folder) { Folder() = std::move(folder); }
+
+const std::string& Entity::ObjectsFolder() { return Folder(); }
+
+void Entity::Read(ECS* ecs, ECSArchetype* archetypes, std::string archetype) {
+    if (ecs == nullptr || archetypes == nullptr)
+        return;
+    if (!SafeArchetypeName(archetype)) {
+        std::cout << "Archetype name rejected: " << archetype << std::endl;
+        return;
+    }
+    if (!archetypes->HasArchetype(archetype)) {
+        if (archetypes->Loading().count(archetype) != 0) {
+            std::cout << "Archetype " << archetype << " spawns itself while it loads; skipped" << std::endl;
+            return;
+        }
+        LoadArchetype(*archetypes, archetype);
+    }
+    // A failed load leaves the name unmapped, so a later Read tries the file again.
+    const unsigned templateId = archetypes->TemplateId(archetype);
+    if (templateId != 0)
+        ecs->CloneEntity(mID, mName, *archetypes, templateId);
+    if (!archetype.empty())
+        ecs->EManager().AddArchtype(mID, archetype);
+}
+
+namespace {
+// Calls `call` on each of the entity's components, in recorded order, whose manager has `flag` set.
+void CallWhere(ECS* store, unsigned id, bool (IComponentManager::*flag)() const, void (Component::*call)()) {
+    if (store == nullptr)
+        return;
+    for (const std::string& type : store->EManager().Components(id)) {
+        IComponentManager* manager = store->GetIComponentManager(type);
+        if (manager == nullptr || !(manager->*flag)())
+            continue;
+        if (Component* component = manager->TryGet(id))
+            (component->*call)();
+    }
+}
+} // namespace
+
+void Entity::Init() { CallWhere(mParent, mID, &IComponentManager::Inits, &Component::Init); }
+
+void Entity::Shutdown() { CallWhere(mParent, mID, &IComponentManager::Shutdowns, &Component::Shutdown); }
+
+bool Entity::IsActive() { return mParent != nullptr && mParent->EManager().IsActive(mID); }
+
+void Entity::SetActive(bool active) {
+    if (mParent != nullptr)
+        mParent->EManager().SetEntityState(mID, active);
+}
+
+void Entity::Destroy() {
+    if (mParent != nullptr)
+        mParent->DestroyEntity(mID);
+}
+
+void Entity::Remove() {
+    if (mParent != nullptr)
+        mParent->RemoveComponentFrommanager(mID, "");
+}
