@@ -1,27 +1,154 @@
 #include "graphics/QWCameraController.h"
 
+#include <vector>
+
+#include "core/EventList.h"
+#include "core/Input.h"
+#include "core/QWEngine.h"
 #include "core/Time.h"
+#include "ecs/ECS.h"
+#include "graphics/CameraHandler.h"
 
-void QWCameraController::Init() {}
+namespace {
 
-void QWCameraController::Update() {}
+QWCameraController::MainGameQuery& MainGame() {
+    static QWCameraController::MainGameQuery query;
+    return query;
+}
+
+} // namespace
+
+void QWCameraController::SetMainGameQuery(MainGameQuery query) { MainGame() = std::move(query); }
+
+QWCameraController::~QWCameraController() {
+    EventList::PauseGameEvent().Unsubscribe("PauseCamera", this);
+    EventList::ResumeGameEvent().Unsubscribe("ResumeCamera", this);
+}
+
+void QWCameraController::Init() {
+    SubscribeEvents();
+    // The world-space mouse position follows the main camera of the registered controller.
+    Input::SetMainCameraTranslation([](float& x, float& y) {
+        auto* controller = QWEngine::Instance().Get<QWCameraController>();
+        Camera* camera = controller != nullptr ? controller->GetMainCamera() : nullptr;
+        if (camera == nullptr)
+            return false;
+        camera->UpdateTransform();
+        const glm::vec3 position = camera->GetTranslationVec3();
+        x = position.x;
+        y = position.y;
+        return true;
+    });
+}
+
+void QWCameraController::SubscribeEvents() {
+    if (!EventList::PauseGameEvent().HasCallback("PauseCamera"))
+        EventList::PauseGameEvent().SubscribeMethod<&QWCameraController::PauseCamera>(this, "PauseCamera");
+    if (!EventList::ResumeGameEvent().HasCallback("ResumeCamera"))
+        EventList::ResumeGameEvent().SubscribeMethod<&QWCameraController::ResumeCamera>(this, "ResumeCamera");
+}
+
+void QWCameraController::Update() {
+    if (Time::IsFrozen()) {
+        mMainCamera = GetCamera("editor");
+        return;
+    }
+    if (Camera* camera = GetCamera("default"))
+        mMainCamera = camera;
+    else if (Camera* other = GetCamera("other"))
+        mMainCamera = other;
+}
 
 void QWCameraController::Shutdown() {
     mCameras.clear();
     mMainCamera = nullptr;
+    EventList::PauseGameEvent().Unsubscribe("PauseCamera");
+    EventList::ResumeGameEvent().Unsubscribe("ResumeCamera");
+}
+
+Camera* QWCameraController::OwnedCamera(const std::string& name) {
+    std::unique_ptr<Camera>& owned = mOwned[name];
+    if (owned)
+        *owned = Camera();
+    else
+        owned = std::make_unique<Camera>();
+    mCameras.emplace(name, owned.get());
+    return owned.get();
 }
 
 void QWCameraController::InitCameras() {
     if (Time::IsFrozen()) {
         if (GetCamera("editor") == nullptr)
-            AddCamera("editor", new Camera());
+            OwnedCamera("editor");
         return;
     }
+
+    ECS* store = nullptr;
+    const bool layerFound = MainGame() && MainGame()(store);
+    if (layerFound) {
+        if (store != nullptr) {
+            if (auto* handlers = store->FindComponentManager<CameraHandler>()) {
+                std::vector<unsigned> ids;
+                handlers->CollectIds(ids);
+                for (unsigned id : ids) {
+                    CameraHandler* handler = handlers->Find(id);
+                    if (handler == nullptr)
+                        continue;
+                    AddCamera("default", &handler->GetCamera());
+                    mMainCamera = &handler->GetCamera();
+                    if (GetCamera("uiCam") == nullptr)
+                        OwnedCamera("uiCam");
+                }
+            }
+        }
+    } else {
+        // A name that is taken keeps its camera; "other" is only made when absent.
+        Camera* other = GetCamera("other");
+        mMainCamera = other != nullptr ? other : OwnedCamera("other");
+    }
+    SubscribeEvents();
 }
 
 void QWCameraController::AddCamera(std::string name, Camera* camera) { mCameras.emplace(std::move(name), camera); }
 
+void QWCameraController::AddCamera(std::string name, glm::vec2 position, float rotation, glm::vec2 zoom) {
+    if (mCameras.count(name) != 0)
+        return;
+    Camera* camera = OwnedCamera(name);
+    *camera = Camera(position, rotation, zoom);
+}
+
 Camera* QWCameraController::GetCamera(std::string name) {
     auto it = mCameras.find(name);
     return it == mCameras.end() ? nullptr : it->second;
+}
+
+void QWCameraController::RemoveCamera(const Camera* camera) {
+    if (camera == nullptr)
+        return;
+    std::erase_if(mCameras, [camera](const auto& entry) { return entry.second == camera; });
+    if (mMainCamera == camera)
+        mMainCamera = nullptr;
+}
+
+void QWCameraController::ForgetCamera(const Camera* camera) {
+    if (auto* controller = QWEngine::Instance().Get<QWCameraController>())
+        controller->RemoveCamera(camera);
+}
+
+void QWCameraController::PauseCamera(int) {
+    if (mMainCamera == nullptr)
+        return;
+    const glm::vec3 position = mMainCamera->GetTranslationVec3();
+    mSavedPosition = glm::vec3(position.x, position.y, 1.0f);
+    mMainCamera->SetTranslationVec3(glm::vec3(0.0f));
+    mSavedZoom = mMainCamera->GetZoomMat2();
+    mMainCamera->SetZoomXY(1.0f, 1.0f);
+}
+
+void QWCameraController::ResumeCamera(int) {
+    if (mMainCamera == nullptr)
+        return;
+    mMainCamera->SetTranslationVec3(mSavedPosition);
+    mMainCamera->SetZoomXY(mSavedZoom[0][0], mSavedZoom[1][1]);
 }

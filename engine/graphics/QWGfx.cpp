@@ -1,7 +1,327 @@
 #include "graphics/QWGfx.h"
 
-void QWGfx::Init() {}
+#include <cmath>
+#include <iostream>
 
-void QWGfx::Update() {}
+#include <epoxy/gl.h>
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+#include <glm/gtc/matrix_transform.hpp>
 
-void QWGfx::Shutdown() {}
+#include "core/EventList.h"
+#include "core/Input.h"
+#include "core/QWEngine.h"
+#include "core/QWOptions.h"
+#include "graphics/Camera.h"
+#include "graphics/QWCameraController.h"
+#include "graphics/QWRenderer.h"
+
+namespace {
+
+// Shared by the module's draw operations.
+bool postFx = false;
+bool drawDepth = false;
+Camera* camera = nullptr;
+
+constexpr int KeyJ = 74;
+constexpr int KeyK = 75;
+constexpr int KeyHome = 268;
+constexpr int KeyF4 = 293;
+constexpr int KeyF1 = 290;
+constexpr int KeyF2 = 291;
+constexpr int KeyPageDown = 267;
+
+constexpr float kFixedLineLength = 69.0f;
+constexpr float kBloom = 0.15f;
+constexpr float kBrightCutoff = 0.5f;
+
+bool DebugOn() {
+    auto* options = QWEngine::Instance().Get<QWOptions>();
+    return options != nullptr && options->debugOn;
+}
+
+QWRenderer* Renderer() { return QWEngine::Instance().Get<QWRenderer>(); }
+
+Camera* MainCamera() {
+    auto* cameras = QWEngine::Instance().Get<QWCameraController>();
+    return cameras != nullptr ? cameras->GetMainCamera() : nullptr;
+}
+
+glm::ivec2 WindowSize() {
+    glm::ivec2 size(0);
+    if (GLFWwindow* window = glfwGetCurrentContext())
+        glfwGetWindowSize(window, &size.x, &size.y);
+    return size;
+}
+
+void ClearDefaultFrameBuffer() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+} // namespace
+
+const std::vector<std::string>& QWGfx::FrameBufferNames() {
+    static const std::vector<std::string> names = {"sceneBuffer", "lightingBuffer", "blurVBuffer",
+                                                   "brightFilterBuffer", "blurHBuffer"};
+    return names;
+}
+
+void QWGfx::Init() {
+    const glm::ivec2 size = WindowSize();
+    mWidth = size.x;
+    mHeight = size.y;
+    // Frame buffers need the window's context.
+    if (glfwGetCurrentContext() != nullptr)
+        for (const std::string& name : FrameBufferNames())
+            mFrameBuffers.insert_or_assign(name, FrameBuffer(mWidth, mHeight, 1));
+
+    Action<int>& pause = EventList::PauseGameEvent();
+    Action<int>& resume = EventList::ResumeGameEvent();
+    if (!pause.HasCallback("PauseVignette"))
+        pause.SubscribeMethod<&QWGfx::PauseVignette>(this, "PauseVignette");
+    if (!pause.HasCallback("PauseLighting"))
+        pause.SubscribeMethod<&QWGfx::PauseLighting>(this, "PauseLighting");
+    if (!resume.HasCallback("ResumeVignette"))
+        resume.SubscribeMethod<&QWGfx::ResumeVignette>(this, "ResumeVignette");
+    if (!resume.HasCallback("ResumeLighting"))
+        resume.SubscribeMethod<&QWGfx::ResumeLighting>(this, "ResumeLighting");
+}
+
+void QWGfx::Update() {
+    if (DebugOn() && Input::KeyReleased(KeyPageDown))
+        mHideUI = !mHideUI;
+    const glm::ivec2 size = WindowSize();
+    if (size.x != mWidth || size.y != mHeight)
+        FollowWindowSize(size.x, size.y);
+    mWidth = size.x;
+    mHeight = size.y;
+}
+
+void QWGfx::FollowWindowSize(int width, int height) {
+    // A minimised window has no size: the buffers keep theirs until it comes back.
+    if (width <= 0 || height <= 0)
+        return;
+    const glm::vec2 size(static_cast<float>(width), static_cast<float>(height));
+    for (auto& [name, buffer] : mFrameBuffers)
+        if (buffer.GetDimensions() != size)
+            buffer.Resize(size);
+}
+
+QWGfx::~QWGfx() {
+    EventList::PauseGameEvent().Unsubscribe("PauseVignette", this);
+    EventList::PauseGameEvent().Unsubscribe("PauseLighting", this);
+    EventList::ResumeGameEvent().Unsubscribe("ResumeVignette", this);
+    EventList::ResumeGameEvent().Unsubscribe("ResumeLighting", this);
+}
+
+void QWGfx::Shutdown() {
+    EventList::PauseGameEvent().Unsubscribe("PauseVignette");
+    EventList::PauseGameEvent().Unsubscribe("PauseLighting");
+    EventList::ResumeGameEvent().Unsubscribe("ResumeVignette");
+    EventList::ResumeGameEvent().Unsubscribe("ResumeLighting");
+}
+
+void QWGfx::AddRenderCall(const RenderData& data) {
+    RenderQueue& queue = data.isUI ? mUIQueue : data.transparent ? mTransparentQueue : mSceneQueue;
+    // A multimap inserts after every entry of an equal key: submission order within a key.
+    queue.emplace(data.uiLayer, data);
+}
+
+void QWGfx::AddLineRenderCall(const glm::vec4& start, glm::vec4& end, glm::vec4 color, float width,
+                              bool fixedLength) {
+    mDebugLines.push_back(LineRenderData{start, end, color, width, fixedLength});
+}
+
+void QWGfx::AddDebugRenderCall(const glm::mat4& transform, ColliderType type, glm::vec4 color) {
+    mDebugShapes.push_back(DebugShape{transform, type, color});
+}
+
+glm::mat4 QWGfx::CalculateLineTransform(const LineRenderData& line) {
+    glm::vec4 d = line.end - line.start;
+    float length = glm::length(d);
+    if (line.fixedLength && length > 0.0f) {
+        d = d / length * kFixedLineLength;
+        length = kFixedLineLength;
+    }
+    // A fixed line without a direction stays a zero-length quad at its start.
+    const glm::mat4 scale = glm::scale(glm::mat4(1.0f), glm::vec3(length, line.width, 1.0f));
+    const glm::mat4 rotate = glm::rotate(glm::mat4(1.0f), std::atan2(d.y, d.x), glm::vec3(0.0f, 0.0f, 1.0f));
+    const glm::mat4 translate = glm::translate(
+        glm::mat4(1.0f), glm::vec3(line.start.x + d.x * 0.5f, line.start.y + d.y * 0.5f, 0.0f));
+    return translate * rotate * scale;
+}
+
+void QWGfx::BeginRender() {
+    mSceneQueue.clear();
+    mTransparentQueue.clear();
+    mDebugShapes.clear();
+    mDebugLines.clear();
+    mUIQueue.clear();
+    if (!mFrameBuffers.empty()) {
+        Buffer("sceneBuffer").ClearRender();
+        Buffer("lightingBuffer").ClearRender();
+        ClearDefaultFrameBuffer();
+    }
+    mLightRendered = false;
+}
+
+void QWGfx::EndRender() {
+    camera = MainCamera();
+
+    for (const auto& [key, data] : mSceneQueue)
+        Render(data);
+    for (const auto& [key, data] : mTransparentQueue)
+        Render(data);
+
+    glDisable(GL_DEPTH_TEST);
+    glClear(GL_DEPTH_BUFFER_BIT);
+
+    for (const DebugShape& shape : mDebugShapes)
+        RenderDebug(shape.transform, shape.type, shape.color);
+    for (const LineRenderData& line : mDebugLines)
+        RenderDebug(CalculateLineTransform(line), ColliderType::Square, line.color);
+
+    if (postFx)
+        ApplyPostFx();
+
+    HandleDebugKeys();
+
+    unsigned sceneTexture = Buffer(mLightRendered ? "lightingBuffer" : "sceneBuffer").GetTextureID(0);
+    const unsigned bloomTexture = postFx ? Buffer("blurVBuffer").GetTextureID(0) : 0;
+
+    // The polymap lighting pass joins here with the navigation module's polymap; without one the
+    // combine pass reads the scene unflipped.
+    const bool flip = false;
+
+    QWRenderer* renderer = Renderer();
+    if (renderer != nullptr)
+        renderer->RenderCombined(mSettings, sceneTexture, bloomTexture, kBloom, flip);
+
+    if (!mHideUI) {
+        for (const auto& [key, data] : mUIQueue) {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            if (camera != nullptr && renderer != nullptr)
+                renderer->RenderScene(camera, drawDepth, data, true, true, mSettings.alpha);
+        }
+    }
+}
+
+void QWGfx::HandleDebugKeys() {
+    if (!DebugOn())
+        return;
+    if (Input::KeyPressed(KeyJ))
+        postFx = !postFx;
+    if (Input::KeyPressed(KeyK))
+        drawDepth = !drawDepth;
+    if (Input::KeyPressed(KeyHome))
+        mDebugDraw = !mDebugDraw;
+    if (Input::KeyPressed(KeyF4))
+        mPathfinderDebugDraw = !mPathfinderDebugDraw;
+    if (Input::KeyPressed(KeyF1))
+        mVelocityDebugDraw = !mVelocityDebugDraw;
+    if (Input::KeyPressed(KeyF2))
+        mSightDebugDraw = !mSightDebugDraw;
+}
+
+void QWGfx::Render(const RenderData& data) {
+    Buffer("sceneBuffer").BeginRender();
+    if (QWRenderer* renderer = Renderer(); renderer != nullptr && camera != nullptr) {
+        if (data.lit)
+            renderer->RenderSceneWithLights(camera, drawDepth, data, false, false, 1.0f);
+        else
+            renderer->RenderScene(camera, drawDepth, data, false, false, 1.0f);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void QWGfx::RenderDebug(glm::mat4 transform, ColliderType type, glm::vec4 color) {
+    Buffer("sceneBuffer").BeginRender();
+    if (QWRenderer* renderer = Renderer(); renderer != nullptr && camera != nullptr)
+        renderer->RenderDebug(camera, transform, type, color);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void QWGfx::ApplyPostFx() {
+    QWRenderer* renderer = Renderer();
+    if (renderer == nullptr)
+        return;
+    auto pass = [&](const char* target, auto draw) {
+        FrameBuffer& buffer = Buffer(target);
+        buffer.ClearRender();
+        buffer.BeginRender();
+        draw();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    };
+    auto texture = [&](const char* name) { return Buffer(name).GetTextureID(0); };
+    const unsigned source = texture(mLightRendered ? "lightingBuffer" : "sceneBuffer");
+    pass("brightFilterBuffer", [&] { renderer->RenderBrightFilter(source, kBrightCutoff); });
+    pass("blurHBuffer", [&] { renderer->RenderBlur(texture("brightFilterBuffer"), true); });
+    pass("blurVBuffer", [&] { renderer->RenderBlur(texture("blurHBuffer"), false); });
+    pass("blurHBuffer", [&] { renderer->RenderBlur(texture("blurVBuffer"), true); });
+    pass("blurVBuffer", [&] { renderer->RenderBlur(texture("blurHBuffer"), false); });
+}
+
+// The three draws below may run outside a frame: they take the main camera as it is now, never one
+// that has gone away since the last frame.
+void QWGfx::RenderToMainFramebuffer(const RenderData& data, bool ui) {
+    camera = MainCamera();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (QWRenderer* renderer = Renderer(); renderer != nullptr && camera != nullptr)
+        renderer->RenderScene(camera, drawDepth, data, true, ui, mSettings.alpha);
+}
+
+void QWGfx::RenderOutline(const SpriteSource* spriteSource, const Mesh* mesh, const glm::mat4& model,
+                          const int& frame, const glm::vec4& tint, const DrawOrder& drawOrder,
+                          const std::pair<glm::vec4, float>& outline, bool drawOnTop, const bool&) {
+    camera = MainCamera();
+    Buffer("sceneBuffer").BeginRender();
+    if (QWRenderer* renderer = Renderer(); renderer != nullptr && camera != nullptr)
+        renderer->RenderOutline(camera, spriteSource, mesh, model, frame, tint, drawOrder, outline, drawOnTop,
+                                drawDepth);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void QWGfx::RenderLight(glm::vec2 position, float radius, float ambience, glm::vec4 color) {
+    mLightRendered = true;
+    camera = MainCamera();
+    Buffer("lightingBuffer").BeginRender();
+    if (QWRenderer* renderer = Renderer(); renderer != nullptr && camera != nullptr)
+        renderer->RenderLighting(camera, position, radius, Buffer("sceneBuffer").GetTextureID(0), ambience, color);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void QWGfx::FrameBufferBeginRender(std::string name) { Buffer(name).BeginRender(); }
+
+void QWGfx::FrameBufferEndRender(std::string name) {
+    (void)Buffer(name);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void QWGfx::CheckError() {
+    const GLenum error = glGetError();
+    if (error != 0)
+        std::cout << "Error: " << error << std::endl;
+}
+
+GLFWwindow* QWGfx::InitWindow(QWSysInitInfo*) { return glfwGetCurrentContext(); }
+
+const FrameBuffer* QWGfx::GetFrameBuffer(const std::string& name) const {
+    auto found = mFrameBuffers.find(name);
+    return found == mFrameBuffers.end() ? nullptr : &found->second;
+}
+
+void QWGfx::PauseVignette(int) {
+    mSavedVignette = mSettings.vignette;
+    mSettings.vignette = 0.0f;
+}
+
+void QWGfx::ResumeVignette(int) { mSettings.vignette = mSavedVignette; }
+
+void QWGfx::PauseLighting(int) { mRunLighting = false; }
+
+void QWGfx::ResumeLighting(int) {
+    if (!mLightingOff)
+        mRunLighting = true;
+}

@@ -1,19 +1,116 @@
 #pragma once
+#include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include <glm/glm.hpp>
 
 #include "core/Module.h"
+#include "graphics/FrameBuffer.h"
+#include "graphics/RenderData.h"
 
+class Mesh;
+class SpriteSource;
+struct GLFWwindow;
+struct QWSysInitInfo;
+
+// The graphics module: owns the frame buffers of the frame, collects a frame's draw requests in
+// three ordered queues and two debug lists, and draws them at the end of the world step: the scene
+// into "sceneBuffer", the optional bloom chain, the lighting pass, the combine pass to the screen,
+// then the UI queue.
 class QWGfx : public Module {
 public:
+    QWGfx() = default;
+    QWGfx(const QWGfx&) = default;
+    QWGfx& operator=(const QWGfx&) = default;
+    ~QWGfx() override;
+
     static std::string_view Name() { return "Graphics"; }
 
     void Init() override;
     void Update() override;
     void Shutdown() override;
 
-    // Debug drawing of the colliders.
+    void BeginRender();
+    void EndRender();
+
+    void AddRenderCall(const RenderData& data);
+    void AddLineRenderCall(const glm::vec4& start, glm::vec4& end, glm::vec4 color, float width, bool fixedLength);
+    void AddDebugRenderCall(const glm::mat4& transform, ColliderType type, glm::vec4 color);
+
+    RenderSettings& GetRenderSettings() { return mSettings; }
+    void SetChromaticAbberationValue(float value) { mSettings.chromaticAberration = value; }
+    void SetDesaturationValue(float value) { mSettings.desaturation = value; }
+    void SetVignetteValue(float value) { mSettings.vignette = value; }
+    void SetVignetteColor(glm::vec3 color) { mSettings.vignetteColor = color; }
+    float GetVignetteValue() const { return mSettings.vignette; }
+    void SetRunLighting(bool run) { mRunLighting = run; }
+    bool GetRunLighting() const { return mRunLighting; }
+    bool& LightingOff() { return mLightingOff; }
+
     bool DebugDrawEnabled() const { return mDebugDraw; }
+    bool UIHidden() const { return mHideUI; }
+    bool VelocityDebugDrawEnabled() const { return mVelocityDebugDraw; }
+    bool SightDebugDrawEnabled() const { return mSightDebugDraw; }
+    bool PathfinderDebugDrawEnabled() const { return mPathfinderDebugDraw; }
+
+    void PauseVignette(int);
+    void PauseLighting(int);
+    void ResumeVignette(int);
+    void ResumeLighting(int);
+
+    void Render(const RenderData& data);
+    void RenderDebug(glm::mat4 transform, ColliderType type, glm::vec4 color);
+    void ApplyPostFx();
+    void RenderToMainFramebuffer(const RenderData& data, bool ui);
+    void RenderOutline(const SpriteSource* spriteSource, const Mesh* mesh, const glm::mat4& model, const int& frame,
+                       const glm::vec4& tint, const DrawOrder& drawOrder, const std::pair<glm::vec4, float>& outline,
+                       bool drawOnTop, const bool& unused);
+    void RenderLight(glm::vec2 position, float radius, float ambience, glm::vec4 color);
+    // Throws std::out_of_range for a name that is not one of the frame buffers.
+    void FrameBufferBeginRender(std::string name);
+    void FrameBufferEndRender(std::string name);
+    void CheckError();
+    GLFWwindow* InitWindow(QWSysInitInfo*);
+
+    // The model matrix of a unit quad stretched along the line.
+    static glm::mat4 CalculateLineTransform(const LineRenderData& line);
+
+    const RenderQueue& SceneQueue() const { return mSceneQueue; }
+    const RenderQueue& TransparentQueue() const { return mTransparentQueue; }
+    const RenderQueue& UIQueue() const { return mUIQueue; }
+    const std::vector<LineRenderData>& DebugLines() const { return mDebugLines; }
+    const std::vector<DebugShape>& DebugShapes() const { return mDebugShapes; }
+    // Null when the name is not one of the frame buffers.
+    const FrameBuffer* GetFrameBuffer(const std::string& name) const;
+
+    // The names of the frame buffers, in the order Init creates them.
+    static const std::vector<std::string>& FrameBufferNames();
 
 private:
+    FrameBuffer& Buffer(const std::string& name) { return mFrameBuffers.at(name); }
+    void HandleDebugKeys();
+    // Resizes every frame buffer whose size differs.
+    void FollowWindowSize(int width, int height);
+
+    bool mLightingOff = false;
+    RenderQueue mSceneQueue;
+    RenderQueue mTransparentQueue;
+    std::vector<LineRenderData> mDebugLines;
+    std::vector<DebugShape> mDebugShapes;
+    RenderQueue mUIQueue;
     bool mDebugDraw = false;
+    bool mVelocityDebugDraw = false;
+    bool mSightDebugDraw = false;
+    bool mPathfinderDebugDraw = false;
+    bool mLightRendered = false;
+    std::unordered_map<std::string, FrameBuffer> mFrameBuffers;
+    int mWidth = 0;
+    int mHeight = 0;
+    RenderSettings mSettings;
+    bool mRunLighting = true;
+    bool mHideUI = false;
+    float mSavedVignette = 0.0f;
 };

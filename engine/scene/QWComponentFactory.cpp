@@ -6,12 +6,14 @@
 #include "ecs/Owner.h"
 #include "ecs/Tag.h"
 #include "ecs/Transform.h"
+#include "graphics/CameraHandler.h"
 
 // The order follows the table of component types; each component family adds its own rows in place.
 void QWComponentFactory::Init() {
     RegisterComponent<Transform>();
     RegisterComponent<Tag>();
     RegisterComponent<Children>();
+    RegisterComponent<CameraHandler>();
     RegisterComponent<Owner>();
 }
 

@@ -12,8 +12,21 @@
 #include "scene/SceneFiles.h"
 #include "scene/ScenePackage.h"
 
+namespace {
+// The camera controller's view of the main-game layer, through the registered scene manager.
+bool MainGameStore(ECS*& store) {
+    auto* scenes = QWEngine::Instance().Get<QWSceneManager>();
+    Scene* layer = scenes != nullptr ? scenes->GetScene("Main Game") : nullptr;
+    if (layer == nullptr)
+        return false;
+    store = layer->GetECS();
+    return true;
+}
+} // namespace
+
 void QWSceneManager::Init() {
     mSwitchDelay = -1.0f;
+    QWCameraController::SetMainGameQuery(&MainGameStore);
     for (std::string& package : ScenePackage::ReadPackageList())
         mScenePackages.push_back(std::move(package));
     if (!mScenePackages.empty())

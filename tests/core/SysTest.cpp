@@ -116,7 +116,6 @@ TEST_F(SysTest, EditorAttachesOnceFreezesTheClockAndWarnsOnce) {
     sys.HandleDebugKey(QWSys::KeyGrave);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(sys.GetGuiLayer(), layer);
-    delete cameras.GetCamera("editor");
     delete layer;
     sys.GetGuiLayer() = nullptr;
 }

@@ -31,6 +31,8 @@ protected:
         fs::create_directories(temp.Path() / "Data");
         fs::copy(fs::path(QW_SOURCE_DIR) / "Data" / "Shaders", temp.Path() / "Data" / "Shaders",
                  fs::copy_options::recursive);
+        // A fixed two-program list, whatever the shipped list holds.
+        WriteList(R"({"list":[{"path":"default"},{"path":"combineFilter"}]})");
     }
 
     void WriteShader(const std::string& path, const std::string& json) {

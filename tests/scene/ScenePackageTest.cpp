@@ -3,6 +3,8 @@
 #include <filesystem>
 
 #include "SceneFixture.h"
+#include "graphics/CameraHandler.h"
+#include "graphics/QWCameraController.h"
 #include "scene/QWSceneManager.h"
 #include "scene/ScenePackage.h"
 
@@ -204,4 +206,19 @@ TEST_F(Packages, LayersFoundByNameFromComponents) {
     EXPECT_EQ(rock.ParentArchetypeECS(), field->GetArchetypeECS());
     ECS loose;
     EXPECT_EQ(loose.AddComponent<Lossy>(1).ParentArchetypeECS(), nullptr);
+}
+
+TEST_F(Packages, CamerasComeFromTheMainGameLayer) {
+    world.Layer("Field", R"({"list": [{"name": "Cam", "components": [{"type": "CameraHandler"}]}]})");
+    QWCameraController cameras;
+    QWEngine::Instance().Add(&cameras, QWCameraController::Name());
+    QWEngine::Instance().Add(&manager, QWSceneManager::Name());
+    manager.Init();
+    Scene* field = manager.GetScene("Main Game");
+    ASSERT_NE(field, nullptr);
+    CameraHandler& handler = field->GetECS()->GetComponent<CameraHandler>(Named(*field, "Cam"));
+    EXPECT_EQ(cameras.GetCamera("default"), &handler.GetCamera());
+    manager.Shutdown();
+    EXPECT_EQ(cameras.GetCamera("default"), nullptr); // deleting a layer shuts the cameras down
+    QWEngine::ClearRegistryForTests();
 }

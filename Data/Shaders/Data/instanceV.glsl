@@ -1,0 +1,40 @@
+#version 440 core
+
+// Tiles: one quad per instance; the instance carries its model matrix and its frame's texture offset.
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec2 aTexCoord;
+layout(location = 3) in mat4 aInstanceModel;
+layout(location = 7) in vec2 aInstanceOffset;
+
+uniform mat4 model;
+uniform mat4 view;
+uniform mat4 projection;
+uniform vec2 texOffset;
+uniform float inputZ;
+uniform float zOffset;
+
+out vec4 vColor;
+out vec2 vTexCoord;
+out vec2 vWorldPos;
+out float vWorldZ;
+
+void main()
+{
+    // Without instance data the matrix attribute reads as all (0, 0, 0, 1): draw the plain quad.
+    mat4 instanceModel = aInstanceModel;
+    vec2 instanceOffset = aInstanceOffset;
+    if (instanceModel[0][0] == 0.0 && instanceModel[1][1] == 0.0)
+    {
+        instanceModel = mat4(1.0);
+        instanceOffset = vec2(0.0);
+    }
+    vec4 world = model * instanceModel * vec4(aPos, 1.0);
+    gl_Position = projection * view * world;
+    gl_Position.z = clamp(inputZ + zOffset, -1.0, 1.0) * gl_Position.w;
+    vColor = aColor;
+    // Both offsets hold the +1 of a frame offset; the repeat wrap folds them back into the sheet.
+    vTexCoord = aTexCoord + instanceOffset + texOffset;
+    vWorldPos = world.xy;
+    vWorldZ = world.z;
+}

@@ -1,0 +1,70 @@
+#pragma once
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+class Mesh;
+class SpriteSource;
+
+// Shapes of colliders, also the shapes of debug drawing.
+enum class ColliderType : int { None = 0, Circle = 1, Square = 2, Hurt = 3, Point = 4, Line = 5 };
+
+// A sprite's depth hint: the scene passes turn 1 into 0.99, 2 into -1 and anything else into 0.
+enum DrawOrder : int { DrawOrderDefault = 0, DrawOrderFront = 1, DrawOrderBack = 2 };
+
+// A sprite's outline settings: enabled flag and (colour, thickness) pairs.
+struct Outline {
+    bool enabled = false;
+    std::vector<std::pair<glm::vec4, float>> outlines;
+};
+
+// One queued draw call, copied into a render queue.
+struct RenderData {
+    SpriteSource* spriteSource = nullptr;
+    Mesh* mesh = nullptr;
+    glm::mat4 model{1.0f};
+    int frame = 0;
+    glm::vec4 tint{1.0f};
+    DrawOrder drawOrder = DrawOrderDefault;
+    Outline outline;
+    bool transparent = false;
+    std::string shader;
+    int uiLayer = 0;
+    float depthOffset = 0.0f;
+    glm::mat4 lightLocation{0.0f};
+    float drawDistance = 0.0f;
+    bool lit = false;
+    bool isUI = false;
+};
+
+// One queued debug line. Only x and y of start and end place it; its length is taken over all four
+// components of end - start.
+struct LineRenderData {
+    glm::vec4 start{0.0f};
+    glm::vec4 end{0.0f};
+    glm::vec4 color{1.0f};
+    float width = 1.0f;
+    bool fixedLength = false;
+};
+
+// One queued debug shape.
+struct DebugShape {
+    glm::mat4 transform{1.0f};
+    ColliderType type = ColliderType::None;
+    glm::vec4 color{1.0f};
+};
+
+// The colour post effects of the combine pass.
+struct RenderSettings {
+    float chromaticAberration = 0.0f;
+    float desaturation = 1.0f;
+    float vignette = 0.0f;
+    glm::vec3 vignetteColor{0.0f};
+    float alpha = 1.0f;
+};
+
+// Draws of one frame, keyed by uiLayer: ascending keys, equal keys in submission order.
+using RenderQueue = std::multimap<int, RenderData>;
