@@ -13,6 +13,10 @@ class QWSceneManager : public Module {
 public:
     static std::string_view Name() { return "SceneManager"; }
 
+    QWSceneManager() = default;
+    // Leaves no pause or resume callback behind that points at a dead manager.
+    ~QWSceneManager() override { Unload(); }
+
     // Reads the package list and loads its first package.
     // With no package listed it says so and runs with no layers.
     void Init() override;
