@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 #include <epoxy/gl.h>
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
@@ -27,6 +29,7 @@ protected:
     }
 
     bool OpenHidden(int width = 1720, int height = 880) {
+        glfwSetErrorCallback([](int code, const char* text) { std::cout << "GLFW error " << code << ": " << text << std::endl; });
         if (glfwInit() == GLFW_FALSE)
             return false;
         glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
