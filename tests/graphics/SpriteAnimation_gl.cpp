@@ -19,6 +19,7 @@
 #include "graphics/Texture.h"
 #include "scene/QWComponentFactory.h"
 #include "support/GLTestContext.h"
+#include "SpriteTestWorld.h"
 
 namespace {
 
@@ -71,11 +72,7 @@ protected:
         sources.Update();
         ecs->Update();
         ecs->Draw();
-        std::vector<RenderData> queued;
-        for (const RenderQueue* queue : {&gfx.SceneQueue(), &gfx.TransparentQueue(), &gfx.UIQueue()})
-            for (const auto& entry : *queue)
-                queued.push_back(entry.second);
-        return queued;
+        return qwtest::QueuedEntries(gfx);
     }
 
     QWGfx gfx;

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,15 @@
 #include "graphics/QWSpriteSourceManager.h"
 
 namespace qwtest {
+
+// Every entry of the graphics module's three queues: scene first, then transparent, then UI.
+inline std::vector<RenderData> QueuedEntries(const QWGfx& gfx) {
+    std::vector<RenderData> all;
+    for (const RenderQueue* queue : {&gfx.SceneQueue(), &gfx.TransparentQueue(), &gfx.UIQueue()})
+        for (const auto& entry : *queue)
+            all.push_back(entry.second);
+    return all;
+}
 
 // A store with the graphics, sheet and mesh modules registered, for sprite and animation tests.
 class SpriteTestWorld {
@@ -55,14 +65,7 @@ public:
         return transform;
     }
 
-    // Every entry of the three queues, scene first, then transparent, then UI.
-    std::vector<RenderData> Queued() const {
-        std::vector<RenderData> all;
-        for (const RenderQueue* queue : {&gfx.SceneQueue(), &gfx.TransparentQueue(), &gfx.UIQueue()})
-            for (const auto& entry : *queue)
-                all.push_back(entry.second);
-        return all;
-    }
+    std::vector<RenderData> Queued() const { return QueuedEntries(gfx); }
 
     QWGfx gfx;
     QWMeshManager meshes;
