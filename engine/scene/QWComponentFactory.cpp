@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "ecs/Children.h"
 #include "ecs/Owner.h"
 #include "ecs/Tag.h"
 #include "ecs/Transform.h"
@@ -16,6 +17,7 @@ void QWComponentFactory::Init() {
     RegisterComponent<Sprite>();
     RegisterComponent<Tag>();
     RegisterComponent<Animation>();
+    RegisterComponent<Children>();
     RegisterComponent<CameraHandler>();
     RegisterComponent<Owner>();
     RegisterComponent<Animator>();
