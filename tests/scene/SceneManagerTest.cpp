@@ -6,6 +6,7 @@
 #include "SceneFixture.h"
 #include "core/EventList.h"
 #include "graphics/CameraHandler.h"
+#include "graphics/QWGfx.h"
 #include "scene/QWSceneManager.h"
 
 using namespace scenetest;
@@ -222,4 +223,62 @@ TEST_F(LayerRules, CompletedSwitchKeepsPausedNamesAndResetsThePauseOnce) {
     manager.SwitchScene("Next", false, -1.0f);
     manager.LoadScene("");
     EXPECT_FALSE(manager.GamePaused());
+}
+
+TEST_F(LayerRules, VignetteAfterALoadFollowsTheMainGameLayer) {
+    QWGfx gfx;
+    QWEngine::Instance().Add(&gfx, QWGfx::Name());
+    world.dir.Write("Data/Scenes/ScenePkg/Level.scene", R"({"list": [{"path": "Field", "active": 1, "main game": 1}]})");
+    world.dir.Write("Data/Scenes/ScenePkg/Menu.scene", R"({"list": [{"path": "Buttons", "active": 1}]})");
+    struct Case {
+        const char* package;
+        float before, after;
+    };
+    for (const Case& c : {Case{"Level", 3.0f, 15.0f}, Case{"Menu", 3.0f, 0.0f}, Case{"Missing", 3.0f, 3.0f}}) {
+        SCOPED_TRACE(c.package);
+        gfx.SetVignetteValue(c.before);
+        gfx.SetVignetteColor(glm::vec3(1.0f));
+        manager.SwitchScene(c.package, false, -1.0f);
+        manager.LoadScene("");
+        EXPECT_EQ(gfx.GetVignetteValue(), c.after);
+        if (c.after == 15.0f) {
+            EXPECT_EQ(gfx.GetRenderSettings().vignetteColor, glm::vec3(0.0f));
+        }
+    }
+    // The fade is the graphics module's.
+    EXPECT_EQ(&manager.Alpha(), &gfx.GetRenderSettings().alpha);
+}
+
+TEST_F(LayerRules, RestartAndStopInOneFrameRaiseOnlyStopOnce) {
+    int restarts = 0, stops = 0;
+    EventList::RestartMainGameEvent().Subscribe([&](int) { ++restarts; }, "CountRestart");
+    EventList::StopMainGameEvent().Subscribe([&](int) { ++stops; }, "CountStop");
+    manager.Restart() = true;
+    manager.Stop() = true;
+    manager.Update();
+    manager.Update();
+    EventList::RestartMainGameEvent().Unsubscribe("CountRestart");
+    EventList::StopMainGameEvent().Unsubscribe("CountStop");
+    EXPECT_EQ(restarts, 0);
+    EXPECT_EQ(stops, 1);
+    EXPECT_FALSE(manager.Restart());
+    EXPECT_FALSE(manager.Stop());
+}
+
+TEST_F(LayerRules, LaterRestartReloadsTheCurrentPackageInTheSameFrame) {
+    world.dir.Write("Data/Scenes/paths.json", R"({"list": [{"path": "Level"}]})");
+    world.dir.Write("Data/Scenes/ScenePkg/Level.scene", R"({"list": [{"path": "Field", "active": 1, "main game": 1}]})");
+    world.Layer("Field", R"({"list": [{"name": "Rock", "components": [{"type": "Lossy", "a": 1}]}]})");
+    manager.Init();
+    QWSceneManager::SwitchFrameCounter() = 5;
+    Scene* before = manager.GetSceneList()[0];
+    before->GetECS()->GetComponent<Lossy>(Named(*before, "Rock")).a = 9;
+    manager.RestartScene();
+    manager.Update();
+    EXPECT_FALSE(manager.SwitchPending());
+    ASSERT_EQ(manager.GetSceneList().size(), 1u);
+    Scene* after = manager.GetSceneList()[0];
+    EXPECT_EQ(after->GetECS()->GetComponent<Lossy>(Named(*after, "Rock")).a, 1);
+    EXPECT_EQ(manager.Alpha(), 1.0f);
+    QWSceneManager::SwitchFrameCounter() = 6;
 }
