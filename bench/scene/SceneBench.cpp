@@ -10,7 +10,9 @@
 #include "scene/QWComponentFactory.h"
 #include "scene/QWSceneManager.h"
 
-// A package of one layer with 1,000 entities cloned from 10 archetypes, in a temporary Data folder.
+// A package of one layer with 1,000 entities cloned from 10 archetypes (transform, tags, an animated
+// sprite), in a temporary Data folder. The world step runs without a graphics module: it measures the
+// layer pass (component updates, collisions, draw calls), not the drawing.
 namespace {
 
 constexpr int kArchetypes = 10;
@@ -29,7 +31,12 @@ public:
         for (int a = 0; a < kArchetypes; ++a)
             Write(mDir / "Data/Objects" / ("Thing" + std::to_string(a) + ".json"),
                   R"({"components": [{"type": "Transform", "PosX": )" + std::to_string(a * 10) +
-                      R"(, "ScaleX": 64, "ScaleY": 64}, {"type": "Tag", "Tag": "Thing", "SecondaryTags": {"0": "Prop"}}]})");
+                      R"(, "ScaleX": 64, "ScaleY": 64}, {"type": "Tag", "Tag": "Thing", "SecondaryTags": {"0": "Prop"}},
+                      {"type": "Sprite", "IsUI": false}, {"type": "Animation"},
+                      {"type": "Animator", "filename": ["Spin"]}]})");
+        Write(mDir / "Data/Animations/Spin.json",
+              R"({"AutoPlay": true, "SpriteSheet": "Thing", "Entry": "Spin", "Animation": [
+                  {"Name": "Spin", "StartingFrame": 0, "FrameCount": 8, "Duration": 0.1, "Loop": true}]})");
         std::ostringstream layer;
         layer << R"({"list": [)";
         for (int e = 0; e < kEntities; ++e)
