@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "ecs/Children.h"
 #include "ecs/Owner.h"
 #include "ecs/Tag.h"
 #include "ecs/Transform.h"
@@ -11,6 +12,7 @@
 void QWComponentFactory::Init() {
     RegisterComponent<Transform>();
     RegisterComponent<Tag>();
+    RegisterComponent<Children>();
     RegisterComponent<CameraHandler>();
     RegisterComponent<Owner>();
 }
