@@ -370,3 +370,92 @@ TEST_F(RendererGL, LightQuadUsesMaximumBlendingAndSetsAmbienceOnlyWhenPositive) 
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RendererGL, OutlinePassSetsItsOwnDepthAndThickness) {
+    SpriteSource sheet(4, 2, nullptr);
+    gfx.RenderOutline(&sheet, nullptr, Placed({0, 0}, 10.0f), 5, {1, 1, 1, 1}, DrawOrderFront,
+                      {{0.5f, 0.25f, 1.0f, 1.0f}, 2.0f}, true, false);
+    const GLuint program = Program("outline");
+    EXPECT_FLOAT_EQ(UniformFloats<1>(program, "inputZ").x, 1.0f);
+    EXPECT_FLOAT_EQ(UniformFloats<1>(program, "outlineThickness").x, 3.0f);
+    EXPECT_EQ(UniformFloats<4>(program, "outlineColor"), glm::vec4(0.5f, 0.25f, 1.0f, 1.0f));
+    EXPECT_EQ(UniformInt(program, "drawOnTop"), 1);
+    EXPECT_EQ(UniformFloats<2>(program, "texOffset"), glm::vec2(0.25f, 1.5f));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(RendererGL, UIDrawsThroughTheUICameraAtTheGameCameraPosition) {
+    Camera* main = cameras.GetMainCamera();
+    ASSERT_NE(main, nullptr);
+    main->SetTranslationXY(120.0f, -40.0f);
+    Camera uiCam;
+    cameras.AddCamera("uiCam", &uiCam);
+    RenderData ui = Quad({0, 0}, 10.0f, {0, 1, 0, 1});
+    ui.isUI = true;
+    gfx.BeginRender();
+    gfx.AddRenderCall(ui);
+    gfx.EndRender();
+    EXPECT_EQ(uiCam.GetTranslationVec3(), glm::vec3(120.0f, -40.0f, 1.0f));
+    // The game runs: the UI camera zooms to 0.3.
+    EXPECT_FLOAT_EQ(uiCam.GetZoomMat2()[0][0], 0.3f);
+    EXPECT_FLOAT_EQ(uiCam.GetZoomMat2()[1][1], 0.3f);
+    GLfloat view[16] = {};
+    glGetUniformfv(Program("default"), glGetUniformLocation(Program("default"), "view"), view);
+    EXPECT_FLOAT_EQ(view[0], uiCam.GetViewTransform()[0][0]);
+    cameras.Shutdown();
+}
+
+TEST_F(RendererGL, StencilPassDrawsOnlyWhereNothingIsMarked) {
+    FillScene({0, 0, 1, 1});
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glStencilMask(0xFF); // scene draws leave the write mask at 0
+    glClearColor(0, 0, 0, 0);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    // Mark the left half of the window with 1.
+    const glm::ivec2 size = WindowSize();
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, size.x / 2, size.y);
+    glClearStencil(1);
+    glClear(GL_STENCIL_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    glClearStencil(0);
+
+    renderer.RenderStencil(Texture("sceneBuffer"));
+    const Image screen = ReadScreen();
+    EXPECT_EQ(screen.At(size.x / 4, size.y / 2).b, 0.0f);
+    EXPECT_GT(screen.At(size.x * 3 / 4, size.y / 2).b, 0.9f);
+    GLint writeMask = 0, func = 0;
+    glGetIntegerv(GL_STENCIL_WRITEMASK, &writeMask);
+    glGetIntegerv(GL_STENCIL_FUNC, &func);
+    EXPECT_EQ(writeMask & 0xFF, 0xFF);
+    EXPECT_EQ(func, GL_ALWAYS);
+}
+
+TEST_F(RendererGL, BlendModesAndAntiAliasingPass) {
+    renderer.SetBlendMode(QWRenderer::Maximum);
+    GLint equation = 0, destination = 0;
+    glGetIntegerv(GL_BLEND_EQUATION_RGB, &equation);
+    EXPECT_EQ(equation, GL_MAX);
+    renderer.SetBlendMode(static_cast<QWRenderer::BlendMode>(7)); // changes nothing
+    glGetIntegerv(GL_BLEND_EQUATION_RGB, &equation);
+    EXPECT_EQ(equation, GL_MAX);
+    renderer.SetBlendMode(QWRenderer::Alpha);
+    glGetIntegerv(GL_BLEND_EQUATION_RGB, &equation);
+    glGetIntegerv(GL_BLEND_DST_RGB, &destination);
+    EXPECT_EQ(equation, GL_FUNC_ADD);
+    EXPECT_EQ(destination, GL_ONE_MINUS_SRC_ALPHA);
+
+    FillScene({1, 0, 0, 1});
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    renderer.RenderAA(Texture("sceneBuffer"));
+    EXPECT_TRUE(IsRed(ReadScreen().Centre()));
+    EXPECT_FLOAT_EQ(UniformFloats<1>(Program("fxaa"), "rt_w").x, static_cast<float>(renderer.mWidth));
+    EXPECT_FLOAT_EQ(UniformFloats<1>(Program("fxaa"), "rt_h").x, static_cast<float>(renderer.mHeight));
+}
+
+} // namespace
