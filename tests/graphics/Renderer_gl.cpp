@@ -8,6 +8,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "graphics/FrameBuffer.h"
+#include "graphics/Mesh.h"
+#include "graphics/VertexBuffer.h"
 #include "graphics/PointLightBuffer.h"
 #include "graphics/Shader.h"
 #include "graphics/SpriteSource.h"
@@ -456,6 +458,81 @@ TEST_F(RendererGL, BlendModesAndAntiAliasingPass) {
     EXPECT_TRUE(IsRed(ReadScreen().Centre()));
     EXPECT_FLOAT_EQ(UniformFloats<1>(Program("fxaa"), "rt_w").x, static_cast<float>(renderer.mWidth));
     EXPECT_FLOAT_EQ(UniformFloats<1>(Program("fxaa"), "rt_h").x, static_cast<float>(renderer.mHeight));
+}
+
+} // namespace
+
+namespace {
+
+// Tiles: an instanced mesh through the lit scene pass, clipped by the draw distance.
+TEST_F(RendererGL, LitPassDrawsInstancedTilesWithinTheDrawDistance) {
+    const auto tile = [](glm::vec2 at) {
+        VBO::Instance instance{Placed(at, 8.0f), {0.0f, 1.0f}};
+        return instance;
+    };
+    Mesh tiles("tiles", 1, 1, {tile({-16.0f, 0.0f}), tile({16.0f, 0.0f})});
+    RenderData data;
+    data.mesh = &tiles;
+    data.tint = {1, 0, 0, 1};
+    data.lit = true;
+    data.lightLocation = glm::translate(glm::mat4(1.0f), glm::vec3(-16.0f, 0.0f, 0.0f));
+
+    auto draw = [&](float drawDistance) {
+        data.drawDistance = drawDistance;
+        FillScene({0, 0, 0, 0});
+        gfx.FrameBufferBeginRender("sceneBuffer");
+        renderer.RenderSceneWithLights(cameras.GetMainCamera(), false, data, false, false, 1.0f);
+        gfx.FrameBufferEndRender("sceneBuffer");
+        return ReadTexture(Texture("sceneBuffer"));
+    };
+    // Scene-buffer rows run opposite to world y, columns along world x; one world unit is one pixel.
+    const glm::ivec2 c = WindowSize() / 2;
+    Image image = draw(0.0f);
+    EXPECT_TRUE(IsRed(image.At(c.x - 16, c.y)));
+    EXPECT_TRUE(IsRed(image.At(c.x + 16, c.y)));
+    EXPECT_FALSE(IsRed(image.At(c.x, c.y)));
+
+    image = draw(10.0f);
+    EXPECT_TRUE(IsRed(image.At(c.x - 16, c.y)));
+    EXPECT_FALSE(IsRed(image.At(c.x + 16, c.y)));
+
+    const GLuint program = Program("instance");
+    EXPECT_FLOAT_EQ(UniformFloats<1>(program, "DrawDistance").x, 10.0f);
+    EXPECT_EQ(UniformInt(program, "lightCount"), 0);
+    GLfloat location[16] = {};
+    glGetUniformfv(program, glGetUniformLocation(program, "lightLocation"), location);
+    EXPECT_FLOAT_EQ(location[12], -16.0f);
+
+    // A plain quad through the tile program draws as it is.
+    data.mesh = meshes.GetMesh(1, 1);
+    data.model = Placed({0.0f, 0.0f}, 8.0f);
+    data.lightLocation = glm::mat4(0.0f);
+    image = draw(0.0f);
+    EXPECT_TRUE(IsRed(image.At(c.x, c.y)));
+}
+
+TEST_F(RendererGL, PointLightsMapToTheScreenThroughTheMainCamera) {
+    Camera* main = cameras.GetMainCamera();
+    ASSERT_NE(main, nullptr);
+    main->SetTranslationXY(100.0f, 50.0f);
+    PointLightBuffer& lights = PointLightBuffer::Instance();
+    lights.AddLight({100.0f, 50.0f, 1.0f}, {1.0f, 0.5f, 0.25f}, 2.0f);
+    lights.AddLight({100.0f + renderer.mWidth / 2.0f, 50.0f, 1.0f}, {1.0f, 1.0f, 1.0f}, 1.0f);
+    const std::vector<PointLightRecord> screen = lights.GetScreenLights();
+    ASSERT_EQ(screen.size(), 2u);
+    // At the camera's position: the screen centre.
+    EXPECT_EQ(screen[0].position, glm::vec4(0.0f));
+    EXPECT_EQ(screen[0].color, glm::vec3(1.0f, 0.5f, 0.25f));
+    EXPECT_FLOAT_EQ(screen[0].radius, 2.0f);
+    EXPECT_NEAR(screen[1].position.z, 1.0f, 1e-5f);
+    EXPECT_NEAR(screen[1].position.w, 0.0f, 1e-5f);
+    EXPECT_TRUE(lights.WorldLights().empty());
+
+    // Without a main camera the submitted lights are consumed all the same.
+    lights.AddLight({0.0f, 0.0f, 1.0f}, {1.0f, 1.0f, 1.0f}, 1.0f);
+    cameras.Shutdown();
+    EXPECT_TRUE(lights.GetScreenLights().empty());
+    EXPECT_TRUE(lights.WorldLights().empty());
 }
 
 } // namespace
