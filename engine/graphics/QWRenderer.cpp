@@ -1,9 +1,7 @@
 #include "graphics/QWRenderer.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
-#include <iostream>
 
 #include <epoxy/gl.h>
 #define GLFW_INCLUDE_NONE
@@ -57,9 +55,9 @@ void UploadStorage(unsigned buffer, unsigned binding, const Record* records, std
     glBindBufferBase(GL_SHADER_STORAGE_BUFFER, binding, buffer);
 }
 
-
-// Modules that grow their lighting and pause interfaces in step with this one: their parts are used
-// once they exist, and count as absent until then.
+// The scene manager's pause state, the navigation module's polymap and the tile-light table are read
+// through these. A module class without the operation counts as not paused, without a polymap and
+// without tile lights.
 template <class Scene>
 bool PausedOf(Scene* scene) {
     if constexpr (requires { scene->GamePaused(); })
