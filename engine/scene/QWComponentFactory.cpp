@@ -6,15 +6,21 @@
 #include "ecs/Owner.h"
 #include "ecs/Tag.h"
 #include "ecs/Transform.h"
+#include "graphics/Animation.h"
+#include "graphics/Animator.h"
 #include "graphics/CameraHandler.h"
+#include "graphics/Sprite.h"
 
 // The order follows the table of component types; each component family adds its own rows in place.
 void QWComponentFactory::Init() {
     RegisterComponent<Transform>();
+    RegisterComponent<Sprite>();
     RegisterComponent<Tag>();
+    RegisterComponent<Animation>();
     RegisterComponent<Children>();
     RegisterComponent<CameraHandler>();
     RegisterComponent<Owner>();
+    RegisterComponent<Animator>();
 }
 
 void QWComponentFactory::Update() {}
