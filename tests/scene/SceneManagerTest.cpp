@@ -5,6 +5,7 @@
 
 #include "SceneFixture.h"
 #include "core/EventList.h"
+#include "core/Time.h"
 #include "graphics/CameraHandler.h"
 #include "graphics/QWGfx.h"
 #include "scene/QWSceneManager.h"
@@ -281,4 +282,41 @@ TEST_F(LayerRules, LaterRestartReloadsTheCurrentPackageInTheSameFrame) {
     EXPECT_EQ(after->GetECS()->GetComponent<Lossy>(Named(*after, "Rock")).a, 1);
     EXPECT_EQ(manager.Alpha(), 1.0f);
     QWSceneManager::SwitchFrameCounter() = 6;
+}
+
+namespace {
+double gClock = 0.0;
+double Clock() { return gClock; }
+} // namespace
+
+TEST_F(LayerRules, KeptSwitchReadsTheTargetFromItsPlayCopiesOnly) {
+    world.dir.Write("Data/Scenes/paths.json", R"({"list": [{"path": "Edit"}]})");
+    world.dir.Write("Data/Scenes/ScenePkg/Edit.scene", R"({"list": [{"path": "Field", "active": 1, "main game": 1}]})");
+    world.dir.Write("Data/Scenes/ScenePkg/Load Screen.scene", R"({"list": [{"path": "Loading", "active": 1}]})");
+    world.Layer("Field", R"({"list": [{"name": "Saved", "components": [{"type": "Lossy", "a": 1}]}]})");
+    world.Layer("Loading", R"({"list": [{"name": "Spinner", "components": [{"type": "Lossy", "a": 2}]}]})");
+    world.Layer("tempLoading", R"({"list": [{"name": "Wrong", "components": [{"type": "Lossy", "a": 3}]}]})");
+    world.Layer("tempField", R"({"list": [{"name": "Played", "components": [{"type": "Lossy", "a": 4}]}]})");
+    Time::ResetForTests();
+    gClock = 0.0;
+    Time::SetClockSource(&Clock);
+    manager.Init();
+    manager.SwitchScene("Edit", true, -1.0f);
+    std::vector<std::string> seen;
+    for (int frame = 0; frame < 60 && manager.SwitchPending(); ++frame) {
+        gClock += 0.1;
+        Time::UpdateDeltaTime();
+        manager.Update();
+        for (Scene* layer : manager.GetSceneList())
+            for (const char* name : {"Saved", "Spinner", "Wrong", "Played"})
+                if (Named(*layer, name) != 0 && (seen.empty() || seen.back() != name))
+                    seen.push_back(name);
+    }
+    Time::SetClockSource(nullptr);
+    Time::ResetForTests();
+    EXPECT_FALSE(manager.SwitchPending());
+    EXPECT_EQ(seen, (std::vector<std::string>{"Saved", "Spinner", "Played"}));
+    EXPECT_FALSE(world.Exists("Data/Scenes/Layers/tempField.qws"));
+    EXPECT_TRUE(world.Exists("Data/Scenes/Layers/tempLoading.qws"));
+    EXPECT_TRUE(world.Exists("Data/Scenes/Layers/Field.qws"));
 }
