@@ -180,7 +180,7 @@ void QWSceneManager::LoadScene(std::string name) {
     if (!name.empty()) {
         if (auto* lights = Registered<QWTileLightManager>())
             lights->Shutdown();
-        Shutdown();
+        QWSceneManager::Shutdown();
         LoadLayers(std::move(name));
         ApplyVignette();
         return;
@@ -188,7 +188,7 @@ void QWSceneManager::LoadScene(std::string name) {
 
     // TODO(navigation): delete the navigation module's polymap (GetPolymap) and clear its pointer,
     // once the navigation module has one.
-    Shutdown();
+    QWSceneManager::Shutdown();
     if (auto* lights = Registered<QWTileLightManager>())
         lights->Shutdown();
     if (auto* cutscenes = Registered<QWCutsceneManager>())
