@@ -8,6 +8,7 @@
 #include <rapidjson/document.h>
 
 #include "core/JsonHelper.h"
+#include "core/ProcessLock.h"
 #include "ecs/Component.h"
 #include "ecs/ECS.h"
 #include "ecs/ECSArchetype.h"
@@ -20,11 +21,6 @@
 namespace {
 constexpr std::string_view kJson = ".json";
 
-// Held while an archetype is recorded in a store.
-std::mutex& RecordLock() {
-    static std::mutex lock;
-    return lock;
-}
 } // namespace
 
 void QWEntityFactory::Init() {
@@ -91,7 +87,7 @@ void QWEntityFactory::RegisterArchetype(std::string layer, std::string archetype
         return;
     }
     store->Read(&templateEntity, doc["components"]);
-    std::lock_guard<std::mutex> hold(RecordLock());
+    std::lock_guard<std::recursive_mutex> hold(ProcessLock::Mutex());
     store->RegisterArchetype(templateEntity.ID(), archetype, store->EManager().Components(templateEntity.ID()));
 }
 
