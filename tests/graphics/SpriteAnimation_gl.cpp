@@ -106,7 +106,7 @@ TEST_F(PlayerGL, AnEightFrameLoopShowsEachFrameForItsDurationAndWraps) {
         // The player and its shadow.
         ASSERT_EQ(queued.size(), 2u);
         EXPECT_FALSE(queued[0].isUI);
-        EXPECT_EQ(queued[0].tint.a, 1.0f);
+        EXPECT_EQ(queued[0].tint.a, 0.0f); // the shipped player shows its sheet untinted
         sheet = queued[0].spriteSource;
         shown.push_back(queued[0].frame);
         expected.push_back(i / framesPerCycleFrame % 8);

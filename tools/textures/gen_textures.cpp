@@ -105,8 +105,9 @@ Image FontSheet() {
     for (int code = 32; code < 128; ++code) {
         const int cell = code - 32;
         const char text[2] = {static_cast<char>(code), 0};
-        // Easy-font glyphs are about 5 by 10 pixels with descenders: 10 by 15 here.
-        DrawText(img, (cell % 16) * 16 + 3, (cell / 16) * 16, 13, 16, text, 2.0f, 1.5f, 255, 255, 255);
+        // Text is laid out at half a cell per character, so each glyph keeps to the middle half
+        // of its cell: easy-font glyphs are about 5 by 10 pixels, 6 by 15 here.
+        DrawText(img, (cell % 16) * 16 + 5, (cell / 16) * 16, 8, 16, text, 1.2f, 1.5f, 255, 255, 255);
     }
     return img;
 }
