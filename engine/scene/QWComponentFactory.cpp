@@ -6,6 +6,8 @@
 #include "ecs/Tag.h"
 #include "ecs/Transform.h"
 #include "graphics/CameraHandler.h"
+#include "graphics/LightSource.h"
+#include "graphics/TileLight.h"
 
 // The order follows the table of component types; each component family adds its own rows in place.
 void QWComponentFactory::Init() {
@@ -13,6 +15,8 @@ void QWComponentFactory::Init() {
     RegisterComponent<Tag>();
     RegisterComponent<CameraHandler>();
     RegisterComponent<Owner>();
+    RegisterComponent<LightSource>();
+    RegisterComponent<TileLight>();
 }
 
 void QWComponentFactory::Update() {}
