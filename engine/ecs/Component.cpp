@@ -1,9 +1,25 @@
 #include "ecs/Component.h"
 
 #include "core/JsonHelper.h"
+#include "core/QWEngine.h"
 #include "ecs/ECS.h"
+#include "ecs/ECSArchetype.h"
+#include "scene/QWSceneManager.h"
+#include "scene/Scene.h"
 
 ECS* Component::ParentECS() const { return mManager != nullptr ? mManager->GetECS() : nullptr; }
+
+ECS* Component::ParentArchetypeECS() const {
+    ECS* ecs = ParentECS();
+    Scene* scene = ecs != nullptr ? ecs->ParentScene() : nullptr;
+    return scene != nullptr ? scene->GetArchetypeECS() : nullptr;
+}
+
+ECS* Component::SceneSpecificECS(std::string layerName) {
+    auto* scenes = QWEngine::Instance().Get<QWSceneManager>();
+    Scene* scene = scenes != nullptr ? scenes->GetScene(std::move(layerName)) : nullptr;
+    return scene != nullptr ? scene->GetECS() : nullptr;
+}
 
 bool Component::QueuedToBeDestroyed() const {
     ECS* ecs = ParentECS();

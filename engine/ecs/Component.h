@@ -36,6 +36,11 @@ public:
 
     // The store that holds this component's manager; null while the component has no manager.
     ECS* ParentECS() const;
+    // The archetype store of the layer that owns this component's store; null without a layer.
+    ECS* ParentArchetypeECS() const;
+    // The live store of the current package's layer of that name (special names as the scene manager's
+    // GetScene); null when there is no scene manager or no such layer.
+    static ECS* SceneSpecificECS(std::string layerName);
 
     bool QueuedToBeDestroyed() const;
     void DestroyParentEntity(bool destroy);

@@ -8,9 +8,14 @@
 
 #include "core/JsonHelper.h"
 #include "core/QWEngine.h"
+#include "ecs/Children.h"
+#include "ecs/ECSArchetype.h"
+#include "ecs/Owner.h"
 #include "graphics/QWGfx.h"
 #include "particles/ParticleEmitter.h"
 #include "scene/QWComponentFactory.h"
+#include "scene/QWEntityFactory.h"
+#include "scene/Scene.h"
 #include "world/Collider.h"
 
 namespace {
@@ -83,6 +88,76 @@ void ECS::CloneEntity(unsigned id, std::string_view name, ECS& source, unsigned 
         IComponentManager* to = GetIComponentManager(type);
         to->CloneFrom(from, sourceId, id);
         mEntities.Add(id, std::string(name), type);
+        if (to->TypeName() == Children::TypeName())
+            RebuildChildren(id, source, sourceId);
+    }
+}
+
+namespace {
+// Archetypes whose children are being rebuilt right now, per store: an archetype that holds itself
+// (directly or further down) as a child stops there.
+std::vector<std::pair<const ECS*, std::string>>& Rebuilding() {
+    thread_local std::vector<std::pair<const ECS*, std::string>> rebuilding;
+    return rebuilding;
+}
+} // namespace
+
+void ECS::RebuildChildren(unsigned id, ECS& source, unsigned sourceId) {
+    GetComponentManager<Owner>();
+    Children& clone = GetComponent<Children>(id);
+    Children copied = clone;
+    clone.ResetChildren();
+
+    // Only a template of its layer's archetype store has children to rebuild. When its object file was
+    // read, its children were made in the layer's live store, owned by the template's id.
+    Scene* scene = source.ParentScene();
+    ECSArchetype* archetypes = scene != nullptr ? scene->GetArchetypeECS() : nullptr;
+    if (archetypes == nullptr || static_cast<ECS*>(archetypes) != &source)
+        return;
+    auto templateName = archetypes->ArchetypeNames().find(sourceId);
+    if (templateName == archetypes->ArchetypeNames().end())
+        return;
+    ECS* live = scene->GetECS();
+
+    auto& rebuilding = Rebuilding();
+    rebuilding.emplace_back(this, templateName->second);
+    struct Pop {
+        std::vector<std::pair<const ECS*, std::string>>& list;
+        ~Pop() { list.pop_back(); }
+    } pop{rebuilding};
+
+    Children* templateChildren = source.FindComponentManager<Children>()->Find(sourceId);
+    for (size_t i = 0; i < copied.ChildrenID().size(); ++i) {
+        const unsigned oldChild = copied.ChildrenID()[i];
+        std::string archetype = copied.ChildArchetype(i);
+        // The entity made for the template's child: alive in this store, owned by the template and of
+        // the child's archetype. Anything else under that id (a reused id) is left alone.
+        Owner* owner = FindComponentManager<Owner>()->Find(oldChild);
+        const bool ownedByTemplate = live == this && mEntities.EntityExists(oldChild) && owner != nullptr &&
+                                     owner->GetOwnerID() == sourceId;
+        const std::string recorded = ownedByTemplate ? mEntities.OriginalArchetype(oldChild) : std::string();
+        if (archetype.empty())
+            archetype = recorded;
+        if (ownedByTemplate && !archetype.empty() && recorded == archetype)
+            SetToDestroyEntity(oldChild, true);
+        // That entity is dealt with once: later clones build from the remembered archetype only, so an
+        // entity that takes over the id later is never touched.
+        if (templateChildren != nullptr && i < templateChildren->ChildrenID().size())
+            templateChildren->ChildrenID()[i] = 0;
+        if (archetype.empty() || ParentScene() == nullptr)
+            continue;
+        const bool loops = std::any_of(rebuilding.begin(), rebuilding.end(), [&](const auto& entry) {
+            return entry.first == this && entry.second == archetype;
+        });
+        if (loops) {
+            std::cout << "Archetype " << archetype << " holds itself as a child; skipped" << std::endl;
+            continue;
+        }
+        Entity child = QWEntityFactory::Build(this, archetype);
+        GetComponentManager<Owner>()->Add(child.ID()).OwnerID(id);
+        // The parent's component may have moved while the child was built; look it up again.
+        GetComponent<Children>(id).UpdateChildren(child.ID(), archetype);
+        mEntities.Add(child.ID(), child.Name(), Owner::TypeName());
     }
 }
 

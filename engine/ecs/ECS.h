@@ -114,6 +114,8 @@ private:
     void MapPass(IComponentManager& manager);
     // Shuts down (where the type has a Shutdown) and removes every component the entity holds.
     void ShutdownAndRemoveAll(unsigned id);
+    // Gives a clone of an archetype template children of its own, built from the template's children.
+    void RebuildChildren(unsigned id, ECS& source, unsigned sourceId);
     void RemoveEveryComponent(unsigned id);
 
     ThreadPool mPool;

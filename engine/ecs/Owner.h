@@ -34,25 +34,5 @@ private:
     unsigned mOwner = 0;
 };
 
-// Sits on a parent entity: the ids of its children, in the order they were added.
-class Children : public Component {
-public:
-    explicit Children(unsigned entityId) : Component(entityId) {}
-    Children(const Children& other) = default;
-    Children& operator=(const Children& other) {
-        mChildren = other.mChildren;
-        return *this;
-    }
-    bool operator==(const Children&) const { return false; }
-
-    static std::string_view TypeName() { return "Children"; }
-    std::string_view Name() const override { return TypeName(); }
-    Children Clone() const { return Children(*this); }
-
-    std::vector<unsigned>& ChildrenID() { return mChildren; }
-    void UpdateChildren(unsigned childId) { mChildren.push_back(childId); }
-    void ResetChildren() { mChildren.clear(); }
-
-private:
-    std::vector<unsigned> mChildren;
-};
+// Children, the parent side, has a header of its own.
+#include "ecs/Children.h"

@@ -2,19 +2,27 @@
 
 #include <stdexcept>
 
+#include "ecs/Children.h"
 #include "ecs/Owner.h"
 #include "ecs/Tag.h"
 #include "ecs/Transform.h"
+#include "graphics/Animation.h"
+#include "graphics/Animator.h"
 #include "graphics/CameraHandler.h"
 #include "graphics/LightSource.h"
+#include "graphics/Sprite.h"
 #include "graphics/TileLight.h"
 
 // The order follows the table of component types; each component family adds its own rows in place.
 void QWComponentFactory::Init() {
     RegisterComponent<Transform>();
+    RegisterComponent<Sprite>();
     RegisterComponent<Tag>();
+    RegisterComponent<Animation>();
+    RegisterComponent<Children>();
     RegisterComponent<CameraHandler>();
     RegisterComponent<Owner>();
+    RegisterComponent<Animator>();
     RegisterComponent<LightSource>();
     RegisterComponent<TileLight>();
 }

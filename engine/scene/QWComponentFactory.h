@@ -53,7 +53,8 @@ public:
         return entity.Parent()->AddComponent<T>(entity.ID());
     }
 
-    // Writes the entity's T, or nothing when its archetype lists T and holds an equal one.
+    // Writes the entity's T, or nothing when its archetype lists T and holds one that is equal and
+    // writes the same text (a comparison that skips fields must not lose an edit on save).
     template <class T>
     static void WriteComponent(Writer* writer, PrettyWriter& json, unsigned entity, unsigned archetypeEntity) {
         if (writer == nullptr || writer->first == nullptr)
@@ -62,13 +63,24 @@ public:
         ECSArchetype* archetypes = writer->second;
         if (archetypeEntity != 0 && archetypes != nullptr) {
             const std::string name = writer->first->EManager().OriginalArchetype(entity);
-            if (archetypes->HasComponent<T>(name)) {
-                T& archetype = static_cast<ECS*>(archetypes)->GetComponent<T>(archetypeEntity);
-                if (component == archetype)
-                    return;
-            }
+            auto* held = archetypes->HasComponent<T>(name) ? static_cast<ECS*>(archetypes)->FindComponentManager<T>()
+                                                           : nullptr;
+            T* archetype = held != nullptr ? held->Find(archetypeEntity) : nullptr;
+            if (archetype != nullptr && component == *archetype && WriteText(component) == WriteText(*archetype))
+                return;
         }
         component.Write(json);
+    }
+
+    // What T's Write emits, on its own.
+    template <class T>
+    static std::string WriteText(T& component) {
+        rapidjson::StringBuffer buffer;
+        PrettyWriter json(buffer);
+        json.StartArray(); // some types emit two objects or none
+        component.Write(json);
+        json.EndArray();
+        return buffer.GetString();
     }
 
 private:

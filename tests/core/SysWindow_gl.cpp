@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 #include <epoxy/gl.h>
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
@@ -27,6 +29,7 @@ protected:
     }
 
     bool OpenHidden(int width = 1720, int height = 880) {
+        glfwSetErrorCallback([](int code, const char* text) { std::cout << "GLFW error " << code << ": " << text << std::endl; });
         if (glfwInit() == GLFW_FALSE)
             return false;
         glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
@@ -121,17 +124,23 @@ TEST_F(SysWindowTest, CursorStateSetBeforeTheWindowIsApplied) {
     EXPECT_EQ(glfwGetInputMode(info.window, GLFW_CURSOR), GLFW_CURSOR_NORMAL);
 }
 
-TEST_F(SysWindowTest, EditorScratchFolderIsRemovedOnlyWithTheEditorFlag) {
+// One window per test: reopening after glfwTerminate in the same process is unreliable under Xvfb.
+TEST_F(SysWindowTest, EditorScratchFolderIsKeptWithoutTheEditorFlag) {
     qwtest::TempDir cwd;
     qwtest::ScopedCwd inCwd(cwd.Path());
     cwd.Write("Data/Scripts/dll/temp/old.so", "x");
     ASSERT_TRUE(OpenHidden());
     EXPECT_TRUE(std::filesystem::exists(cwd.Path() / "Data/Scripts/dll/temp/old.so"));
-    sys.Shutdown();
+}
 
+TEST_F(SysWindowTest, EditorScratchFolderIsRemovedWithTheEditorFlag) {
+    qwtest::TempDir cwd;
+    qwtest::ScopedCwd inCwd(cwd.Path());
+    cwd.Write("Data/Scripts/dll/temp/old.so", "x");
     QWEngine::editor = true;
-    ASSERT_TRUE(OpenHidden());
+    const bool opened = OpenHidden();
     QWEngine::editor = false;
+    ASSERT_TRUE(opened);
     EXPECT_FALSE(std::filesystem::exists(cwd.Path() / "Data/Scripts/dll/temp"));
     EXPECT_TRUE(std::filesystem::exists(cwd.Path() / "Data/Scripts/dll"));
 }

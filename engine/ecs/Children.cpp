@@ -1,0 +1,106 @@
+#include "ecs/Children.h"
+
+#include <algorithm>
+#include <iostream>
+#include <utility>
+
+#include "core/JsonHelper.h"
+#include "ecs/ECS.h"
+#include "ecs/ECSArchetype.h"
+#include "ecs/Owner.h"
+#include "scene/Scene.h"
+
+void Children::UpdateChildren(unsigned childId, std::string archetype) {
+    mChildren.push_back(childId);
+    mArchetypes.resize(mChildren.size() - 1);
+    mArchetypes.push_back(std::move(archetype));
+}
+
+void Children::ResetChildren() {
+    mChildren.clear();
+    mArchetypes.clear();
+}
+
+std::string Children::ChildArchetype(size_t index) const {
+    return index < mArchetypes.size() && index < mChildren.size() ? mArchetypes[index] : std::string();
+}
+
+void Children::Read(rapidjson::Value& object) {
+    if (!JsonHelper::IsArray(object, "children") || object["children"].Empty())
+        return;
+    ECS* store = ParentECS();
+    Scene* scene = store != nullptr ? store->ParentScene() : nullptr;
+    if (scene == nullptr) // a store of no layer (an editor preview) has nowhere to put children
+        return;
+    ECS* live = scene->GetECS();
+    ECSArchetype* archetypes = scene->GetArchetypeECS();
+    for (auto& element : object["children"].GetArray()) {
+        if (!element.IsObject())
+            continue;
+        const unsigned child = Scene::ReadObject(element, live, archetypes, "None");
+        Owner& owner = live->GetComponentManager<Owner>()->Add(child);
+        owner.OwnerID(ID());
+        UpdateChildren(child, JsonHelper::GetString(element, "archetype"));
+        live->EManager().Add(child, live->EManager().Names(child), Owner::TypeName());
+    }
+}
+
+namespace {
+// Children being written right now, so that a list naming one of its own ancestors cannot recurse.
+std::vector<std::pair<const ECS*, unsigned>>& Writing() {
+    thread_local std::vector<std::pair<const ECS*, unsigned>> writing;
+    return writing;
+}
+} // namespace
+
+void Children::Write(rapidjson::PrettyWriter<rapidjson::StringBuffer>& writer) {
+    ECS* store = ParentECS();
+    Scene* scene = store != nullptr ? store->ParentScene() : nullptr;
+    ECS* live = scene != nullptr ? scene->GetECS() : store;
+    ECSArchetype* archetypes = scene != nullptr ? scene->GetArchetypeECS() : nullptr;
+
+    writer.StartObject();
+    writer.Key("type");
+    writer.String("Children");
+    writer.Key("children");
+    writer.StartArray();
+    for (size_t i = 0; i < mChildren.size(); ++i) {
+        const unsigned child = mChildren[i];
+        // An archetype's child whose entity was replaced by the clones' own children (id 0) keeps its
+        // archetype name.
+        std::string archetype = ChildArchetype(i);
+        if (live != nullptr && child != 0)
+            archetype = live->EManager().OriginalArchetype(child);
+        unsigned archetypeEntity = 0;
+        if (!archetype.empty() && archetypes != nullptr && archetypes->ArchetypeComponents().count(archetype) != 0)
+            archetypeEntity = archetypes->TemplateId(archetype);
+        writer.StartObject();
+        writer.Key("archetype");
+        writer.String(archetype.c_str());
+        writer.Key("name");
+        writer.String(archetype.c_str());
+        auto& writing = Writing();
+        const std::pair<const ECS*, unsigned> key{live, child};
+        const bool looping = std::find(writing.begin(), writing.end(), key) != writing.end();
+        if (looping)
+            std::cout << "Children: entity " << child << " is its own ancestor; its components are not written"
+                      << std::endl;
+        if (live != nullptr && !looping && live->EManager().EntityExists(child)) {
+            writer.Key("components");
+            writer.StartArray();
+            Writer pair{live, archetypes};
+            writing.push_back(key);
+            try {
+                Scene::WriteComponents(&pair, writer, child, live->EManager().Components(child), archetypeEntity);
+            } catch (...) {
+                writing.pop_back();
+                throw;
+            }
+            writing.pop_back();
+            writer.EndArray();
+        }
+        writer.EndObject();
+    }
+    writer.EndArray();
+    writer.EndObject();
+}

@@ -1,0 +1,43 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+
+#include "ecs/Component.h"
+
+// Sits on a parent entity: the ids of its children in the layer's live store, in the order they were
+// added. Beside each id it remembers the archetype the child was made from ("" when unknown), so an
+// archetype's children can be rebuilt for every clone even after the original child entities are gone.
+class Children : public Component {
+public:
+    explicit Children(unsigned entityId) : Component(entityId) {}
+    Children(const Children& other) = default;
+    Children& operator=(const Children& other) {
+        mChildren = other.mChildren;
+        mArchetypes = other.mArchetypes;
+        return *this;
+    }
+    bool operator==(const Children&) const { return false; }
+
+    static std::string_view TypeName() { return "Children"; }
+    std::string_view Name() const override { return TypeName(); }
+    Children Clone() const { return Children(*this); }
+
+    std::vector<unsigned>& ChildrenID() { return mChildren; }
+    void UpdateChildren(unsigned childId, std::string archetype = "");
+    void ResetChildren();
+    // The archetype recorded for the child at `index` of the list, "" when none.
+    std::string ChildArchetype(size_t index) const;
+
+    // Creates the children listed under "children" in the layer's live store, each owned by this entity.
+    void Read(rapidjson::Value& object) override;
+    // {"type": "Children", "children": [{"archetype", "name", "components"}, ...]}
+    void Write(rapidjson::PrettyWriter<rapidjson::StringBuffer>& writer);
+
+private:
+    std::vector<unsigned> mChildren;
+    std::vector<std::string> mArchetypes;
+};

@@ -1,0 +1,49 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include <rapidjson/document.h>
+
+#include "scene/QWComponentFactory.h"
+
+class ECS;
+class ECSArchetype;
+
+// One layer of a scene package: a live store, an archetype store, two flags and a name, which is also
+// the base name of the layer file "./Data/Scenes/Layers/" + name + ".qws". Each entity is written as
+// its archetype plus the components in which it differs from it.
+class Scene {
+public:
+    Scene();
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    void AddName(const std::string& name) { mName = name; }
+    std::string GetName() const { return mName; }
+    ECS* GetECS() const { return mECS; }
+    ECSArchetype* GetArchetypeECS() const { return mArchetypeECS; }
+
+    // Writes the layer file (the temporary play copy when `temp`). 0 on success; on failure a line is
+    // printed, a non-zero value returned and the old file left as it was.
+    int SceneSerialize(bool temp);
+    // Names the layer and reads its file (or its temporary copy, which is deleted afterwards). Returns 1.
+    int SceneDeserialize(const std::string& name, bool temp);
+
+    // Builds one entity of `ecs` from an entity object ("name", "archetype", "components"); returns its id.
+    static unsigned ReadObject(rapidjson::Value& object, ECS* ecs, ECSArchetype* archetypes, std::string defaultName);
+    // Writes the entity's components of the given types, each left out where it equals the archetype's.
+    // Opens and closes no array of its own.
+    static void WriteComponents(Writer* writer, PrettyWriter& json, unsigned entity,
+                                const std::vector<std::string>& componentTypes, unsigned archetypeEntity);
+
+    static std::string LayerPath(const std::string& name, bool temp);
+
+    bool mActive = false;
+    bool mMainGame = false;
+
+private:
+    ECS* mECS = nullptr;
+    ECSArchetype* mArchetypeECS = nullptr;
+    std::string mName;
+};

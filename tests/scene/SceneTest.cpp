@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "SceneFixture.h"
+
+using namespace scenetest;
+
+namespace {
+
+const char* kCrate = R"({"components": [
+    {"type": "Transform", "PosX": 1, "PosY": 2},
+    {"type": "Lossy", "a": 1, "b": 2},
+    {"type": "Tag", "Tag": "crate"}]})";
+
+const char* kLevel = R"({"list": [
+    {"name": "Same", "archetype": "Crate"},
+    {"name": "Moved", "archetype": "Crate", "components": [{"type": "Transform", "PosX": 5, "PosY": 2}]},
+    {"name": "Edited", "archetype": "Crate", "components": [{"type": "Lossy", "a": 1, "b": 9}]},
+    {"name": "Loose", "components": [{"type": "Lossy", "a": 1, "b": 2}]},
+    {"archetype": "Crate"},
+    {"name": "Hidden", "archetype": "Crate", "components": [{"type": "Tag", "Tag": "NoSave"}]},
+    {"name": "Bare", "archetype": "Crate", "components": [{"type": "Tag", "Tag": "NoSaveComponents"}]},
+    {"name": "Map", "components": [{"type": "Tilemap"}, {"type": "Lossy"}]},
+    {"name": "Parent", "components": [{"type": "Children", "children": [{"archetype": "Spark", "name": "Spark"}]}]},
+    {"name": "Unknown", "archetype": "Ghost", "components": [{"type": "Lossy", "a": 1, "b": 2}]}
+]})";
+
+struct Layers : ::testing::Test {
+    void SetUp() override {
+        world.Object("Crate", kCrate);
+        world.Object("Spark", R"({"components": [{"type": "Lossy", "a": 3}]})");
+    }
+    // The saved entity objects by name.
+    std::map<std::string, rapidjson::Value*> Entries(rapidjson::Document& doc) {
+        std::map<std::string, rapidjson::Value*> entries;
+        for (auto& entry : doc["list"].GetArray())
+            entries[entry["name"].GetString()] = &entry;
+        return entries;
+    }
+    SceneWorld world;
+};
+
+} // namespace
+
+TEST_F(Layers, EntitiesAreSavedAsTheirDifferenceFromTheArchetype) {
+    world.Layer("Level", kLevel);
+    Scene layer;
+    EXPECT_EQ(layer.SceneDeserialize("Level", false), 1);
+    EXPECT_EQ(layer.GetName(), "Level");
+    ASSERT_EQ(layer.SceneSerialize(false), 0);
+
+    rapidjson::Document doc = Parse(world.LayerText("Level"));
+    ASSERT_TRUE(doc.IsObject());
+    std::vector<std::string> order;
+    for (auto& entry : doc["list"].GetArray())
+        order.push_back(entry["name"].GetString());
+    // No "Hidden" (NoSave) and no "Spark" at the top level (a child is written by its parent).
+    EXPECT_EQ(order, (std::vector<std::string>{"Same", "Moved", "Edited", "Loose", "None", "Bare", "Map", "Parent",
+                                               "Unknown"}));
+    auto entries = Entries(doc);
+
+    auto components = [&](const std::string& name) {
+        rapidjson::Value& entry = *entries.at(name);
+        return entry.HasMember("components") ? entry["components"].Size() : 99u;
+    };
+    EXPECT_STREQ((*entries["Same"])["archetype"].GetString(), "Crate");
+    EXPECT_EQ(components("Same"), 0u);
+    ASSERT_EQ(components("Moved"), 1u);
+    EXPECT_STREQ((*entries["Moved"])["components"][0]["type"].GetString(), "Transform");
+    EXPECT_EQ((*entries["Moved"])["components"][0]["PosX"].GetFloat(), 5.0f);
+    // Equal by the class's comparison, but the text differs: the edit is kept.
+    ASSERT_EQ(components("Edited"), 1u);
+    EXPECT_EQ((*entries["Edited"])["components"][0]["b"].GetInt(), 9);
+    EXPECT_FALSE(entries["Loose"]->HasMember("archetype"));
+    EXPECT_EQ(components("Loose"), 1u);
+    EXPECT_EQ(components("None"), 0u);
+    EXPECT_STREQ((*entries["Bare"])["archetype"].GetString(), "Crate");
+    EXPECT_FALSE(entries["Bare"]->HasMember("components"));
+    EXPECT_FALSE(entries["Map"]->HasMember("components"));
+    // No object file: the store never knew the archetype, so every component is written.
+    EXPECT_FALSE(entries["Unknown"]->HasMember("archetype"));
+    EXPECT_EQ(components("Unknown"), 1u);
+    ASSERT_EQ(components("Parent"), 1u);
+    rapidjson::Value& child = (*entries["Parent"])["components"][0]["children"][0];
+    EXPECT_STREQ(child["archetype"].GetString(), "Spark");
+    EXPECT_EQ(child["components"].Size(), 0u); // equal to Spark's, and an Owner writes nothing
+
+    // Reading the saved file gives every entity back its values, the archetype's through the clone.
+    Scene again;
+    again.SceneDeserialize("Level", false);
+    ECS& ecs = *again.GetECS();
+    EXPECT_EQ(ecs.GetComponent<Transform>(Named(again, "Same")).Translation().x, 1.0f);
+    EXPECT_EQ(ecs.GetComponent<Transform>(Named(again, "Moved")).Translation().x, 5.0f);
+    EXPECT_EQ(ecs.GetComponent<Lossy>(Named(again, "Edited")).b, 9);
+    EXPECT_EQ(ecs.GetComponent<Tag>(Named(again, "Bare")).ETag(), "crate"); // the tag was not saved
+    EXPECT_EQ(Named(again, "Hidden"), 0u);
+    const unsigned parent = Named(again, "Parent");
+    const std::vector<unsigned> children = ecs.GetComponent<Children>(parent).ChildrenID();
+    ASSERT_EQ(children.size(), 1u);
+    EXPECT_EQ(ecs.GetComponent<Owner>(children[0]).GetOwnerID(), parent);
+    EXPECT_EQ(ecs.GetComponent<Lossy>(children[0]).a, 3);
+}
+
+TEST_F(Layers, ObjectsWithoutNameOrContent) {
+    world.Layer("Odd", R"({"list": [{"components": [{"type": "Lossy"}]}, {}, 7, {"name": "Last", "components": [{"type": "Lossy"}]}]})");
+    Scene layer;
+    layer.SceneDeserialize("Odd", false);
+    EntityManager& entities = layer.GetECS()->EManager();
+    EXPECT_EQ(entities.GetNameByID(1), "None");
+    EXPECT_FALSE(entities.EntityExists(2)); // used an id, created nothing
+    EXPECT_EQ(Named(layer, "Last"), 4u);
+}
+
+TEST_F(Layers, UnreadableFilesGiveAnEmptyLayer) {
+    for (const char* text : {"not json", R"({"list": 5})", R"([1, 2])", R"({})"}) {
+        world.Layer("Broken", text);
+        Scene layer;
+        EXPECT_EQ(layer.SceneDeserialize("Broken", false), 1) << text;
+        EXPECT_TRUE(layer.GetECS()->EManager().ID().empty()) << text;
+    }
+    Scene missing;
+    EXPECT_EQ(missing.SceneDeserialize("Nowhere", false), 1);
+    EXPECT_EQ(missing.GetName(), "Nowhere");
+}
+
+TEST_F(Layers, PlayCopyIsDeletedAfterReadingEvenWhenBroken) {
+    world.Layer("Level", kLevel);
+    Scene layer;
+    layer.SceneDeserialize("Level", false);
+    ASSERT_EQ(layer.SceneSerialize(true), 0);
+    EXPECT_TRUE(world.Exists("Data/Scenes/Layers/tempLevel.qws"));
+
+    Scene played;
+    played.SceneDeserialize("Level", true);
+    EXPECT_FALSE(world.Exists("Data/Scenes/Layers/tempLevel.qws"));
+    EXPECT_NE(Named(played, "Moved"), 0u);
+    EXPECT_TRUE(world.Exists("Data/Scenes/Layers/Level.qws"));
+
+    world.Layer("tempLevel", "{ broken");
+    Scene broken;
+    broken.SceneDeserialize("Level", true);
+    EXPECT_FALSE(world.Exists("Data/Scenes/Layers/tempLevel.qws"));
+    EXPECT_TRUE(broken.GetECS()->EManager().ID().empty());
+
+    Scene none; // no copy at all: an empty layer
+    none.SceneDeserialize("Level", true);
+    EXPECT_TRUE(none.GetECS()->EManager().ID().empty());
+}
+
+TEST_F(Layers, FailedWriteIsReportedAndKeepsTheOldFile) {
+    world.Layer("Level", kLevel);
+    Scene layer;
+    layer.SceneDeserialize("Level", false);
+    // The temporary file cannot be created: a folder stands in its place.
+    std::filesystem::create_directories(world.dir.Path() / "Data/Scenes/Layers/Level.qws.tmp");
+    ::testing::internal::CaptureStdout();
+    EXPECT_NE(layer.SceneSerialize(false), 0);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Layer not saved"), std::string::npos) << out;
+    EXPECT_EQ(world.LayerText("Level"), kLevel);
+}
+
+TEST_F(Layers, NamesThatWouldLeaveTheLayersFolderAreRefused) {
+    for (const std::string name : {"", "../Level", "sub/Level", "sub\\Level", ".."}) {
+        Scene layer;
+        layer.AddName(name);
+        layer.GetECS()->AddComponent<Lossy>(1);
+        layer.GetECS()->EManager().Add(1, "e", "Lossy");
+        ::testing::internal::CaptureStdout();
+        EXPECT_NE(layer.SceneSerialize(false), 0) << name;
+        EXPECT_NE(::testing::internal::GetCapturedStdout().find("invalid layer name"), std::string::npos) << name;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(world.dir.Path() / "Data/Scenes/Layers"));
+    EXPECT_FALSE(world.Exists("Data/Scenes/Level.qws"));
+
+    // A play copy named through a path is neither read nor deleted.
+    world.dir.Write("Data/Scenes/temp.qws", kLevel);
+    std::filesystem::create_directories(world.dir.Path() / "Data/Scenes/Layers/temp");
+    Scene sneaky;
+    sneaky.SceneDeserialize("/../../temp", true);
+    EXPECT_TRUE(world.Exists("Data/Scenes/temp.qws"));
+}
+
+TEST_F(Layers, UnwritableComponentTypeFailsBeforeTheFileIsTouched) {
+    world.Layer("Level", kLevel);
+    Scene layer;
+    layer.SceneDeserialize("Level", false);
+    // A type with a create function but no write function.
+    layer.GetECS()->EManager().Add(Named(layer, "Loose"), "Unwritable");
+    ::testing::internal::CaptureStdout();
+    EXPECT_NE(layer.SceneSerialize(false), 0);
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(world.LayerText("Level"), kLevel);
+}
+
+TEST(SaveFidelity, ArchetypeThatListsATypeItDoesNotHold) {
+    QWComponentFactory factory;
+    factory.RegisterComponent<Lossy>();
+    ECS live;
+    ECSArchetype archetypes;
+    const unsigned templateId = archetypes.EManager().Create();
+    archetypes.RegisterArchetype(templateId, "Hollow", {"Lossy"}); // lists Lossy, holds none
+    live.AddComponent<Lossy>(1).a = 4;
+    live.EManager().AddArchtype(1, "Hollow");
+    rapidjson::StringBuffer buffer;
+    PrettyWriter json(buffer);
+    Writer writer{&live, &archetypes};
+    json.StartArray();
+    EXPECT_NO_THROW(factory.write("Lossy", &writer, json, 1, templateId));
+    json.EndArray();
+    EXPECT_NE(std::string(buffer.GetString()).find("\"a\": 4"), std::string::npos);
+}
