@@ -1,12 +1,14 @@
 #include "graphics/PointLightBuffer.h"
 
-#include <algorithm>
-#include <array>
+#include <epoxy/gl.h>
 
 #include "core/QWEngine.h"
+#include "graphics/Camera.h"
 #include "graphics/GLCall.h"
-#include "graphics/LightScreenMapping.h"
+#include "graphics/QWCameraController.h"
+#include "graphics/QWRenderer.h"
 #include "graphics/QWShaderManager.h"
+#include "graphics/RenderMath.h"
 #include "graphics/Shader.h"
 
 PointLightBuffer& PointLightBuffer::Instance() {
@@ -15,44 +17,51 @@ PointLightBuffer& PointLightBuffer::Instance() {
 }
 
 void PointLightBuffer::AddLight(glm::vec3 position, glm::vec3 color, float radius) {
-    PointLightRecord record;
-    record.position = glm::vec4(position, 0.0f);
-    record.color = color;
-    record.radius = radius;
+    AddRecord(PointLightRecord{glm::vec4(position, 0.0f), color, radius});
+}
+
+void PointLightBuffer::AddRecord(const PointLightRecord& record) {
     mWorldLights.push_back(record);
     GenerateBuffer();
 }
 
 void PointLightBuffer::GenerateBuffer() {
+    // Without a context (tools, tests) the buffer is made by the first submission that has one.
     if (mBufferID != 0 || mWorldLights.empty() || !glcall::HasContext())
         return;
-    auto* shaders = QWEngine::Instance().Get<QWShaderManager>();
-    Shader* shader = shaders != nullptr ? shaders->Get("pointLighting") : nullptr;
-    if (shader != nullptr)
+    QWShaderManager* shaders = QWEngine::Instance().Get<QWShaderManager>();
+    Shader* shader = shaders ? shaders->Get("pointLighting") : nullptr;
+    if (shader)
         shader->use();
-    // Records past the first kMaxPointLights are not part of the buffer; the rest starts zeroed.
-    std::array<PointLightRecord, kMaxPointLights> initial{};
+    // Zero beyond the records present now.
+    std::vector<PointLightRecord> initial(kMaxPointLights);
     std::copy_n(mWorldLights.begin(), std::min(mWorldLights.size(), kMaxPointLights), initial.begin());
-    constexpr GLsizeiptr kBytes = sizeof(PointLightRecord) * kMaxPointLights;
-    constexpr GLbitfield kFlags = GL_MAP_WRITE_BIT | GL_MAP_PERSISTENT_BIT | GL_MAP_COHERENT_BIT;
-    GL_GUARDED(glGenBuffers(1, &mBufferID));
-    GL_GUARDED(glBindBuffer(GL_SHADER_STORAGE_BUFFER, mBufferID));
-    GL_GUARDED(glBufferStorage(GL_SHADER_STORAGE_BUFFER, kBytes, initial.data(), kFlags));
-    mMapped = GL_GUARDED(glMapBufferRange(GL_SHADER_STORAGE_BUFFER, 0, kBytes, kFlags));
-    GL_GUARDED(glBindBufferBase(GL_SHADER_STORAGE_BUFFER, 0, mBufferID));
-    if (shader != nullptr)
+    const GLbitfield flags = GL_MAP_WRITE_BIT | GL_MAP_PERSISTENT_BIT | GL_MAP_COHERENT_BIT;
+    const GLsizeiptr size = static_cast<GLsizeiptr>(kMaxPointLights * sizeof(PointLightRecord));
+    glGenBuffers(1, &mBufferID);
+    glBindBuffer(GL_SHADER_STORAGE_BUFFER, mBufferID);
+    glBufferStorage(GL_SHADER_STORAGE_BUFFER, size, initial.data(), flags);
+    mMapped = glMapBufferRange(GL_SHADER_STORAGE_BUFFER, 0, size, flags);
+    glBindBufferBase(GL_SHADER_STORAGE_BUFFER, 0, mBufferID);
+    glBindBuffer(GL_SHADER_STORAGE_BUFFER, 0);
+    if (shader)
         shader->remove();
 }
 
 std::vector<PointLightRecord> PointLightBuffer::GetScreenLights() {
     const std::vector<PointLightRecord> world = mWorldLights;
     mScreenLights.clear();
-    if (const auto matrix = LightScreenMatrix()) {
+    QWRenderer* renderer = QWEngine::Instance().Get<QWRenderer>();
+    QWCameraController* cameras = QWEngine::Instance().Get<QWCameraController>();
+    Camera* camera = cameras ? cameras->GetMainCamera() : nullptr;
+    if (camera) {
+        const glm::mat4 projection = renderer ? renderer->GetProjection(false) : RenderMath::Projection(0, 0, false);
+        camera->UpdateTransform();
+        const glm::mat4 toScreen = projection * camera->GetViewTransform();
         for (const PointLightRecord& light : world) {
-            PointLightRecord screen = light;
-            const glm::vec2 mapped = ToScreen(*matrix, light.position);
-            screen.position = glm::vec4(0.0f, 0.0f, mapped.x, mapped.y);
-            mScreenLights.push_back(screen);
+            // Mapped as a point, so the camera's translation applies whatever the record's w.
+            const glm::vec4 p = toScreen * glm::vec4(light.position.x, light.position.y, 0.0f, 1.0f);
+            mScreenLights.push_back(PointLightRecord{glm::vec4(0.0f, 0.0f, p.x, p.y), light.color, light.radius});
         }
     }
     mWorldLights.clear();

@@ -5,20 +5,23 @@
 
 #include "graphics/LightBufferRecords.h"
 
-// The process-wide list of point lights submitted during a frame, and the persistently mapped
-// storage buffer of kMaxPointLights records that the point-lighting pass copies them into.
+// The point lights of one frame: lights submit world records while the components update, and the
+// point-lighting pass maps them to the screen once per frame and consumes them. The GPU buffer holds
+// kMaxPointLights records and stays mapped for the whole run.
 class PointLightBuffer {
 public:
     static PointLightBuffer& Instance();
 
-    // Appends the world record (x, y, z, 0, colour, radius) and creates the GPU buffer once.
+    // Submits the world record (x, y, z, 0, colour, radius) and makes sure the GPU buffer exists.
     void AddLight(glm::vec3 position, glm::vec3 color, float radius);
+    // Submits a world record as it is.
+    void AddRecord(const PointLightRecord& record);
+    // Creates the GPU buffer and its persistent mapping once, when a light was submitted.
     void GenerateBuffer();
-    // The submitted records mapped to the screen, (0, 0, x', y'); consumes them. Empty without a
-    // main camera.
+    // The submitted records mapped to the screen through the renderer's projection and the main
+    // camera's view (none without a main camera); the submitted records are consumed.
     std::vector<PointLightRecord> GetScreenLights();
 
-    // The write mapping of the GPU buffer (kMaxPointLights records); null until created.
     void* Mapped() const { return mMapped; }
     unsigned BufferID() const { return mBufferID; }
     const std::vector<PointLightRecord>& WorldLights() const { return mWorldLights; }

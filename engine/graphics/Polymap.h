@@ -27,12 +27,8 @@ public:
         std::array<bool, 4> edgeExist{};
         bool exist = false;
     };
-    struct Edge {
-        float sx = 0.0f;
-        float sy = 0.0f;
-        float ex = 0.0f;
-        float ey = 0.0f;
-    };
+    // Start (sx, sy) and end (ex, ey); the same record the light-map buffer carries.
+    using Edge = ::LightMapEdge;
     struct VisibilityPoint {
         float originX = 0.0f;
         float originY = 0.0f;
@@ -70,8 +66,10 @@ public:
     int Height() const { return mHeight; }
     unsigned FanBufferID() const { return mFanBufferID; }
     unsigned MaskBufferID() const { return mMaskBufferID; }
-    float& Ambience() { return mAmbience; }
     size_t WorkerCount() const { return mPool.WorkerCount(); }
+
+    // Ambient light of every light's pass; the renderer reads it and the editor edits it.
+    float mAmbience = 0.65f;
 
     // Whether the fan lines are shown (F9 with the debug option on).
     static bool& ShowFans();
@@ -96,7 +94,6 @@ private:
     std::int32_t mHeight = 0;
     unsigned mFanBufferID = 0;
     unsigned mMaskBufferID = 0;
-    float mAmbience = 0.65f;
     std::vector<Edge> mLightMap;
     ThreadPool mPool;
     bool mPoolStarted = false;

@@ -243,6 +243,7 @@ void QWGfx::HandleDebugKeys() {
 }
 
 void QWGfx::Render(const RenderData& data) {
+    camera = MainCamera(); // never a camera the controller has let go of since the last frame
     Buffer("sceneBuffer").BeginRender();
     if (QWRenderer* renderer = Renderer(); renderer != nullptr && camera != nullptr) {
         if (data.lit)
@@ -254,6 +255,7 @@ void QWGfx::Render(const RenderData& data) {
 }
 
 void QWGfx::RenderDebug(glm::mat4 transform, ColliderType type, glm::vec4 color) {
+    camera = MainCamera();
     Buffer("sceneBuffer").BeginRender();
     if (QWRenderer* renderer = Renderer(); renderer != nullptr && camera != nullptr)
         renderer->RenderDebug(camera, transform, type, color);

@@ -1,23 +1,166 @@
 #include "graphics/QWRenderer.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include <epoxy/gl.h>
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "core/QWEngine.h"
+#include "core/Time.h"
+#include "graphics/Camera.h"
 #include "graphics/Mesh.h"
+#include "graphics/PointLightBuffer.h"
+#include "graphics/QWCameraController.h"
 #include "graphics/QWMeshManager.h"
 #include "graphics/QWShaderManager.h"
+#include "graphics/QWSpriteSourceManager.h"
+#include "graphics/QWTileLightManager.h"
+#include "graphics/RenderMath.h"
 #include "graphics/Shader.h"
+#include "graphics/SpriteSource.h"
+#include "scene/QWSceneManager.h"
+#include "world/QWNavigationMesh.h"
+
+namespace {
+
+template <class T>
+T* Find() {
+    return QWEngine::Instance().Get<T>();
+}
+
+void AlphaBlending() {
+    glBlendEquation(GL_FUNC_ADD);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+Mesh* UnitQuad() {
+    QWMeshManager* meshes = Find<QWMeshManager>();
+    return meshes ? meshes->GetMesh(1, 1) : nullptr;
+}
+
+glm::mat4 ViewOf(Camera* camera) {
+    return camera ? camera->GetViewTransform() : glm::mat4(1.0f);
+}
+
+// Uploads a whole vector to a shader-storage buffer and binds it to its point.
+template <class Record>
+void UploadStorage(unsigned buffer, unsigned binding, const Record* records, std::size_t count) {
+    glBindBuffer(GL_SHADER_STORAGE_BUFFER, buffer);
+    glBufferData(GL_SHADER_STORAGE_BUFFER, static_cast<GLsizeiptr>(count * sizeof(Record)), records,
+                 GL_DYNAMIC_DRAW);
+    glBindBuffer(GL_SHADER_STORAGE_BUFFER, 0);
+    glBindBufferBase(GL_SHADER_STORAGE_BUFFER, binding, buffer);
+}
+
+// The scene manager's pause state, the navigation module's polymap and the tile-light table are read
+// through these. A module class without the operation counts as not paused, without a polymap and
+// without tile lights.
+template <class Scene>
+bool PausedOf(Scene* scene) {
+    if constexpr (requires { scene->GamePaused(); })
+        return scene && scene->GamePaused();
+    else
+        return false;
+}
+
+template <class Nav>
+bool HasPolymapOf(Nav* nav) {
+    if constexpr (requires { nav->GetPolymap(); })
+        return nav && nav->GetPolymap() != nullptr;
+    else
+        return false;
+}
+
+template <class Nav>
+PolymapLightData PolymapDataOf(Nav* nav) {
+    PolymapLightData data;
+    if constexpr (requires { nav->GetPolymap(); }) {
+        auto* polymap = nav ? nav->GetPolymap() : nullptr;
+        if (!polymap)
+            return data;
+        for (const auto& record : polymap->GetScreenRecords()) {
+            static_assert(sizeof(record) == sizeof(LightFanRecord));
+            LightFanRecord copy;
+            std::memcpy(&copy, &record, sizeof(copy));
+            data.screenRecords.push_back(copy);
+        }
+        data.fanCount = static_cast<int>(polymap->GetLightFans().size());
+        for (const auto& edge : polymap->GetLightMap()) {
+            static_assert(sizeof(edge) == sizeof(LightMapEdge));
+            LightMapEdge copy;
+            std::memcpy(&copy, &edge, sizeof(copy));
+            data.lightMap.push_back(copy);
+        }
+        data.ambience = polymap->mAmbience;
+    }
+    return data;
+}
+
+// Uploads the tile lights and their colour table when both buffers exist; the light count.
+template <class Lights>
+int UploadTileLights(Lights* lights) {
+    if constexpr (requires { lights->Lights(); lights->GetTextureBufferID(); lights->GetLightBufferID();
+                             lights->LightColors(); lights->GetCount(); }) {
+        if (!lights)
+            return 0;
+        const unsigned records = lights->GetTextureBufferID();
+        const unsigned colors = lights->GetLightBufferID();
+        if (records != 0 && colors != 0) {
+            const auto table = lights->Lights();
+            static_assert(sizeof(table[0]) == sizeof(TileLightRecord));
+            UploadStorage(records, 0, table.data(), table.size());
+            UploadStorage(colors, 1, reinterpret_cast<const TileLightColor*>(lights->LightColors()),
+                          kTileLightColorCount);
+        }
+        return lights->GetCount();
+    } else {
+        return 0;
+    }
+}
+
+} // namespace
+
+bool QWRenderer::GamePaused() const {
+    return PausedOf(Find<QWSceneManager>());
+}
+
+bool QWRenderer::HasPolymap() const {
+    return HasPolymapOf(Find<QWNavigationMesh>());
+}
+
+PolymapLightData QWRenderer::CurrentPolymapData() const {
+    return PolymapDataOf(Find<QWNavigationMesh>());
+}
+
+Camera* QWRenderer::MainCamera() const {
+    QWCameraController* cameras = Find<QWCameraController>();
+    return cameras ? cameras->GetMainCamera() : nullptr;
+}
+
+void QWRenderer::SetCameraUniform(const Shader& shader) const {
+    if (Camera* camera = MainCamera())
+        shader.setMat4("camera", camera->GetViewTransform());
+}
 
 void QWRenderer::Init() {
     if (glfwGetCurrentContext() != nullptr)
         InitGLSettings();
     // The first frame's passes run before the first Update: they see the window's size too.
     ReadWindowSize();
+    if (QWSpriteSourceManager* sources = Find<QWSpriteSourceManager>()) {
+        mDebugCircle = sources->GetSpriteSource("debugCircle", 1, 1);
+        mDebugRect = sources->GetSpriteSource("debugRect", 1, 1);
+    }
+    mQuad = UnitQuad();
 }
 
-void QWRenderer::Update() { ReadWindowSize(); }
+void QWRenderer::Update() {
+    ReadWindowSize();
+    mTime = RenderMath::AdvanceClock(mTime, Time::DeltaTime(), Time::EditorDt());
+}
 
 void QWRenderer::ReadWindowSize() {
     if (GLFWwindow* window = glfwGetCurrentContext())
@@ -26,55 +169,241 @@ void QWRenderer::ReadWindowSize() {
 
 void QWRenderer::Shutdown() {}
 
-void QWRenderer::InitGLSettings() {
-    glEnable(GL_STENCIL_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
-    glStencilFunc(GL_ALWAYS, 1, 0xFF);
-}
-
 glm::mat4 QWRenderer::GetProjection(bool flip) const {
-    const float w = static_cast<float>(mWidth);
-    const float h = static_cast<float>(mHeight);
-    glm::mat4 projection(0.0f);
-    projection[0][0] = 2.0f / w;
-    projection[1][1] = (flip ? 2.0f : -2.0f) / h;
-    projection[2][2] = -1.0f;
-    projection[3][3] = 1.0f;
-    return projection;
+    return RenderMath::Projection(mWidth, mHeight, flip);
 }
 
-// The scene, debug, bloom and lighting passes draw nothing yet.
-void QWRenderer::RenderScene(Camera*, bool, const RenderData&, bool, bool, float) {}
+Shader* QWRenderer::FindShader(const std::string& name) {
+    QWShaderManager* shaders = Find<QWShaderManager>();
+    if (!shaders)
+        return nullptr;
+    if (mMissingShaders.count(name)) {
+        const std::vector<std::string> names = shaders->GetShaderList();
+        if (std::find(names.begin(), names.end(), name) == names.end())
+            return nullptr;
+        mMissingShaders.erase(name);
+    }
+    Shader* shader = shaders->Get(name);
+    if (!shader)
+        mMissingShaders.insert(name);
+    return shader;
+}
 
-void QWRenderer::RenderSceneWithLights(Camera*, bool, const RenderData&, bool, bool, float) {}
+Shader* QWRenderer::BeginSamplingPass(const char* name, unsigned texture, const char* sampler) {
+    AlphaBlending();
+    Shader* shader = FindShader(name);
+    if (!shader)
+        return nullptr;
+    shader->use();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    shader->setInt(sampler, 0);
+    return shader;
+}
 
-void QWRenderer::RenderDebug(Camera*, glm::mat4, ColliderType, glm::vec4) {}
+void QWRenderer::DrawFullScreen(const Shader& shader, bool flipY, unsigned texture0, unsigned texture1) {
+    shader.setFullTransform(RenderMath::FullScreenModel(mWidth, mHeight, flipY), glm::mat4(1.0f),
+                            GetProjection(false));
+    if (Mesh* quad = UnitQuad())
+        quad->renderTextureID(texture0, texture1);
+}
 
-void QWRenderer::RenderOutline(Camera*, const SpriteSource*, const Mesh*, const glm::mat4&, const int&,
-                               const glm::vec4&, const DrawOrder&, const std::pair<glm::vec4, float>&, bool,
-                               const bool&) {}
+void QWRenderer::DrawFullScreenMesh(const Shader& shader, bool cameraUniform) {
+    shader.setFullTransform(RenderMath::FullScreenModel(mWidth, mHeight, true), glm::mat4(1.0f),
+                            GetProjection(false));
+    if (cameraUniform)
+        SetCameraUniform(shader);
+    if (Mesh* quad = UnitQuad())
+        quad->renderMesh();
+}
 
-void QWRenderer::RenderLighting(Camera*, glm::vec2, float, unsigned, float, glm::vec4) {}
+// Scene passes ---------------------------------------------------------------------------------
 
-void QWRenderer::RenderBrightFilter(unsigned, float) {}
+namespace {
 
-void QWRenderer::RenderBlur(unsigned, bool) {}
+void SetSceneUniforms(const Shader& shader, bool drawDepth, const RenderData& data, float time, float alpha) {
+    shader.setVec4("tintColor", data.tint);
+    shader.setInt("drawDepth", drawDepth ? 1 : 0);
+    shader.setFloat("farthestZ", 5000.0f);
+    shader.setFloat("nearestZ", -5000.0f);
+    shader.setFloat("time", time);
+    shader.setFloat("alpha", alpha);
+}
 
-void QWRenderer::RenderPolymapLighting(unsigned, unsigned, unsigned) {}
+void SetDepthUniforms(const Shader& shader, const RenderData& data) {
+    shader.setFloat("inputZ", RenderMath::SceneInputZ(static_cast<int>(data.drawOrder)));
+    shader.setFloat("zOffset", RenderMath::ZOffset(data.depthOffset));
+}
 
-void QWRenderer::RenderPointLighting(unsigned) {}
+void SetFrameOffset(const Shader& shader, const SpriteSource* source, int frame) {
+    const glm::vec2 offset =
+        source ? RenderMath::FrameOffset(source->GetCols(), source->GetRows(), frame) : glm::vec2(0.0f);
+    shader.setTextureOffset(offset.x, offset.y);
+}
+
+// The outline marks: scene draws never write the stencil buffer.
+void SceneStencil(const RenderData& data) {
+    if (data.outline.enabled)
+        glStencilFunc(GL_ALWAYS, 1, 0xFF);
+    glStencilMask(0x00);
+}
+
+} // namespace
+
+Shader* QWRenderer::BeginScenePass(Shader* fallback, const RenderData& data) {
+    AlphaBlending();
+    Shader* shader = fallback;
+    if (!data.shader.empty())
+        if (Shader* named = FindShader(data.shader))
+            shader = named;
+    if (shader)
+        shader->use();
+    return shader;
+}
+
+void QWRenderer::DrawSceneData(const Shader& shader, const RenderData& data, Camera* camera, bool flip, bool ui) {
+    shader.setFullTransform(data.model, ViewOf(camera), GetProjection(flip));
+    SetFrameOffset(shader, data.spriteSource, data.frame);
+    SceneStencil(data);
+    if (data.mesh)
+        data.mesh->render(data.spriteSource, ui);
+    shader.remove();
+}
+
+void QWRenderer::RenderScene(Camera* camera, bool drawDepth, const RenderData& data, bool flip, bool ui,
+                             float alpha) {
+    Shader* shader = BeginScenePass(data.mesh ? data.mesh->GetShader() : nullptr, data);
+    if (!shader)
+        return;
+
+    SetSceneUniforms(*shader, drawDepth, data, mTime, alpha);
+    SetDepthUniforms(*shader, data);
+
+    if (ui) {
+        QWCameraController* cameras = Find<QWCameraController>();
+        if (Camera* uiCam = cameras ? cameras->GetCamera("uiCam") : nullptr) {
+            if (camera) {
+                const glm::vec3 at = camera->GetTranslationVec3();
+                uiCam->SetTranslationXY(at.x, at.y);
+            }
+            const float zoom = GamePaused() ? 1.0f : 0.3f;
+            uiCam->SetZoomXY(zoom, zoom);
+            camera = uiCam;
+        }
+    }
+    DrawSceneData(*shader, data, camera, flip, ui);
+}
+
+void QWRenderer::RenderSceneWithLights(Camera* camera, bool drawDepth, const RenderData& data, bool flip, bool ui,
+                                       float alpha) {
+    Shader* shader = BeginScenePass(FindShader("instance"), data);
+    if (!shader)
+        return;
+
+    SetSceneUniforms(*shader, drawDepth, data, mTime, alpha);
+    shader->setMat4("lightLocation", data.lightLocation);
+    shader->setFloat("DrawDistance", data.drawDistance);
+
+    shader->setInt("lightCount", UploadTileLights(Find<QWTileLightManager>()));
+    SetDepthUniforms(*shader, data);
+
+    DrawSceneData(*shader, data, camera, flip, ui);
+}
+
+void QWRenderer::RenderDebug(Camera* camera, glm::mat4 model, ColliderType type, glm::vec4 color) {
+    AlphaBlending();
+    Shader* shader = FindShader("default");
+    if (!shader)
+        return;
+    shader->use();
+    shader->setVec4("tintColor", color);
+    shader->setTextureOffset(0.0f, 0.0f);
+    shader->setFullTransform(model, ViewOf(camera), GetProjection(false));
+    if (mQuad) {
+        if (type == ColliderType::Circle)
+            mQuad->render(mDebugCircle, false);
+        else if (type == ColliderType::Square)
+            mQuad->render(mDebugRect, false);
+    }
+    shader->remove();
+}
+
+void QWRenderer::RenderOutline(Camera* camera, const SpriteSource* spriteSource, const Mesh* mesh,
+                               const glm::mat4& model, const int& frame, const glm::vec4&, const DrawOrder& drawOrder,
+                               const std::pair<glm::vec4, float>& outline, bool drawOnTop, const bool& drawDepth) {
+    AlphaBlending();
+    Shader* shader = FindShader("outline");
+    if (!shader)
+        return;
+    shader->use();
+    shader->setInt("drawDepth", drawDepth ? 1 : 0);
+    shader->setFloat("farthestZ", 5000.0f);
+    shader->setFloat("nearestZ", -5000.0f);
+    shader->setInt("drawOnTop", drawOnTop ? 1 : 0);
+    shader->setVec4("outlineColor", outline.first);
+    shader->setFloat("outlineThickness", 1.0f + outline.second);
+    shader->setFloat("inputZ", RenderMath::OutlineInputZ(static_cast<int>(drawOrder)));
+    shader->setFullTransform(model, ViewOf(camera), GetProjection(false));
+    SetFrameOffset(*shader, spriteSource, frame);
+    Mesh* target = mesh ? const_cast<Mesh*>(mesh) : UnitQuad();
+    if (target)
+        target->render(spriteSource, false);
+    shader->remove();
+}
+
+void QWRenderer::RenderLighting(Camera* camera, glm::vec2 position, float radius, unsigned texture, float ambience,
+                                glm::vec4 color) {
+    SetBlendMode(Maximum);
+    Shader* shader = FindShader("lighting");
+    if (!shader)
+        return;
+    shader->use();
+    shader->setVec4("lightColor", color);
+    shader->setInt("isAmbience", ambience > 0.0f ? 1 : 0);
+    if (ambience > 0.0f)
+        shader->setFloat("ambience", ambience);
+    glm::mat4 model = glm::translate(glm::mat4(1.0f), glm::vec3(position, 0.0f));
+    model = glm::scale(model, glm::vec3(2.0f * radius, 2.0f * radius, 1.0f));
+    shader->setVec4("lightCoords", glm::vec4(position, 0.0f, 1.0f));
+    shader->setFloat("radius", radius);
+    shader->setFullTransform(model, ViewOf(camera), GetProjection(false));
+    if (Mesh* quad = UnitQuad())
+        quad->renderTextureID(texture, 0);
+    shader->remove();
+}
+
+// Full-screen passes ---------------------------------------------------------------------------
+
+void QWRenderer::RenderBrightFilter(unsigned texture, float cutoff) {
+    AlphaBlending();
+    Shader* shader = FindShader("brightFilter");
+    if (!shader)
+        return;
+    shader->use();
+    shader->setFloat("cutoff", cutoff);
+    DrawFullScreen(*shader, false, texture, 0);
+    shader->remove();
+}
+
+void QWRenderer::RenderBlur(unsigned texture, bool horizontal) {
+    AlphaBlending();
+    Shader* shader = FindShader(horizontal ? "blurHorizontal" : "blurVertical");
+    if (!shader)
+        return;
+    shader->use();
+    if (horizontal)
+        shader->setFloat("targetWidth", static_cast<float>(mWidth));
+    else
+        shader->setFloat("targetHeight", static_cast<float>(mHeight));
+    DrawFullScreen(*shader, false, texture, 0);
+    shader->remove();
+}
 
 void QWRenderer::RenderCombined(const RenderSettings& settings, unsigned texture0, unsigned texture1, float bloom,
                                 bool flip) {
-    glBlendEquation(GL_FUNC_ADD);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    auto* shaders = QWEngine::Instance().Get<QWShaderManager>();
-    auto* meshes = QWEngine::Instance().Get<QWMeshManager>();
-    Shader* shader = shaders != nullptr ? shaders->Get("combineFilter") : nullptr;
-    if (shader == nullptr || meshes == nullptr)
+    AlphaBlending();
+    Shader* shader = FindShader("combineFilter");
+    if (!shader)
         return;
     shader->use();
     shader->setInt("texture0", 0);
@@ -85,13 +414,111 @@ void QWRenderer::RenderCombined(const RenderSettings& settings, unsigned texture
     shader->setFloat("vignetteIntensity", settings.vignette);
     shader->setVec4("vignetteColor", glm::vec4(settings.vignetteColor, 1.0f));
     shader->setFloat("alpha", settings.alpha);
-    const float w = static_cast<float>(mWidth);
-    const float h = static_cast<float>(mHeight);
-    glm::mat4 model(1.0f);
-    model[0][0] = w;
-    model[1][1] = flip ? -h : h;
-    // The polymap lighting check joins with the navigation module.
-    shader->setFullTransform(model, glm::mat4(1.0f), GetProjection(true));
-    meshes->GetMesh(1, 1)->renderTextureID(texture0, texture1);
+    shader->setFullTransform(RenderMath::FullScreenModel(mWidth, mHeight, flip), glm::mat4(1.0f),
+                             GetProjection(!HasPolymap()));
+    if (Mesh* quad = UnitQuad())
+        quad->renderTextureID(texture0, texture1);
     shader->remove();
+}
+
+void QWRenderer::RenderPolymapLighting(unsigned sceneTexture, unsigned fanBufferID, unsigned maskBufferID) {
+    RenderPolymapLighting(sceneTexture, fanBufferID, maskBufferID, CurrentPolymapData());
+}
+
+void QWRenderer::RenderPolymapLighting(unsigned sceneTexture, unsigned fanBufferID, unsigned maskBufferID,
+                                       const PolymapLightData& polymap) {
+    Shader* shader = BeginSamplingPass("polymapLighting", sceneTexture, "samplers");
+    if (!shader)
+        return;
+
+    int lightMapCount = 0;
+    int fanCount = 0;
+    if (fanBufferID != 0 && maskBufferID != 0) {
+        UploadStorage(fanBufferID, 0, polymap.screenRecords.data(), polymap.screenRecords.size());
+        UploadStorage(maskBufferID, 1, polymap.lightMap.data(), polymap.lightMap.size());
+        lightMapCount = static_cast<int>(polymap.lightMap.size());
+        // The program reads no further than the records uploaded.
+        fanCount = std::min(polymap.fanCount, static_cast<int>(polymap.screenRecords.size()));
+    }
+    shader->setInt("polymapVertCount", fanCount);
+    shader->setInt("lightmapVertCount", lightMapCount);
+    shader->setFloat("ambience", polymap.ambience);
+    DrawFullScreenMesh(*shader, true);
+    shader->remove();
+}
+
+void QWRenderer::RenderPointLighting(unsigned sceneTexture) {
+    Shader* shader = BeginSamplingPass("pointLighting", sceneTexture, "samplers");
+    if (!shader)
+        return;
+
+    PointLightBuffer& buffer = PointLightBuffer::Instance();
+    const std::size_t count = RenderMath::CopyPointLights(buffer.Mapped(), buffer.GetScreenLights());
+    if (buffer.BufferID() != 0)
+        glBindBufferBase(GL_SHADER_STORAGE_BUFFER, 0, buffer.BufferID());
+    shader->setInt("lightCount", static_cast<int>(count));
+    shader->setFloat("time", mTime);
+    DrawFullScreenMesh(*shader, true);
+    shader->remove();
+}
+
+void QWRenderer::RenderAA(unsigned texture) {
+    Shader* shader = BeginSamplingPass("fxaa", texture, "tex0");
+    if (!shader)
+        return;
+    shader->setFloat("rt_w", static_cast<float>(mWidth));
+    shader->setFloat("rt_h", static_cast<float>(mHeight));
+    if (Camera* camera = MainCamera()) {
+        const glm::vec3 at = camera->GetTranslationVec3();
+        shader->setVec4("posPos", glm::vec4(at.x, at.y, 1.0f, 1.0f));
+    }
+    DrawFullScreenMesh(*shader, false);
+    shader->remove();
+}
+
+void QWRenderer::RenderStencil(unsigned texture) {
+    StartStencilRendering();
+    AlphaBlending();
+    if (Shader* shader = FindShader("stencil")) {
+        shader->use();
+        shader->setInt("texture0", 0);
+        DrawFullScreen(*shader, false, texture, 0);
+        shader->remove();
+    }
+    EndStencilRendering();
+}
+
+// GL state -------------------------------------------------------------------------------------
+
+void QWRenderer::SetBlendMode(BlendMode mode) {
+    if (mode == Alpha) {
+        AlphaBlending();
+    } else if (mode == Maximum) {
+        glBlendEquation(GL_MAX);
+        glBlendFunc(GL_SRC_ALPHA, GL_CONSTANT_COLOR);
+    }
+}
+
+void QWRenderer::InitGLSettings() {
+    glEnable(GL_STENCIL_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    glStencilFunc(GL_ALWAYS, 1, 0xFF);
+}
+
+void QWRenderer::ClearRender() {
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+void QWRenderer::StartStencilRendering() {
+    glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
+    glStencilMask(0x00);
+}
+
+void QWRenderer::EndStencilRendering() {
+    glStencilMask(0xFF);
+    glStencilFunc(GL_ALWAYS, 1, 0xFF);
 }

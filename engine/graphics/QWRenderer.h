@@ -1,19 +1,36 @@
 #pragma once
+#include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include <glm/glm.hpp>
 
 #include "core/Module.h"
+#include "graphics/LightBufferRecords.h"
 #include "graphics/RenderData.h"
 
 class Camera;
 class Mesh;
+class Shader;
 class SpriteSource;
 
-// Knows how to draw: the graphics module decides what goes where and calls a pass with the data.
+// The polymap's share of the polymap-lighting pass: its fan records mapped to the screen, the
+// number of its fan records, its light map and its ambience.
+struct PolymapLightData {
+    std::vector<LightFanRecord> screenRecords;
+    int fanCount = 0;
+    std::vector<LightMapEdge> lightMap;
+    float ambience = 0.0f;
+};
+
+// Knows how to draw: the graphics module decides what goes where and calls a pass with the data; the
+// pass picks the program, sets the blend state and the program's uniforms and draws through a mesh.
 class QWRenderer : public Module {
 public:
+    enum BlendMode : int { Alpha = 0, Maximum = 1 };
+
     static std::string_view Name() { return "QWRenderer"; }
 
     void Init() override;
@@ -22,13 +39,13 @@ public:
 
     // Orthographic projection centred on the origin and covering the window; y down unless flipped.
     glm::mat4 GetProjection(bool flip) const;
+    // The shader clock in seconds.
+    float GetTime() const { return mTime; }
 
     int mWidth = 0;
     int mHeight = 0;
 
-private:
-    friend class QWGfx;
-
+    // Passes, called by the graphics module. Scene passes draw one queued call with a camera.
     void RenderScene(Camera* camera, bool drawDepth, const RenderData& data, bool flip, bool ui, float alpha);
     void RenderSceneWithLights(Camera* camera, bool drawDepth, const RenderData& data, bool flip, bool ui,
                                float alpha);
@@ -38,12 +55,54 @@ private:
                        const std::pair<glm::vec4, float>& outline, bool drawOnTop, const bool& drawDepth);
     void RenderLighting(Camera* camera, glm::vec2 position, float radius, unsigned texture, float ambience,
                         glm::vec4 color);
+
+    // Window-sized passes over frame-buffer textures.
     void RenderBrightFilter(unsigned texture, float cutoff);
     void RenderBlur(unsigned texture, bool horizontal);
     void RenderCombined(const RenderSettings& settings, unsigned texture0, unsigned texture1, float bloom, bool flip);
+    // With the navigation module's polymap, when there is one.
     void RenderPolymapLighting(unsigned sceneTexture, unsigned fanBufferID, unsigned maskBufferID);
+    void RenderPolymapLighting(unsigned sceneTexture, unsigned fanBufferID, unsigned maskBufferID,
+                               const PolymapLightData& polymap);
+    // Consumes the point lights submitted this frame.
     void RenderPointLighting(unsigned sceneTexture);
+    void RenderAA(unsigned texture);
+    void RenderStencil(unsigned texture);
 
+    void SetBlendMode(BlendMode mode);
+
+private:
     static void InitGLSettings();
+    static void ClearRender();
+    static void StartStencilRendering();
+    static void EndStencilRendering();
+
     void ReadWindowSize();
+    // The named program. An unknown name is reported once, not at every draw, and is looked up again
+    // once the shader manager lists it.
+    Shader* FindShader(const std::string& name);
+    bool GamePaused() const;
+    bool HasPolymap() const;
+    PolymapLightData CurrentPolymapData() const;
+    Camera* MainCamera() const;
+    void SetCameraUniform(const Shader& shader) const;
+    // A window-sized quad through the unit mesh, with one or two textures bound.
+    void DrawFullScreen(const Shader& shader, bool flipY, unsigned texture0, unsigned texture1);
+    // Alpha blending and in use the data's named program, or `fallback` when it has none or it is
+    // unknown; null when there is neither.
+    Shader* BeginScenePass(Shader* fallback, const RenderData& data);
+    // Transform, frame offset and stencil state of a scene draw, the draw, and the program released.
+    void DrawSceneData(const Shader& shader, const RenderData& data, Camera* camera, bool flip, bool ui);
+    // Alpha blending, the named program in use and `texture` on unit 0 for its sampler; null when
+    // the program is missing.
+    Shader* BeginSamplingPass(const char* name, unsigned texture, const char* sampler);
+    // A window-sized quad with y scale -h through the unit mesh, sampling what the pass bound, with
+    // the main camera's view as "camera" when asked.
+    void DrawFullScreenMesh(const Shader& shader, bool cameraUniform);
+
+    SpriteSource* mDebugRect = nullptr;
+    SpriteSource* mDebugCircle = nullptr;
+    Mesh* mQuad = nullptr;
+    float mTime = 0.0f;
+    std::unordered_set<std::string> mMissingShaders;
 };

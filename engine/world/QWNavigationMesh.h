@@ -4,9 +4,9 @@
 #include <glm/glm.hpp>
 
 #include "core/Module.h"
+#include "graphics/Polymap.h"
 #include "world/NavigationGrid.h"
 
-class Polymap;
 class Tileset;
 
 // The navigation module, so far only what the lighting code needs: the grid, the map's tileset, the

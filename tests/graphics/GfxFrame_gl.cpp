@@ -17,46 +17,14 @@
 #include "graphics/QWRenderer.h"
 #include "graphics/QWShaderManager.h"
 #include "graphics/Shader.h"
-#include "support/GLTestContext.h"
+#include "graphics/GraphicsFixture_gl.h"
 
 namespace {
 
-glm::ivec2 WindowSize() {
-    glm::ivec2 size;
-    glfwGetWindowSize(glfwGetCurrentContext(), &size.x, &size.y);
-    return size;
-}
+using qwtest::WindowSize;
 
-// The graphics module with the renderer, shaders, meshes and cameras it draws through.
-class GfxFrameGL : public qwtest::GLTest {
+class GfxFrameGL : public qwtest::GraphicsGL {
 protected:
-    void SetUp() override {
-        qwtest::GLTest::SetUp();
-        // The whole window, as the system module's window sets it up.
-        const glm::ivec2 size = WindowSize();
-        glViewport(0, 0, size.x, size.y);
-        QWEngine::ClearRegistryForTests();
-        IEngine& engine = QWEngine::Instance();
-        engine.Add(&gfx, QWGfx::Name());
-        engine.Add(&shaders, QWShaderManager::Name());
-        engine.Add(&meshes, QWMeshManager::Name());
-        engine.Add(&renderer, QWRenderer::Name());
-        engine.Add(&cameras, QWCameraController::Name());
-        gfx.Init();
-        shaders.Init();
-        meshes.Init();
-        renderer.Init();
-        cameras.InitCameras();
-        renderer.Update();
-        cameras.Update();
-    }
-    void TearDown() override {
-        gfx.Shutdown();
-        cameras.Shutdown();
-        QWEngine::ClearRegistryForTests();
-        Time::ResetForTests();
-    }
-
     // Runs one frame in which the scene buffer is filled with `colour`.
     void Frame(glm::vec4 colour) {
         gfx.BeginRender();
@@ -74,12 +42,6 @@ protected:
         glReadPixels(size.x / 2, size.y / 2, 1, 1, GL_RGBA, GL_FLOAT, pixel);
         return {pixel[0], pixel[1], pixel[2], pixel[3]};
     }
-
-    QWGfx gfx;
-    QWShaderManager shaders;
-    QWMeshManager meshes;
-    QWRenderer renderer;
-    QWCameraController cameras;
 };
 
 } // namespace

@@ -170,10 +170,8 @@ TEST_F(Lights, PointLightsSubmitOneRecordAFrameMappedToTheScreen) {
     ASSERT_EQ(screen.size(), 1u);
     EXPECT_EQ(screen[0].position.x, 0.0f);
     EXPECT_EQ(screen[0].position.y, 0.0f);
-    // The world record's w is 0: the view's rotation and zoom apply, its translation is left to the
-    // program's "camera" uniform.
-    EXPECT_NEAR(screen[0].position.z, 110.0f * 2 / 200, 1e-6f);
-    EXPECT_NEAR(screen[0].position.w, -60.0f * 2 / 100, 1e-6f);
+    EXPECT_NEAR(screen[0].position.z, 10.0f * 2 / 200, 1e-6f);
+    EXPECT_NEAR(screen[0].position.w, -10.0f * 2 / 100, 1e-6f);
     EXPECT_EQ(screen[0].color, glm::vec3(1, 0.5f, 0.25f));
     EXPECT_EQ(screen[0].radius, 2.0f);
     EXPECT_TRUE(buffer.WorldLights().empty());

@@ -20,5 +20,6 @@ void main()
         sum += texture(tex0, vTexCoord + texel * float(i)) * weights[i];
         sum += texture(tex0, vTexCoord - texel * float(i)) * weights[i];
     }
-    FragColor = sum;
+    // Opaque: the blurred colour replaces what the target held instead of being weighted by its alpha.
+    FragColor = vec4(sum.rgb, 1.0);
 }
