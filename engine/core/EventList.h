@@ -49,3 +49,7 @@ private:
     static Action<int> enemyDefeated;
     static Action<int> barrierTriggered;
 };
+
+// The sixteenth of the circle an angle in degrees falls in, sectors of 22.5 degrees centred on
+// multiples of 22.5: 180 gives 0, 90 gives 4, 0 gives 8, -90 gives 12, -180 gives 16.
+int AngleToDirection16(float degrees);

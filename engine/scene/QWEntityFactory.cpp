@@ -1,15 +1,127 @@
 #include "scene/QWEntityFactory.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <mutex>
+
+#include <rapidjson/document.h>
+
+#include "core/JsonHelper.h"
+#include "core/ProcessLock.h"
+#include "ecs/Component.h"
 #include "ecs/ECS.h"
 #include "ecs/ECSArchetype.h"
+#include "ecs/Transform.h"
 #include "particles/ParticleEmitter.h"
+#include "scene/QWSceneManager.h"
 #include "scene/Scene.h"
+#include "scene/SceneFiles.h"
 
-void QWEntityFactory::Init() {}
+namespace {
+constexpr std::string_view kJson = ".json";
+
+} // namespace
+
+void QWEntityFactory::Init() {
+    QWSceneManager* scenes = QWSceneManager::Instance();
+    if (scenes == nullptr || !scenes->SceneHasMainGame())
+        return;
+    for (const std::string& file : ObjectFiles()) {
+        const std::string layer = LayerForFile(file);
+        if (!layer.empty())
+            RegisterArchetype(layer, file.substr(0, file.size() - kJson.size()));
+    }
+    mInit = true;
+}
 
 void QWEntityFactory::Update() {}
 
-void QWEntityFactory::Shutdown() {}
+void QWEntityFactory::Shutdown() { mInit = false; }
+
+std::string QWEntityFactory::LayerForFile(const std::string& fileName) {
+    if (fileName.size() <= kJson.size() || fileName.compare(fileName.size() - kJson.size(), kJson.size(), kJson) != 0)
+        return "";
+    if (fileName.find("Tilemap") != std::string::npos)
+        return "";
+    if (fileName.find("UI_") != std::string::npos)
+        return "UI";
+    return "Main Game";
+}
+
+std::vector<std::string> QWEntityFactory::ObjectFiles() {
+    std::vector<std::string> files;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(Entity::ObjectsFolder(), ec);
+    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        std::error_code typeError;
+        if (!it->is_regular_file(typeError))
+            continue;
+        std::string name = it->path().filename().string();
+        if (name.size() > kJson.size() && name.compare(name.size() - kJson.size(), kJson.size(), kJson) == 0)
+            files.push_back(std::move(name));
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+void QWEntityFactory::RegisterArchetype(std::string layer, std::string archetype) {
+    QWSceneManager* scenes = QWSceneManager::Instance();
+    Scene* scene = scenes != nullptr ? scenes->GetScene(layer) : nullptr;
+    if (scene == nullptr)
+        return;
+    ECSArchetype* store = scene->GetArchetypeECS();
+    if (store->HasArchetype(archetype))
+        return;
+    mArchetypeLayers.emplace(archetype, layer);
+    Entity templateEntity = Create(store, archetype);
+
+    const std::string path = Entity::ObjectsFolder() + archetype + ".json";
+    std::string text;
+    if (!SceneFiles::ReadWhole(path, text))
+        return;
+    rapidjson::Document doc;
+    doc.Parse(text.c_str());
+    if (doc.HasParseError() || !doc.IsObject() || !JsonHelper::Has(doc, "components")) {
+        std::cout << "Could not Open file in path:" << path << std::endl;
+        return;
+    }
+    store->Read(&templateEntity, doc["components"]);
+    std::lock_guard<std::recursive_mutex> hold(ProcessLock::Mutex());
+    store->RegisterArchetype(templateEntity.ID(), archetype, store->EManager().Components(templateEntity.ID()));
+}
+
+Entity QWEntityFactory::SpawnArchetype(std::string_view archetype) {
+    auto found = mArchetypeLayers.find(std::string(archetype));
+    if (found == mArchetypeLayers.end()) {
+        std::cout << "SpawnArchetype: archetype \"" << archetype << "\" is not registered" << std::endl;
+        return Entity();
+    }
+    QWSceneManager* scenes = QWSceneManager::Instance();
+    Scene* scene = scenes != nullptr ? scenes->GetScene(found->second) : nullptr;
+    if (scene == nullptr) {
+        std::cout << "SpawnArchetype: no layer \"" << found->second << "\" for archetype \"" << archetype
+                  << "\" in the current package" << std::endl;
+        return Entity();
+    }
+    return Build(scene->GetECS(), archetype);
+}
+
+Entity QWEntityFactory::SpawnParticleEffectOnMe(Component& component, std::string_view effect) {
+    ECS* ecs = component.ParentECS();
+    Entity burst = Build(ecs, "GenericParticleBurstVFX");
+    if (ecs == nullptr || burst.ID() == 0)
+        return burst;
+    if (ecs->HasComponent<Transform>(burst.ID()) && ecs->HasComponent<Transform>(component.ID()))
+        ecs->GetComponent<Transform>(burst.ID()).Translation() =
+            ecs->GetComponent<Transform>(component.ID()).Translation();
+    if (ecs->HasComponent<ParticleEmitter>(burst.ID())) {
+        // TODO(particles): ParticleEmitter::SwitchParticle(effect) once the emitter reads particle files.
+        (void)effect;
+        ecs->GetComponent<ParticleEmitter>(burst.ID()).DestroyOnEmpty();
+    }
+    return burst;
+}
 
 Entity QWEntityFactory::Create(ECS* ecs, std::string name) {
     if (ecs == nullptr)

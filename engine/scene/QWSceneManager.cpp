@@ -4,13 +4,25 @@
 #include <filesystem>
 #include <iostream>
 
+#include "core/EventList.h"
+#include "core/Input.h"
 #include "core/QWControllerInput.h"
 #include "core/QWEngine.h"
+#include "core/QWOptions.h"
+#include "core/Time.h"
 #include "ecs/ECS.h"
+#include "game/QWCheckpointManager.h"
+#include "game/QWCutsceneManager.h"
+#include "graphics/CameraHandler.h"
 #include "graphics/QWCameraController.h"
+#include "graphics/QWGfx.h"
+#include "graphics/QWTileLightManager.h"
+#include "scene/QWEntityFactory.h"
 #include "scene/Scene.h"
 #include "scene/SceneFiles.h"
 #include "scene/ScenePackage.h"
+#include "scene/SceneSwitch.h"
+#include "world/QWNavigationMesh.h"
 
 namespace {
 // The camera controller's view of the main-game layer, through the registered scene manager.
@@ -22,18 +34,107 @@ bool MainGameStore(ECS*& store) {
     store = layer->GetECS();
     return true;
 }
+constexpr int kNextSceneKey = 296; // F7
+
+template <class T>
+T* Registered() {
+    return QWEngine::Instance().Get<T>();
+}
+
+bool HasUI(const Scene* layer) { return layer->GetName().find("UI") != std::string::npos; }
 } // namespace
 
+int QWSceneManager::sSwitchFrameCounter = SceneSwitch::kInitialCounter;
+
+QWSceneManager* QWSceneManager::Instance() { return Registered<QWSceneManager>(); }
+
 void QWSceneManager::Init() {
-    mSwitchDelay = -1.0f;
+    mSwitchDelay = SceneSwitch::kNoDelay;
+    mRestart = false;
+    mStop = false;
     QWCameraController::SetMainGameQuery(&MainGameStore);
     for (std::string& package : ScenePackage::ReadPackageList())
         mScenePackages.push_back(std::move(package));
-    if (!mScenePackages.empty())
-        LoadLayers(mScenePackages[0]);
+    EventList::PauseGameEvent().SubscribeMethod<&QWSceneManager::PauseLayers>(this, "PauseSceneLayers");
+    EventList::ResumeGameEvent().SubscribeMethod<&QWSceneManager::ResumePausedLayers>(this, "ResumeSceneLayers");
+    if (mScenePackages.empty()) {
+        std::cout << "No scene packages in " << ScenePackage::ListPath() << ": running with no layers" << std::endl;
+        return;
+    }
+    LoadLayers(mScenePackages[0]);
 }
 
-void QWSceneManager::Update() {}
+void QWSceneManager::Update() {
+    QWGfx* gfx = Registered<QWGfx>();
+    if (gfx != nullptr)
+        gfx->BeginRender();
+
+    SceneSwitch::RaiseRequests(mRestart, mStop);
+
+    const bool frozen = Time::IsFrozen();
+    // Index walk: a handler may change the list.
+    for (size_t i = 0; i < mScenes.size(); ++i) {
+        Scene* layer = mScenes[i];
+        if (layer == nullptr)
+            continue;
+        // TODO(scripts): Script::UpdateS for every entity of the layer holding a Script component,
+        // active or not, once the Script component exists.
+        if (!layer->mActive)
+            continue;
+        ECS* ecs = layer->GetECS();
+        ecs->Update();
+        if (!frozen)
+            ecs->CheckCollisions();
+        ecs->Draw();
+    }
+
+    // TODO(navigation): QWNavigationMesh::Draw here, once the navigation module has it.
+
+    if (gfx != nullptr)
+        gfx->EndRender();
+
+    if (auto* options = Registered<QWOptions>())
+        if (options->debugOn && Input::KeyPressed(kNextSceneKey, -1))
+            NextScene();
+
+    if (mSwitchDelay < 0.0f)
+        StepSwitch();
+    UpdateSceneSwitchDelay();
+}
+
+void QWSceneManager::StepSwitch() {
+    SceneSwitch::Request request;
+    request.pending = mSwitchPending;
+    request.restarting = mRestarting;
+    request.onLoadScreen = mCurrent == SceneSwitch::kLoadScreen;
+    switch (SceneSwitch::Advance(request, sSwitchFrameCounter, Alpha(), Time::EditorDt())) {
+    case SceneSwitch::Step::None:
+        break;
+    case SceneSwitch::Step::LoadLoadScreen:
+        LoadScene(SceneSwitch::kLoadScreen);
+        if (QWGfx* gfx = Registered<QWGfx>())
+            gfx->ResumeLighting(1);
+        break;
+    case SceneSwitch::Step::Complete:
+        LoadScene("");
+        mRestarting = false;
+        mSwitchPending = false;
+        break;
+    }
+}
+
+void QWSceneManager::UpdateSceneSwitchDelay() { SceneSwitch::CountDown(mSwitchDelay, Time::DeltaTime()); }
+
+float& QWSceneManager::Alpha() {
+    if (QWGfx* gfx = Registered<QWGfx>())
+        return gfx->GetRenderSettings().alpha;
+    return mOwnAlpha;
+}
+
+void QWSceneManager::Unload() {
+    EventList::PauseGameEvent().Unsubscribe("PauseSceneLayers", this);
+    EventList::ResumeGameEvent().Unsubscribe("ResumeSceneLayers", this);
+}
 
 void QWSceneManager::Shutdown() {
     for (Scene* layer : mScenes) {
@@ -48,6 +149,11 @@ void QWSceneManager::Shutdown() {
 
 void QWSceneManager::LoadLayers(std::string package) {
     mCurrent = std::move(package);
+    BuildLayers(false);
+}
+
+void QWSceneManager::BuildLayers(bool temp) {
+    // TODO(editor): give the editor's panel host the current package name, once it holds one.
     const size_t first = mScenes.size();
     for (const ScenePackage::LayerEntry& entry : ScenePackage::ReadPackage(mCurrent)) {
         mLayerNames.push_back(entry.path);
@@ -59,13 +165,68 @@ void QWSceneManager::LoadLayers(std::string package) {
         mScenes.push_back(layer);
     }
     for (size_t i = first; i < mScenes.size() && i < mLayerNames.size(); ++i)
-        mScenes[i]->SceneDeserialize(mLayerNames[i], false);
+        mScenes[i]->SceneDeserialize(mLayerNames[i], temp);
     if (auto* cameras = QWEngine::Instance().Get<QWCameraController>())
         cameras->InitCameras();
     // Every layer is read before any component is initialised.
     for (Scene* layer : mScenes)
         if (layer != nullptr)
             layer->GetECS()->Init();
+    // TODO(editor): look the editor's selected layer up again by name among the new layers, once the
+    // panel host holds a selection.
+}
+
+void QWSceneManager::LoadScene(std::string name) {
+    if (!name.empty()) {
+        if (auto* lights = Registered<QWTileLightManager>())
+            lights->Shutdown();
+        QWSceneManager::Shutdown();
+        LoadLayers(std::move(name));
+        ApplyVignette();
+        return;
+    }
+
+    // TODO(navigation): delete the navigation module's polymap (GetPolymap) and clear its pointer,
+    // once the navigation module has one.
+    QWSceneManager::Shutdown();
+    if (auto* lights = Registered<QWTileLightManager>())
+        lights->Shutdown();
+    if (auto* cutscenes = Registered<QWCutsceneManager>())
+        cutscenes->Shutdown();
+    if (!mTarget.empty()) {
+        mCurrent = mTarget;
+        BuildLayers(mKeepTemp);
+    }
+    // TODO(navigation): re-initialise the navigation module (Shutdown, Init) when it is not initialised
+    // (GetInit), or when the new layers have a main-game layer and the target differs from mPrevious;
+    // then ResetInfluenceData after the steps below.
+    if (auto* factory = Registered<QWEntityFactory>())
+        if (!factory->GetInit()) {
+            factory->Shutdown();
+            factory->Init();
+        }
+    if (!SceneHasMainGame())
+        if (auto* checkpoints = Registered<QWCheckpointManager>())
+            checkpoints->Init();
+    mTarget.clear();
+    mKeepTemp = false;
+    if (mResetPausedOnSwitch) {
+        mGamePaused = false;
+        mResetPausedOnSwitch = false;
+    }
+    ApplyVignette();
+}
+
+void QWSceneManager::ApplyVignette() {
+    QWGfx* gfx = Registered<QWGfx>();
+    if (gfx == nullptr)
+        return;
+    if (SceneHasMainGame()) {
+        gfx->SetVignetteValue(15.0f);
+        gfx->SetVignetteColor(glm::vec3(0.0f));
+    } else if (!mScenes.empty()) {
+        gfx->SetVignetteValue(0.0f);
+    }
 }
 
 void QWSceneManager::SwitchScene(std::string package, bool keepTemp, float delay) {
@@ -75,6 +236,98 @@ void QWSceneManager::SwitchScene(std::string package, bool keepTemp, float delay
     mPrevious = mCurrent;
     mSwitchPending = true;
     mKeepTemp = keepTemp;
+}
+
+void QWSceneManager::RestartScene() {
+    SwitchScene(mCurrent, false, SceneSwitch::kNoDelay);
+    mRestarting = true;
+}
+
+void QWSceneManager::NextScene() {
+    if (mScenePackages.empty())
+        return;
+    auto found = std::find(mScenePackages.begin(), mScenePackages.end(), mCurrent);
+    size_t index = found == mScenePackages.end() ? 0 : static_cast<size_t>(found - mScenePackages.begin());
+    SwitchScene(mScenePackages[(index + 1) % mScenePackages.size()], false, SceneSwitch::kNoDelay);
+}
+
+void QWSceneManager::PreviousScene() {
+    if (mScenePackages.empty())
+        return;
+    auto found = std::find(mScenePackages.begin(), mScenePackages.end(), mCurrent);
+    size_t index = found == mScenePackages.end() ? 0 : static_cast<size_t>(found - mScenePackages.begin());
+    SwitchScene(mScenePackages[index == 0 ? mScenePackages.size() - 1 : index - 1], false, SceneSwitch::kNoDelay);
+}
+
+void QWSceneManager::FirstScene() {
+    if (mScenePackages.empty())
+        return;
+    SwitchScene(mScenePackages.front(), false, SceneSwitch::kNoDelay);
+}
+
+void QWSceneManager::SetActive(const std::string& name, bool active) {
+    for (Scene* layer : mScenes) {
+        if (layer == nullptr)
+            continue;
+        const bool matches = name == "Main Game" ? layer->mMainGame
+                             : name == "UI"      ? HasUI(layer)
+                                                 : layer->GetName() == name;
+        if (matches)
+            layer->mActive = active;
+    }
+}
+
+void QWSceneManager::activateScene(std::string name) { SetActive(name, true); }
+
+void QWSceneManager::deactivateScene(std::string name) { SetActive(name, false); }
+
+void QWSceneManager::PauseLayers(int) {
+    for (Scene* layer : mScenes)
+        if (layer != nullptr && layer->mActive) {
+            mPausedLayers.push_back(layer->GetName());
+            layer->mActive = false;
+        }
+    mGamePaused = true;
+}
+
+void QWSceneManager::ResumePausedLayers(int) {
+    for (const std::string& name : mPausedLayers)
+        activateScene(name);
+    mPausedLayers.clear();
+    mGamePaused = false;
+}
+
+int QWSceneManager::GetSceneIndex(std::string name) {
+    for (size_t i = 0; i < mScenes.size(); ++i)
+        if (mScenes[i] != nullptr && mScenes[i]->GetName() == name)
+            return static_cast<int>(i);
+    return -1;
+}
+
+Scene* QWSceneManager::GetSceneWithCamera() {
+    for (Scene* layer : mScenes)
+        if (layer != nullptr && layer->GetECS()->HasComponentManager<CameraHandler>())
+            return layer;
+    return nullptr;
+}
+
+bool QWSceneManager::SceneIsMainGame(std::string name) {
+    Scene* layer = GetScene(std::move(name));
+    return layer != nullptr && layer->mMainGame;
+}
+
+bool QWSceneManager::SceneHasMainGame() {
+    for (Scene* layer : mScenes)
+        if (layer != nullptr && layer->mMainGame)
+            return true;
+    return false;
+}
+
+Entity QWSceneManager::GetPlayer() {
+    for (Scene* layer : mScenes)
+        if (layer != nullptr && layer->mMainGame)
+            return layer->GetECS()->GetEntity("Player");
+    return Entity();
 }
 
 Scene* QWSceneManager::GetScene(std::string name) {
@@ -87,7 +340,7 @@ Scene* QWSceneManager::GetScene(std::string name) {
             }
     } else if (name == "UI") {
         for (Scene* layer : mScenes)
-            if (layer != nullptr && layer->GetName().find("UI") != std::string::npos) {
+            if (layer != nullptr && HasUI(layer)) {
                 special = layer;
                 break;
             }

@@ -21,8 +21,9 @@ Scene::Scene() : mECS(new ECS()), mArchetypeECS(new ECSArchetype()) {
 
 Scene::~Scene() {
     // Each store frees its own managers.
+    // The controller's own Shutdown, not the module pass of whatever wraps it.
     if (auto* cameras = QWEngine::Instance().Get<QWCameraController>())
-        cameras->Shutdown();
+        cameras->QWCameraController::Shutdown();
     delete mECS;
     delete mArchetypeECS;
 }

@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "SceneFixture.h"
+#include "scene/QWEntityFactory.h"
+#include "scene/QWSceneManager.h"
+
+using namespace scenetest;
+
+namespace {
+
+struct EntityFactory : ::testing::Test {
+    void SetUp() override {
+        QWEngine::Instance().Add(&scenes, QWSceneManager::Name());
+        QWEngine::Instance().Add(&factory, QWEntityFactory::Name());
+    }
+    void TearDown() override {
+        scenes.Shutdown();
+        QWEngine::ClearRegistryForTests();
+    }
+    Scene* Add(std::string name, bool mainGame) {
+        auto* layer = new Scene();
+        layer->AddName(name);
+        layer->mActive = true;
+        layer->mMainGame = mainGame;
+        scenes.AddScene(layer);
+        return layer;
+    }
+    std::string InitQuietly() {
+        testing::internal::CaptureStdout();
+        factory.Init();
+        return testing::internal::GetCapturedStdout();
+    }
+
+    SceneWorld world;
+    QWSceneManager scenes;
+    QWEntityFactory factory;
+};
+
+const char* kRock = R"({"components": [{"type": "Transform", "PosX": 5}]})";
+const char* kButton = R"({"components": [{"type": "Tag", "Tag": "Button"}]})";
+
+} // namespace
+
+TEST_F(EntityFactory, ObjectFilesAreRegisteredByTheirNames) {
+    world.Object("Rock", kRock);
+    world.Object("UI_Button", kButton);
+    world.Object("Level_Tilemap", kRock);
+    world.Object("UI_Tilemap", kButton);
+    world.dir.Write("Data/Objects/notes.txt", "not an object");
+    world.dir.Write("Data/Objects/Rock.json.bak", kRock);
+    std::filesystem::create_directories(world.dir.Path() / "Data/Objects/Folder.json");
+    Scene* field = Add("Field", true);
+    Add("Menu", false);
+    Scene* hud = Add("GameUI", false);
+
+    InitQuietly();
+    EXPECT_TRUE(factory.GetInit());
+    EXPECT_EQ(factory.ArchetypeLayers(),
+              (std::unordered_map<std::string, std::string>{{"Rock", "Main Game"}, {"UI_Button", "UI"}}));
+    // Preloaded into the layer each belongs to, and nowhere else.
+    EXPECT_TRUE(field->GetArchetypeECS()->HasArchetype("Rock"));
+    EXPECT_FALSE(field->GetArchetypeECS()->HasArchetype("UI_Button"));
+    EXPECT_TRUE(hud->GetArchetypeECS()->HasArchetype("UI_Button"));
+    EXPECT_FALSE(hud->GetArchetypeECS()->HasArchetype("Rock"));
+
+    Entity rock = factory.SpawnArchetype("Rock");
+    ASSERT_NE(rock.ID(), 0u);
+    EXPECT_EQ(rock.Parent(), field->GetECS());
+    EXPECT_EQ(rock.Name(), "Rock");
+    EXPECT_EQ(field->GetECS()->GetComponent<Transform>(rock.ID()).Translation().x, 5.0f);
+    Entity button = factory.SpawnArchetype("UI_Button");
+    EXPECT_EQ(button.Parent(), hud->GetECS());
+
+    // Shutdown forgets the flag, not the map.
+    factory.Shutdown();
+    EXPECT_FALSE(factory.GetInit());
+    EXPECT_EQ(factory.ArchetypeLayers().size(), 2u);
+}
+
+TEST_F(EntityFactory, FileNameRule) {
+    struct Case {
+        const char* file;
+        const char* layer;
+    };
+    for (const Case& c : {Case{"Rock.json", "Main Game"}, Case{"UI_Button.json", "UI"},
+                          Case{"MenuUI_Back.json", "UI"}, Case{"Tilemap.json", ""}, Case{"UI_Tilemap.json", ""},
+                          Case{"ui_lower.json", "Main Game"}, Case{"Rock.txt", ""}, Case{".json", ""},
+                          Case{"Rock.JSON", ""}})
+        EXPECT_EQ(QWEntityFactory::LayerForFile(c.file), c.layer) << c.file;
+}
+
+TEST_F(EntityFactory, InitWaitsForAMainGameLayer) {
+    world.Object("Rock", kRock);
+    Add("Menu", false);
+    InitQuietly();
+    EXPECT_FALSE(factory.GetInit());
+    EXPECT_TRUE(factory.ArchetypeLayers().empty());
+
+    Scene* field = Add("Field", true);
+    InitQuietly();
+    EXPECT_TRUE(factory.GetInit());
+    EXPECT_TRUE(field->GetArchetypeECS()->HasArchetype("Rock"));
+}
+
+TEST_F(EntityFactory, MissingObjectsFolderIsAnEmptyList) {
+    std::filesystem::remove_all(world.dir.Path() / "Data/Objects");
+    Add("Field", true);
+    InitQuietly();
+    EXPECT_TRUE(factory.GetInit());
+    EXPECT_TRUE(factory.ArchetypeLayers().empty());
+}
+
+TEST_F(EntityFactory, BrokenObjectStaysRegisteredWithoutATemplate) {
+    world.Object("Broken", R"({"components": [)");
+    world.Object("Empty", "{}");
+    Scene* field = Add("Field", true);
+    const std::string out = InitQuietly();
+    EXPECT_NE(out.find("Could not Open file in path:./Data/Objects/Broken.json"), std::string::npos);
+    EXPECT_NE(out.find("Could not Open file in path:./Data/Objects/Empty.json"), std::string::npos);
+    EXPECT_EQ(factory.ArchetypeLayers().count("Broken"), 1u);
+    EXPECT_FALSE(field->GetArchetypeECS()->HasArchetype("Broken"));
+
+    // Fixed on disk, the next spawn reads it.
+    world.Object("Broken", kRock);
+    testing::internal::CaptureStdout();
+    Entity fixed = factory.SpawnArchetype("Broken");
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(field->GetECS()->HasComponent<Transform>(fixed.ID()));
+}
+
+TEST_F(EntityFactory, SpawnOfUnknownArchetypeOrMissingLayerGivesAnEmptyHandle) {
+    world.Object("UI_Button", kButton);
+    Add("Field", true);
+    Scene* hud = Add("HUD_UI", true);
+    InitQuietly();
+
+    testing::internal::CaptureStdout();
+    Entity unknown = factory.SpawnArchetype("Nobody");
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(unknown.ID(), 0u);
+    EXPECT_EQ(unknown.Parent(), nullptr);
+    EXPECT_NE(out.find("Nobody"), std::string::npos);
+
+    // The package without its UI layer (a menu package, say).
+    scenes.RemoveScene("HUD_UI");
+    delete hud;
+    testing::internal::CaptureStdout();
+    Entity orphan = factory.SpawnArchetype("UI_Button");
+    out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(orphan.ID(), 0u);
+    EXPECT_NE(out.find("UI_Button"), std::string::npos);
+}
+
+TEST_F(EntityFactory, BuildNamesClonesAndGuardsStoresWithoutALayer) {
+    world.Object("Rock", kRock);
+    Scene* field = Add("Field", true);
+    ECS* ecs = field->GetECS();
+
+    Entity bare = QWEntityFactory::Build(ecs, "");
+    EXPECT_NE(bare.ID(), 0u);
+    EXPECT_TRUE(ecs->EManager().Components(bare.ID()).empty());
+
+    testing::internal::CaptureStdout();
+    Entity named = QWEntityFactory::Build(ecs, "Rock", "Boulder");
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(named.Name(), "Boulder");
+    EXPECT_EQ(ecs->GetComponent<Transform>(named.ID()).Translation().x, 5.0f);
+    EXPECT_NE(named.ID(), bare.ID());
+
+    // A store of no layer (an editor preview, say) has no archetypes to read.
+    ECS loose;
+    Entity lone = QWEntityFactory::Build(&loose, "Rock");
+    EXPECT_NE(lone.ID(), 0u);
+    EXPECT_FALSE(loose.HasComponent<Transform>(lone.ID()));
+    EXPECT_EQ(QWEntityFactory::Build(nullptr, "Rock").ID(), 0u);
+}
+
+TEST_F(EntityFactory, ParticleBurstFollowsTheEntityTransform) {
+    world.Object("GenericParticleBurstVFX", R"({"components": [{"type": "Transform", "PosX": 1, "PosY": 2}]})");
+    world.Object("Rock", kRock);
+    Scene* field = Add("Field", true);
+    ECS* ecs = field->GetECS();
+    testing::internal::CaptureStdout();
+    Entity rock = QWEntityFactory::Build(ecs, "Rock");
+    Entity bare = QWEntityFactory::Build(ecs, "");
+    ecs->AddComponent<Tag>(bare.ID());
+    ecs->EManager().Add(bare.ID(), "", Tag::TypeName());
+    Entity onRock = QWEntityFactory::SpawnParticleEffectOnMe(ecs->GetComponent<Transform>(rock.ID()), "Sparks");
+    Entity onBare = QWEntityFactory::SpawnParticleEffectOnMe(ecs->GetComponent<Tag>(bare.ID()), "Sparks");
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(ecs->GetComponent<Transform>(onRock.ID()).Translation().x, 5.0f);
+    // Without a transform of its own the burst stays where its archetype puts it.
+    EXPECT_EQ(ecs->GetComponent<Transform>(onBare.ID()).Translation().x, 1.0f);
+    EXPECT_EQ(ecs->GetComponent<Transform>(onBare.ID()).Translation().y, 2.0f);
+}

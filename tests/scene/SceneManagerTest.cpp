@@ -1,0 +1,322 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "SceneFixture.h"
+#include "core/EventList.h"
+#include "core/Time.h"
+#include "graphics/CameraHandler.h"
+#include "graphics/QWGfx.h"
+#include "scene/QWSceneManager.h"
+
+using namespace scenetest;
+
+namespace {
+
+struct LayerRules : ::testing::Test {
+    void TearDown() override {
+        manager.Shutdown();
+        QWEngine::ClearRegistryForTests();
+    }
+    // Appends a layer; "name+" is active, a trailing "M" makes it a main-game layer.
+    Scene* Add(std::string name, bool active, bool mainGame = false) {
+        auto* layer = new Scene();
+        layer->AddName(name);
+        layer->mActive = active;
+        layer->mMainGame = mainGame;
+        manager.AddScene(layer);
+        return layer;
+    }
+    std::string Active() {
+        std::string text;
+        for (Scene* layer : manager.GetSceneList())
+            text += layer->mActive ? "1" : "0";
+        return text;
+    }
+
+    SceneWorld world;
+    QWSceneManager manager;
+};
+
+} // namespace
+
+TEST_F(LayerRules, UIMeansEveryLayerHoldingTheCapitalLetters) {
+    Add("UIHud", false);
+    Add("HudUI", false);
+    Add("MenuUIPanel", false);
+    Add("ui lower", false);
+    Add("Ui", false);
+    manager.activateScene("UI");
+    EXPECT_EQ(Active(), "11100");
+    manager.deactivateScene("UI");
+    EXPECT_EQ(Active(), "00000");
+}
+
+TEST_F(LayerRules, MainGameMeansEveryMainGameLayerBothWays) {
+    Add("Field", true, true);
+    Add("Menu", true);
+    Add("Backdrop", true, true);
+    manager.deactivateScene("Main Game");
+    EXPECT_EQ(Active(), "010");
+    manager.activateScene("Main Game");
+    EXPECT_EQ(Active(), "111");
+    manager.deactivateScene("Menu");
+    EXPECT_EQ(Active(), "101");
+    manager.activateScene("Menu");
+    EXPECT_EQ(Active(), "111");
+}
+
+TEST_F(LayerRules, QueriesFollowTheNameRules) {
+    Scene* plain = Add("Main Game", false);
+    Scene* hud = Add("GameUI", true);
+    Scene* ui = Add("UI", true);
+    EXPECT_EQ(manager.GetScene("Main Game"), plain); // no main-game layer: the literal name
+    EXPECT_EQ(manager.GetScene("UI"), hud);          // the first containing UI, not the exact one
+    EXPECT_EQ(manager.GetSceneIndex("UI"), 2);
+    EXPECT_EQ(manager.GetSceneIndex("Main Game"), 0);
+    EXPECT_EQ(manager.GetSceneIndex("Nothing"), -1);
+    EXPECT_EQ(manager.GetScene("Nothing"), nullptr);
+    EXPECT_FALSE(manager.SceneHasMainGame());
+    EXPECT_FALSE(manager.SceneIsMainGame("Nothing"));
+    EXPECT_EQ(manager.GetPlayer().ID(), 0u);
+    EXPECT_EQ(manager.GetPlayer().Parent(), nullptr);
+
+    Scene* field = Add("Field", true, true);
+    EXPECT_EQ(manager.GetScene("Main Game"), field);
+    EXPECT_TRUE(manager.SceneHasMainGame());
+    EXPECT_TRUE(manager.SceneIsMainGame("Main Game"));
+    EXPECT_FALSE(manager.SceneIsMainGame("UI"));
+
+    // The player of the first main-game layer only.
+    Scene* second = Add("Second", true, true);
+    Entity player(second->GetECS()->EManager().Create(), "Player", second->GetECS());
+    second->GetECS()->AddComponent<Transform>(player.ID());
+    second->GetECS()->EManager().Add(player.ID(), "Player", Transform::TypeName());
+    EXPECT_EQ(manager.GetPlayer().ID(), 0u);
+    Entity own(field->GetECS()->EManager().Create(), "Player", field->GetECS());
+    field->GetECS()->AddComponent<Transform>(own.ID());
+    field->GetECS()->EManager().Add(own.ID(), "Player", Transform::TypeName());
+    EXPECT_EQ(manager.GetPlayer().ID(), own.ID());
+    EXPECT_EQ(manager.GetPlayer().Parent(), field->GetECS());
+
+    // The camera layer is the first whose store has a camera manager, with or without cameras.
+    EXPECT_EQ(manager.GetSceneWithCamera(), nullptr);
+    ui->GetECS()->GetComponentManager<CameraHandler>();
+    EXPECT_EQ(manager.GetSceneWithCamera(), ui);
+}
+
+TEST_F(LayerRules, PauseAndResumeRestoreExactlyThePausedLayers) {
+    QWEngine::Instance().Add(&manager, QWSceneManager::Name());
+    manager.Init(); // no package list: no layers, but the events are subscribed
+    Add("Field", true, true);
+    Add("PauseMenu", false);
+    Add("GameUI", true);
+    Add("UI", false);
+
+    EventList::PauseGameEvent().Invoke(1);
+    EXPECT_EQ(Active(), "0000");
+    EXPECT_TRUE(manager.GamePaused());
+    EXPECT_EQ(manager.PausedLayers(), (std::vector<std::string>{"Field", "GameUI"}));
+
+    // The pause menu opens; a second pause adds it to the same list.
+    manager.activateScene("PauseMenu");
+    EventList::PauseGameEvent().Invoke(0);
+    EXPECT_EQ(manager.PausedLayers(), (std::vector<std::string>{"Field", "GameUI", "PauseMenu"}));
+    manager.activateScene("PauseMenu");
+
+    EventList::ResumeGameEvent().Invoke(7);
+    EXPECT_EQ(Active(), "1110");
+    EXPECT_FALSE(manager.GamePaused());
+    EXPECT_TRUE(manager.PausedLayers().empty());
+
+    // A paused layer named exactly "UI" resumes every layer holding UI.
+    manager.deactivateScene("Field");
+    manager.deactivateScene("PauseMenu");
+    manager.deactivateScene("GameUI");
+    manager.activateScene("UI");
+    EventList::PauseGameEvent().Invoke(1);
+    EventList::ResumeGameEvent().Invoke(1);
+    EXPECT_EQ(Active(), "0011");
+
+    // Resuming with nothing remembered only clears the flag.
+    manager.deactivateScene("UI");
+    manager.PauseLayers(1);
+    EXPECT_TRUE(manager.PausedLayers().empty());
+    EXPECT_TRUE(manager.GamePaused());
+    manager.ResumePausedLayers(1);
+    EXPECT_FALSE(manager.GamePaused());
+    EXPECT_EQ(Active(), "0000");
+
+    // After Unload the events reach the manager no more.
+    manager.Unload();
+    manager.activateScene("Field");
+    EventList::PauseGameEvent().Invoke(1);
+    EXPECT_EQ(Active(), "1000");
+    EXPECT_FALSE(EventList::PauseGameEvent().HasCallback("PauseSceneLayers"));
+    EXPECT_FALSE(EventList::ResumeGameEvent().HasCallback("ResumeSceneLayers"));
+}
+
+TEST_F(LayerRules, NoPackageListRunsWithNoLayerRulesAndWalksNowhere) {
+    testing::internal::CaptureStdout();
+    manager.Init();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("No scene packages"), std::string::npos);
+    EXPECT_TRUE(manager.GetSceneList().empty());
+    manager.NextScene();
+    manager.PreviousScene();
+    manager.FirstScene();
+    EXPECT_FALSE(manager.SwitchPending());
+}
+
+TEST_F(LayerRules, NextAndPreviousWrapAroundThePackageList) {
+    world.dir.Write("Data/Scenes/paths.json", R"({"list": [{"path": "A"}, {"path": "B"}, {"path": "C"}]})");
+    manager.Init();
+    ASSERT_EQ(manager.GetCurrent(), "A");
+    struct Case {
+        std::string current;
+        std::string next, previous;
+    };
+    // The current package is set through a completed switch to it.
+    for (const Case& c : {Case{"A", "B", "C"}, Case{"B", "C", "A"}, Case{"C", "A", "B"}, Case{"X", "B", "C"}}) {
+        SCOPED_TRACE(c.current);
+        manager.SwitchScene(c.current, false, -1.0f);
+        manager.LoadScene("");
+        ASSERT_EQ(manager.GetCurrent(), c.current);
+        manager.NextScene();
+        EXPECT_EQ(manager.SwitchTarget(), c.next);
+        manager.PreviousScene();
+        EXPECT_EQ(manager.SwitchTarget(), c.previous);
+        manager.FirstScene();
+        EXPECT_EQ(manager.SwitchTarget(), "A");
+    }
+}
+
+TEST_F(LayerRules, InstanceIsTheRegisteredManagerAndShutdownEmptiesTheList) {
+    EXPECT_EQ(QWSceneManager::Instance(), nullptr);
+    QWEngine::Instance().Add(&manager, QWSceneManager::Name());
+    EXPECT_EQ(QWSceneManager::Instance(), &manager);
+    Add("Field", true, true);
+    manager.Shutdown();
+    EXPECT_TRUE(manager.GetSceneList().empty());
+    EXPECT_EQ(manager.GetScene("Main Game"), nullptr);
+}
+
+TEST_F(LayerRules, CompletedSwitchKeepsPausedNamesAndResetsThePauseOnce) {
+    world.dir.Write("Data/Scenes/ScenePkg/Next.scene",
+                    R"({"list": [{"path": "Field", "active": 0, "main game": 1}, {"path": "Other", "active": 0}]})");
+    Add("Field", true, true);
+    manager.PauseLayers(1);
+    manager.SwitchScene("Next", false, 0.5f);
+    manager.LoadScene("");
+    EXPECT_EQ(manager.GetCurrent(), "Next");
+    EXPECT_TRUE(manager.SwitchTarget().empty());
+    EXPECT_FALSE(manager.GamePaused()); // the one-shot reset was armed at construction
+    manager.ResumePausedLayers(1);
+    EXPECT_EQ(Active(), "10");
+
+    // Not armed again: a later switch keeps the pause.
+    manager.PauseLayers(1);
+    manager.SwitchScene("Next", false, -1.0f);
+    manager.LoadScene("");
+    EXPECT_TRUE(manager.GamePaused());
+    manager.ResetGamePausedOnSceneSwitch();
+    manager.SwitchScene("Next", false, -1.0f);
+    manager.LoadScene("");
+    EXPECT_FALSE(manager.GamePaused());
+}
+
+TEST_F(LayerRules, VignetteAfterALoadFollowsTheMainGameLayer) {
+    QWGfx gfx;
+    QWEngine::Instance().Add(&gfx, QWGfx::Name());
+    world.dir.Write("Data/Scenes/ScenePkg/Level.scene", R"({"list": [{"path": "Field", "active": 1, "main game": 1}]})");
+    world.dir.Write("Data/Scenes/ScenePkg/Menu.scene", R"({"list": [{"path": "Buttons", "active": 1}]})");
+    struct Case {
+        const char* package;
+        float before, after;
+    };
+    for (const Case& c : {Case{"Level", 3.0f, 15.0f}, Case{"Menu", 3.0f, 0.0f}, Case{"Missing", 3.0f, 3.0f}}) {
+        SCOPED_TRACE(c.package);
+        gfx.SetVignetteValue(c.before);
+        gfx.SetVignetteColor(glm::vec3(1.0f));
+        manager.SwitchScene(c.package, false, -1.0f);
+        manager.LoadScene("");
+        EXPECT_EQ(gfx.GetVignetteValue(), c.after);
+        if (c.after == 15.0f) {
+            EXPECT_EQ(gfx.GetRenderSettings().vignetteColor, glm::vec3(0.0f));
+        }
+    }
+    // The fade is the graphics module's.
+    EXPECT_EQ(&manager.Alpha(), &gfx.GetRenderSettings().alpha);
+}
+
+TEST_F(LayerRules, RestartAndStopInOneFrameRaiseOnlyStopOnce) {
+    int restarts = 0, stops = 0;
+    EventList::RestartMainGameEvent().Subscribe([&](int) { ++restarts; }, "CountRestart");
+    EventList::StopMainGameEvent().Subscribe([&](int) { ++stops; }, "CountStop");
+    manager.Restart() = true;
+    manager.Stop() = true;
+    manager.Update();
+    manager.Update();
+    EventList::RestartMainGameEvent().Unsubscribe("CountRestart");
+    EventList::StopMainGameEvent().Unsubscribe("CountStop");
+    EXPECT_EQ(restarts, 0);
+    EXPECT_EQ(stops, 1);
+    EXPECT_FALSE(manager.Restart());
+    EXPECT_FALSE(manager.Stop());
+}
+
+TEST_F(LayerRules, LaterRestartReloadsTheCurrentPackageInTheSameFrame) {
+    world.dir.Write("Data/Scenes/paths.json", R"({"list": [{"path": "Level"}]})");
+    world.dir.Write("Data/Scenes/ScenePkg/Level.scene", R"({"list": [{"path": "Field", "active": 1, "main game": 1}]})");
+    world.Layer("Field", R"({"list": [{"name": "Rock", "components": [{"type": "Lossy", "a": 1}]}]})");
+    manager.Init();
+    QWSceneManager::SwitchFrameCounter() = 5;
+    Scene* before = manager.GetSceneList()[0];
+    before->GetECS()->GetComponent<Lossy>(Named(*before, "Rock")).a = 9;
+    manager.RestartScene();
+    manager.Update();
+    EXPECT_FALSE(manager.SwitchPending());
+    ASSERT_EQ(manager.GetSceneList().size(), 1u);
+    Scene* after = manager.GetSceneList()[0];
+    EXPECT_EQ(after->GetECS()->GetComponent<Lossy>(Named(*after, "Rock")).a, 1);
+    EXPECT_EQ(manager.Alpha(), 1.0f);
+    QWSceneManager::SwitchFrameCounter() = 6;
+}
+
+namespace {
+double gClock = 0.0;
+double Clock() { return gClock; }
+} // namespace
+
+TEST_F(LayerRules, KeptSwitchReadsTheTargetFromItsPlayCopiesOnly) {
+    world.dir.Write("Data/Scenes/paths.json", R"({"list": [{"path": "Edit"}]})");
+    world.dir.Write("Data/Scenes/ScenePkg/Edit.scene", R"({"list": [{"path": "Field", "active": 1, "main game": 1}]})");
+    world.dir.Write("Data/Scenes/ScenePkg/Load Screen.scene", R"({"list": [{"path": "Loading", "active": 1}]})");
+    world.Layer("Field", R"({"list": [{"name": "Saved", "components": [{"type": "Lossy", "a": 1}]}]})");
+    world.Layer("Loading", R"({"list": [{"name": "Spinner", "components": [{"type": "Lossy", "a": 2}]}]})");
+    world.Layer("tempLoading", R"({"list": [{"name": "Wrong", "components": [{"type": "Lossy", "a": 3}]}]})");
+    world.Layer("tempField", R"({"list": [{"name": "Played", "components": [{"type": "Lossy", "a": 4}]}]})");
+    Time::ResetForTests();
+    gClock = 0.0;
+    Time::SetClockSource(&Clock);
+    manager.Init();
+    manager.SwitchScene("Edit", true, -1.0f);
+    std::vector<std::string> seen;
+    for (int frame = 0; frame < 60 && manager.SwitchPending(); ++frame) {
+        gClock += 0.1;
+        Time::UpdateDeltaTime();
+        manager.Update();
+        for (Scene* layer : manager.GetSceneList())
+            for (const char* name : {"Saved", "Spinner", "Wrong", "Played"})
+                if (Named(*layer, name) != 0 && (seen.empty() || seen.back() != name))
+                    seen.push_back(name);
+    }
+    Time::SetClockSource(nullptr);
+    Time::ResetForTests();
+    EXPECT_FALSE(manager.SwitchPending());
+    EXPECT_EQ(seen, (std::vector<std::string>{"Saved", "Spinner", "Played"}));
+    EXPECT_FALSE(world.Exists("Data/Scenes/Layers/tempField.qws"));
+    EXPECT_TRUE(world.Exists("Data/Scenes/Layers/tempLoading.qws"));
+    EXPECT_TRUE(world.Exists("Data/Scenes/Layers/Field.qws"));
+}
