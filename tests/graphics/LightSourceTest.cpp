@@ -19,6 +19,7 @@
 #include "graphics/QWGfx.h"
 #include "graphics/QWRenderer.h"
 #include "world/QWNavigationMesh.h"
+#include "world/Tileset.h"
 
 namespace {
 
@@ -35,13 +36,13 @@ void Advance(LightSource& light, float seconds, float dt = 0.01f) {
         light.Update(dt);
 }
 
-// A navigation module with a (dummy, never dereferenced) polymap so lights only animate.
+// A navigation module holding an (empty) polymap, so lights only animate.
 class Lights : public testing::Test {
 protected:
     Lights() {
         QWEngine::ClearRegistryForTests();
         QWEngine::Instance().Add(&navigation, QWNavigationMesh::Name());
-        navigation.GetPolymap() = reinterpret_cast<Polymap*>(&polymapStandIn);
+        navigation.GetPolymap() = &polymap;
         ecs.AddComponent<Transform>(1).Translation() = vector2D(3.0f, 4.0f);
     }
     ~Lights() override {
@@ -58,7 +59,7 @@ protected:
         return light;
     }
 
-    int polymapStandIn = 0;
+    Polymap polymap{std::vector<int>(9, 0), 3, 3, Tileset()};
     QWNavigationMesh navigation;
     ECS ecs;
 };
