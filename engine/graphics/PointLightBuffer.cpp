@@ -4,6 +4,7 @@
 
 #include "core/QWEngine.h"
 #include "graphics/Camera.h"
+#include "graphics/GLCall.h"
 #include "graphics/QWCameraController.h"
 #include "graphics/QWRenderer.h"
 #include "graphics/QWShaderManager.h"
@@ -25,7 +26,8 @@ void PointLightBuffer::AddRecord(const PointLightRecord& record) {
 }
 
 void PointLightBuffer::GenerateBuffer() {
-    if (mBufferID != 0 || mWorldLights.empty())
+    // Without a context (tools, tests) the buffer is made by the first submission that has one.
+    if (mBufferID != 0 || mWorldLights.empty() || !glcall::HasContext())
         return;
     QWShaderManager* shaders = QWEngine::Instance().Get<QWShaderManager>();
     Shader* shader = shaders ? shaders->Get("pointLighting") : nullptr;

@@ -13,8 +13,10 @@
 #include "core/QWEngine.h"
 #include "core/QWOptions.h"
 #include "graphics/Camera.h"
+#include "graphics/Polymap.h"
 #include "graphics/QWCameraController.h"
 #include "graphics/QWRenderer.h"
+#include "world/QWNavigationMesh.h"
 
 namespace {
 
@@ -191,11 +193,26 @@ void QWGfx::EndRender() {
     unsigned sceneTexture = Buffer(mLightRendered ? "lightingBuffer" : "sceneBuffer").GetTextureID(0);
     const unsigned bloomTexture = postFx ? Buffer("blurVBuffer").GetTextureID(0) : 0;
 
-    // The polymap lighting pass joins here with the navigation module's polymap; without one the
-    // combine pass reads the scene unflipped.
-    const bool flip = false;
-
     QWRenderer* renderer = Renderer();
+
+    // With a polymap the lighting passes draw into "lightingBuffer", which the combine pass then
+    // reads; with lighting switched off the combine pass flips instead.
+    bool flip = false;
+    auto* navigation = QWEngine::Instance().Get<QWNavigationMesh>();
+    if (Polymap* polymap = navigation != nullptr ? navigation->GetPolymap() : nullptr) {
+        if (mRunLighting && !mFrameBuffers.empty()) {
+            Buffer("lightingBuffer").BeginRender();
+            if (renderer != nullptr) {
+                renderer->RenderPolymapLighting(sceneTexture, polymap->FanBufferID(), polymap->MaskBufferID());
+                renderer->RenderPointLighting(sceneTexture);
+            }
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            sceneTexture = Buffer("lightingBuffer").GetTextureID(0);
+        } else if (!mRunLighting) {
+            flip = true;
+        }
+    }
+
     if (renderer != nullptr)
         renderer->RenderCombined(mSettings, sceneTexture, bloomTexture, kBloom, flip);
 

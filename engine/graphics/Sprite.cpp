@@ -16,6 +16,7 @@
 #include "graphics/QWGfx.h"
 #include "graphics/QWMeshManager.h"
 #include "graphics/QWSpriteSourceManager.h"
+#include "graphics/QWTileLightManager.h"
 #include "graphics/SpriteSource.h"
 #include "graphics/SpriteSourceFile.h"
 #include "graphics/Texture.h"
@@ -251,8 +252,16 @@ void Sprite::Draw() const {
     if (transform == nullptr)
         return;
     const glm::mat4 model = transform->Matrix2D();
-    // Tile lights tint lit sprites once the tile-light manager provides the accumulated light.
-    const glm::vec4 tint = mTint;
+    // Tile lights tint lit sprites.
+    glm::vec4 tint = mTint;
+    auto* lights = QWEngine::Instance().Get<QWTileLightManager>();
+    auto* graphics = QWEngine::Instance().Get<QWGfx>();
+    if (lights != nullptr && graphics != nullptr && graphics->GetRunLighting() && mHasLighting) {
+        const glm::vec4 light = lights->CalculateAccumulatedLight(transform->Translation());
+        tint.r *= light.r + light.a;
+        tint.g *= light.g + light.a;
+        tint.b *= light.b + light.a;
+    }
 
     if (mText.empty()) {
         Queue(model, static_cast<int>(mFrameIndex), tint);

@@ -9,7 +9,9 @@
 #include "graphics/Animation.h"
 #include "graphics/Animator.h"
 #include "graphics/CameraHandler.h"
+#include "graphics/LightSource.h"
 #include "graphics/Sprite.h"
+#include "graphics/TileLight.h"
 
 // The order follows the table of component types; each component family adds its own rows in place.
 void QWComponentFactory::Init() {
@@ -21,6 +23,8 @@ void QWComponentFactory::Init() {
     RegisterComponent<CameraHandler>();
     RegisterComponent<Owner>();
     RegisterComponent<Animator>();
+    RegisterComponent<LightSource>();
+    RegisterComponent<TileLight>();
 }
 
 void QWComponentFactory::Update() {}
