@@ -88,7 +88,8 @@ void QWSceneManager::Update() {
         ecs->Draw();
     }
 
-    // TODO(navigation): QWNavigationMesh::Draw here, once the navigation module has it.
+    if (auto* navigation = Registered<QWNavigationMesh>())
+        navigation->Draw();
 
     if (gfx != nullptr)
         gfx->EndRender();
@@ -186,8 +187,11 @@ void QWSceneManager::LoadScene(std::string name) {
         return;
     }
 
-    // TODO(navigation): delete the navigation module's polymap (GetPolymap) and clear its pointer,
-    // once the navigation module has one.
+    QWNavigationMesh* navigation = Registered<QWNavigationMesh>();
+    if (navigation != nullptr && navigation->GetPolymap() != nullptr) {
+        delete navigation->GetPolymap();
+        navigation->GetPolymap() = nullptr;
+    }
     QWSceneManager::Shutdown();
     if (auto* lights = Registered<QWTileLightManager>())
         lights->Shutdown();
@@ -197,9 +201,11 @@ void QWSceneManager::LoadScene(std::string name) {
         mCurrent = mTarget;
         BuildLayers(mKeepTemp);
     }
-    // TODO(navigation): re-initialise the navigation module (Shutdown, Init) when it is not initialised
-    // (GetInit), or when the new layers have a main-game layer and the target differs from mPrevious;
-    // then ResetInfluenceData after the steps below.
+    // A reload of the same package keeps the navigation data.
+    if (navigation != nullptr && (!navigation->GetInit() || (SceneHasMainGame() && mTarget != mPrevious))) {
+        navigation->Shutdown();
+        navigation->Init();
+    }
     if (auto* factory = Registered<QWEntityFactory>())
         if (!factory->GetInit()) {
             factory->Shutdown();
@@ -208,6 +214,8 @@ void QWSceneManager::LoadScene(std::string name) {
     if (!SceneHasMainGame())
         if (auto* checkpoints = Registered<QWCheckpointManager>())
             checkpoints->Init();
+    if (navigation != nullptr)
+        navigation->ResetInfluenceData();
     mTarget.clear();
     mKeepTemp = false;
     if (mResetPausedOnSwitch) {

@@ -20,6 +20,8 @@ public:
     void Update() override;
     void Shutdown() override;
     void Draw() {}
+    // Clears the grid's influence values; the grid keeps none until path finding arrives.
+    void ResetInfluenceData() {}
 
     // Queues one translucent debug square of that size at the cell's centre.
     void DrawDebugTile(const NavNode& cell, glm::vec2 size, glm::vec4 colour);

@@ -9,6 +9,8 @@
 #include "graphics/CameraHandler.h"
 #include "graphics/QWGfx.h"
 #include "scene/QWSceneManager.h"
+#include "world/QWNavigationMesh.h"
+#include "world/Tileset.h"
 
 using namespace scenetest;
 
@@ -319,4 +321,18 @@ TEST_F(LayerRules, KeptSwitchReadsTheTargetFromItsPlayCopiesOnly) {
     EXPECT_FALSE(world.Exists("Data/Scenes/Layers/tempField.qws"));
     EXPECT_TRUE(world.Exists("Data/Scenes/Layers/tempLoading.qws"));
     EXPECT_TRUE(world.Exists("Data/Scenes/Layers/Field.qws"));
+}
+
+TEST_F(LayerRules, CompletedSwitchReleasesTheNavigationPolymap) {
+    QWNavigationMesh navigation;
+    QWEngine::Instance().Add(&navigation, QWNavigationMesh::Name());
+    world.dir.Write("Data/Scenes/ScenePkg/Next.scene", R"({"list": [{"path": "Field", "active": 1, "main game": 1}]})");
+    Tileset tileset;
+    navigation.GetPolymap() = new Polymap(std::vector<int>(16, 0), 4, 4, tileset);
+    Add("Field", true, true);
+    manager.SwitchScene("Next", false, -1.0f);
+    manager.LoadScene("");
+    // Deleted, not leaked (the sanitizer build reports a leak otherwise), and the pointer is cleared.
+    EXPECT_EQ(navigation.GetPolymap(), nullptr);
+    EXPECT_EQ(manager.GetCurrent(), "Next");
 }
