@@ -131,7 +131,13 @@ const rapidjson::Value* JsonHelper::GetObject(const rapidjson::Value& o, const c
 }
 
 float JsonHelper::AsFloat(const rapidjson::Value& v, float fallback) {
-    return v.IsNumber() ? static_cast<float>(v.GetDouble()) : fallback;
+    if (!v.IsNumber())
+        return fallback;
+    // A number beyond the float range has no float value: converting it would be undefined.
+    const double d = v.GetDouble();
+    if (d > std::numeric_limits<float>::max() || d < std::numeric_limits<float>::lowest())
+        return fallback;
+    return static_cast<float>(d);
 }
 int JsonHelper::AsInt(const rapidjson::Value& v, int fallback) { return ClampedNumber<int>(v, fallback); }
 unsigned JsonHelper::AsUInt(const rapidjson::Value& v, unsigned fallback) { return ClampedNumber<unsigned>(v, fallback); }

@@ -79,6 +79,15 @@ TEST(JsonHelper, GettersGiveTheDefaultForMissingOrWrongTypes) {
     EXPECT_TRUE(JsonHelper::Has(doc, "n"));
 }
 
+TEST(JsonHelper, FloatOutsideTheFloatRangeGivesTheDefault) {
+    auto doc = Parse(R"({"huge": 1e300, "tiny": -1e300, "max": 3.4e38, "small": 1e-300})");
+    ASSERT_FALSE(doc.HasParseError());
+    EXPECT_FLOAT_EQ(JsonHelper::GetFloat(doc, "huge", 7.0f), 7.0f);
+    EXPECT_FLOAT_EQ(JsonHelper::GetFloat(doc, "tiny", 7.0f), 7.0f);
+    EXPECT_EQ(JsonHelper::GetFloat(doc, "max"), 3.4e38f);
+    EXPECT_EQ(JsonHelper::GetFloat(doc, "small", 7.0f), 0.0f);
+}
+
 TEST(JsonHelper, NonObjectsAndNullKeysFindNothing) {
     auto array = Parse("[1, 2]");
     EXPECT_EQ(JsonHelper::GetInt(array, "x", 5), 5);
