@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fails when engine or launcher code calls the C library's rand()/srand() outside the engine's random source.
 root=${1:-.}
-hits=$(grep -rnE '(^|[^A-Za-z0-9_:.>])s?rand[[:space:]]*\(' "$root/engine" "$root/launcher" \
+# Plain, std:: and :: calls count; members (a.rand(), p->rand(), Foo::rand()) do not.
+hits=$(grep -rnE '(^|[^A-Za-z0-9_:.>]|(^|[^A-Za-z0-9_:])(std)?::)s?rand[[:space:]]*\(' "$root/engine" "$root/launcher" \
         --include='*.cpp' --include='*.h' --include='*.hpp' \
         | grep -v "engine/core/Random\.\(h\|cpp\):" || true)
 if [ -n "$hits" ]; then
