@@ -379,7 +379,7 @@ void MemoryManager::deleteA(const void* pointer) {
 
 void* MemoryManager::Alloc(std::uint64_t size, Location location) {
     for (auto* chain : FSA) {
-        if (chain && size + 4 <= chain->BlockSize()) {
+        if (chain && chain->BlockSize() >= 4 && size <= chain->BlockSize() - 4) {
             if (void* block = chain->Alloc(location))
                 return block;
             break;
