@@ -212,3 +212,47 @@ TEST(SaveFidelity, ArchetypeThatListsATypeItDoesNotHold) {
     json.EndArray();
     EXPECT_NE(std::string(buffer.GetString()).find("\"a\": 4"), std::string::npos);
 }
+
+// A hand-edited layer or object file with values of the wrong type loads what it can.
+TEST_F(Layers, ValuesOfTheWrongTypeAreIgnored) {
+    world.Object("Odd", R"({"components": [
+        {"type": "Transform", "PosX": "far", "PosY": 4, "ScaleX": [1], "Rotation": true},
+        {"type": "Tag", "Tag": 5, "SecondaryTags": {"Tag0": "ok", "Tag1": 3}},
+        {"type": 9}, 4, "Lossy",
+        {"type": "Children", "children": [{"archetype": 4, "name": 7}, "x", [1]]}]})");
+    world.Object("Flat", R"({"components": {"type": "Lossy", "a": 2}})");
+    world.Layer("Odd", R"({"list": [
+        {"name": 12, "archetype": 5, "components": 3},
+        {"name": "A", "archetype": "Odd", "components": {"type": "Lossy"}},
+        {"name": "B", "archetype": "Flat", "components": [
+            {"type": "Transform", "PosY": null}, {"type": "Tag", "SecondaryTags": [1, 2]},
+            {"type": "Lossy", "a": "x", "b": 2.5}, {"type": "Children", "children": {"a": 1}}]},
+        {"name": "C", "archetype": ["Odd"]}]})");
+    Scene layer;
+    ::testing::internal::CaptureStdout();
+    layer.SceneDeserialize("Odd", false);
+    ::testing::internal::GetCapturedStdout();
+    ECS& ecs = *layer.GetECS();
+
+    EXPECT_EQ(layer.GetECS()->EManager().GetNameByID(1), ""); // a number is no name: nothing recorded
+    const unsigned a = Named(layer, "A");
+    ASSERT_NE(a, 0u);
+    Transform& transform = ecs.GetComponent<Transform>(a);
+    EXPECT_EQ(transform.Translation().x, 0.0f);
+    EXPECT_EQ(transform.Translation().y, 4.0f);
+    EXPECT_EQ(transform.Scale().x, 100.0f); // the default
+    EXPECT_EQ(ecs.GetComponent<Tag>(a).ETag(), "");
+    ASSERT_EQ(ecs.GetComponent<Tag>(a).GetSecondaryTags().size(), 2u);
+    EXPECT_EQ(ecs.GetComponent<Tag>(a).GetSecondaryTags()[0], "ok");
+    EXPECT_TRUE(ecs.HasComponent<Children>(a));
+
+    const unsigned b = Named(layer, "B");
+    ASSERT_NE(b, 0u);
+    EXPECT_EQ(ecs.GetComponent<Lossy>(b).a, 0);
+    EXPECT_TRUE(ecs.GetComponent<Tag>(b).GetSecondaryTags().empty());
+    EXPECT_TRUE(ecs.GetComponent<Children>(b).ChildrenID().empty());
+    EXPECT_EQ(Named(layer, "C"), 0u); // no archetype, no components: nothing recorded
+
+    // And it saves again.
+    EXPECT_EQ(layer.SceneSerialize(false), 0);
+}
