@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 
 #include "core/JsonHelper.h"
@@ -14,6 +15,9 @@
 namespace {
 
 constexpr int kLattice = 32;
+// The debug-tile window never reaches further than this from the light (a radius typed too large in
+// content would otherwise sample hundreds of millions of cells, or overflow the int).
+constexpr int kMaxTileReach = 256 * kLattice;
 
 } // namespace
 
@@ -130,14 +134,16 @@ void LightSource::DrawTiles() {
     auto* navigation = QWEngine::Instance().Get<QWNavigationMesh>();
     Transform& transform = GetComponent<Transform>();
     const glm::vec2 point(transform.Translation().x + 0.25f * transform.Scale().x, transform.Translation().y);
-    const int reach = static_cast<int>(mCurrentRadius * kLattice);
-    if (reach <= 0)
+    const float wanted = mCurrentRadius * kLattice;
+    if (!(wanted >= 1.0f))
         return;
+    const float falloff = std::min(wanted, static_cast<float>(std::numeric_limits<int>::max()));
+    const int reach = static_cast<int>(std::min(falloff, static_cast<float>(kMaxTileReach)));
     const NavigationGrid& grid = navigation->Grid();
     const glm::vec2 centre = grid.CellCentre(grid.CellFromPosition(point, glm::vec2(kLattice)));
     for (const NavNode& node : LitCells(grid, point, reach)) {
         const float d = glm::distance(grid.CellCentre(node), centre);
-        float alpha = (static_cast<float>(reach) - d) / static_cast<float>(reach) - 0.3f;
+        float alpha = (falloff - d) / falloff - 0.3f;
         if (alpha == 0.0f)
             alpha = 0.1f;
         mColor.a = alpha;
@@ -149,6 +155,7 @@ std::vector<NavNode> LightSource::LitCells(const NavigationGrid& grid, glm::vec2
     std::vector<NavNode> lit;
     if (reach <= 0 || grid.CellWidth() <= 0.0f || grid.CellHeight() <= 0.0f)
         return lit;
+    reach = std::min(reach, kMaxTileReach);
     const glm::vec2 centre = grid.CellCentre(grid.CellFromPosition(point, glm::vec2(kLattice)));
     const float left = centre.x - static_cast<float>(reach);
     const float right = centre.x + static_cast<float>(reach);

@@ -258,3 +258,17 @@ TEST_F(Lights, WithoutAPolymapTheLightDrawsDebugTiles) {
     EXPECT_EQ(gfx.DebugShapes().front().transform[3], glm::vec4(centre, 0, 1));
     EXPECT_NEAR(gfx.DebugShapes().front().color.a, 0.7f, 1e-5f);
 }
+
+TEST_F(Lights, AHugeRadiusFromContentDrawsABoundedWindowOfTiles) {
+    QWGfx gfx;
+    QWEngine::Instance().Add(&gfx, QWGfx::Name());
+    navigation.GetPolymap() = nullptr;
+    NavigationGrid& grid = navigation.GridLocation();
+    grid.SetMapSize(9, 9);
+    grid.SetCellSize(64, 64);
+    LightSource& light = Read(R"({"radius":1e12})");
+    light.Update(0.016f);
+    // At most 256 lattice steps each way: a window of 513 x 513 samples, far fewer 64-unit cells.
+    EXPECT_FALSE(gfx.DebugShapes().empty());
+    EXPECT_LE(gfx.DebugShapes().size(), 513u * 513u);
+}
