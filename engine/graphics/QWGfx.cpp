@@ -173,17 +173,17 @@ void QWGfx::EndRender() {
     camera = MainCamera();
 
     for (const auto& [key, data] : mSceneQueue)
-        Render(data);
+        DrawQueued(data);
     for (const auto& [key, data] : mTransparentQueue)
-        Render(data);
+        DrawQueued(data);
 
     glDisable(GL_DEPTH_TEST);
     glClear(GL_DEPTH_BUFFER_BIT);
 
     for (const DebugShape& shape : mDebugShapes)
-        RenderDebug(shape.transform, shape.type, shape.color);
+        DrawDebugShape(shape.transform, shape.type, shape.color);
     for (const LineRenderData& line : mDebugLines)
-        RenderDebug(CalculateLineTransform(line), ColliderType::Square, line.color);
+        DrawDebugShape(CalculateLineTransform(line), ColliderType::Square, line.color);
 
     if (postFx)
         ApplyPostFx();
@@ -242,8 +242,18 @@ void QWGfx::HandleDebugKeys() {
         mSightDebugDraw = !mSightDebugDraw;
 }
 
+// Outside a frame the camera of the last frame may be gone: take the main camera as it is now.
 void QWGfx::Render(const RenderData& data) {
-    camera = MainCamera(); // never a camera the controller has let go of since the last frame
+    camera = MainCamera();
+    DrawQueued(data);
+}
+
+void QWGfx::RenderDebug(glm::mat4 transform, ColliderType type, glm::vec4 color) {
+    camera = MainCamera();
+    DrawDebugShape(transform, type, color);
+}
+
+void QWGfx::DrawQueued(const RenderData& data) {
     Buffer("sceneBuffer").BeginRender();
     if (QWRenderer* renderer = Renderer(); renderer != nullptr && camera != nullptr) {
         if (data.lit)
@@ -254,8 +264,7 @@ void QWGfx::Render(const RenderData& data) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void QWGfx::RenderDebug(glm::mat4 transform, ColliderType type, glm::vec4 color) {
-    camera = MainCamera();
+void QWGfx::DrawDebugShape(glm::mat4 transform, ColliderType type, glm::vec4 color) {
     Buffer("sceneBuffer").BeginRender();
     if (QWRenderer* renderer = Renderer(); renderer != nullptr && camera != nullptr)
         renderer->RenderDebug(camera, transform, type, color);

@@ -90,6 +90,9 @@ public:
     static const std::vector<std::string>& FrameBufferNames();
 
 private:
+    // Draw with the camera EndRender took for this frame.
+    void DrawQueued(const RenderData& data);
+    void DrawDebugShape(glm::mat4 transform, ColliderType type, glm::vec4 color);
     FrameBuffer& Buffer(const std::string& name) { return mFrameBuffers.at(name); }
     void HandleDebugKeys();
     // Resizes every frame buffer whose size differs.

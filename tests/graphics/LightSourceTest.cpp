@@ -241,13 +241,21 @@ TEST_F(LitCells, LargeReachStaysIterative) {
     EXPECT_GT(cells.size(), 10000u);
 }
 
-TEST_F(Lights, WithoutAPolymapTheLightDrawsDebugTiles) {
+// Without a polymap a light draws debug tiles over a 9 x 9 grid of 64-unit cells.
+class DebugTileLights : public Lights {
+protected:
+    DebugTileLights() {
+        QWEngine::Instance().Add(&gfx, QWGfx::Name());
+        navigation.GetPolymap() = nullptr;
+        grid.SetMapSize(9, 9);
+        grid.SetCellSize(64, 64);
+    }
+
     QWGfx gfx;
-    QWEngine::Instance().Add(&gfx, QWGfx::Name());
-    navigation.GetPolymap() = nullptr;
     NavigationGrid& grid = navigation.GridLocation();
-    grid.SetMapSize(9, 9);
-    grid.SetCellSize(64, 64);
+};
+
+TEST_F(DebugTileLights, WithoutAPolymapTheLightDrawsDebugTiles) {
     LightSource& light = Read(R"({"radius":2})");
     Transform& transform = ecs.GetComponent<Transform>(1);
     transform.Scale() = vector2D(0, 0);
@@ -259,13 +267,7 @@ TEST_F(Lights, WithoutAPolymapTheLightDrawsDebugTiles) {
     EXPECT_NEAR(gfx.DebugShapes().front().color.a, 0.7f, 1e-5f);
 }
 
-TEST_F(Lights, AHugeRadiusFromContentDrawsABoundedWindowOfTiles) {
-    QWGfx gfx;
-    QWEngine::Instance().Add(&gfx, QWGfx::Name());
-    navigation.GetPolymap() = nullptr;
-    NavigationGrid& grid = navigation.GridLocation();
-    grid.SetMapSize(9, 9);
-    grid.SetCellSize(64, 64);
+TEST_F(DebugTileLights, AHugeRadiusFromContentDrawsABoundedWindowOfTiles) {
     LightSource& light = Read(R"({"radius":1e12})");
     light.Update(0.016f);
     // At most 256 lattice steps each way: a window of 513 x 513 samples, far fewer 64-unit cells.
