@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string ReadGolden() {
-    std::ifstream in(std::string(QW_SOURCE_DIR) + "/tests/core/golden/Editor.ini", std::ios::binary);
+    std::ifstream in(qwtest::SourceDir() + "/tests/core/golden/Editor.ini", std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();

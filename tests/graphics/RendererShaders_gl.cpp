@@ -32,7 +32,7 @@ protected:
         return shader ? shader->GetID() : 0;
     }
 
-    qwtest::ScopedCwd cwd{QW_SOURCE_DIR};
+    qwtest::ScopedCwd cwd{qwtest::SourceDir()};
     QWShaderManager manager;
     std::string initOutput;
 };

@@ -29,7 +29,7 @@ class ShaderGL : public qwtest::GLTest {
 protected:
     ShaderGL() {
         fs::create_directories(temp.Path() / "Data");
-        fs::copy(fs::path(QW_SOURCE_DIR) / "Data" / "Shaders", temp.Path() / "Data" / "Shaders",
+        fs::copy(fs::path(qwtest::SourceDir()) / "Data" / "Shaders", temp.Path() / "Data" / "Shaders",
                  fs::copy_options::recursive);
         // A fixed two-program list, whatever the shipped list holds.
         WriteList(R"({"list":[{"path":"default"},{"path":"combineFilter"}]})");

@@ -13,7 +13,7 @@ using namespace scenetest;
 // complaint, and each level has its player, its camera and a UI layer.
 TEST(ShippedContent, PackagesLoadCleanly) {
     SceneWorld world; // registers the component factory
-    qwtest::ScopedCwd cwd(QW_SOURCE_DIR);
+    qwtest::ScopedCwd cwd(qwtest::SourceDir());
     QWSceneManager scenes;
     QWEntityFactory factory;
     QWEngine::Instance().Add(&scenes, QWSceneManager::Name());

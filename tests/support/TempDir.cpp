@@ -43,4 +43,9 @@ ScopedCwd::~ScopedCwd() {
     fs::current_path(mOld, ec);
 }
 
+const std::string& SourceDir() {
+    static const std::string dir = QW_SOURCE_DIR;
+    return dir;
+}
+
 } // namespace qwtest

@@ -21,6 +21,9 @@ private:
     std::filesystem::path mPath;
 };
 
+// The project's source root, where Data/ and tools/ live.
+const std::string& SourceDir();
+
 // Switches the working directory for the lifetime of the object.
 class ScopedCwd {
 public:
