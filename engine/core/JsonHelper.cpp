@@ -2,7 +2,12 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <iostream>
 #include <limits>
+#include <sstream>
+
+#include <rapidjson/error/en.h>
 
 namespace {
 
@@ -144,4 +149,69 @@ unsigned JsonHelper::AsUInt(const rapidjson::Value& v, unsigned fallback) { retu
 bool JsonHelper::AsBool(const rapidjson::Value& v, bool fallback) { return v.IsBool() ? v.GetBool() : fallback; }
 std::string JsonHelper::AsString(const rapidjson::Value& v, const std::string& fallback) {
     return v.IsString() ? std::string(v.GetString(), v.GetStringLength()) : fallback;
+}
+
+namespace {
+
+// Offset of the first bracket that opens a level deeper than `limit`, or npos. Brackets inside
+// strings do not count; anything else the parser rejects on its own.
+size_t FirstTooDeep(std::string_view text, unsigned limit) {
+    unsigned depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit)
+                return i;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return std::string_view::npos;
+}
+
+} // namespace
+
+bool JsonHelper::ParseText(rapidjson::Document& doc, std::string_view text, std::string& problem) {
+    doc.SetNull();
+    const size_t tooDeep = FirstTooDeep(text, kMaxContentDepth);
+    if (tooDeep != std::string_view::npos) {
+        problem = "nested deeper than " + std::to_string(kMaxContentDepth) + " levels at offset " +
+                  std::to_string(tooDeep);
+        return false;
+    }
+    doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
+    if (!doc.HasParseError())
+        return true;
+    problem = std::string(rapidjson::GetParseError_En(doc.GetParseError())) + " at offset " +
+              std::to_string(doc.GetErrorOffset());
+    doc.SetNull();
+    return false;
+}
+
+bool JsonHelper::ParseContent(rapidjson::Document& doc, std::string_view text, const std::string& file) {
+    std::string problem;
+    if (ParseText(doc, text, problem))
+        return true;
+    std::cout << "Unable to parse " << file << ": " << problem << std::endl;
+    return false;
+}
+
+bool JsonHelper::ReadContentFile(rapidjson::Document& doc, const std::string& path) {
+    doc.SetNull();
+    std::ifstream file(path, std::ios::binary);
+    if (!file.is_open()) {
+        std::cout << "Unable to open " << path << std::endl;
+        return false;
+    }
+    std::stringstream text;
+    text << file.rdbuf();
+    return ParseContent(doc, text.str(), path);
 }

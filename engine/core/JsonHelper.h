@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <rapidjson/document.h>
@@ -46,4 +47,19 @@ public:
     static unsigned AsUInt(const rapidjson::Value& value, unsigned fallback = 0);
     static bool AsBool(const rapidjson::Value& value, bool fallback = false);
     static std::string AsString(const rapidjson::Value& value, const std::string& fallback = "");
+
+    // Deepest nesting of arrays and objects a content file may have.
+    static constexpr unsigned kMaxContentDepth = 256;
+
+    // Every content loader parses through here. The parse is iterative and a text nested deeper than
+    // kMaxContentDepth is refused before any of it is built, so hostile input cannot exhaust the stack
+    // (neither while parsing nor while destroying the document). On failure `doc` is null, one line
+    // naming `file`, the reason and the byte offset is printed, and false returned.
+    static bool ParseContent(rapidjson::Document& doc, std::string_view text, const std::string& file);
+    // The same without the line: on failure `problem` holds the reason and offset, for callers with a
+    // message of their own.
+    static bool ParseText(rapidjson::Document& doc, std::string_view text, std::string& problem);
+    // Reads the whole file at `path` and parses it with ParseContent. A file that cannot be opened
+    // gives the line "Unable to open " + path, and false.
+    static bool ReadContentFile(rapidjson::Document& doc, const std::string& path);
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <rapidjson/document.h>
 
 #include "core/JsonHelper.h"
@@ -100,3 +102,74 @@ TEST(JsonHelper, NonObjectsAndNullKeysFindNothing) {
 }
 
 } // namespace
+
+namespace {
+
+struct ParseCase {
+    const char* what;
+    std::string text;
+    bool parses;
+    const char* reason; // part of the printed line when it does not parse
+};
+
+std::string Nest(size_t depth, const std::string& open, const std::string& inner, const std::string& close) {
+    std::string text;
+    for (size_t i = 0; i < depth; ++i)
+        text += open;
+    text += inner;
+    for (size_t i = 0; i < depth; ++i)
+        text += close;
+    return text;
+}
+
+} // namespace
+
+TEST(JsonHelper, ContentParseRefusesDeepNestsAndNamesTheFile) {
+    const ParseCase cases[] = {
+        {"deepest allowed", Nest(JsonHelper::kMaxContentDepth, "[", "1", "]"), true, ""},
+        {"one level too deep", Nest(JsonHelper::kMaxContentDepth + 1, "[", "1", "]"), false, "nested deeper than 256"},
+        {"100,000 open arrays", std::string(100000, '['), false, "nested deeper than 256 levels at offset 256"},
+        {"100,000 nested objects", Nest(100000, "{\"a\":", "1", "}"), false, "nested deeper than 256"},
+        {"brackets inside strings", "{\"s\": \"" + std::string(100000, '[') + "\\\"[{\"}", true, ""},
+        {"missing value", "{\"a\": }", false, "at offset 6"},
+        {"truncated", "{\"list\": [{\"path\": \"Le", false, "at offset"},
+        {"empty", "", false, "at offset 0"},
+        {"trailing comma", "[1, 2,]", false, "at offset 6"},
+    };
+    for (const auto& c : cases) {
+        rapidjson::Document doc;
+        testing::internal::CaptureStdout();
+        const bool parsed = JsonHelper::ParseContent(doc, c.text, "Data/Things/thing.json");
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(parsed, c.parses) << c.what;
+        if (c.parses) {
+            EXPECT_EQ(out, "") << c.what;
+            EXPECT_FALSE(doc.IsNull()) << c.what;
+        } else {
+            EXPECT_TRUE(doc.IsNull()) << c.what;
+            EXPECT_EQ(out.find("Unable to parse Data/Things/thing.json: "), 0u) << c.what << ": " << out;
+            EXPECT_NE(out.find(c.reason), std::string::npos) << c.what << ": " << out;
+            EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << c.what << ": " << out;
+        }
+    }
+}
+
+TEST(JsonHelper, ParseTextReportsWithoutPrinting) {
+    rapidjson::Document doc;
+    std::string problem;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(JsonHelper::ParseText(doc, "[1,", problem));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_NE(problem.find("at offset 3"), std::string::npos) << problem;
+    // A document parsed before is replaced, not kept, by a failed parse.
+    ASSERT_TRUE(JsonHelper::ParseText(doc, "{\"a\": 1}", problem));
+    EXPECT_FALSE(JsonHelper::ParseText(doc, std::string(1000, '{'), problem));
+    EXPECT_TRUE(doc.IsNull());
+}
+
+TEST(JsonHelper, ReadContentFileSaysWhenTheFileIsMissing) {
+    rapidjson::Document doc;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(JsonHelper::ReadContentFile(doc, "./no/such/file.json"));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Unable to open ./no/such/file.json\n");
+}

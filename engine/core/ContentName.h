@@ -1,0 +1,16 @@
+#pragma once
+#include <string_view>
+
+// Names that content files give for other content files (archetypes, layers, packages, textures,
+// sprite sheets, animations, shaders) become part of a path. Every loader checks them here: only a
+// plain name is accepted, so no file can lead outside its folder.
+namespace ContentName {
+
+// Not empty, no "/" or "\\" (hence not absolute), no "..".
+bool IsPlain(std::string_view name);
+
+// IsPlain, with one line for a refused name: `what` says what the name is for, `file` (when not
+// empty) where it was read.
+bool Accept(std::string_view name, std::string_view what, std::string_view file);
+
+} // namespace ContentName
