@@ -7,6 +7,7 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <rapidjson/document.h>
 
+#include "core/ContentName.h"
 #include "core/JsonHelper.h"
 #include "graphics/GLCall.h"
 
@@ -15,11 +16,15 @@ const std::string kShaderFolder = "./Data/Shaders/";
 const std::string kStageFolder = "./Data/Shaders/Data/";
 } // namespace
 
-bool Shader::ParseDescription(const std::string& text, std::string& name, std::vector<ShaderSource>& sources) {
+bool Shader::ParseDescription(const std::string& text, std::string& name, std::vector<ShaderSource>& sources,
+                              std::string* problem) {
     rapidjson::Document doc;
-    doc.Parse(text.c_str(), text.size());
-    if (doc.HasParseError())
+    std::string reason;
+    if (!JsonHelper::ParseText(doc, text, reason)) {
+        if (problem != nullptr)
+            *problem = reason;
         return false;
+    }
     if (JsonHelper::IsString(doc, "name"))
         name = JsonHelper::GetString(doc, "name");
     const std::pair<const char*, GLenum> stages[] = {
@@ -39,16 +44,42 @@ void Shader::Read(std::string name) {
         text << file.rdbuf();
         std::string parsedName = mName;
         std::vector<ShaderSource> parsed;
-        if (ParseDescription(text.str(), parsedName, parsed)) {
+        std::string problem;
+        if (ParseDescription(text.str(), parsedName, parsed, &problem)) {
             mName = parsedName;
             mSources = std::move(parsed);
+        } else {
+            std::cout << "Unable to parse " << mPath << ": " << problem << std::endl;
         }
         file.close();
+    }
+    // Stage names become paths: a program with a refused stage name is created but never built.
+    bool refused = false;
+    for (ShaderSource& source : mSources)
+        refused = !ContentName::Accept(source.file, "shader stage", mPath) || refused;
+    if (refused) {
+        mID = GL_GUARDED(glCreateProgram());
+        return;
     }
     for (ShaderSource& source : mSources)
         source.file = kStageFolder + source.file + ".glsl";
     Init(mSources);
 }
+
+namespace {
+const char* StageName(GLenum stage) {
+    switch (stage) {
+    case GL_VERTEX_SHADER:
+        return "VERTEX";
+    case GL_FRAGMENT_SHADER:
+        return "FRAGMENT";
+    case GL_COMPUTE_SHADER:
+        return "COMPUTE";
+    default:
+        return "UNKNOWN";
+    }
+}
+} // namespace
 
 void Shader::Init(std::vector<ShaderSource> sources) {
     const size_t n = sources.size();
@@ -76,21 +107,40 @@ void Shader::Init(std::vector<ShaderSource> sources) {
     }
 
     std::vector<GLuint> stages(n);
+    bool compiled = true;
     for (size_t i = 0; i < n; ++i) {
         const GLenum kind = sources[i].stage;
         stages[i] = GL_GUARDED(glCreateShader(kind));
         const char* code = texts[i].c_str();
         GL_GUARDED(glShaderSource(stages[i], 1, &code, nullptr));
         GL_GUARDED(glCompileShader(stages[i]));
-        check(stages[i], false);
+        if (!CompileSucceeded(stages[i], StageName(kind), sources[i].file))
+            compiled = false;
     }
     mID = GL_GUARDED(glCreateProgram());
-    for (GLuint stage : stages)
-        GL_GUARDED(glAttachShader(mID, stage));
-    GL_GUARDED(glLinkProgram(mID));
-    check(mID, true);
+    // A program with a stage that failed to compile is never linked: some drivers read freed memory
+    // when they link one.
+    if (compiled) {
+        for (GLuint stage : stages)
+            GL_GUARDED(glAttachShader(mID, stage));
+        GL_GUARDED(glLinkProgram(mID));
+        check(mID, true);
+    } else {
+        std::cout << "Shader " << mPath << " not linked: a stage failed to compile" << std::endl;
+    }
     for (GLuint stage : stages)
         glDeleteShader(stage);
+}
+
+bool Shader::CompileSucceeded(unsigned int stage, const char* stageName, const std::string& file) const {
+    GLint status = 0;
+    glGetShaderiv(stage, GL_COMPILE_STATUS, &status);
+    if (status != 0)
+        return true;
+    char log[512] = {};
+    GL_GUARDED(glGetShaderInfoLog(stage, 512, nullptr, log));
+    std::cout << "ERROR::SHADER::" << stageName << "::COMPILATION_FAILED " << file << "\n" << log << std::endl;
+    return false;
 }
 
 void Shader::check(unsigned int object, bool isProgram) const {

@@ -12,8 +12,8 @@ struct ShaderSource {
 };
 
 // One OpenGL program built from a description "./Data/Shaders/<name>.json" and its stage files in
-// "./Data/Shaders/Data/". Building never stops at an error: problems are printed and the program is
-// created all the same. The program itself is never deleted.
+// "./Data/Shaders/Data/". Problems are printed and the program object is created all the same, but a
+// program with a stage that failed to compile is not linked. The program itself is never deleted.
 class Shader {
 public:
     Shader() = default;
@@ -24,7 +24,9 @@ public:
     // Parses description text. False when it is not valid JSON; otherwise `name` is set when the
     // description has a string "name", and `sources` gets the string stages in the order vertex,
     // fragment, compute (values of another type count as missing), holding their base names.
-    static bool ParseDescription(const std::string& text, std::string& name, std::vector<ShaderSource>& sources);
+    // When it is not valid JSON and `problem` is given, `problem` gets the reason and offset.
+    static bool ParseDescription(const std::string& text, std::string& name, std::vector<ShaderSource>& sources,
+                                 std::string* problem = nullptr);
 
     void check(unsigned int object, bool isProgram) const;
 
@@ -46,6 +48,8 @@ public:
 
 private:
     void Init(std::vector<ShaderSource> sources);
+    // Reports a failed compile with the stage and its file; true when the stage compiled.
+    bool CompileSucceeded(unsigned int stage, const char* stageName, const std::string& file) const;
     GLint Location(const std::string& name) const;
 
     unsigned int mID = 0;

@@ -94,10 +94,45 @@ TEST_F(ShaderGL, MissingStageFileIsReportedOnceAndEveryStageFails) {
     shader.Read("broken");
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(Count(out, "ERROR::SHADER::FILE_NOT_SUCCESFULLY_READ\n"), 1u);
-    EXPECT_EQ(Count(out, "ERROR::SHADER::VERTEX::COMPILATION_FAILED\n"), 2u);
-    EXPECT_EQ(Count(out, "ERROR::SHADER::PROGRAM::LINKING_FAILED\n"), 1u);
+    // Each stage is named for what it is, with its file; a program with a failed stage is not linked.
+    EXPECT_EQ(Count(out, "ERROR::SHADER::VERTEX::COMPILATION_FAILED ./Data/Shaders/Data/nothere.glsl\n"), 1u);
+    EXPECT_EQ(Count(out, "ERROR::SHADER::FRAGMENT::COMPILATION_FAILED ./Data/Shaders/Data/defaultF.glsl\n"), 1u);
+    EXPECT_EQ(Count(out, "ERROR::SHADER::PROGRAM::LINKING_FAILED"), 0u);
+    EXPECT_EQ(Count(out, "Shader ./Data/Shaders/broken.json not linked"), 1u);
     EXPECT_EQ(shader.GetName(), "broken");
     EXPECT_NE(shader.GetID(), 0u);
+    EXPECT_EQ(ProgramValue(shader.GetID(), GL_LINK_STATUS), GL_FALSE);
+    EXPECT_EQ(ProgramValue(shader.GetID(), GL_ATTACHED_SHADERS), 0);
+}
+
+TEST_F(ShaderGL, AStageThatFailsToCompileLeavesTheProgramUnlinked) {
+    temp.Write("Data/Shaders/Data/badF.glsl", "#version 440 core\nvoid main() { this is not glsl; }\n");
+    WriteShader("bad", R"({"name":"bad","vertex":"defaultV","fragment":"badF"})");
+    testing::internal::CaptureStdout();
+    Shader shader;
+    shader.Read("bad");
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(Count(out, "ERROR::SHADER::FRAGMENT::COMPILATION_FAILED ./Data/Shaders/Data/badF.glsl\n"), 1u) << out;
+    EXPECT_EQ(Count(out, "VERTEX::COMPILATION_FAILED"), 0u) << out;
+    EXPECT_EQ(Count(out, "LINKING_FAILED"), 0u) << out;
+    EXPECT_NE(shader.GetID(), 0u);
+    EXPECT_EQ(ProgramValue(shader.GetID(), GL_LINK_STATUS), GL_FALSE);
+}
+
+TEST_F(ShaderGL, StageNamesThatLeaveTheStageFolderAreRefused) {
+    temp.Write("Data/Shaders/outsideV.glsl", "#version 440 core\nvoid main() { gl_Position = vec4(0.0); }\n");
+    for (const char* stage : {"../outsideV", "/etc/passwd", "sub\\\\x"}) {
+        SCOPED_TRACE(stage);
+        WriteShader("escape", std::string(R"({"name":"escape","fragment":"defaultF","vertex":")") + stage + "\"}");
+        testing::internal::CaptureStdout();
+        Shader shader;
+        shader.Read("escape");
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(Count(out, "Refused shader stage"), 1u) << out;
+        EXPECT_EQ(Count(out, "COMPILATION_FAILED"), 0u) << out;
+        EXPECT_EQ(ProgramValue(shader.GetID(), GL_ATTACHED_SHADERS), 0);
+        EXPECT_EQ(ProgramValue(shader.GetID(), GL_LINK_STATUS), GL_FALSE);
+    }
 }
 
 TEST_F(ShaderGL, MissingOrMalformedDescriptionBuildsAnEmptyProgram) {
