@@ -75,8 +75,8 @@ bool QWOptions::ReadText(const std::string& text) {
     if (text.starts_with("\xEF\xBB\xBF"))
         return false;
     rapidjson::Document doc;
-    doc.Parse(text.c_str(), text.size());
-    if (doc.HasParseError() || !doc.IsObject())
+    std::string problem;
+    if (!JsonHelper::ParseText(doc, text, problem) || !doc.IsObject())
         return false;
 
     compileLibOnStartup = JsonHelper::GetBool(doc, "compileLibOnStartup", compileLibOnStartup);

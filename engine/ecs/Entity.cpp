@@ -5,6 +5,9 @@
 #include <iostream>
 #include <sstream>
 
+#include "core/ContentName.h"
+#include "core/JsonHelper.h"
+#include "core/ProcessLock.h"
 #include "ecs/ECSArchetype.h"
 
 namespace {
@@ -14,28 +17,28 @@ std::string& Folder() {
     return folder;
 }
 
-// Archetype names come from content files and become paths: no folders, no way out of the
-// objects folder.
-bool SafeArchetypeName(const std::string& name) {
-    return name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
-           name.find("..") == std::string::npos && !std::filesystem::path(name).is_absolute();
-}
+} // namespace
 
-// Reads the archetype's object file into a new template of the store.
-void LoadArchetype(ECSArchetype& archetypes, const std::string& archetype) {
+unsigned Entity::LoadArchetype(ECSArchetype& archetypes, const std::string& archetype) {
+    if (archetypes.HasArchetype(archetype))
+        return archetypes.TemplateId(archetype);
+    if (archetypes.Loading().count(archetype) != 0) {
+        std::cout << "Archetype " << archetype << " spawns itself while it loads; skipped" << std::endl;
+        return 0;
+    }
     const unsigned templateId = archetypes.EManager().Create();
     Entity templateEntity(templateId, archetype, &archetypes);
     const std::string path = Folder() + archetype + ".json";
     std::ifstream file(path, std::ios::binary);
     if (!file.is_open())
-        return;
+        return 0;
     std::stringstream text;
     text << file.rdbuf();
     rapidjson::Document doc;
-    doc.Parse(text.str().c_str());
-    if (doc.HasParseError() || !doc.IsObject() || !doc.HasMember("components")) {
+    std::string problem;
+    if (!JsonHelper::ParseText(doc, text.str(), problem) || !doc.IsObject() || !doc.HasMember("components")) {
         std::cout << "Could not Open file in path:" << path << std::endl;
-        return;
+        return 0;
     }
     struct LoadingMark {
         std::set<std::string>& loading;
@@ -43,10 +46,10 @@ void LoadArchetype(ECSArchetype& archetypes, const std::string& archetype) {
         ~LoadingMark() { loading.erase(name); }
     } mark{archetypes.Loading(), *archetypes.Loading().insert(archetype).first};
     archetypes.Read(&templateEntity, doc["components"]);
+    std::lock_guard<std::recursive_mutex> hold(ProcessLock::Mutex());
     archetypes.RegisterArchetype(templateId, archetype, archetypes.EManager().Components(templateId));
+    return archetypes.TemplateId(archetype);
 }
-
-} // namespace
 
 void Entity::SetObjectsFolder(std::string folder) { Folder() = std::move(folder); }
 
@@ -55,19 +58,13 @@ const std::string& Entity::ObjectsFolder() { return Folder(); }
 void Entity::Read(ECS* ecs, ECSArchetype* archetypes, std::string archetype) {
     if (ecs == nullptr || archetypes == nullptr)
         return;
-    if (!SafeArchetypeName(archetype)) {
+    // Archetype names come from content files and become paths.
+    if (!archetype.empty() && !ContentName::IsPlain(archetype)) {
         std::cout << "Archetype name rejected: " << archetype << std::endl;
         return;
     }
-    if (!archetypes->HasArchetype(archetype)) {
-        if (archetypes->Loading().count(archetype) != 0) {
-            std::cout << "Archetype " << archetype << " spawns itself while it loads; skipped" << std::endl;
-            return;
-        }
-        LoadArchetype(*archetypes, archetype);
-    }
     // A failed load leaves the name unmapped, so a later Read tries the file again.
-    const unsigned templateId = archetypes->TemplateId(archetype);
+    const unsigned templateId = LoadArchetype(*archetypes, archetype);
     if (templateId != 0)
         ecs->CloneEntity(mID, mName, *archetypes, templateId);
     if (!archetype.empty())

@@ -33,6 +33,11 @@ public:
     template <class T>
     T& GetComponent();
 
+    // Loads the archetype's object file into a new template of the store, unless the store knows the
+    // archetype already or is loading it right now (an archetype that spawns itself). The template id,
+    // 0 when there is none.
+    static unsigned LoadArchetype(ECSArchetype& archetypes, const std::string& archetype);
+
     // Folder of the archetype object files, "./Data/Objects/" unless set otherwise.
     static void SetObjectsFolder(std::string folder);
     static const std::string& ObjectsFolder();

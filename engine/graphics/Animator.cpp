@@ -1,7 +1,9 @@
 #include "graphics/Animator.h"
 
 #include <algorithm>
+#include <iostream>
 
+#include "core/ContentName.h"
 #include "core/JsonHelper.h"
 #include "ecs/ECS.h"
 #include "graphics/Animation.h"
@@ -79,9 +81,15 @@ Animator& Animator::operator=(const Animator& other) {
 }
 
 void Animator::LoadFile(const std::string& name, std::string& sheet) {
-    rapidjson::Document doc;
-    if (!ReadJsonFile(AnimationPath(name), doc) || !JsonHelper::Has(doc, "Animation"))
+    if (!ContentName::Accept(name, "animation file", ""))
         return;
+    rapidjson::Document doc;
+    if (!JsonHelper::ReadContentFile(doc, AnimationPath(name)))
+        return;
+    if (!JsonHelper::Has(doc, "Animation")) {
+        std::cout << AnimationPath(name) << " has no \"Animation\"" << std::endl;
+        return;
+    }
     ReadFlag(doc, "AutoPlay", mAutoPlay);
     ReadFlag(doc, "AutoPlayNext", mAutoPlayNext);
     mEntry = JsonHelper::GetString(doc, "Entry", mEntry);

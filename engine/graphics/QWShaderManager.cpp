@@ -9,6 +9,7 @@
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
+#include "core/ContentName.h"
 #include "core/JsonHelper.h"
 #include "graphics/Shader.h"
 
@@ -52,8 +53,7 @@ void QWShaderManager::Shutdown() {
 
 bool QWShaderManager::ParseList(const std::string& text, std::vector<std::string>& paths) {
     rapidjson::Document doc;
-    doc.Parse(text.c_str(), text.size());
-    if (doc.HasParseError())
+    if (!JsonHelper::ParseContent(doc, text, ListPath()))
         return false;
     const rapidjson::Value* list = JsonHelper::GetArray(doc, "list");
     if (list == nullptr)
@@ -121,6 +121,8 @@ void QWShaderManager::LoadShaders() {
         file.close();
     }
     for (const std::string& path : mPaths) {
+        if (!ContentName::Accept(path, "shader", ListPath()))
+            continue;
         Shader* shader = new Shader();
         shader->Read(path);
         mShaders.emplace_back(shader, shader->GetName());

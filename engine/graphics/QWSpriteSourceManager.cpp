@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/ContentName.h"
 #include "graphics/SpriteSource.h"
 #include "graphics/Texture.h"
 
@@ -25,6 +26,8 @@ void QWSpriteSourceManager::Shutdown() {
 }
 
 SpriteSource* QWSpriteSourceManager::GetSpriteSource(std::string name, int cols, int rows) {
+    if (!ContentName::Accept(name, "texture", ""))
+        return nullptr;
     cols = std::max(cols, 1);
     rows = std::max(rows, 1);
     for (SpriteSource* source : mSources) {

@@ -18,7 +18,8 @@ public:
     void Shutdown() override;
 
     // The sheet of "Data/Textures/<name>.png" cut into cols x rows, made on first request (its texture
-    // then still decoding). Shapes below 1 count as 1.
+    // then still decoding). Shapes below 1 count as 1. A name that is not a plain file name gives one
+    // line and null.
     SpriteSource* GetSpriteSource(std::string name, int cols, int rows);
 
 private:

@@ -159,10 +159,9 @@ void Sprite::ReadSpriteSource(rapidjson::Value& object) {
     if (!JsonHelper::Has(object, "SpriteSources"))
         return;
     mSpriteSourceFile = JsonHelper::GetString(object, "SpriteSources");
-    if (!SpriteSourceFile::Read(mSpriteSourceFile, mEntries, mEntry)) {
-        Trace::log("Sprite: could not read the sprite-source file " + SpriteSourceFile::Path(mSpriteSourceFile));
+    // The reader says what went wrong.
+    if (!SpriteSourceFile::Read(mSpriteSourceFile, mEntries, mEntry))
         mReportedMissingEntry = true;
-    }
     if (mSpriteSource == nullptr && !mEntry.empty())
         TakeEntrySheet();
 }

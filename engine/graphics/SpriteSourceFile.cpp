@@ -1,27 +1,22 @@
 #include "graphics/SpriteSourceFile.h"
 
-#include <fstream>
-#include <sstream>
+#include <iostream>
 
+#include "core/ContentName.h"
 #include "core/JsonHelper.h"
 #include "graphics/Sprite.h"
 
-bool ReadJsonFile(const std::string& path, rapidjson::Document& doc) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file.is_open())
-        return false;
-    std::stringstream text;
-    text << file.rdbuf();
-    const std::string content = text.str();
-    doc.Parse(content.c_str(), content.size());
-    return !doc.HasParseError();
-}
-
 bool SpriteSourceFile::Read(const std::string& name, std::unordered_map<std::string, SpriteSourceEntry>& entries,
                             std::string& entry) {
-    rapidjson::Document doc;
-    if (!ReadJsonFile(Path(name), doc) || !JsonHelper::Has(doc, "SpriteSource"))
+    if (!ContentName::Accept(name, "sprite-source file", ""))
         return false;
+    rapidjson::Document doc;
+    if (!JsonHelper::ReadContentFile(doc, Path(name)))
+        return false;
+    if (!JsonHelper::Has(doc, "SpriteSource")) {
+        std::cout << Path(name) << " has no \"SpriteSource\"" << std::endl;
+        return false;
+    }
     if (JsonHelper::Has(doc, "Entry"))
         entry = JsonHelper::GetString(doc, "Entry", entry);
     const rapidjson::Value* list = JsonHelper::GetArray(doc, "SpriteSource");

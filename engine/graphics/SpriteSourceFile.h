@@ -6,13 +6,11 @@
 
 struct SpriteSourceEntry;
 
-// Reads a whole JSON content file into `doc`; false when the file cannot be opened or does not parse.
-bool ReadJsonFile(const std::string& path, rapidjson::Document& doc);
-
 // The sprite-source file "./Data/Spritesources/<name>.json": its named sheets and the entry shown
 // first. The entries' sheets and meshes come from their managers.
 struct SpriteSourceFile {
-    // False when the file cannot be read or has no "SpriteSource"; then nothing is filled in.
+    // False, with one line, when the name is not a plain file name or the file cannot be read or has no
+    // "SpriteSource"; then nothing is filled in.
     // Entries are added to `entries` under their names; a name already there keeps its entry.
     static bool Read(const std::string& name, std::unordered_map<std::string, SpriteSourceEntry>& entries,
                      std::string& entry);

@@ -3,12 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
-#include <mutex>
 
-#include <rapidjson/document.h>
-
-#include "core/JsonHelper.h"
-#include "core/ProcessLock.h"
 #include "ecs/Component.h"
 #include "ecs/ECS.h"
 #include "ecs/ECSArchetype.h"
@@ -16,7 +11,6 @@
 #include "particles/ParticleEmitter.h"
 #include "scene/QWSceneManager.h"
 #include "scene/Scene.h"
-#include "scene/SceneFiles.h"
 
 namespace {
 constexpr std::string_view kJson = ".json";
@@ -70,25 +64,11 @@ void QWEntityFactory::RegisterArchetype(std::string layer, std::string archetype
     Scene* scene = scenes != nullptr ? scenes->GetScene(layer) : nullptr;
     if (scene == nullptr)
         return;
-    ECSArchetype* store = scene->GetArchetypeECS();
-    if (store->HasArchetype(archetype))
-        return;
+    // Every archetype is recorded for its layer, also one that the layer has loaded already: that is
+    // the one SpawnArchetype is most likely asked for.
     mArchetypeLayers.emplace(archetype, layer);
-    Entity templateEntity = Create(store, archetype);
-
-    const std::string path = Entity::ObjectsFolder() + archetype + ".json";
-    std::string text;
-    if (!SceneFiles::ReadWhole(path, text))
-        return;
-    rapidjson::Document doc;
-    doc.Parse(text.c_str());
-    if (doc.HasParseError() || !doc.IsObject() || !JsonHelper::Has(doc, "components")) {
-        std::cout << "Could not Open file in path:" << path << std::endl;
-        return;
-    }
-    store->Read(&templateEntity, doc["components"]);
-    std::lock_guard<std::recursive_mutex> hold(ProcessLock::Mutex());
-    store->RegisterArchetype(templateEntity.ID(), archetype, store->EManager().Components(templateEntity.ID()));
+    // The same guarded loader the layers use, so an archetype that spawns itself gets one template.
+    Entity::LoadArchetype(*scene->GetArchetypeECS(), archetype);
 }
 
 Entity QWEntityFactory::SpawnArchetype(std::string_view archetype) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "core/ContentName.h"
 #include "core/EventList.h"
 #include "core/Input.h"
 #include "core/QWControllerInput.h"
@@ -363,7 +364,7 @@ Scene* QWSceneManager::GetScene(std::string name) {
 
 int QWSceneManager::SerializePaths() {
     int result = 0;
-    if (!SceneFiles::ValidName(mCurrent)) {
+    if (!ContentName::IsPlain(mCurrent)) {
         std::cout << "Package not saved: invalid package name \"" << mCurrent << "\"" << std::endl;
         result = 1;
     } else if (!ScenePackage::WritePackage(mCurrent, mScenes)) {
@@ -378,7 +379,7 @@ int QWSceneManager::SerializePaths() {
 }
 
 void QWSceneManager::NewScene(std::string package) {
-    if (!SceneFiles::ValidName(package)) {
+    if (!ContentName::IsPlain(package)) {
         std::cout << "New scene refused: invalid package name \"" << package << "\"" << std::endl;
         return;
     }

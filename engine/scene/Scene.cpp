@@ -5,6 +5,7 @@
 #include <exception>
 #include <iostream>
 
+#include "core/ContentName.h"
 #include "core/JsonHelper.h"
 #include "core/QWEngine.h"
 #include "ecs/ECS.h"
@@ -47,7 +48,7 @@ bool HasTilemap(ECS& ecs, unsigned id) {
 } // namespace
 
 int Scene::SceneSerialize(bool temp) {
-    if (!SceneFiles::ValidName(mName)) {
+    if (!ContentName::IsPlain(mName)) {
         std::cout << "Layer not saved: invalid layer name \"" << mName << "\"" << std::endl;
         return 1;
     }
@@ -108,20 +109,28 @@ int Scene::SceneSerialize(bool temp) {
 
 int Scene::SceneDeserialize(const std::string& name, bool temp) {
     mName = name;
-    if (!SceneFiles::ValidName(name)) {
+    if (!ContentName::IsPlain(name)) {
         std::cout << "Layer not read: invalid layer name \"" << name << "\"" << std::endl;
         return 1;
     }
     const std::string path = LayerPath(name, temp);
     std::string text;
-    if (!SceneFiles::ReadWhole(path, text))
+    if (!SceneFiles::ReadWhole(path, text)) {
+        std::cout << "Layer not read: cannot open " << path << std::endl;
         return 1;
+    }
     rapidjson::Document doc;
-    doc.Parse(text.c_str());
-    if (!doc.HasParseError() && doc.IsObject()) {
-        auto list = doc.FindMember("list");
-        if (list != doc.MemberEnd() && list->value.IsArray())
-            for (auto& element : list->value.GetArray())
+    if (JsonHelper::ParseContent(doc, text, path)) {
+        rapidjson::Value* list = nullptr;
+        if (doc.IsObject()) {
+            auto found = doc.FindMember("list");
+            if (found != doc.MemberEnd() && found->value.IsArray())
+                list = &found->value;
+        }
+        if (list == nullptr)
+            std::cout << "Layer not read: " << path << " has no \"list\" array" << std::endl;
+        else
+            for (auto& element : list->GetArray())
                 ReadObject(element, mECS, mArchetypeECS, "None");
     }
     // The play copy is used once, whether or not it parsed.

@@ -7,11 +7,6 @@
 
 namespace SceneFiles {
 
-bool ValidName(const std::string& name) {
-    return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
-           name.find("..") == std::string::npos;
-}
-
 bool WriteWhole(const std::string& path, const std::string& text) {
     const std::string temporary = path + ".tmp";
     {

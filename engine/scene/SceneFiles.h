@@ -4,9 +4,6 @@
 // Helpers for the files of the scene module (layer files, package files, the package list).
 namespace SceneFiles {
 
-// A name that becomes part of a file path: not empty, no folder separators, no "..".
-bool ValidName(const std::string& name);
-
 // Replaces the file with `text`: writes a temporary file in the same folder and renames it over the old
 // one, so a failure never leaves a truncated file. False (the old file untouched) on failure.
 bool WriteWhole(const std::string& path, const std::string& text);

@@ -1,9 +1,12 @@
 #include "scene/ScenePackage.h"
 
+#include <iostream>
+
 #include <rapidjson/document.h>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
+#include "core/ContentName.h"
 #include "core/JsonHelper.h"
 #include "scene/Scene.h"
 #include "scene/SceneFiles.h"
@@ -20,30 +23,48 @@ namespace {
 template <class Each>
 void ReadList(const std::string& path, Each each) {
     std::string text;
-    if (!SceneFiles::ReadWhole(path, text))
+    if (!SceneFiles::ReadWhole(path, text)) {
+        std::cout << "Unable to open " << path << std::endl;
         return;
+    }
     rapidjson::Document doc;
-    doc.Parse(text.c_str());
-    if (doc.HasParseError())
+    if (!JsonHelper::ParseContent(doc, text, path))
         return;
     const rapidjson::Value* list = JsonHelper::GetArray(doc, "list");
-    if (list == nullptr)
+    if (list == nullptr) {
+        std::cout << path << " has no \"list\" array" << std::endl;
         return;
-    for (const auto& element : list->GetArray())
+    }
+    size_t skipped = 0;
+    for (const auto& element : list->GetArray()) {
         if (JsonHelper::IsString(element, "path"))
             each(element);
+        else
+            ++skipped;
+    }
+    if (skipped != 0)
+        std::cout << path << ": skipped " << skipped << " entries without a string \"path\"" << std::endl;
+}
+
+// A start flag: true or any non-zero number; anything else is false.
+bool Flag(const rapidjson::Value& element, const char* key) {
+    if (JsonHelper::IsBool(element, key))
+        return JsonHelper::GetBool(element, key);
+    return JsonHelper::GetDouble(element, key) != 0.0;
 }
 
 } // namespace
 
 std::vector<LayerEntry> ReadPackage(const std::string& package) {
     std::vector<LayerEntry> layers;
+    if (!ContentName::Accept(package, "package name", ""))
+        return layers;
     ReadList(PackagePath(package), [&](const rapidjson::Value& element) {
         LayerEntry entry;
         entry.path = JsonHelper::GetString(element, "path");
-        entry.active = JsonHelper::GetInt(element, "active") != 0;
+        entry.active = Flag(element, "active");
         entry.hasMainGame = JsonHelper::Has(element, "main game");
-        entry.mainGame = entry.hasMainGame && JsonHelper::GetInt(element, "main game") != 0;
+        entry.mainGame = Flag(element, "main game");
         layers.push_back(std::move(entry));
     });
     return layers;
@@ -51,7 +72,11 @@ std::vector<LayerEntry> ReadPackage(const std::string& package) {
 
 std::vector<std::string> ReadPackageList() {
     std::vector<std::string> packages;
-    ReadList(ListPath(), [&](const rapidjson::Value& element) { packages.push_back(JsonHelper::GetString(element, "path")); });
+    ReadList(ListPath(), [&](const rapidjson::Value& element) {
+        std::string package = JsonHelper::GetString(element, "path");
+        if (ContentName::Accept(package, "package name", ListPath()))
+            packages.push_back(std::move(package));
+    });
     return packages;
 }
 

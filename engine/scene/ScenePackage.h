@@ -10,17 +10,17 @@ namespace ScenePackage {
 
 struct LayerEntry {
     std::string path;      // layer name
-    bool active = false;   // any non-zero "active"
+    bool active = false;   // "active" true or non-zero
     bool hasMainGame = false;
-    bool mainGame = false; // any non-zero "main game", when present
+    bool mainGame = false; // "main game" true or non-zero, when present
 };
 
 std::string PackagePath(const std::string& package);
 std::string ListPath();
 std::string TemplatePath();
 
-// A file that cannot be opened or parsed reads as an empty list; entries without a string "path" are
-// skipped.
+// A file that cannot be opened or parsed reads as an empty list; entries without a string "path", and
+// package names that are not plain names, are skipped. Each of these gives one line.
 std::vector<LayerEntry> ReadPackage(const std::string& package);
 std::vector<std::string> ReadPackageList();
 
