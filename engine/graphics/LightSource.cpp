@@ -7,6 +7,7 @@
 
 #include "core/JsonHelper.h"
 #include "core/QWEngine.h"
+#include "core/Trace.h"
 #include "ecs/ECS.h"
 #include "ecs/Transform.h"
 #include "graphics/PointLightBuffer.h"
@@ -81,6 +82,9 @@ void LightSource::Write(rapidjson::PrettyWriter<rapidjson::StringBuffer>& writer
 }
 
 void LightSource::Init() {
+    // Content may leave the Transform out: such a light never shines.
+    if (!HasComponent<Transform>())
+        Trace::log("LightSource on entity " + std::to_string(ID()) + " has no Transform: the light is skipped");
     if (mRadius == 0.0f)
         mRadius = mCurrentRadius;
     if (mExplode)
@@ -132,6 +136,8 @@ void LightSource::Animate(float dt) {
 
 void LightSource::DrawTiles() {
     auto* navigation = QWEngine::Instance().Get<QWNavigationMesh>();
+    if (navigation == nullptr || !HasComponent<Transform>())
+        return;
     Transform& transform = GetComponent<Transform>();
     const glm::vec2 point(transform.Translation().x + 0.25f * transform.Scale().x, transform.Translation().y);
     const float wanted = mCurrentRadius * kLattice;

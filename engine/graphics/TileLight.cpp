@@ -128,13 +128,17 @@ void TileLight::Init() {
         Trace::log("TileLight: no light entry named \"" + mEntry + "\"");
         return;
     }
+    if (!HasComponent<Transform>()) {
+        Trace::log("TileLight on entity " + std::to_string(ID()) + " has no Transform: the light is skipped");
+        return;
+    }
     mCurrentLight = mEntry;
     mLightID = manager->AddEntry(MakeInfo(found->second));
 }
 
 void TileLight::Update(float) {
     QWTileLightManager* manager = LightManager();
-    if (manager == nullptr || mLightID < 0 || !manager->HasEntry(mLightID))
+    if (manager == nullptr || mLightID < 0 || !manager->HasEntry(mLightID) || !HasComponent<Transform>())
         return;
     const vector2D& position = GetComponent<Transform>().Translation();
     manager->GetLightingInfo(mLightID).position = {position.x, position.y};
@@ -152,7 +156,7 @@ void TileLight::UpdateLightData(std::string_view name) {
     if (found == mLights.end())
         return;
     QWTileLightManager* manager = LightManager();
-    if (manager == nullptr || mLightID < 0 || !manager->HasEntry(mLightID))
+    if (manager == nullptr || mLightID < 0 || !manager->HasEntry(mLightID) || !HasComponent<Transform>())
         return;
     mCurrentLight = std::string(name);
     manager->UpdateEntry(mLightID, MakeInfo(found->second));

@@ -274,3 +274,18 @@ TEST_F(DebugTileLights, AHugeRadiusFromContentDrawsABoundedWindowOfTiles) {
     EXPECT_FALSE(gfx.DebugShapes().empty());
     EXPECT_LE(gfx.DebugShapes().size(), 513u * 513u);
 }
+
+TEST_F(DebugTileLights, WithoutATransformTheLayerStillStartsAndUpdates) {
+    rapidjson::Document doc = Parse(R"({"radius":2})");
+    ecs.AddComponent<LightSource>(2).Read(doc); // entity 2 has no Transform
+    ecs.EManager().Add(2, "Lamp", LightSource::TypeName());
+    testing::internal::CaptureStdout();
+    EXPECT_NO_THROW({
+        ecs.Init();
+        ecs.Update();
+        ecs.Update();
+    });
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "LightSource on entity 2 has no Transform: the light is skipped\n");
+    EXPECT_TRUE(gfx.DebugShapes().empty());
+}

@@ -318,3 +318,18 @@ TEST_F(TileLights, CopiesCompareByIdAndForm) {
     light.Init();
     EXPECT_FALSE(copy == light);
 }
+
+TEST_F(TileLights, WithoutATransformTheLayerStillStartsAndUpdates) {
+    ReadLight(kList, 2); // entity 2 has no Transform
+    ecs.EManager().Add(2, "Torch", TileLight::TypeName());
+    testing::internal::CaptureStdout();
+    EXPECT_NO_THROW({
+        ecs.Init();
+        ecs.Update();
+        ecs.GetComponent<TileLight>(2).UpdateLightData("Ice");
+    });
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, "TileLight on entity 2 has no Transform: the light is skipped\n");
+    EXPECT_EQ(ecs.GetComponent<TileLight>(2).LightID(), -1);
+    EXPECT_EQ(manager.GetCount(), 0);
+}
