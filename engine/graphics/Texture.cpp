@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <iostream>
 #include <mutex>
+#include <string>
 
 #include <epoxy/gl.h>
 #include <stb_image.h>
@@ -10,12 +11,21 @@
 #include "core/ThreadPool.h"
 #include "graphics/GLCall.h"
 
+namespace {
+// Largest decoded image accepted whatever the driver allows: 8192 x 8192 RGBA.
+constexpr long long kMaxDecodedBytes = 8192LL * 8192LL * 4LL;
+} // namespace
+
 struct Texture::Decode {
     std::string path;
     unsigned char* pixels = nullptr;
     int width = 0;
     int height = 0;
     int channels = 0;
+    // The driver's largest texture side, 0 when unknown (no context where the texture was made).
+    int maxSide = 0;
+    // Why the image was refused before decoding; empty when it was not.
+    std::string refusal;
     std::atomic<bool> decoded{false};
     // Set once the task has run, or was destroyed without running.
     std::atomic<bool> finished{false};
@@ -29,13 +39,29 @@ struct Texture::Decode {
         FILE* file = std::fopen(path.c_str(), "rb");
         unsigned char* data = nullptr;
         if (file != nullptr) {
-            data = stbi_load_from_file(file, &width, &height, &channels, 4);
+            // The header's size is checked before the decoder allocates for it.
+            if (Acceptable(file))
+                data = stbi_load_from_file(file, &width, &height, &channels, 4);
             std::fclose(file);
         }
         pixels = data;
         if (data == nullptr)
             width = height = 0;
         decoded.store(true, std::memory_order_release);
+    }
+
+    bool Acceptable(FILE* file) {
+        int w = 0;
+        int h = 0;
+        int n = 0;
+        if (stbi_info_from_file(file, &w, &h, &n) == 0)
+            return true; // not an image it knows: the decode says so
+        if (maxSide > 0 && (w > maxSide || h > maxSide))
+            refusal = std::to_string(w) + " x " + std::to_string(h) + " is beyond the largest texture side, " +
+                      std::to_string(maxSide);
+        else if (static_cast<long long>(w) * h * 4 > kMaxDecodedBytes)
+            refusal = std::to_string(w) + " x " + std::to_string(h) + " is too large to decode";
+        return refusal.empty();
     }
 };
 
@@ -75,8 +101,10 @@ void Texture::SetTaskRunner(TaskRunner runner) {
 Texture::Texture() = default;
 
 Texture::Texture(std::string_view path) : mPath(path), mDecode(std::make_shared<Decode>()) {
-    if (glcall::HasContext())
+    if (glcall::HasContext()) {
         glGenTextures(1, &mID);
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &mDecode->maxSide);
+    }
     mDecode->path = mPath;
     auto ticket = std::make_shared<DecodeTicket>(mDecode, &mDecode->finished);
     Decode* decode = mDecode.get();
@@ -134,7 +162,10 @@ void Texture::Upload(bool mipmapped) {
         stbi_image_free(decode.pixels);
         decode.pixels = nullptr;
     } else {
-        std::cout << "Unable to load texture: " << mPath << std::endl;
+        std::cout << "Unable to load texture: " << mPath;
+        if (!decode.refusal.empty())
+            std::cout << " (" << decode.refusal << ")";
+        std::cout << std::endl;
     }
     decode.decoded.store(false, std::memory_order_relaxed);
     glActiveTexture(GL_TEXTURE0);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
+#include <string>
 #include <thread>
 
 #include "core/QWEngine.h"
@@ -12,6 +14,7 @@
 #include "graphics/SpriteSource.h"
 #include "graphics/Texture.h"
 #include "support/GLTestContext.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -184,3 +187,101 @@ TEST_F(MeshGL, ShutdownRightAfterManyRequestsIsClean) {
 }
 
 } // namespace
+
+namespace {
+
+void Put32(std::string& out, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out += static_cast<char>((v >> shift) & 0xFF);
+}
+
+uint32_t Crc32(const std::string& bytes) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char c : bytes) {
+        crc ^= c;
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void Chunk(std::string& png, const std::string& type, const std::string& data) {
+    Put32(png, static_cast<uint32_t>(data.size()));
+    png += type + data;
+    Put32(png, Crc32(type + data));
+}
+
+// A PNG of `width` x `height` RGBA pixels; `withPixels` false leaves only the header, as a hostile
+// file claiming any size would.
+std::string Png(uint32_t width, uint32_t height, bool withPixels) {
+    std::string png = "\x89PNG\r\n\x1a\n";
+    std::string header;
+    Put32(header, width);
+    Put32(header, height);
+    header += std::string("\x08\x06\x00\x00\x00", 5);
+    Chunk(png, "IHDR", header);
+    if (withPixels) {
+        // Rows of filter byte 0 and opaque white, in stored (uncompressed) deflate blocks.
+        std::string raw;
+        for (uint32_t y = 0; y < height; ++y)
+            raw += '\0' + std::string(static_cast<size_t>(width) * 4, '\xFF');
+        std::string zlib = "\x78\x01";
+        for (size_t at = 0; at < raw.size(); at += 65535) {
+            const size_t n = std::min<size_t>(65535, raw.size() - at);
+            zlib += static_cast<char>(at + n == raw.size() ? 1 : 0);
+            zlib += static_cast<char>(n & 0xFF);
+            zlib += static_cast<char>(n >> 8);
+            zlib += static_cast<char>(~n & 0xFF);
+            zlib += static_cast<char>((~n >> 8) & 0xFF);
+            zlib += raw.substr(at, n);
+        }
+        uint32_t a = 1;
+        uint32_t b = 0;
+        for (unsigned char c : raw) {
+            a = (a + c) % 65521;
+            b = (b + a) % 65521;
+        }
+        Put32(zlib, (b << 16) | a);
+        Chunk(png, "IDAT", zlib);
+    }
+    Chunk(png, "IEND", "");
+    return png;
+}
+
+} // namespace
+
+TEST_F(MeshGL, ImagesTooLargeToHoldAreRefusedBeforeDecoding) {
+    GLint maxSide = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+    ASSERT_GT(maxSide, 0);
+    qwtest::TempDir dir;
+    dir.Write("fits.png", Png(static_cast<uint32_t>(maxSide), 1, true));
+    dir.Write("wide.png", Png(static_cast<uint32_t>(maxSide) + 1, 1, true));
+    dir.Write("huge.png", Png(8193, 8192, false)); // fits no decode budget: 256 MiB and more
+    const struct {
+        const char* file;
+        int width;       // 0: refused
+        const char* why; // part of the line when refused
+    } cases[] = {
+        {"fits.png", maxSide, ""},
+        {"wide.png", 0, "is beyond the largest texture side"},
+        {"huge.png", 0, "8193 x 8192 is too large to decode"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = (dir.Path() / c.file).string();
+        Texture texture(path);
+        texture.WaitForDecode();
+        testing::internal::CaptureStdout();
+        texture.Validate();
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(texture.GetWidth(), c.width);
+        if (c.width != 0) {
+            EXPECT_EQ(out, "");
+            EXPECT_EQ(TextureLevel(texture.getID(), GL_TEXTURE_WIDTH), c.width);
+        } else {
+            EXPECT_EQ(out.find("Unable to load texture: " + path + " ("), 0u) << out;
+            EXPECT_NE(out.find(c.why), std::string::npos) << out;
+        }
+    }
+}
