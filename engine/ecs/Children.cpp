@@ -4,25 +4,34 @@
 #include <iostream>
 #include <utility>
 
+#include <rapidjson/writer.h>
+
 #include "core/JsonHelper.h"
 #include "ecs/ECS.h"
 #include "ecs/ECSArchetype.h"
 #include "ecs/Owner.h"
 #include "scene/Scene.h"
 
-void Children::UpdateChildren(unsigned childId, std::string archetype) {
+void Children::UpdateChildren(unsigned childId, std::string archetype, std::string object) {
     mChildren.push_back(childId);
     mArchetypes.resize(mChildren.size() - 1);
     mArchetypes.push_back(std::move(archetype));
+    mObjects.resize(mChildren.size() - 1);
+    mObjects.push_back(std::move(object));
 }
 
 void Children::ResetChildren() {
     mChildren.clear();
     mArchetypes.clear();
+    mObjects.clear();
 }
 
 std::string Children::ChildArchetype(size_t index) const {
     return index < mArchetypes.size() && index < mChildren.size() ? mArchetypes[index] : std::string();
+}
+
+std::string Children::ChildObject(size_t index) const {
+    return index < mObjects.size() && index < mChildren.size() ? mObjects[index] : std::string();
 }
 
 void Children::Read(rapidjson::Value& object) {
@@ -40,7 +49,10 @@ void Children::Read(rapidjson::Value& object) {
         const unsigned child = Scene::ReadObject(element, live, archetypes, "None");
         Owner& owner = live->GetComponentManager<Owner>()->Add(child);
         owner.OwnerID(ID());
-        UpdateChildren(child, JsonHelper::GetString(element, "archetype"));
+        rapidjson::StringBuffer text;
+        rapidjson::Writer<rapidjson::StringBuffer> json(text);
+        element.Accept(json);
+        UpdateChildren(child, JsonHelper::GetString(element, "archetype"), text.GetString());
         live->EManager().Add(child, live->EManager().Names(child), Owner::TypeName());
     }
 }

@@ -9,8 +9,9 @@
 #include "ecs/Component.h"
 
 // Sits on a parent entity: the ids of its children in the layer's live store, in the order they were
-// added. Beside each id it remembers the archetype the child was made from ("" when unknown), so an
-// archetype's children can be rebuilt for every clone even after the original child entities are gone.
+// added. Beside each id it remembers the archetype the child was made from ("" when unknown) and the
+// child object it was read from, so an archetype's children can be rebuilt for every clone, with
+// their names and own components, even after the original child entities are gone.
 class Children : public Component {
 public:
     explicit Children(unsigned entityId) : Component(entityId) {}
@@ -18,6 +19,7 @@ public:
     Children& operator=(const Children& other) {
         mChildren = other.mChildren;
         mArchetypes = other.mArchetypes;
+        mObjects = other.mObjects;
         return *this;
     }
     bool operator==(const Children&) const { return false; }
@@ -27,10 +29,13 @@ public:
     Children Clone() const { return Children(*this); }
 
     std::vector<unsigned>& ChildrenID() { return mChildren; }
-    void UpdateChildren(unsigned childId, std::string archetype = "");
+    void UpdateChildren(unsigned childId, std::string archetype = "", std::string object = "");
     void ResetChildren();
     // The archetype recorded for the child at `index` of the list, "" when none.
     std::string ChildArchetype(size_t index) const;
+    // The child object ("name", "archetype", "components") the child at `index` was read from, as JSON
+    // text; "" when it was not read from one.
+    std::string ChildObject(size_t index) const;
 
     // Creates the children listed under "children" in the layer's live store, each owned by this entity.
     void Read(rapidjson::Value& object) override;
@@ -40,4 +45,5 @@ public:
 private:
     std::vector<unsigned> mChildren;
     std::vector<std::string> mArchetypes;
+    std::vector<std::string> mObjects;
 };

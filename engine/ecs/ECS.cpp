@@ -60,11 +60,17 @@ void ECS::Read(Entity* entity, rapidjson::Value& components) {
     if (factory == nullptr)
         return;
     for (auto& element : components.GetArray()) {
-        if (!element.IsObject() || !JsonHelper::IsString(element, "type"))
+        if (!element.IsObject() || !JsonHelper::IsString(element, "type")) {
+            std::cout << "Skipped a component without a string \"type\" on entity " << entity->ID() << ", "
+                      << entity->Name() << std::endl;
             continue;
+        }
         const std::string type = JsonHelper::GetString(element, "type");
-        if (!factory->Has(type))
+        if (!factory->Has(type)) {
+            std::cout << "Skipped a component of unknown type \"" << type << "\" on entity " << entity->ID() << ", "
+                      << entity->Name() << std::endl;
             continue;
+        }
         Component& component = factory->Create(type, *entity);
         component.Read(element);
         ECS* store = entity->Parent();
@@ -144,19 +150,23 @@ void ECS::RebuildChildren(unsigned id, ECS& source, unsigned sourceId) {
         // entity that takes over the id later is never touched.
         if (templateChildren != nullptr && i < templateChildren->ChildrenID().size())
             templateChildren->ChildrenID()[i] = 0;
-        if (archetype.empty() || ParentScene() == nullptr)
+        // A child read from a child object is built from it again, with its name and own components.
+        const std::string object = copied.ChildObject(i);
+        if ((archetype.empty() && object.empty()) || ParentScene() == nullptr)
             continue;
         const bool loops = std::any_of(rebuilding.begin(), rebuilding.end(), [&](const auto& entry) {
-            return entry.first == this && entry.second == archetype;
+            return entry.first == this && !archetype.empty() && entry.second == archetype;
         });
         if (loops) {
             std::cout << "Archetype " << archetype << " holds itself as a child; skipped" << std::endl;
             continue;
         }
-        Entity child = QWEntityFactory::Build(this, archetype);
+        Entity child = object.empty() ? QWEntityFactory::Build(this, archetype) : QWEntityFactory::BuildObject(this, object);
+        if (child.ID() == 0)
+            continue;
         GetComponentManager<Owner>()->Add(child.ID()).OwnerID(id);
         // The parent's component may have moved while the child was built; look it up again.
-        GetComponent<Children>(id).UpdateChildren(child.ID(), archetype);
+        GetComponent<Children>(id).UpdateChildren(child.ID(), archetype, object);
         mEntities.Add(child.ID(), child.Name(), Owner::TypeName());
     }
 }

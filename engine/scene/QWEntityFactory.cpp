@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "core/JsonHelper.h"
 #include "ecs/Component.h"
 #include "ecs/ECS.h"
 #include "ecs/ECSArchetype.h"
@@ -122,5 +123,19 @@ Entity QWEntityFactory::Build(ECS* ecs, std::string_view archetype, std::string_
     entity.Init();
     if (!ecs->HasComponent<ParticleEmitter>(entity.ID()))
         ecs->EManager().IntiateDestruction(entity.ID(), false);
+    return entity;
+}
+
+Entity QWEntityFactory::BuildObject(ECS* ecs, const std::string& objectText) {
+    Scene* scene = ecs != nullptr ? ecs->ParentScene() : nullptr;
+    rapidjson::Document object;
+    std::string problem;
+    if (scene == nullptr || !JsonHelper::ParseText(object, objectText, problem) || !object.IsObject())
+        return Entity();
+    const unsigned id = Scene::ReadObject(object, ecs, scene->GetArchetypeECS(), "None");
+    Entity entity(id, ecs->EManager().GetNameByID(id), ecs);
+    entity.Init();
+    if (!ecs->HasComponent<ParticleEmitter>(id))
+        ecs->EManager().IntiateDestruction(id, false);
     return entity;
 }

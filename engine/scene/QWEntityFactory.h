@@ -30,6 +30,9 @@ public:
     // initialised; named after the archetype, or `name`. An empty archetype gives a bare entity.
     static Entity Build(ECS* ecs, std::string_view archetype);
     static Entity Build(ECS* ecs, std::string_view archetype, std::string_view name);
+    // A fresh entity made from an entity object as layer files hold it ("name", "archetype",
+    // "components"), given as JSON text, and initialised like Build's. Id 0 when the text is no object.
+    static Entity BuildObject(ECS* ecs, const std::string& objectText);
     // Builds the archetype in the layer it was registered for. An unregistered archetype, or a layer
     // the current package lacks, is logged and gives an empty handle (id 0).
     Entity SpawnArchetype(std::string_view archetype);

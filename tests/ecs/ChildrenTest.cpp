@@ -195,3 +195,26 @@ TEST_F(ChildrenOf, ClonesWithinAStoreWithoutALayerGetNoChildren) {
     preview.CloneEntity(1, "copy", archetypes, templateId);
     EXPECT_TRUE(preview.GetComponent<Children>(1).ChildrenID().empty());
 }
+
+TEST_F(ChildrenOf, ClonesKeepEachChildsNameAndOwnComponents) {
+    world.Object("Lantern", R"({"components": [{"type": "Lossy", "a": 2}, {"type": "Children", "children": [
+        {"archetype": "Burst", "name": "Flame", "components": [{"type": "Lossy", "a": 9}]},
+        {"name": "Glow", "components": [{"type": "Lossy", "a": 4}]}]}]})");
+    for (int clone = 0; clone < 2; ++clone) {
+        SCOPED_TRACE(clone);
+        const Entity lantern = Spawn("Lantern");
+        Live().Update();
+        const std::vector<unsigned> children = ChildrenOfEntity(lantern.ID());
+        ASSERT_EQ(children.size(), 2u);
+        EXPECT_EQ(Live().EManager().GetNameByID(children[0]), "Flame");
+        EXPECT_EQ(Live().GetComponent<Lossy>(children[0]).a, 9);
+        EXPECT_TRUE(Live().HasComponent<Transform>(children[0])); // the rest from its archetype
+        EXPECT_EQ(Live().EManager().OriginalArchetype(children[0]), "Burst");
+        EXPECT_EQ(Live().EManager().GetNameByID(children[1]), "Glow");
+        EXPECT_EQ(Live().GetComponent<Lossy>(children[1]).a, 4);
+        for (unsigned child : children) {
+            EXPECT_EQ(OwnerOf(child), lantern.ID());
+            EXPECT_FALSE(Live().EntityIsDestroyed(child));
+        }
+    }
+}
