@@ -58,10 +58,15 @@ bool QWShaderManager::ParseList(const std::string& text, std::vector<std::string
     const rapidjson::Value* list = JsonHelper::GetArray(doc, "list");
     if (list == nullptr)
         return true;
+    size_t skipped = 0;
     for (const rapidjson::Value& element : list->GetArray()) {
         if (JsonHelper::IsString(element, "path"))
             paths.push_back(JsonHelper::GetString(element, "path"));
+        else
+            ++skipped;
     }
+    if (skipped != 0)
+        std::cout << ListPath() << ": skipped " << skipped << " entries without a string \"path\"" << std::endl;
     return true;
 }
 

@@ -32,6 +32,8 @@ bool Shader::ParseDescription(const std::string& text, std::string& name, std::v
     for (const auto& [key, stage] : stages) {
         if (JsonHelper::IsString(doc, key))
             sources.push_back({stage, JsonHelper::GetString(doc, key)});
+        else if (JsonHelper::Has(doc, key) && problem != nullptr)
+            *problem += std::string(problem->empty() ? "" : ", ") + "\"" + key + "\" is not a string";
     }
     return true;
 }
@@ -48,6 +50,8 @@ void Shader::Read(std::string name) {
         if (ParseDescription(text.str(), parsedName, parsed, &problem)) {
             mName = parsedName;
             mSources = std::move(parsed);
+            if (!problem.empty())
+                std::cout << "Shader " << mPath << ": skipped " << problem << std::endl;
         } else {
             std::cout << "Unable to parse " << mPath << ": " << problem << std::endl;
         }

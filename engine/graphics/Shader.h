@@ -24,7 +24,8 @@ public:
     // Parses description text. False when it is not valid JSON; otherwise `name` is set when the
     // description has a string "name", and `sources` gets the string stages in the order vertex,
     // fragment, compute (values of another type count as missing), holding their base names.
-    // When it is not valid JSON and `problem` is given, `problem` gets the reason and offset.
+    // When `problem` is given it gets the reason and offset of a parse failure, or names the stage keys
+    // that were skipped for not being strings.
     static bool ParseDescription(const std::string& text, std::string& name, std::vector<ShaderSource>& sources,
                                  std::string* problem = nullptr);
 

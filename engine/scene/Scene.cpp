@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 
 #include "core/ContentName.h"
@@ -81,7 +82,10 @@ int Scene::SceneSerialize(bool temp) {
             json.StartObject();
             json.Key("name");
             json.String(mECS->EManager().GetNameByID(id).c_str());
-            if (archetypeEntity != 0) {
+            // The archetype the entity was read with stays, also while its object file is missing or
+            // broken: the entity is written with its own components and finds its archetype again
+            // once the file is mended.
+            if (!archetype.empty()) {
                 json.Key("archetype");
                 json.String(archetype.c_str());
             }
@@ -130,8 +134,11 @@ int Scene::SceneDeserialize(const std::string& name, bool temp) {
         if (list == nullptr)
             std::cout << "Layer not read: " << path << " has no \"list\" array" << std::endl;
         else
-            for (auto& element : list->GetArray())
+            for (auto& element : list->GetArray()) {
+                if (!element.IsObject())
+                    std::cout << "Layer " << path << ": skipped an entry that is not an object" << std::endl;
                 ReadObject(element, mECS, mArchetypeECS, "None");
+            }
     }
     // The play copy is used once, whether or not it parsed.
     if (temp)
@@ -145,8 +152,20 @@ unsigned Scene::ReadObject(rapidjson::Value& object, ECS* ecs, ECSArchetype* arc
     std::string name = JsonHelper::IsString(object, "name") ? JsonHelper::GetString(object, "name") : defaultName;
     const unsigned id = ecs->EManager().Create();
     Entity entity(id, std::move(name), ecs);
-    if (JsonHelper::IsString(object, "archetype"))
-        entity.Read(ecs, archetypes, JsonHelper::GetString(object, "archetype"));
+    if (JsonHelper::Has(object, "archetype") && !JsonHelper::IsString(object, "archetype"))
+        std::cout << "Entity \"" << entity.Name() << "\": \"archetype\" is not a string; ignored" << std::endl;
+    if (JsonHelper::IsString(object, "archetype")) {
+        const std::string archetype = JsonHelper::GetString(object, "archetype");
+        entity.Read(ecs, archetypes, archetype);
+        // An entity whose archetype did not load is kept, so that a save writes it back as it was read.
+        if (archetypes != nullptr && archetypes->TemplateId(archetype) == 0 && !ecs->EManager().EntityExists(id)) {
+            ecs->EManager().Add(id, entity.Name(), "");
+            const std::string path = Entity::ObjectsFolder() + archetype + ".json";
+            if (ContentName::IsPlain(archetype) && !std::filesystem::exists(path))
+                std::cout << "Entity \"" << entity.Name() << "\": archetype file " << path
+                          << " not found; the entity keeps only its own components" << std::endl;
+        }
+    }
     if (object.IsObject()) {
         auto components = object.FindMember("components");
         if (components != object.MemberEnd())

@@ -35,7 +35,13 @@ TEST_F(Store, ReadCreatesKnownTypesAndPrintsAddedLines) {
     Entity entity(ecs.EManager().Create(), "Crate", &ecs);
     ::testing::internal::CaptureStdout();
     ecs.Read(&entity, doc);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Added: Transformto entity with ID 1, Crate\n");
+    // Each skipped element says so.
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              "Added: Transformto entity with ID 1, Crate\n"
+              "Skipped a component of unknown type \"Nope\" on entity 1, Crate\n"
+              "Skipped a component without a string \"type\" on entity 1, Crate\n"
+              "Skipped a component without a string \"type\" on entity 1, Crate\n"
+              "Skipped a component without a string \"type\" on entity 1, Crate\n");
     EXPECT_EQ(ecs.GetComponent<Transform>(1).Translation().x, 3.0f);
     EXPECT_EQ(ecs.EManager().Components(1), std::vector<std::string>{"Transform"});
     EXPECT_EQ(ecs.EManager().GetNameByID(1), "Crate");

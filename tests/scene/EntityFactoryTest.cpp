@@ -40,6 +40,20 @@ struct EntityFactory : ::testing::Test {
 };
 
 const char* kRock = R"({"components": [{"type": "Transform", "PosX": 5}]})";
+
+// Builds another entity of its own archetype in the archetype store while that archetype loads.
+struct SelfSpawner : Component {
+    explicit SelfSpawner(unsigned id) : Component(id) {}
+    static std::string_view TypeName() { return "SelfSpawner"; }
+    std::string_view Name() const override { return TypeName(); }
+    bool operator==(const SelfSpawner&) const { return true; }
+    void Write(PrettyWriter&) const {}
+    void Read(rapidjson::Value&) override {
+        auto* archetypes = static_cast<ECSArchetype*>(ParentECS());
+        Entity child(archetypes->EManager().Create(), "child", archetypes);
+        child.Read(archetypes, archetypes, "Loop");
+    }
+};
 const char* kButton = R"({"components": [{"type": "Tag", "Tag": "Button"}]})";
 
 } // namespace
@@ -195,4 +209,44 @@ TEST_F(EntityFactory, ParticleBurstFollowsTheEntityTransform) {
     // Without a transform of its own the burst stays where its archetype puts it.
     EXPECT_EQ(ecs->GetComponent<Transform>(onBare.ID()).Translation().x, 1.0f);
     EXPECT_EQ(ecs->GetComponent<Transform>(onBare.ID()).Translation().y, 2.0f);
+}
+
+TEST_F(EntityFactory, ArchetypesALayerLoadedFirstAreRegisteredToo) {
+    world.Object("Rock", kRock);
+    world.Object("Tree", kRock);
+    world.Object("UI_Button", kButton);
+    world.Layer("Field", R"({"list": [{"name": "R", "archetype": "Rock"}]})");
+    world.Layer("HUD_UI", R"({"list": [{"name": "B", "archetype": "UI_Button"}]})");
+    Scene* field = Add("Field", true);
+    Scene* hud = Add("HUD_UI", true);
+    testing::internal::CaptureStdout();
+    field->SceneDeserialize("Field", false);
+    hud->SceneDeserialize("HUD_UI", false);
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(field->GetArchetypeECS()->HasArchetype("Rock"));
+
+    InitQuietly();
+    EXPECT_EQ(factory.ArchetypeLayers(),
+              (std::unordered_map<std::string, std::string>{{"Rock", "Main Game"}, {"Tree", "Main Game"},
+                                                            {"UI_Button", "UI"}}));
+    for (const char* archetype : {"Rock", "Tree", "UI_Button"}) {
+        testing::internal::CaptureStdout();
+        const Entity spawned = factory.SpawnArchetype(archetype);
+        testing::internal::GetCapturedStdout();
+        EXPECT_NE(spawned.ID(), 0u) << archetype;
+    }
+}
+
+TEST_F(EntityFactory, ArchetypeThatSpawnsItselfWhileRegisteredGetsOneTemplate) {
+    world.factory.RegisterComponent<SelfSpawner>();
+    world.Object("Loop", R"({"components": [{"type": "Transform"}, {"type": "SelfSpawner"}]})");
+    Scene* field = Add("Field", true);
+    const std::string out = InitQuietly();
+    EXPECT_NE(out.find("Archetype Loop spawns itself while it loads; skipped"), std::string::npos) << out;
+    ECSArchetype* store = field->GetArchetypeECS();
+    size_t templates = 0;
+    for (const auto& [id, name] : store->EManager().EntityList())
+        templates += name == "Loop" ? 1 : 0;
+    EXPECT_EQ(templates, 1u);
+    EXPECT_TRUE(store->HasComponent<Transform>(store->TemplateId("Loop")));
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "SceneFixture.h"
@@ -221,4 +222,57 @@ TEST_F(Packages, CamerasComeFromTheMainGameLayer) {
     manager.Shutdown();
     EXPECT_EQ(cameras.GetCamera("default"), nullptr); // deleting a layer shuts the cameras down
     QWEngine::ClearRegistryForTests();
+}
+
+TEST_F(Packages, FlagsMayBeBooleansOrNumbers) {
+    world.dir.Write("Data/Scenes/ScenePkg/Pkg.scene", R"({"list": [
+        {"path": "A", "active": true, "main game": true},
+        {"path": "B", "active": 1, "main game": false},
+        {"path": "C", "active": false, "main game": 0.5},
+        {"path": "D", "active": "yes", "main game": null}]})");
+    const std::vector<ScenePackage::LayerEntry> layers = ScenePackage::ReadPackage("Pkg");
+    ASSERT_EQ(layers.size(), 4u);
+    const struct {
+        bool active;
+        bool mainGame;
+    } expected[] = {{true, true}, {true, false}, {false, true}, {false, false}};
+    for (size_t i = 0; i < layers.size(); ++i) {
+        EXPECT_EQ(layers[i].active, expected[i].active) << layers[i].path;
+        EXPECT_EQ(layers[i].mainGame, expected[i].mainGame) << layers[i].path;
+        EXPECT_TRUE(layers[i].hasMainGame) << layers[i].path;
+    }
+}
+
+TEST_F(Packages, UnreadableFilesAndSkippedEntriesSaySo) {
+    world.dir.Write("Data/Scenes/ScenePkg/Cut.scene", R"({"list": [{"path": "A")");
+    world.dir.Write("Data/Scenes/ScenePkg/Odd.scene", R"({"list": [{"path": 3}, {"path": "A"}, 7]})");
+    world.dir.Write("Data/Scenes/ScenePkg/Flat.scene", R"({"list": {"path": "A"}})");
+    const struct {
+        const char* package;
+        size_t layers;
+        const char* line;
+    } cases[] = {
+        {"Nowhere", 0, "Unable to open ./Data/Scenes/ScenePkg/Nowhere.scene\n"},
+        {"Cut", 0, "Unable to parse ./Data/Scenes/ScenePkg/Cut.scene: "},
+        {"Odd", 1, "./Data/Scenes/ScenePkg/Odd.scene: skipped 2 entries without a string \"path\"\n"},
+        {"Flat", 0, "./Data/Scenes/ScenePkg/Flat.scene has no \"list\" array\n"},
+        {"../Pkg", 0, "Refused package name \"../Pkg\": only a plain file name is accepted\n"},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(ScenePackage::ReadPackage(c.package).size(), c.layers) << c.package;
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out.find(c.line), 0u) << c.package << ": " << out;
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << c.package << ": " << out;
+    }
+}
+
+TEST_F(Packages, PackageNamesThatLeaveTheirFolderAreRefused) {
+    world.dir.Write("Data/Scenes/paths.json", R"({"list": [{"path": "../Pkg"}, {"path": "Pkg"}, {"path": "a/b"}]})");
+    world.dir.Write("Data/Scenes/Pkg.scene", R"({"list": [{"path": "Field", "active": 1, "main game": 1}]})");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(ScenePackage::ReadPackageList(), std::vector<std::string>{"Pkg"});
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Refused package name \"../Pkg\" in ./Data/Scenes/paths.json"), std::string::npos) << out;
+    EXPECT_NE(out.find("Refused package name \"a/b\""), std::string::npos) << out;
 }

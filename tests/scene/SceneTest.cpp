@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -79,8 +80,9 @@ TEST_F(Layers, EntitiesAreSavedAsTheirDifferenceFromTheArchetype) {
     EXPECT_STREQ((*entries["Bare"])["archetype"].GetString(), "Crate");
     EXPECT_FALSE(entries["Bare"]->HasMember("components"));
     EXPECT_FALSE(entries["Map"]->HasMember("components"));
-    // No object file: the store never knew the archetype, so every component is written.
-    EXPECT_FALSE(entries["Unknown"]->HasMember("archetype"));
+    // No object file: every component is written, and the archetype it was read with is kept.
+    ASSERT_TRUE(entries["Unknown"]->HasMember("archetype"));
+    EXPECT_STREQ((*entries["Unknown"])["archetype"].GetString(), "Ghost");
     EXPECT_EQ(components("Unknown"), 1u);
     ASSERT_EQ(components("Parent"), 1u);
     rapidjson::Value& child = (*entries["Parent"])["components"][0]["children"][0];
@@ -255,4 +257,76 @@ TEST_F(Layers, ValuesOfTheWrongTypeAreIgnored) {
 
     // And it saves again.
     EXPECT_EQ(layer.SceneSerialize(false), 0);
+}
+
+// An entity whose object file is missing or broken keeps its name, archetype and own components through
+// a save, and gets the archetype's components back once the file is mended.
+TEST_F(Layers, EntityWhoseArchetypeDidNotLoadSurvivesASave) {
+    world.Object("Cracked", "{ \"components\": [");
+    world.Layer("Level", R"({"list": [
+        {"name": "Lost", "archetype": "Ghost"},
+        {"name": "Broken", "archetype": "Cracked", "components": [{"type": "Lossy", "a": 1, "b": 7}]}]})");
+    Scene layer;
+    ::testing::internal::CaptureStdout();
+    layer.SceneDeserialize("Level", false);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Entity \"Lost\": archetype file ./Data/Objects/Ghost.json not found"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("Could not Open file in path:./Data/Objects/Cracked.json\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Cracked.json not found"), std::string::npos) << out; // one line each
+    ASSERT_EQ(layer.SceneSerialize(false), 0);
+
+    rapidjson::Document doc = Parse(world.LayerText("Level"));
+    auto entries = Entries(doc);
+    ASSERT_EQ(entries.size(), 2u) << world.LayerText("Level");
+    ASSERT_TRUE(entries["Lost"]->HasMember("archetype") && entries["Broken"]->HasMember("archetype"));
+    EXPECT_STREQ((*entries["Lost"])["archetype"].GetString(), "Ghost");
+    EXPECT_STREQ((*entries["Broken"])["archetype"].GetString(), "Cracked");
+    ASSERT_EQ((*entries["Broken"])["components"].Size(), 1u);
+    EXPECT_EQ((*entries["Broken"])["components"][0]["b"].GetInt(), 7);
+
+    world.Object("Ghost", R"({"components": [{"type": "Tag", "Tag": "ghost"}]})");
+    Scene mended;
+    ::testing::internal::CaptureStdout();
+    mended.SceneDeserialize("Level", false);
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(mended.GetECS()->GetComponent<Tag>(Named(mended, "Lost")).ETag(), "ghost");
+    EXPECT_EQ(mended.GetECS()->GetComponent<Lossy>(Named(mended, "Broken")).b, 7);
+}
+
+TEST_F(Layers, SkippedEntriesAndComponentsAreReported) {
+    world.Layer("Level", R"({"list": [7,
+        {"name": "Odd", "archetype": 5, "components": [{"type": "Lossy"}]},
+        {"name": "Rock", "components": [{"type": "Boulder"}, {"kind": "Lossy"}, {"type": "Lossy", "a": 3}]}]})");
+    Scene layer;
+    ::testing::internal::CaptureStdout();
+    layer.SceneDeserialize("Level", false);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    for (const char* line : {"Layer ./Data/Scenes/Layers/Level.qws: skipped an entry that is not an object\n",
+                             "Entity \"Odd\": \"archetype\" is not a string; ignored\n",
+                             "Skipped a component of unknown type \"Boulder\" on entity 3, Rock\n",
+                             "Skipped a component without a string \"type\" on entity 3, Rock\n"})
+        EXPECT_NE(out.find(line), std::string::npos) << line << " in:\n" << out;
+    // The good parts load.
+    EXPECT_EQ(layer.GetECS()->GetComponent<Lossy>(Named(layer, "Rock")).a, 3);
+    EXPECT_TRUE(layer.GetECS()->HasComponent<Lossy>(Named(layer, "Odd")));
+}
+
+TEST_F(Layers, MissingOrUnparsableLayerFilesSaySo) {
+    world.Layer("Cut", R"({"list": [{"name": "A"})");
+    const struct {
+        const char* layer;
+        const char* line;
+    } cases[] = {
+        {"Nowhere", "Layer not read: cannot open ./Data/Scenes/Layers/Nowhere.qws\n"},
+        {"Cut", "Unable to parse ./Data/Scenes/Layers/Cut.qws: "},
+    };
+    for (const auto& c : cases) {
+        Scene layer;
+        ::testing::internal::CaptureStdout();
+        layer.SceneDeserialize(c.layer, false);
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out.find(c.line), 0u) << out;
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+    }
 }
