@@ -156,6 +156,9 @@ std::vector<std::string> QWSound::CallLog() { return Engine().CallLog(); }
 bool QWSound::IsSuspended() { return Engine().IsSuspended(); }
 bool QWSound::IsGameObjectRegistered(GameObjectID id) { return Engine().IsGameObjectRegistered(id); }
 std::string QWSound::GameObjectName(GameObjectID id) { return Engine().GameObjectName(id); }
+std::optional<std::array<float, 3>> QWSound::GameObjectPosition(GameObjectID id) {
+    return Engine().GameObjectPosition(id);
+}
 std::vector<QWSound::PostedEvent> QWSound::PostedEvents() { return Engine().PostedEvents(); }
 
 size_t QWSound::CountPosted(std::string_view event, GameObjectID gameObject) {

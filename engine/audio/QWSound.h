@@ -116,6 +116,7 @@ public:
     static bool IsGameObjectRegistered(GameObjectID id);
     // The registered name, or "" when the id is not registered.
     static std::string GameObjectName(GameObjectID id);
+    static std::optional<std::array<float, 3>> GameObjectPosition(GameObjectID id);
     // The most recent posted events, oldest first (the history keeps the last 1024).
     static std::vector<PostedEvent> PostedEvents();
     // How many posts of `event` on `gameObject` the history holds (any object when GlobalObject).

@@ -629,6 +629,14 @@ std::string SoundEngine::GameObjectName(GameObjectID id) {
     return it == mObjects.end() ? std::string() : it->second.name;
 }
 
+std::optional<std::array<float, 3>> SoundEngine::GameObjectPosition(GameObjectID id) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    auto it = mObjects.find(id);
+    if (it == mObjects.end())
+        return std::nullopt;
+    return std::array<float, 3>{it->second.x, it->second.y, it->second.z};
+}
+
 std::vector<SoundEngine::PostedEvent> SoundEngine::PostedEvents() {
     std::lock_guard<std::mutex> lock(mMutex);
     std::vector<PostedEvent> out;

@@ -83,6 +83,8 @@ public:
     bool IsSuspended();
     bool IsGameObjectRegistered(GameObjectID id);
     std::string GameObjectName(GameObjectID id);
+    // The last position set for the object ({0, 0, 0} until one is), or none when it is not registered.
+    std::optional<std::array<float, 3>> GameObjectPosition(GameObjectID id);
     std::vector<PostedEvent> PostedEvents();
     size_t CountPosted(std::string_view event, GameObjectID gameObject);
     std::optional<float> GetRTPCValue(std::string_view name, GameObjectID gameObject);

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "audio/Audio.h"
 #include "ecs/Children.h"
 #include "ecs/Owner.h"
 #include "ecs/Tag.h"
@@ -19,6 +20,7 @@ void QWComponentFactory::Init() {
     RegisterComponent<Sprite>();
     RegisterComponent<Tag>();
     RegisterComponent<Animation>();
+    RegisterComponent<Audio>();
     RegisterComponent<Children>();
     RegisterComponent<CameraHandler>();
     RegisterComponent<Owner>();
