@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "audio/Audio.h"
+#include "behaviour_tree/BehaviourTree.h"
 #include "ecs/Children.h"
 #include "ecs/Owner.h"
 #include "ecs/Tag.h"
@@ -24,6 +25,7 @@ void QWComponentFactory::Init() {
     RegisterComponent<Children>();
     RegisterComponent<CameraHandler>();
     RegisterComponent<Owner>();
+    RegisterComponent<BehaviourTree>();
     RegisterComponent<Animator>();
     RegisterComponent<LightSource>();
     RegisterComponent<TileLight>();
