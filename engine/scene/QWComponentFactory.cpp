@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "audio/Audio.h"
+#include "behaviour_tree/BehaviourTree.h"
 #include "ecs/Children.h"
 #include "ecs/Owner.h"
 #include "ecs/Tag.h"
@@ -19,9 +21,11 @@ void QWComponentFactory::Init() {
     RegisterComponent<Sprite>();
     RegisterComponent<Tag>();
     RegisterComponent<Animation>();
+    RegisterComponent<Audio>();
     RegisterComponent<Children>();
     RegisterComponent<CameraHandler>();
     RegisterComponent<Owner>();
+    RegisterComponent<BehaviourTree>();
     RegisterComponent<Animator>();
     RegisterComponent<LightSource>();
     RegisterComponent<TileLight>();
