@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "behaviour_tree/BehaviourTree.h"
 #include "ecs/Children.h"
 #include "ecs/Owner.h"
 #include "ecs/Tag.h"
@@ -30,6 +31,7 @@ void QWComponentFactory::Init() {
     RegisterComponent<Children>();
     RegisterComponent<CameraHandler>();
     RegisterComponent<Owner>();
+    RegisterComponent<BehaviourTree>();
     RegisterComponent<ColliderHurt>();
     RegisterComponent<ColliderEnvironment>();
     RegisterComponent<Animator>();
