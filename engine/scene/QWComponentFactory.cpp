@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "audio/Audio.h"
 #include "behaviour_tree/BehaviourTree.h"
 #include "ecs/Children.h"
 #include "ecs/Owner.h"
@@ -27,6 +28,7 @@ void QWComponentFactory::Init() {
     RegisterComponent<Physics>();
     RegisterComponent<Tag>();
     RegisterComponent<Animation>();
+    RegisterComponent<Audio>();
     RegisterComponent<Collider>();
     RegisterComponent<Children>();
     RegisterComponent<CameraHandler>();
