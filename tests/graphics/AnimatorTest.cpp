@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -286,6 +287,31 @@ TEST_F(AnimatorTest, AMissingFileLoadsNothingAndIsWrittenBack) {
     ASSERT_EQ(doc["filename"].Size(), 1u);
     EXPECT_STREQ(doc["filename"][0].GetString(), "Nowhere");
     EXPECT_FALSE(lost == animator);
+}
+
+TEST_F(AnimatorTest, FilesThatDoNotLoadSaySoOnceEach) {
+    dir.Write("Data/Animations/Flat.json", R"({"Cycles": []})");
+    dir.Write("Data/Animations/Cut.json", R"({"Animation": [{"Name": "Idle")");
+    dir.Write("Data/Hero.json", kHero); // what "../Hero" would reach
+    const struct {
+        const char* file;
+        const char* line;
+    } cases[] = {
+        {"Nowhere", "Unable to open ./Data/Animations/Nowhere.json\n"},
+        {"Flat", "./Data/Animations/Flat.json has no \"Animation\"\n"},
+        {"Cut", "Unable to parse ./Data/Animations/Cut.json: "},
+        {"../Hero", "Refused animation file \"../Hero\": only a plain file name is accepted\n"},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStdout();
+        Animator& animator = Make(std::string(R"([")") + c.file + R"(", "Cape"])");
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out.find(c.line), 0u) << c.file << ": " << out;
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << c.file << ": " << out;
+        // The good file beside it loads.
+        EXPECT_EQ(animator.Animations().size(), 1u) << c.file;
+        EXPECT_EQ(animator.Animations().count("Cape"), 1u) << c.file;
+    }
 }
 
 } // namespace
