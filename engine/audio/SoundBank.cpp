@@ -4,7 +4,6 @@
 #include <strings.h>
 
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 
 #include "core/JsonHelper.h"
 
@@ -126,13 +125,9 @@ void ReadGroups(const Value& list, SoundBank& bank) {
 bool SoundBank::Parse(const std::string& text, SoundBank& out, std::string& error) {
     out = SoundBank{};
     rapidjson::Document doc;
-    // Iterative parsing: deeply nested text cannot exhaust the stack.
-    doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
-    if (doc.HasParseError()) {
-        error = std::string(rapidjson::GetParseError_En(doc.GetParseError())) + " at offset " +
-                std::to_string(doc.GetErrorOffset());
+    // Deeply nested text can exhaust the stack neither while parsing nor while freeing the document.
+    if (!JsonHelper::ParseText(doc, text, error))
         return false;
-    }
     if (!doc.IsObject()) {
         error = "the bank is not a JSON object";
         return false;

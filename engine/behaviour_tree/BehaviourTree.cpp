@@ -5,15 +5,11 @@
 #include <sstream>
 
 #include "behaviour_tree/QWBranchFactory.h"
+#include "core/ContentName.h"
+#include "core/JsonHelper.h"
 #include "core/Time.h"
 
 namespace {
-
-// Tree file names become paths: no folders and no way out of the trees folder.
-bool SafeTreeName(const std::string& name) {
-    return name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
-           name.find("..") == std::string::npos;
-}
 
 // The root that the tree file describes, or null when the file is missing or unusable.
 Branch* ReadTreeFile(const std::string& path) {
@@ -23,9 +19,8 @@ Branch* ReadTreeFile(const std::string& path) {
     std::stringstream text;
     text << file.rdbuf();
     rapidjson::Document doc;
-    const std::string content = text.str();
-    doc.Parse<rapidjson::kParseIterativeFlag>(content.c_str(), content.size());
-    if (doc.HasParseError())
+    std::string problem;
+    if (!JsonHelper::ParseText(doc, text.str(), problem))
         return nullptr;
     return QWBranchFactory::ReadNode(doc);
 }
@@ -52,7 +47,8 @@ void BehaviourTree::Read(rapidjson::Value& object) {
         if (filename != object.MemberEnd() && filename->value.IsString())
             mFilename.assign(filename->value.GetString(), filename->value.GetStringLength());
     }
-    if (!SafeTreeName(mFilename)) {
+    // Tree file names become paths: no folders and no way out of the trees folder.
+    if (!mFilename.empty() && !ContentName::IsPlain(mFilename)) {
         std::cout << "Behaviour tree file name rejected: " << mFilename << std::endl;
         return;
     }

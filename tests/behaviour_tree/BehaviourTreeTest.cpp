@@ -114,7 +114,9 @@ TEST_F(TreeWorld, UnusableTreeFilesLeaveNoTreeSilentlyAndUpdateDoesNothing) {
         {"NumberType", R"({"branchType": 3})"},
         {"Broken", R"({"branchType": "SelectorBranch", )"},
         {"Empty", ""},
+        {"Deep", nullptr}, // written below: too deep to parse without exhausting the stack
     };
+    Tree("Deep", std::string(100000, '[') + std::string(100000, ']'));
     for (const Bad& bad : kBad) {
         if (bad.text != nullptr)
             Tree(bad.file, bad.text);
