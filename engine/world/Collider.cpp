@@ -175,11 +175,13 @@ void Collider::Tell(Collider* other) {
 }
 
 void Collider::Check(Collider* other) {
-    if (other == nullptr || !ColliderIsColliding(other))
+    if (other == nullptr)
         return;
-    // Nobody would hear of the contact.
+    // Nobody would hear of a contact (tested first: it is the cheaper test).
     if (mHandler == nullptr && !mCollisionEvent.HasActions() && other->mHandler == nullptr &&
         !other->mCollisionEvent.HasActions())
+        return;
+    if (!ColliderIsColliding(other))
         return;
     // The first side's handlers may remove either collider; the second side is told only while
     // both are still stored.
