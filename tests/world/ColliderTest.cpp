@@ -347,3 +347,16 @@ TEST(ColliderEnvironmentUpdate, FindsTheCellUnderItsTopLeftCorner) {
     EXPECT_EQ(outside.TilePosition(), NavNode(-1, -1));
     EXPECT_TRUE(outside.TilePosition().obstacle);
 }
+
+TEST(WorldTypes, TheFactoryCreatesEachByName) {
+    WorldStore world;
+    const unsigned id = world.Placed({0, 0});
+    Entity entity(id, "", &world.ecs);
+    for (const char* type : {"Collider", "ColliderHurt", "ColliderInteractive", "ColliderEnvironment", "Physics",
+                             "CharacterController"}) {
+        SCOPED_TRACE(type);
+        ASSERT_TRUE(world.factory.Has(type));
+        EXPECT_EQ(world.factory.Create(type, entity).Name(), type);
+        EXPECT_NE(world.ecs.GetComponent(type, id), nullptr);
+    }
+}
