@@ -336,3 +336,34 @@ TEST_F(LayerRules, CompletedSwitchReleasesTheNavigationPolymap) {
     EXPECT_EQ(navigation.GetPolymap(), nullptr);
     EXPECT_EQ(manager.GetCurrent(), "Next");
 }
+
+namespace {
+
+// Looks the layer "First" up while it shuts down, as components that reach into another layer do.
+struct LooksUpFirst : Component {
+    explicit LooksUpFirst(unsigned id) : Component(id) {}
+    static std::string_view TypeName() { return "LooksUpFirst"; }
+    std::string_view Name() const override { return TypeName(); }
+    void Shutdown() override {
+        ++shutdowns;
+        found = SceneSpecificECS("First");
+    }
+    static inline int shutdowns = 0;
+    static inline ECS* found = nullptr;
+};
+
+} // namespace
+
+TEST_F(LayerRules, ShutdownTakesEachLayerOutOfTheListBeforeDeletingIt) {
+    QWEngine::Instance().Add(&manager, QWSceneManager::Name());
+    Add("First", true);
+    Scene* second = Add("Second", true);
+    second->GetECS()->AddComponent<LooksUpFirst>(1);
+    second->GetECS()->EManager().Add(1, "Looker", LooksUpFirst::TypeName());
+    LooksUpFirst::shutdowns = 0;
+    LooksUpFirst::found = reinterpret_cast<ECS*>(1);
+    manager.Shutdown();
+    EXPECT_EQ(LooksUpFirst::shutdowns, 1);
+    EXPECT_EQ(LooksUpFirst::found, nullptr);
+    EXPECT_TRUE(manager.GetSceneList().empty());
+}
