@@ -119,7 +119,7 @@ struct Idle : Component {
     explicit Idle(unsigned id) : Component(id) {}
     static std::string_view TypeName() { return "Idle"; }
     std::string_view Name() const override { return TypeName(); }
-    void Update(float) override {}
+    void Update(float) override { benchmark::DoNotOptimize(this); }
 };
 
 void AddEntity(ECS& ecs) {
