@@ -11,6 +11,7 @@
 #include "ecs/Children.h"
 #include "ecs/ECSArchetype.h"
 #include "ecs/Owner.h"
+#include "ecs/StoreSerials.h"
 #include "graphics/QWGfx.h"
 #include "particles/ParticleEmitter.h"
 #include "scene/QWComponentFactory.h"
@@ -38,9 +39,15 @@ QWComponentFactory* Factory() { return QWEngine::Instance().Get<QWComponentFacto
 
 EntityManager& StoreEntities(ECS* ecs) { return ecs->EManager(); }
 
-ECS::ECS() { mPool.Start(); }
+ECS* ECS::FromSerial(uint64_t serial) { return StoreSerials::Find(serial); }
+
+ECS::ECS() {
+    mSerial = StoreSerials::Register(this);
+    mPool.Start();
+}
 
 ECS::~ECS() {
+    StoreSerials::Unregister(mSerial);
     mPool.Stop();
     // Components go before the registry and the queue they may refer to.
     mManagers.clear();

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -57,6 +58,10 @@ public:
     EntityManager& EManager() { return mEntities; }
     ThreadPool& Thread() { return mPool; }
     Scene* ParentScene() const { return mScene; }
+    // A number no other store of this process gets, now or later.
+    uint64_t Serial() const { return mSerial; }
+    // The living store with that serial; null once it is destroyed.
+    static ECS* FromSerial(uint64_t serial);
     void SetParent(Scene* scene) { mScene = scene; }
 
     size_t ManagerCount() const { return mManagers.size(); }
@@ -119,6 +124,7 @@ private:
     void RemoveEveryComponent(unsigned id);
 
     ThreadPool mPool;
+    uint64_t mSerial = 0;
     std::vector<std::unique_ptr<IComponentManager>> mManagers;
     std::deque<std::function<void()>> mActions;
     EntityManager mEntities;
