@@ -1,7 +1,62 @@
 #include "behaviour_tree/QWBranchFactory.h"
 
-void QWBranchFactory::Init() {}
+#include <iostream>
+
+#include "behaviour_tree/Decorator_DelayTimer.h"
+#include "behaviour_tree/Leaf_Timer.h"
+#include "behaviour_tree/SelectorBranch.h"
+#include "behaviour_tree/SequenceBranch.h"
+#include "behaviour_tree/Succeeder.h"
+#include "core/QWEngine.h"
+
+// The order is fixed (the editor's menu lists the names in it); each group of node types adds its
+// registrations at their own place between these.
+void QWBranchFactory::Init() {
+    Add<SelectorBranch>("SelectorBranch");
+    Add<SequenceBranch>("SequenceBranch");
+    Add<Succeeder>("Succeeder");
+    Add<SucceedOnFail>("SucceedOnFail");
+    Add<Leaf_Timer>("Leaf_Timer");
+    Add<Decorator_DelayTimer>("Decorator_DelayTimer");
+}
 
 void QWBranchFactory::Update() {}
 
 void QWBranchFactory::Shutdown() {}
+
+void QWBranchFactory::Register(std::string_view name, FactoryTemplate<Branch*>::Creator creator) {
+    mTable.Register(name, std::move(creator));
+}
+
+QWBranchFactory* QWBranchFactory::Find() { return QWEngine::Instance().Get<QWBranchFactory>(); }
+
+Branch* QWBranchFactory::CreateNode(std::string_view name) {
+    QWBranchFactory* factory = Find();
+    if (factory == nullptr || !factory->Has(name)) {
+        std::cout << "Behaviour tree: no node type \"" << name << "\" to create" << std::endl;
+        return nullptr;
+    }
+    return factory->Create(name);
+}
+
+Branch* QWBranchFactory::ReadNode(rapidjson::Value& description) {
+    if (!description.IsObject())
+        return nullptr;
+    auto type = description.FindMember("branchType");
+    if (type == description.MemberEnd() || !type->value.IsString())
+        return nullptr;
+    const std::string_view name(type->value.GetString(), type->value.GetStringLength());
+    QWBranchFactory* factory = Find();
+    if (factory == nullptr || !factory->Has(name))
+        return nullptr;
+    Branch* node = factory->Create(name);
+    rapidjson::Value key(rapidjson::StringRef(name.data(), name.size()));
+    auto data = description.FindMember(key);
+    if (data != description.MemberEnd()) {
+        node->Read(data->value);
+    } else {
+        rapidjson::Value none;
+        node->Read(none);
+    }
+    return node;
+}

@@ -36,7 +36,8 @@ public:
     void SetPlayReverse(bool reverse) { mPlayReverse = reverse; }
     void SetFrameIndex(int index) { mFrameIndex = static_cast<uint32_t>(index); }
     void Pause() { mIsRunning = false; }
-    void Start() { mIsRunning = true; }
+    // Resumes a paused run; a run of no frames stays stopped.
+    void Start() { mIsRunning = mFrameCount > 0; }
 
     bool IsDone() const { return mIsDone; }
     bool IsRunning() const { return mIsRunning; }

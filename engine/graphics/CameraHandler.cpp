@@ -1,7 +1,18 @@
 #include "graphics/CameraHandler.h"
 
+#include <cmath>
+#include <sstream>
+
 #include "core/JsonHelper.h"
+#include "core/Trace.h"
 #include "graphics/QWCameraController.h"
+
+namespace {
+// A zoom of 0 divides the view by nothing; the smallest zoom a layer may give.
+constexpr float kMinZoom = 0.01f;
+
+bool TooSmall(float zoom) { return !(std::abs(zoom) >= kMinZoom); }
+} // namespace
 
 CameraHandler::~CameraHandler() { QWCameraController::ForgetCamera(&mCamera); }
 
@@ -11,6 +22,16 @@ void CameraHandler::Read(rapidjson::Value& object) {
     mZoom.x = JsonHelper::GetFloat(object, "ZoomX", mZoom.x);
     mZoom.y = JsonHelper::GetFloat(object, "ZoomY", mZoom.y);
     mRotation = JsonHelper::GetFloat(object, "Rotation", mRotation);
+    if (TooSmall(mZoom.x) || TooSmall(mZoom.y)) {
+        std::ostringstream line;
+        line << "CameraHandler: zoom (" << mZoom.x << ", " << mZoom.y << ") is too small, using " << kMinZoom
+             << " instead";
+        Trace::log(line.str());
+        if (TooSmall(mZoom.x))
+            mZoom.x = kMinZoom;
+        if (TooSmall(mZoom.y))
+            mZoom.y = kMinZoom;
+    }
     mCamera.SetTranslationVec3(glm::vec3(mPosition.x, mPosition.y, 1.0f));
     mCamera.SetZoomXY(mZoom.x, mZoom.y);
     mCamera.SetRotationXY(mRotation);

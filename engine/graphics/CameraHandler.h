@@ -22,7 +22,8 @@ public:
     CameraHandler& Clone() const { return *new CameraHandler(*this); }
 
     // Reads "PosX", "PosY", "ZoomX", "ZoomY" and "Rotation" (absent or non-numeric keys keep their
-    // value) and places the camera.
+    // value) and places the camera. A zoom smaller than 0.01 either way is raised to 0.01, with one
+    // line.
     void Read(rapidjson::Value& object) override;
     // The stored placement, not the camera's current state.
     void Write(rapidjson::PrettyWriter<rapidjson::StringBuffer>& writer);

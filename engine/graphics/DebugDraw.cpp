@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include "core/QWEngine.h"
+#include "graphics/GLCall.h"
 #include "graphics/QWCameraController.h"
 #include "graphics/QWRenderer.h"
 #include "graphics/VertexBuffer.h"
@@ -40,6 +41,8 @@ glm::vec2 DebugLinePoint(const glm::vec2& q, const glm::mat4& m) {
 }
 
 void DrawDebugLine(const glm::vec2& from, const glm::vec2& to, float width) {
+    if (!glcall::HasContext())
+        return;
     glm::vec2 mapped[2] = {glm::vec2(0.0f), glm::vec2(0.0f)};
     auto* cameras = QWEngine::Instance().Get<QWCameraController>();
     Camera* camera = cameras != nullptr ? cameras->GetMainCamera() : nullptr;
@@ -56,6 +59,8 @@ void DrawDebugLine(const glm::vec2& from, const glm::vec2& to, float width) {
 }
 
 void DrawDebugPoint(const glm::vec2& point, float width) {
+    if (!glcall::HasContext())
+        return;
     glPointSize(10.0f);
     if (sBuffer == nullptr) {
         glLineWidth(width);

@@ -4,7 +4,8 @@
 #include <glm/glm.hpp>
 
 // Immediate debug drawing outside the render queues, with whatever shader program is current.
-// Line endpoints are pixels from the window centre, y down; a point is in clip space.
+// Line endpoints are pixels from the window centre, y down; a point is in clip space. Without a
+// current context nothing is drawn.
 void DrawDebugLine(const glm::vec2& from, const glm::vec2& to, float width);
 void DrawDebugPoint(const glm::vec2& point, float width);
 

@@ -162,19 +162,24 @@ std::vector<NavNode> LightSource::LitCells(const NavigationGrid& grid, glm::vec2
     const float top = centre.y + static_cast<float>(reach);
     const float bottom = centre.y - static_cast<float>(reach);
 
-    // The window sampled into columns of cells; cells the grid lacks are open air.
+    // The window sampled into columns of cells; cells the grid lacks are open air. The fill starts
+    // from the sample nearest the light's cell centre (the lattice rarely meets it exactly).
     std::vector<std::vector<NavNode>> samples;
     int startI = 0;
     int startJ = 0;
+    float nearest = std::numeric_limits<float>::infinity();
     for (int sx = static_cast<int>(left); static_cast<float>(sx) <= right; sx += kLattice) {
         std::vector<NavNode>& column = samples.emplace_back();
         for (int sy = static_cast<int>(top); static_cast<float>(sy) >= bottom; sy -= kLattice) {
             const glm::vec2 at(static_cast<float>(sx), static_cast<float>(sy));
             const NavNode cell = grid.CellFromPosition(at, glm::vec2(kLattice));
             column.push_back(grid.HasNode(cell) ? grid.GetNode(cell) : cell);
-            if (at == centre) {
-                startI = static_cast<int>((at.x - left) / kLattice);
-                startJ = static_cast<int>((top - at.y) / kLattice);
+            const glm::vec2 offset = at - centre;
+            const float distance = glm::dot(offset, offset);
+            if (distance < nearest) {
+                nearest = distance;
+                startI = static_cast<int>(samples.size()) - 1;
+                startJ = static_cast<int>(column.size()) - 1;
             }
         }
     }

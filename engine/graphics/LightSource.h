@@ -48,7 +48,8 @@ public:
 
     // The cells a light at `point` with a reach of `reach` world units lights on the grid, in the
     // order they are reached: the window around the light's cell sampled on a 32-unit lattice and
-    // filled from the light's sample, stopped by obstacles and by the reach in lattice steps.
+    // filled from the sample nearest the light's cell centre, stopped by obstacles and by the reach in
+    // lattice steps.
     static std::vector<NavNode> LitCells(const NavigationGrid& grid, glm::vec2 point, int reach);
 
 private:

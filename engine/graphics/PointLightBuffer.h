@@ -21,6 +21,8 @@ public:
     // The submitted records mapped to the screen through the renderer's projection and the main
     // camera's view (none without a main camera); the submitted records are consumed.
     std::vector<PointLightRecord> GetScreenLights();
+    // Drops the submitted records; the graphics module does this at the start of every frame.
+    void Clear() { mWorldLights.clear(); }
 
     void* Mapped() const { return mMapped; }
     unsigned BufferID() const { return mBufferID; }

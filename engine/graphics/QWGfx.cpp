@@ -13,6 +13,8 @@
 #include "core/QWEngine.h"
 #include "core/QWOptions.h"
 #include "graphics/Camera.h"
+#include "graphics/GLCall.h"
+#include "graphics/PointLightBuffer.h"
 #include "graphics/Polymap.h"
 #include "graphics/QWCameraController.h"
 #include "graphics/QWRenderer.h"
@@ -161,7 +163,10 @@ void QWGfx::BeginRender() {
     mDebugShapes.clear();
     mDebugLines.clear();
     mUIQueue.clear();
-    if (!mFrameBuffers.empty()) {
+    // Lights of a frame whose point-light pass did not run (no polymap, lighting off, no context)
+    // are dropped here, so the list never outgrows one frame.
+    PointLightBuffer::Instance().Clear();
+    if (CanDraw()) {
         Buffer("sceneBuffer").ClearRender();
         Buffer("lightingBuffer").ClearRender();
         ClearDefaultFrameBuffer();
@@ -170,6 +175,10 @@ void QWGfx::BeginRender() {
 }
 
 void QWGfx::EndRender() {
+    if (!CanDraw()) {
+        HandleDebugKeys();
+        return;
+    }
     camera = MainCamera();
 
     for (const auto& [key, data] : mSceneQueue)
@@ -244,11 +253,15 @@ void QWGfx::HandleDebugKeys() {
 
 // Outside a frame the camera of the last frame may be gone: take the main camera as it is now.
 void QWGfx::Render(const RenderData& data) {
+    if (!CanDraw())
+        return;
     camera = MainCamera();
     DrawQueued(data);
 }
 
 void QWGfx::RenderDebug(glm::mat4 transform, ColliderType type, glm::vec4 color) {
+    if (!CanDraw())
+        return;
     camera = MainCamera();
     DrawDebugShape(transform, type, color);
 }
@@ -294,6 +307,8 @@ void QWGfx::ApplyPostFx() {
 // The three draws below may run outside a frame: they take the main camera as it is now, never one
 // that has gone away since the last frame.
 void QWGfx::RenderToMainFramebuffer(const RenderData& data, bool ui) {
+    if (!CanDraw())
+        return;
     camera = MainCamera();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (QWRenderer* renderer = Renderer(); renderer != nullptr && camera != nullptr)
@@ -303,6 +318,8 @@ void QWGfx::RenderToMainFramebuffer(const RenderData& data, bool ui) {
 void QWGfx::RenderOutline(const SpriteSource* spriteSource, const Mesh* mesh, const glm::mat4& model,
                           const int& frame, const glm::vec4& tint, const DrawOrder& drawOrder,
                           const std::pair<glm::vec4, float>& outline, bool drawOnTop, const bool&) {
+    if (!CanDraw())
+        return;
     camera = MainCamera();
     Buffer("sceneBuffer").BeginRender();
     if (QWRenderer* renderer = Renderer(); renderer != nullptr && camera != nullptr)
@@ -312,6 +329,8 @@ void QWGfx::RenderOutline(const SpriteSource* spriteSource, const Mesh* mesh, co
 }
 
 void QWGfx::RenderLight(glm::vec2 position, float radius, float ambience, glm::vec4 color) {
+    if (!CanDraw())
+        return;
     mLightRendered = true;
     camera = MainCamera();
     Buffer("lightingBuffer").BeginRender();
@@ -332,6 +351,8 @@ void QWGfx::CheckError() {
     if (error != 0)
         std::cout << "Error: " << error << std::endl;
 }
+
+bool QWGfx::CanDraw() const { return !mFrameBuffers.empty() && glcall::HasContext(); }
 
 GLFWwindow* QWGfx::InitWindow(QWSysInitInfo*) { return glfwGetCurrentContext(); }
 

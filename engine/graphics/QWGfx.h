@@ -90,6 +90,9 @@ public:
     static const std::vector<std::string>& FrameBufferNames();
 
 private:
+    // The frame buffers exist and a context is current. Without them the frame and the draws do
+    // nothing, as meshes do without a context.
+    bool CanDraw() const;
     // Draw with the camera EndRender took for this frame.
     void DrawQueued(const RenderData& data);
     void DrawDebugShape(glm::mat4 transform, ColliderType type, glm::vec4 color);

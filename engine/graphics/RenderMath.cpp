@@ -58,8 +58,9 @@ float AdvanceClock(float time, float dt, float editorDt) {
 
 std::size_t CopyPointLights(void* mapped, const std::vector<PointLightRecord>& lights) {
     const std::size_t count = std::min(lights.size(), kMaxPointLights);
+    // The newest records are the last submitted.
     if (mapped && count > 0)
-        std::memcpy(mapped, lights.data(), count * sizeof(PointLightRecord));
+        std::memcpy(mapped, lights.data() + (lights.size() - count), count * sizeof(PointLightRecord));
     return mapped ? count : 0;
 }
 

@@ -30,7 +30,8 @@ float ZOffset(float depthOffset);
 // stands still.
 float AdvanceClock(float time, float dt, float editorDt);
 
-// Copies screen point lights into the mapped buffer, at most kMaxPointLights; returns the count.
+// Copies screen point lights into the mapped buffer, at most kMaxPointLights (the newest, when there
+// are more); returns the count.
 std::size_t CopyPointLights(void* mapped, const std::vector<PointLightRecord>& lights);
 
 } // namespace RenderMath

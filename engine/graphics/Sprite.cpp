@@ -215,7 +215,12 @@ void Sprite::SetMeshShader(Shader* shader) {
 
 float Sprite::GetDrawOffset(const vector2D& v, int n) const { return v.x * 0.25f * static_cast<float>(n); }
 
-int Sprite::CalculateFrameIndex(int a, int b, int c) const { return (a % c) + c * (b - a / c - 1); }
+int Sprite::CalculateFrameIndex(int a, int b, int c) const {
+    // A sheet without columns has no cells: the first.
+    if (c <= 0)
+        return 0;
+    return (a % c) + c * (b - a / c - 1);
+}
 
 int Sprite::TextFrame(char c) {
     const auto code = static_cast<unsigned char>(c);

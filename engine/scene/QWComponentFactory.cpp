@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "behaviour_tree/BehaviourTree.h"
 #include "ecs/Children.h"
 #include "ecs/Owner.h"
 #include "ecs/Tag.h"
@@ -22,6 +23,7 @@ void QWComponentFactory::Init() {
     RegisterComponent<Children>();
     RegisterComponent<CameraHandler>();
     RegisterComponent<Owner>();
+    RegisterComponent<BehaviourTree>();
     RegisterComponent<Animator>();
     RegisterComponent<LightSource>();
     RegisterComponent<TileLight>();

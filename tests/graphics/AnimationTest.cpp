@@ -104,6 +104,20 @@ TEST_F(Animated, ARunOfNoFramesDoesNotRun) {
     EXPECT_EQ(Shown(), 99u);
 }
 
+TEST_F(Animated, StartDoesNotReviveARunOfNoFrames) {
+    for (const bool pingPong : {false, true}) {
+        SCOPED_TRACE(pingPong);
+        animation.Play(0, kDuration, false, 5, false, pingPong);
+        animation.Start();
+        EXPECT_FALSE(animation.IsRunning());
+        animation.Update(kDuration);
+        animation.Update(kDuration);
+        EXPECT_TRUE(animation.IsDone());
+        EXPECT_EQ(Shown(), 99u);
+        EXPECT_EQ(animation.FrameIndex(), 0u);
+    }
+}
+
 TEST_F(Animated, BeforeAnyRunUpdatesLeaveTheSpriteAndReportDone) {
     animation.Update(1.0f);
     EXPECT_TRUE(animation.IsDone());

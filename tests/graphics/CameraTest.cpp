@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -346,6 +347,30 @@ TEST_F(Cameras, HandlerReadsPresentKeysAndWritesItsStoredPlacement) {
     ExpectNear(ToView(handler.GetCamera(), {110, 50}), {10, 0});
     handler.GetCamera().SetTranslationXY(0, 0);
     EXPECT_EQ(Written(handler).substr(0, 40), "type=CameraHandler;PosX=100.000000;PosY=");
+}
+
+TEST_F(Cameras, HandlerRaisesAZeroZoomWithOneLine) {
+    struct Case {
+        const char* json;
+        glm::vec2 zoom;
+    };
+    for (const Case& c : {Case{R"({"ZoomX": 0})", {0.01f, 1.0f}}, Case{R"({"ZoomX": 0, "ZoomY": 0})", {0.01f, 0.01f}},
+                          Case{R"({"ZoomY": 1e-30})", {1.0f, 0.01f}}}) {
+        SCOPED_TRACE(c.json);
+        CameraHandler handler(1);
+        rapidjson::Document doc;
+        doc.Parse(c.json);
+        testing::internal::CaptureStdout();
+        handler.Read(doc);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(handler.Zoom(), c.zoom);
+        const glm::mat4 view = handler.GetCamera().GetViewTransform();
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j)
+                EXPECT_TRUE(std::isfinite(view[i][j])) << i << "," << j;
+        EXPECT_NE(out.find("zoom"), std::string::npos) << out;
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+    }
 }
 
 TEST_F(Cameras, HandlersCompareByTheirViews) {

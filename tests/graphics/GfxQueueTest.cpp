@@ -5,6 +5,8 @@
 
 #include "core/EventList.h"
 #include "core/QWEngine.h"
+#include "graphics/DebugDraw.h"
+#include "graphics/PointLightBuffer.h"
 #include "graphics/QWGfx.h"
 
 namespace {
@@ -176,4 +178,54 @@ TEST(GfxSettings, InitSubscribesOnceAndShutdownUnsubscribes) {
     // A module that goes away takes its callbacks with it.
     EXPECT_FALSE(EventList::PauseGameEvent().HasCallback("PauseVignette"));
     QWEngine::ClearRegistryForTests();
+}
+
+// Tools and tests run the module without a window: no frame buffers, no context.
+TEST(GfxWithoutContext, TheFrameAndEveryDrawDoNothing) {
+    QWEngine::ClearRegistryForTests();
+    QWGfx gfx;
+    QWEngine::Instance().Add(&gfx, QWGfx::Name());
+    gfx.Init();
+    ASSERT_EQ(gfx.GetFrameBuffer("sceneBuffer"), nullptr);
+    glm::vec4 end(1, 0, 0, 1);
+    gfx.BeginRender();
+    gfx.AddRenderCall(Entry(0, 1));
+    gfx.AddRenderCall(Entry(0, 2, true));
+    gfx.AddRenderCall(Entry(0, 3, false, true));
+    gfx.AddDebugRenderCall(glm::mat4(1.0f), ColliderType::Square, glm::vec4(1));
+    gfx.AddLineRenderCall(glm::vec4(0), end, glm::vec4(1), 1.0f, false);
+    EXPECT_NO_THROW(gfx.EndRender());
+    EXPECT_EQ(gfx.SceneQueue().size(), 1u);
+    EXPECT_NO_THROW(gfx.Render(Entry(0, 4)));
+    EXPECT_NO_THROW(gfx.RenderDebug(glm::mat4(1.0f), ColliderType::Circle, glm::vec4(1)));
+    EXPECT_NO_THROW(gfx.RenderOutline(nullptr, nullptr, glm::mat4(1.0f), 0, glm::vec4(1), DrawOrderDefault,
+                                      {glm::vec4(1), 1.0f}, false, false));
+    EXPECT_NO_THROW(gfx.RenderToMainFramebuffer(Entry(0, 5), true));
+    EXPECT_NO_THROW(gfx.RenderLight(glm::vec2(0), 1.0f, 0.5f, glm::vec4(1)));
+    // Immediate debug lines and points would end the process inside the GL loader.
+    DrawDebugLine({0, 0}, {480, 270}, 1.0f);
+    DrawDebugPoint({0.1f, 0.1f}, 2.0f);
+    DebugBezier curve;
+    curve.SetPoints({0, 0}, {0, 100}, {100, 100}, {100, 0});
+    curve.Draw();
+    gfx.Shutdown();
+    QWEngine::ClearRegistryForTests();
+}
+
+// Without a polymap (or with lighting off) the point-light pass never runs: the lights a frame
+// submits are dropped at the start of the next, never carried on.
+TEST(GfxWithoutContext, PointLightsOfAFrameDoNotPileUp) {
+    QWEngine::ClearRegistryForTests();
+    QWGfx gfx;
+    PointLightBuffer& lights = PointLightBuffer::Instance();
+    for (int frame = 0; frame < 5; ++frame) {
+        gfx.BeginRender();
+        EXPECT_TRUE(lights.WorldLights().empty()) << frame;
+        lights.AddLight(glm::vec3(static_cast<float>(frame), 0, 1), glm::vec3(1), 2.0f);
+        gfx.EndRender();
+        ASSERT_EQ(lights.WorldLights().size(), 1u) << frame;
+        EXPECT_EQ(lights.WorldLights()[0].position.x, static_cast<float>(frame));
+    }
+    gfx.BeginRender();
+    EXPECT_TRUE(lights.WorldLights().empty());
 }

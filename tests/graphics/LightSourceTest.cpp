@@ -233,6 +233,22 @@ TEST_F(LitCells, ObstaclesStopTheLight) {
     EXPECT_TRUE(LightSource::LitCells(grid, light, 128).empty());
 }
 
+TEST_F(LitCells, FillStartsAtTheLightsCellWhereverTheLatticeFalls) {
+    // 40 is the default radius of 1.25; none of these reaches puts a sample on the cell centre.
+    for (const int reach : {40, 70, 100, 150}) {
+        SCOPED_TRACE(reach);
+        const std::vector<NavNode> cells = LightSource::LitCells(grid, light, reach);
+        ASSERT_FALSE(cells.empty());
+        EXPECT_EQ(cells.front(), NavNode(4, 4));
+        // Nothing further from the light's cell than the reach allows.
+        const int cellsAway = reach / 64 + 1;
+        for (const NavNode& cell : cells) {
+            EXPECT_LE(std::abs(cell.x - 4), cellsAway) << cell.x << "," << cell.y;
+            EXPECT_LE(std::abs(cell.y - 4), cellsAway) << cell.x << "," << cell.y;
+        }
+    }
+}
+
 TEST_F(LitCells, LargeReachStaysIterative) {
     NavigationGrid wide;
     wide.SetMapSize(400, 400);
@@ -265,6 +281,19 @@ TEST_F(DebugTileLights, WithoutAPolymapTheLightDrawsDebugTiles) {
     EXPECT_FALSE(gfx.DebugShapes().empty());
     EXPECT_EQ(gfx.DebugShapes().front().transform[3], glm::vec4(centre, 0, 1));
     EXPECT_NEAR(gfx.DebugShapes().front().color.a, 0.7f, 1e-5f);
+}
+
+TEST_F(DebugTileLights, TheDefaultRadiusLightsTheLightsOwnCellFirst) {
+    LightSource& light = Read(R"({})");
+    Transform& transform = ecs.GetComponent<Transform>(1);
+    transform.Scale() = vector2D(0, 0);
+    const glm::vec2 centre = grid.CellCentre(NavNode(6, 2));
+    transform.Translation() = vector2D(centre.x, centre.y);
+    light.Update(0.016f);
+    ASSERT_FALSE(gfx.DebugShapes().empty());
+    EXPECT_EQ(gfx.DebugShapes().front().transform[3], glm::vec4(centre, 0, 1));
+    for (const DebugShape& tile : gfx.DebugShapes())
+        EXPECT_LE(glm::distance(glm::vec2(tile.transform[3]), centre), 64.0f);
 }
 
 TEST_F(DebugTileLights, AHugeRadiusFromContentDrawsABoundedWindowOfTiles) {

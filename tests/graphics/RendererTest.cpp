@@ -74,7 +74,7 @@ TEST(RenderMath, ShaderClockRunsOnEditorTimeWhileGameTimeStands) {
     EXPECT_FLOAT_EQ(RenderMath::AdvanceClock(1.0f, 0.0f, 0.0f), 1.0f);
 }
 
-TEST(RenderMath, PointLightCopyStopsAtTheBufferSize) {
+TEST(RenderMath, PointLightCopyKeepsTheNewestAndStopsAtTheBufferSize) {
     std::vector<PointLightRecord> lights(kMaxPointLights + 20);
     for (size_t i = 0; i < lights.size(); ++i)
         lights[i].radius = static_cast<float>(i);
@@ -82,8 +82,9 @@ TEST(RenderMath, PointLightCopyStopsAtTheBufferSize) {
     std::vector<PointLightRecord> mapped(kMaxPointLights + 1);
     mapped.back().radius = -7.0f;
     EXPECT_EQ(RenderMath::CopyPointLights(mapped.data(), lights), kMaxPointLights);
-    EXPECT_FLOAT_EQ(mapped[0].radius, 0.0f);
-    EXPECT_FLOAT_EQ(mapped[kMaxPointLights - 1].radius, static_cast<float>(kMaxPointLights - 1));
+    // The last hundred submitted, in their order.
+    EXPECT_FLOAT_EQ(mapped[0].radius, 20.0f);
+    EXPECT_FLOAT_EQ(mapped[kMaxPointLights - 1].radius, static_cast<float>(kMaxPointLights + 19));
     EXPECT_FLOAT_EQ(mapped.back().radius, -7.0f);
 
     lights.resize(3);

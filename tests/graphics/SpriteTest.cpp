@@ -175,6 +175,17 @@ TEST(SpriteRead, FlagsAreTrueOnlyForTheLiteralAndAlphaStaysOutOfTheTint) {
     EXPECT_EQ(sprite.CalculateFrameIndex(1, 2, 4), 5);
 }
 
+TEST(SpriteFrames, CellsCountRowsInReverseAndASheetWithoutColumnsGivesTheFirst) {
+    const Sprite sprite(1);
+    struct Case {
+        int cell, rows, cols, expected;
+    };
+    for (const Case& c : {Case{1, 2, 4, 5}, Case{5, 2, 4, 1}, Case{0, 3, 1, 2}, Case{7, 3, 0, 0}, Case{0, 0, 0, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.cell << " " << c.rows << " " << c.cols);
+        EXPECT_EQ(sprite.CalculateFrameIndex(c.cell, c.rows, c.cols), c.expected);
+    }
+}
+
 // Sprite-source files are read from the working directory.
 class SpriteSourceFiles : public ::testing::Test {
 protected:

@@ -1,0 +1,127 @@
+#include "behaviour_tree/BehaviourTree.h"
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "behaviour_tree/QWBranchFactory.h"
+#include "core/Time.h"
+
+namespace {
+
+// Tree file names become paths: no folders and no way out of the trees folder.
+bool SafeTreeName(const std::string& name) {
+    return name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
+           name.find("..") == std::string::npos;
+}
+
+// The root that the tree file describes, or null when the file is missing or unusable.
+Branch* ReadTreeFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file.is_open())
+        return nullptr;
+    std::stringstream text;
+    text << file.rdbuf();
+    rapidjson::Document doc;
+    const std::string content = text.str();
+    doc.Parse<rapidjson::kParseIterativeFlag>(content.c_str(), content.size());
+    if (doc.HasParseError())
+        return nullptr;
+    return QWBranchFactory::ReadNode(doc);
+}
+
+} // namespace
+
+BehaviourTree::BehaviourTree(const BehaviourTree& other) : Component(other) { *this = other; }
+
+BehaviourTree& BehaviourTree::operator=(const BehaviourTree& other) {
+    if (this == &other)
+        return *this;
+    Component::operator=(other);
+    if (other.mRoot != nullptr)
+        SetRoot(other.mRoot->Clone());
+    mFilename = other.mFilename;
+    return *this;
+}
+
+BehaviourTree::~BehaviourTree() { DestroyTree(); }
+
+void BehaviourTree::Read(rapidjson::Value& object) {
+    if (object.IsObject()) {
+        auto filename = object.FindMember("filename");
+        if (filename != object.MemberEnd() && filename->value.IsString())
+            mFilename.assign(filename->value.GetString(), filename->value.GetStringLength());
+    }
+    if (!SafeTreeName(mFilename)) {
+        std::cout << "Behaviour tree file name rejected: " << mFilename << std::endl;
+        return;
+    }
+    if (Branch* root = ReadTreeFile(kFolder + mFilename + ".json"))
+        SetRoot(root);
+}
+
+void BehaviourTree::Update(float) {
+    if (mRoot == nullptr)
+        return;
+    HandDownBlackboard();
+    if (!Time::IsFrozen())
+        mRoot->Tick();
+}
+
+void BehaviourTree::Init() {
+    if (mBlackboard.mTree != nullptr)
+        return;
+    mBlackboard.mTree = this;
+    if (mRoot == nullptr)
+        return;
+    HandDownBlackboard();
+    mRoot->Init();
+}
+
+void BehaviourTree::Shutdown() { DestroyTree(); }
+
+void BehaviourTree::Write(rapidjson::PrettyWriter<rapidjson::StringBuffer>& writer) const {
+    writer.StartObject();
+    writer.Key("type");
+    writer.String("BehaviourTree");
+    writer.Key("filename");
+    writer.String(mFilename.c_str(), static_cast<rapidjson::SizeType>(mFilename.size()));
+    writer.EndObject();
+}
+
+void BehaviourTree::AddBlackboard(IBlackboard* blackboard) {
+    if (mRoot == nullptr)
+        return;
+    mRoot->mBlackboard = blackboard;
+    mRoot->PropagateBlackboard();
+}
+
+IBlackboard* BehaviourTree::GetBlackboard() const { return mRoot != nullptr ? mRoot->mBlackboard : nullptr; }
+
+void BehaviourTree::ClearUnit(const BehaviourUnit* unit) {
+    if (unit != nullptr && mBlackboard.mUnit == unit)
+        mBlackboard.mUnit = nullptr;
+}
+
+void BehaviourTree::DestroyTree() {
+    if (mRoot == nullptr)
+        return;
+    Branch* root = mRoot;
+    mRoot = nullptr;
+    root->Shutdown();
+    delete root;
+}
+
+void BehaviourTree::SetRoot(Branch* root) {
+    if (root == nullptr)
+        return;
+    DestroyTree();
+    mRoot = root;
+}
+
+void BehaviourTree::HandDownBlackboard() {
+    if (mRoot->mBlackboard != nullptr)
+        return;
+    mRoot->mBlackboard = &mBlackboard;
+    mRoot->PropagateBlackboard();
+}

@@ -1,0 +1,34 @@
+#include "behaviour_tree/BranchContext.h"
+
+#include <iostream>
+
+#include "behaviour_tree/BehaviourTree.h"
+
+namespace BranchContext {
+
+Blackboard* BoardOf(const Branch& node) { return dynamic_cast<Blackboard*>(node.mBlackboard); }
+
+BehaviourTree* TreeOf(const Branch& node) {
+    Blackboard* board = BoardOf(node);
+    return board != nullptr ? board->mTree : nullptr;
+}
+
+ECS* StoreOf(const Branch& node) {
+    BehaviourTree* tree = TreeOf(node);
+    return tree != nullptr ? tree->ParentECS() : nullptr;
+}
+
+unsigned EntityOf(const Branch& node) {
+    BehaviourTree* tree = TreeOf(node);
+    return tree != nullptr ? tree->ID() : 0;
+}
+
+} // namespace BranchContext
+
+void MissingNote::Report(const Branch& node, std::string_view what) {
+    if (mReported)
+        return;
+    mReported = true;
+    std::cout << "Behaviour tree: " << node.GetName() << " on entity " << BranchContext::EntityOf(node)
+              << " has no " << what << "; skipped" << std::endl;
+}

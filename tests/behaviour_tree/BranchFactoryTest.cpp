@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <stdexcept>
+
+#include "behaviour_tree/QWBranchFactory.h"
+#include "core/FactoryTemplate.h"
+
+namespace {
+
+// The node types that exist so far, in their fixed place in the registration order.
+const std::vector<std::string> kShipped = {"SelectorBranch", "SequenceBranch", "Succeeder",
+                                           "SucceedOnFail",  "Leaf_Timer",     "Decorator_DelayTimer"};
+
+} // namespace
+
+TEST(BranchFactory, EmptyUntilInitThenTheShippedNamesInRegistrationOrder) {
+    QWBranchFactory factory;
+    EXPECT_TRUE(factory.GetNames().empty());
+    for (const std::string& name : kShipped)
+        EXPECT_FALSE(factory.Has(name)) << name;
+    factory.Init();
+    EXPECT_EQ(factory.GetNames(), kShipped);
+    for (const std::string& name : kShipped)
+        EXPECT_TRUE(factory.Has(name)) << name;
+    for (const char* name : {"CompositeBranch", "Leaf", "DecoratorBranch", "selectorbranch", "SELECTORBRANCH", ""})
+        EXPECT_FALSE(factory.Has(name)) << name;
+    EXPECT_EQ(QWBranchFactory::Name(), "BranchFactory");
+}
+
+TEST(BranchFactory, CreateMakesAFreshNodeOfTheNamedType) {
+    QWBranchFactory factory;
+    factory.Init();
+    for (const std::string& name : kShipped) {
+        Branch* one = factory.Create(name);
+        Branch* two = factory.Create(name);
+        EXPECT_EQ(one->GetName(), name);
+        EXPECT_EQ(one->mStatus, BranchStatus::None);
+        EXPECT_EQ(one->mBlackboard, nullptr);
+        EXPECT_EQ(one->mParent, nullptr);
+        EXPECT_NE(one, two);
+        delete one;
+        delete two;
+    }
+    EXPECT_THROW(factory.Create("Nope"), std::out_of_range);
+    EXPECT_THROW(factory.Create("Leaf"), std::out_of_range);
+}
+
+TEST(FactoryTemplate, FirstRegistrationWinsAndNamesKeepTheirFirstOrder) {
+    FactoryTemplate<int> table;
+    table.Register("zeta", [] { return 1; });
+    table.Register("alpha", [] { return 2; });
+    table.Register("zeta", [] { return 3; });
+    table.Register("mid", [] { return 4; });
+    EXPECT_EQ(table.Create("zeta"), 1);
+    EXPECT_EQ(table.GetNames(), (std::vector<std::string>{"zeta", "alpha", "mid"}));
+    EXPECT_FALSE(table.Has("Zeta"));
+    EXPECT_THROW(table.Create("Zeta"), std::out_of_range);
+
+    // A name with a NUL inside is its own name, compared byte for byte.
+    const std::string withNul("mid\0x", 5);
+    EXPECT_FALSE(table.Has(withNul));
+    table.Register(withNul, [] { return 5; });
+    EXPECT_EQ(table.Create(withNul), 5);
+    EXPECT_EQ(table.Create("mid"), 4);
+
+    FactoryTemplate<int> copy = table;
+    EXPECT_EQ(copy.GetNames(), table.GetNames());
+    EXPECT_EQ(copy.Create("alpha"), 2);
+}
