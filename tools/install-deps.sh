@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libglfw3-dev libepoxy-dev libgl-dev libegl-dev
   libimgui-dev libstb-dev rapidjson-dev libglm-dev
+  libopenal-dev libsndfile1-dev
   xvfb xauth libgl1-mesa-dri mesa-utils xdotool imagemagick
   ccache
 )

@@ -1,46 +1,30 @@
 #include "audio/QWSound.h"
 
 #include <algorithm>
-#include <cctype>
-#include <deque>
-#include <map>
-#include <mutex>
 #include <utility>
 
 namespace {
 
-constexpr size_t kHistory = 1024;
-
-std::string Folded(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
-
-// The sound layer's state. Sound calls may come from worker threads, so it is locked.
-struct SoundLayer {
-    std::mutex mutex;
-    std::map<QWSound::GameObjectID, std::string> objects;
-    std::deque<QWSound::PostedEvent> posted;
-    std::map<std::pair<std::string, QWSound::GameObjectID>, float> parameters;
-    std::map<std::string, std::string> states;
-    bool suspended = false;
-    uint64_t suspendCount = 0;
-    uint64_t renderCount = 0;
-    QWSound::PlayingID nextPlaying = 1;
-};
-
-SoundLayer& Layer() {
-    static SoundLayer layer;
-    return layer;
-}
+SoundEngine& Engine() { return SoundEngine::Instance(); }
 
 } // namespace
 
+QWSound::QWSound(QWSound&& other) noexcept
+    : Module(other), mDevice(other.mDevice), mInitBank(other.mInitBank), mMasterBank(other.mMasterBank),
+      mGameObjects(std::move(other.mGameObjects)) {}
+
+QWSound& QWSound::operator=(QWSound&& other) noexcept {
+    Module::operator=(other);
+    mDevice = other.mDevice;
+    mInitBank = other.mInitBank;
+    mMasterBank = other.mMasterBank;
+    mGameObjects = std::move(other.mGameObjects);
+    return *this;
+}
+
 void QWSound::Init() {
-    AddGO(UniversalListenerName().data());
-    AddGO(UniversalEmitterName().data());
+    AudioInit();
+    AudioRead();
 }
 
 void QWSound::Update() {
@@ -48,9 +32,47 @@ void QWSound::Update() {
     RenderAudio(true);
 }
 
-void QWSound::Shutdown() {
+void QWSound::Shutdown() { AudioShutdown(); }
+
+void QWSound::AudioInit() {
+    InitMemoryManager();
+    CreateStreamManager();
+    // The file hook serves the stream manager as its blocking device and, when none is set yet,
+    // as its file-location resolver.
+    if (!Engine().HasFileLocationResolver())
+        Engine().SetFileLocationResolver(true);
+    mDevice = Engine().CreateDevice();
+    InitSoundEngine();
+    InitMusicEngine();
+}
+
+void QWSound::AudioRead() {
+    Engine().AddBasePath(kBasePath);
+    SetCurrentLanguage(kLanguage);
+    LoadBank("Init.bnk", mInitBank);
+    LoadBank("Master_Bank.bnk", mMasterBank);
+    const GameObjectID listener = AddGO(UniversalListenerName().data());
+    SetDefaultListeners(&listener, 1);
+    AddGO(UniversalEmitterName().data());
+}
+
+void QWSound::AudioShutdown() {
     UnregisterAllGameObj();
     mGameObjects.clear();
+    UnloadBank(mMasterBank);
+    UnloadBank(mInitBank);
+    ClearBanks();
+    TermMusicEngine();
+    TermSoundEngine();
+    Engine().TermFileHook();
+    if (Engine().HasFileLocationResolver())
+        Engine().SetFileLocationResolver(false);
+    if (mDevice != 0)
+        Engine().DestroyDevice();
+    mDevice = 0;
+    if (StreamManagerExists())
+        DestroyStreamManager();
+    TermMemoryManager();
 }
 
 QWSound::GameObjectID QWSound::AddGO(const char* name) {
@@ -71,144 +93,85 @@ void QWSound::RemoveGO(GameObjectID id) {
 }
 
 std::string QWSound::ConvertPlayToStop(std::string_view event) {
-    if (event.empty())
+    if (event.size() < 5)
         return {};
-    return "STOP_" + std::string(event.size() > 5 ? event.substr(5) : std::string_view());
+    return "STOP_" + std::string(event.substr(5));
 }
 
-QWSound::PlayingID QWSound::PostEvent(std::string_view event, GameObjectID gameObject) {
-    SoundLayer& layer = Layer();
-    std::lock_guard<std::mutex> lock(layer.mutex);
-    layer.posted.push_back({std::string(event), gameObject});
-    if (layer.posted.size() > kHistory)
-        layer.posted.pop_front();
-    PlayingID id = layer.nextPlaying++;
-    if (layer.nextPlaying == InvalidPlayingID)
-        layer.nextPlaying = 1;
-    return id;
+void QWSound::PlayTestTrack() { PostEvent("PLAY_INTROTRACK", UniversalGOID()); }
+void QWSound::StopTestTrack() { PostEvent("STOP_INTROTRACK", UniversalGOID()); }
+void QWSound::TurnUpTestTrack() { PostEvent("INCREASE_VOICE_VOLUME_BGM_TEST", UniversalGOID()); }
+void QWSound::TurnDownTestTrack() { PostEvent("RESET_VOICE_VOLUME_BGM_TEST", UniversalGOID()); }
+void QWSound::PlayTestTrack_W_Switches() { PostEvent("BGM_SWITCH_PLAY", UniversalGOID()); }
+
+void QWSound::TestSwitch(int value) {
+    static const char* const kEvents[] = {"BGM_SET_SWITCH_NORMAL", "BGM_SET_SWITCH_SPOOKY", "BGM_SET_SWITCH_BRIGHT"};
+    if (value >= Normal && value <= Bright)
+        PostEvent(kEvents[value], UniversalGOID());
+}
+
+// ---- the sound engine ----
+
+void QWSound::InitMemoryManager() { Engine().InitMemory(); }
+void QWSound::TermMemoryManager() { Engine().TermMemory(); }
+void QWSound::CreateStreamManager() { Engine().CreateStreams(); }
+void QWSound::DestroyStreamManager() { Engine().DestroyStreams(); }
+bool QWSound::StreamManagerExists() { return Engine().StreamsExist(); }
+void QWSound::SetCurrentLanguage(std::string_view language) { Engine().SetCurrentLanguage(language); }
+void QWSound::InitSoundEngine() { Engine().Init(); }
+void QWSound::TermSoundEngine() { Engine().Term(); }
+void QWSound::InitMusicEngine() { Engine().InitMusic(); }
+void QWSound::TermMusicEngine() { Engine().TermMusic(); }
+bool QWSound::LoadBank(std::string_view name, BankID& id) { return Engine().LoadBank(name, id); }
+void QWSound::UnloadBank(BankID id) { Engine().UnloadBank(id); }
+void QWSound::ClearBanks() { Engine().ClearBanks(); }
+void QWSound::RegisterGameObj(GameObjectID id, std::string_view name) { Engine().RegisterGameObj(id, name); }
+void QWSound::UnregisterGameObj(GameObjectID id) { Engine().UnregisterGameObj(id); }
+void QWSound::UnregisterAllGameObj() { Engine().UnregisterAllGameObj(); }
+
+void QWSound::SetDefaultListeners(const GameObjectID* ids, size_t count) {
+    Engine().SetDefaultListeners(ids, count);
+}
+
+void QWSound::SetPosition(GameObjectID id, const SoundPosition& position) {
+    Engine().SetPosition(id, position.x, position.y, position.z);
+}
+
+QWSound::PlayingID QWSound::PostEvent(std::string_view event, GameObjectID gameObject, uint32_t flags) {
+    return Engine().PostEvent(event, gameObject, flags);
 }
 
 void QWSound::SetRTPCValue(std::string_view name, float value, GameObjectID gameObject, int32_t) {
-    SoundLayer& layer = Layer();
-    std::lock_guard<std::mutex> lock(layer.mutex);
-    layer.parameters[{Folded(name), gameObject}] = value;
+    Engine().SetRTPCValue(name, value, gameObject);
 }
 
-void QWSound::SetState(std::string_view group, std::string_view state) {
-    SoundLayer& layer = Layer();
-    std::lock_guard<std::mutex> lock(layer.mutex);
-    layer.states[Folded(group)] = std::string(state);
-}
+void QWSound::SetState(std::string_view group, std::string_view state) { Engine().SetState(group, state); }
+void QWSound::Suspend(bool) { Engine().Suspend(); }
+void QWSound::WakeupFromSuspend() { Engine().WakeupFromSuspend(); }
+void QWSound::RenderAudio(bool) { Engine().RenderAudio(); }
 
-void QWSound::Suspend(bool) {
-    SoundLayer& layer = Layer();
-    std::lock_guard<std::mutex> lock(layer.mutex);
-    layer.suspended = true;
-    ++layer.suspendCount;
-}
+// ---- inspection ----
 
-void QWSound::WakeupFromSuspend() {
-    SoundLayer& layer = Layer();
-    std::lock_guard<std::mutex> lock(layer.mutex);
-    layer.suspended = false;
+std::vector<std::string> QWSound::CallLog() { return Engine().CallLog(); }
+bool QWSound::IsSuspended() { return Engine().IsSuspended(); }
+bool QWSound::IsGameObjectRegistered(GameObjectID id) { return Engine().IsGameObjectRegistered(id); }
+std::string QWSound::GameObjectName(GameObjectID id) { return Engine().GameObjectName(id); }
+std::optional<std::array<float, 3>> QWSound::GameObjectPosition(GameObjectID id) {
+    return Engine().GameObjectPosition(id);
 }
-
-void QWSound::RenderAudio(bool) {
-    SoundLayer& layer = Layer();
-    std::lock_guard<std::mutex> lock(layer.mutex);
-    if (!layer.suspended)
-        ++layer.renderCount;
-}
-
-void QWSound::RegisterGameObj(GameObjectID id, std::string_view name) {
-    SoundLayer& layer = Layer();
-    std::lock_guard<std::mutex> lock(layer.mutex);
-    layer.objects[id] = std::string(name);
-}
-
-void QWSound::UnregisterGameObj(GameObjectID id) {
-    SoundLayer& layer = Layer();
-    std::lock_guard<std::mutex> lock(layer.mutex);
-    layer.objects.erase(id);
-}
-
-void QWSound::UnregisterAllGameObj() {
-    SoundLayer& layer = Layer();
-    std::lock_guard<std::mutex> lock(layer.mutex);
-    layer.objects.clear();
-}
-
-bool QWSound::IsSuspended() {
-    SoundLayer& layer = Layer();
-    std::lock_guard<std::mutex> lock(layer.mutex);
-    return layer.suspended;
-}
-
-bool QWSound::IsGameObjectRegistered(GameObjectID id) {
-    SoundLayer& layer = Layer();
-    std::lock_guard<std::mutex> lock(layer.mutex);
-    return layer.objects.count(id) != 0;
-}
-
-std::string QWSound::GameObjectName(GameObjectID id) {
-    SoundLayer& layer = Layer();
-    std::lock_guard<std::mutex> lock(layer.mutex);
-    auto it = layer.objects.find(id);
-    return it == layer.objects.end() ? std::string() : it->second;
-}
-
-std::vector<QWSound::PostedEvent> QWSound::PostedEvents() {
-    SoundLayer& layer = Layer();
-    std::lock_guard<std::mutex> lock(layer.mutex);
-    return {layer.posted.begin(), layer.posted.end()};
-}
+std::vector<QWSound::PostedEvent> QWSound::PostedEvents() { return Engine().PostedEvents(); }
 
 size_t QWSound::CountPosted(std::string_view event, GameObjectID gameObject) {
-    const std::string wanted = Folded(event);
-    SoundLayer& layer = Layer();
-    std::lock_guard<std::mutex> lock(layer.mutex);
-    return static_cast<size_t>(std::count_if(layer.posted.begin(), layer.posted.end(), [&](const PostedEvent& e) {
-        return (gameObject == GlobalObject || e.gameObject == gameObject) && Folded(e.name) == wanted;
-    }));
+    return Engine().CountPosted(event, gameObject);
 }
 
 std::optional<float> QWSound::GetRTPCValue(std::string_view name, GameObjectID gameObject) {
-    SoundLayer& layer = Layer();
-    std::lock_guard<std::mutex> lock(layer.mutex);
-    auto it = layer.parameters.find({Folded(name), gameObject});
-    if (it == layer.parameters.end())
-        return std::nullopt;
-    return it->second;
+    return Engine().GetRTPCValue(name, gameObject);
 }
 
-std::string QWSound::GetState(std::string_view group) {
-    SoundLayer& layer = Layer();
-    std::lock_guard<std::mutex> lock(layer.mutex);
-    auto it = layer.states.find(Folded(group));
-    return it == layer.states.end() ? std::string() : it->second;
-}
-
-uint64_t QWSound::SuspendCount() {
-    SoundLayer& layer = Layer();
-    std::lock_guard<std::mutex> lock(layer.mutex);
-    return layer.suspendCount;
-}
-
-uint64_t QWSound::RenderCount() {
-    SoundLayer& layer = Layer();
-    std::lock_guard<std::mutex> lock(layer.mutex);
-    return layer.renderCount;
-}
-
-void QWSound::ResetForTests() {
-    SoundLayer& layer = Layer();
-    std::lock_guard<std::mutex> lock(layer.mutex);
-    layer.objects.clear();
-    layer.posted.clear();
-    layer.parameters.clear();
-    layer.states.clear();
-    layer.suspended = false;
-    layer.suspendCount = 0;
-    layer.renderCount = 0;
-    layer.nextPlaying = 1;
-}
+std::string QWSound::GetState(std::string_view group) { return Engine().GetState(group); }
+uint64_t QWSound::SuspendCount() { return Engine().SuspendCount(); }
+uint64_t QWSound::RenderCount() { return Engine().RenderCount(); }
+std::vector<QWSound::PlayingSound> QWSound::PlayingSounds() { return Engine().PlayingSounds(); }
+bool QWSound::HasEvent(std::string_view event) { return Engine().HasEvent(event); }
+void QWSound::ResetForTests() { Engine().Reset(); }

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "audio/Audio.h"
 #include "behaviour_tree/BehaviourTree.h"
 #include "ecs/Children.h"
 #include "ecs/Owner.h"
@@ -20,6 +21,7 @@ void QWComponentFactory::Init() {
     RegisterComponent<Sprite>();
     RegisterComponent<Tag>();
     RegisterComponent<Animation>();
+    RegisterComponent<Audio>();
     RegisterComponent<Children>();
     RegisterComponent<CameraHandler>();
     RegisterComponent<Owner>();

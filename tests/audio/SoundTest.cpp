@@ -84,10 +84,20 @@ TEST_F(SoundTest, SuspendUntilTheModuleUpdates) {
 }
 
 TEST(QWSoundNames, ConvertPlayToStop) {
-    EXPECT_EQ(QWSound::ConvertPlayToStop(""), "");
-    EXPECT_EQ(QWSound::ConvertPlayToStop("PLAY_DOOR"), "STOP_DOOR");
-    EXPECT_EQ(QWSound::ConvertPlayToStop("SFX_XLoop"), "STOP_Loop");
-    EXPECT_EQ(QWSound::ConvertPlayToStop("ab"), "STOP_");
+    struct Case {
+        const char* event;
+        const char* stop;
+    };
+    const Case kCases[] = {
+        {"", ""},
+        {"PLAY_DOOR", "STOP_DOOR"},
+        {"SFX_XLoop", "STOP_Loop"}, // any five-character prefix goes
+        {"PLAY_", "STOP_"},
+        {"ab", ""}, // too short to have a prefix: no stop form
+        {"PLAY", ""},
+    };
+    for (const Case& c : kCases)
+        EXPECT_EQ(QWSound::ConvertPlayToStop(c.event), c.stop) << c.event;
 }
 
 } // namespace
