@@ -18,6 +18,10 @@
 #include "scene/QWEntityFactory.h"
 #include "scene/Scene.h"
 #include "world/Collider.h"
+#include "world/ColliderEnvironment.h"
+#include "world/ColliderHurt.h"
+#include "world/ColliderInteractive.h"
+#include "world/ColliderPlatforming.h"
 
 namespace {
 

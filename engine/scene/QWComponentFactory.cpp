@@ -14,21 +14,33 @@
 #include "graphics/LightSource.h"
 #include "graphics/Sprite.h"
 #include "graphics/TileLight.h"
+#include "world/CharacterController.h"
+#include "world/Collider.h"
+#include "world/ColliderEnvironment.h"
+#include "world/ColliderHurt.h"
+#include "world/ColliderInteractive.h"
+#include "world/Physics.h"
 
 // The order follows the table of component types; each component family adds its own rows in place.
 void QWComponentFactory::Init() {
     RegisterComponent<Transform>();
     RegisterComponent<Sprite>();
+    RegisterComponent<Physics>();
     RegisterComponent<Tag>();
     RegisterComponent<Animation>();
     RegisterComponent<Audio>();
+    RegisterComponent<Collider>();
     RegisterComponent<Children>();
     RegisterComponent<CameraHandler>();
     RegisterComponent<Owner>();
     RegisterComponent<BehaviourTree>();
+    RegisterComponent<ColliderHurt>();
+    RegisterComponent<ColliderEnvironment>();
     RegisterComponent<Animator>();
+    RegisterComponent<CharacterController>();
     RegisterComponent<LightSource>();
     RegisterComponent<TileLight>();
+    RegisterComponent<ColliderInteractive>();
 }
 
 void QWComponentFactory::Update() {}

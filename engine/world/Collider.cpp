@@ -1,9 +1,201 @@
 #include "world/Collider.h"
 
+#include <cmath>
+#include <iostream>
+#include <functional>
+
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "core/JsonHelper.h"
+#include "core/QWEngine.h"
+#include "ecs/ECS.h"
+#include "ecs/Transform.h"
+#include "graphics/QWGfx.h"
+#include "world/CollisionShapes.h"
+
+namespace {
+
+// Deferred collision actions; nothing queues any yet.
+std::vector<std::function<void()>>& ResolveQueue() {
+    static std::vector<std::function<void()>> queue;
+    return queue;
+}
+
+// A value a layer file can hold: non-finite numbers are written as 0.
+void WriteNumber(rapidjson::PrettyWriter<rapidjson::StringBuffer>& writer, const char* key, float value) {
+    writer.Key(key);
+    writer.Double(std::isfinite(value) ? static_cast<double>(value) : 0.0);
+}
+
+constexpr glm::vec4 kShapeColour{0.5f, 0.9f, 0.95f, 0.6f};
+constexpr glm::vec4 kLineColour{1.0f, 1.0f, 0.0f, 0.5f};
+
+} // namespace
+
+Collider::Collider(unsigned entityId) : Component(entityId) {}
+
+Collider::Collider(const Collider& other)
+    : Component(other), mCollisionEvent(other.mCollisionEvent), mRecord(other.mRecord), mType(other.mType),
+      mRidgidBody(other.mRidgidBody), mTranslation(other.mTranslation), mOffset(other.mOffset), mScale(other.mScale),
+      mActive(other.mActive), mHandler(other.mHandler) {}
+
+Collider& Collider::operator=(const Collider& other) {
+    if (this == &other)
+        return *this;
+    Component::operator=(other);
+    mCollisionEvent = other.mCollisionEvent;
+    mRecord = other.mRecord;
+    mType = other.mType;
+    mRidgidBody = other.mRidgidBody;
+    mTranslation = other.mTranslation;
+    mOffset = other.mOffset;
+    mScale = other.mScale;
+    mActive = other.mActive;
+    mHandler = other.mHandler;
+    return *this;
+}
+
+bool Collider::operator==(const Collider& other) const {
+    return mType == other.mType && mRidgidBody == other.mRidgidBody && mActive == other.mActive &&
+           mOffset == other.mOffset && mScale == other.mScale;
+}
+
+bool Collider::HasTransform() { return HasComponent<Transform>(); }
+
+bool Collider::HasScript() {
+    // Only reached with a handler set, on a contact. The script component is known by name here,
+    // since the editor layer owns its type.
+    ECS* ecs = ParentECS();
+    return ecs != nullptr && ecs->GetComponent("Script", ID()) != nullptr;
+}
 
 void Collider::Read(rapidjson::Value& object) {
-    if (JsonHelper::IsNumber(object, "cRidgidBody"))
-        mRidgidBody = static_cast<RidgidBody>(JsonHelper::GetInt(object, "cRidgidBody", mRidgidBody));
-    mActive = JsonHelper::GetBool(object, "Active", mActive);
+    Transform* transform = HasTransform() ? &GetComponent<Transform>() : nullptr;
+    const vector2D base = transform != nullptr ? transform->Scale() : vector2D(1.0f, 1.0f);
+    mScale = base;
+    mOffset = vector2D();
+
+    if (JsonHelper::Has(object, "cType")) {
+        if (JsonHelper::IsNumber(object, "cType") && object["cType"].IsInt())
+            mType = static_cast<ColliderType>(object["cType"].GetInt());
+        else
+            std::cout << "Collider: \"cType\" is not an integer; the shape is kept" << std::endl;
+    }
+    if (JsonHelper::Has(object, "cRidgidBody")) {
+        if (JsonHelper::IsNumber(object, "cRidgidBody") && object["cRidgidBody"].IsInt())
+            mRidgidBody = static_cast<RidgidBody>(object["cRidgidBody"].GetInt());
+        else
+            std::cout << "Collider: \"cRidgidBody\" is not an integer; the rigid body is kept" << std::endl;
+    }
+
+    if (JsonHelper::IsNumber(object, "ScaleX")) {
+        if (transform != nullptr)
+            mScale.x = JsonHelper::GetFloat(object, "ScaleX") * base.x;
+    } else if (JsonHelper::IsNumber(object, "Width")) {
+        mScale.x = JsonHelper::GetFloat(object, "Width");
+    }
+    if (JsonHelper::IsNumber(object, "ScaleY")) {
+        if (transform != nullptr)
+            mScale.y = JsonHelper::GetFloat(object, "ScaleY") * base.y;
+    } else if (JsonHelper::IsNumber(object, "Height")) {
+        mScale.y = JsonHelper::GetFloat(object, "Height");
+    }
+    mOffset.x = JsonHelper::GetFloat(object, "OffsetX", mOffset.x);
+    mOffset.y = JsonHelper::GetFloat(object, "OffsetY", mOffset.y);
+    if (JsonHelper::Has(object, "Active"))
+        mActive = JsonHelper::GetBool(object, "Active", false);
+}
+
+void Collider::Write(rapidjson::PrettyWriter<rapidjson::StringBuffer>& writer) const {
+    writer.StartObject();
+    writer.Key("type");
+    writer.String(Name().data(), static_cast<rapidjson::SizeType>(Name().size()));
+    writer.Key("cRidgidBody");
+    writer.Int(static_cast<int>(mRidgidBody));
+    writer.Key("Active");
+    writer.Bool(mActive);
+    writer.Key("cType");
+    writer.Int(static_cast<int>(mType));
+    WriteNumber(writer, "Width", mScale.x);
+    WriteNumber(writer, "Height", mScale.y);
+    WriteNumber(writer, "OffsetX", mOffset.x);
+    WriteNumber(writer, "OffsetY", mOffset.y);
+    writer.EndObject();
+}
+
+void Collider::Update(float dt) {
+    (void)dt;
+    if (HasTransform())
+        mTranslation = GetComponent<Transform>().Translation() + mOffset;
+}
+
+void Collider::Draw() const {
+    auto* self = const_cast<Collider*>(this);
+    QWGfx* gfx = QWEngine::Instance().Get<QWGfx>();
+    if (gfx == nullptr || !self->HasTransform())
+        return;
+    glm::mat4 model = glm::translate(glm::mat4(1.0f), glm::vec3(mTranslation.x, mTranslation.y, 0.0f));
+    model = glm::scale(model, glm::vec3(mScale.x, mScale.y, 1.0f));
+    gfx->AddDebugRenderCall(model, mType, kShapeColour);
+    if (mType == ColliderType::Line && !(mSegment.start == mSegment.end)) {
+        const glm::vec4 start(mSegment.start.x, mSegment.start.y, 0.0f, 1.0f);
+        glm::vec4 end(mSegment.end.x, mSegment.end.y, 0.0f, 1.0f);
+        gfx->AddLineRenderCall(start, end, kLineColour, mSegment.width, false);
+    }
+}
+
+void Collider::AddLineSegment(const vector2D& start, const vector2D& end, float width) {
+    mSegment.start = start;
+    mSegment.end = end;
+    mSegment.width = width;
+}
+
+void Collider::SetCollisionHandler(HandlerFunction handler) {
+    if (handler != nullptr)
+        mHandler = handler;
+}
+
+bool Collider::ColliderIsColliding(Collider* other) {
+    if (other == nullptr)
+        return false;
+    const CollisionShape self{mType, mTranslation, mScale, mSegment.start, mSegment.end, HasTransform()};
+    const CollisionShape them{other->mType,          other->mTranslation, other->mScale,
+                              other->mSegment.start, other->mSegment.end, other->HasTransform()};
+    return ShapesOverlap(self, them);
+}
+
+void Collider::Tell(Collider* other) {
+    if (mHandler != nullptr && HasScript())
+        mHandler(this, other);
+    else
+        mCollisionEvent.Invoke(other);
+}
+
+void Collider::Check(Collider* other) {
+    if (other == nullptr || !ColliderIsColliding(other))
+        return;
+    // Nobody would hear of the contact.
+    if (mHandler == nullptr && !mCollisionEvent.HasActions() && other->mHandler == nullptr &&
+        !other->mCollisionEvent.HasActions())
+        return;
+    // The first side's handlers may remove either collider; the second side is told only while
+    // both are still stored.
+    IComponentManager* selfManager = Manager();
+    IComponentManager* otherManager = other->Manager();
+    const unsigned selfId = ID();
+    const unsigned otherId = other->ID();
+    Tell(other);
+    const bool selfKept = selfManager == nullptr || selfManager->TryGet(selfId) == this;
+    const bool otherKept = otherManager == nullptr || otherManager->TryGet(otherId) == other;
+    if (selfKept && otherKept)
+        other->Tell(this);
+}
+
+void Collider::Resolve() {
+    auto& queue = ResolveQueue();
+    while (!queue.empty()) {
+        std::function<void()> action = std::move(queue.back());
+        queue.pop_back();
+        action();
+    }
 }

@@ -1,62 +1,107 @@
 #pragma once
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+
+#include "core/Action.h"
+#include "core/vector2D.h"
 #include "ecs/Component.h"
+#include "graphics/RenderData.h"
+#include "world/NavigationGrid.h"
 
 // Collision role of a collider in the pair pass: 1 marks a mover, tested against every other
-// collider of its manager; every other value is passive.
+// collider of its manager; every other value is passive, and an active collider above 1 ends its
+// manager's pass.
 enum RidgidBody : int { };
 
-// Minimal collider interface used by the store's collision passes; the shapes, the shape tests
-// and the collision events come with the world components.
+// The collision shape of an entity. Once a frame the layer's collision pass refreshes the world
+// centre and offers pairs of colliders of one manager to Check; on an overlap each side hears of
+// the other through its script's handler or its CollisionEvent.
 class Collider : public Component {
 public:
-    explicit Collider(unsigned entityId) : Component(entityId) {}
+    // A script library's collision handler: (self, other).
+    using HandlerFunction = void (*)(Collider* self, Collider* other);
+
+    struct ColliderLineSegment {
+        vector2D start;
+        vector2D end;
+        float width = 0.0f;
+    };
+
+    // The last tile-map contact.
+    struct CollisionRecord {
+        std::int32_t vertical = 0;
+        std::int32_t horizontal = 0;
+        std::vector<std::int32_t> contacts;
+        vector2D offset;
+        vector2D penetration;
+        vector2D absPenetration;
+        std::int32_t tileType = 0;
+        NavNode tile;
+    };
+
+    explicit Collider(unsigned entityId);
+    // The line segment is not copied: a copy keeps (or starts with) its own.
+    Collider(const Collider& other);
+    Collider& operator=(const Collider& other);
+    // Every value a layer file stores: shape, rigid body, active flag, size and offset.
+    bool operator==(const Collider& other) const;
 
     static std::string_view TypeName() { return "Collider"; }
     std::string_view Name() const override { return TypeName(); }
-    void Read(rapidjson::Value& object) override;
-    void Update(float dt) override { (void)dt; }
-    void Draw() const override {}
-    int Priority() const override { return 3; }
-    // Tests this collider against the other and, on a hit, raises both sides' handlers.
-    virtual void Check(Collider* other) { (void)other; }
+    Component* Clone() const { return new Collider(*this); }
 
+    void Read(rapidjson::Value& object) override;
+    void Update(float dt) override;
+    void Draw() const override;
+    int Priority() const override { return 3; }
+    // Tests this collider against the other and, on an overlap, tells both sides.
+    virtual void Check(Collider* other);
+    void Write(rapidjson::PrettyWriter<rapidjson::StringBuffer>& writer) const;
+
+    HandlerFunction Handler() const { return mHandler; }
+    vector2D& Translation() { return mTranslation; }
+    vector2D& Scale() { return mScale; }
+    vector2D& Offset() { return mOffset; }
+    ColliderType& Type() { return mType; }
     RidgidBody& RidgidbodyType() { return mRidgidBody; }
+    ColliderLineSegment& Segment() { return mSegment; }
     bool& IsActive() { return mActive; }
+    Action<Collider*>& CollisionEvent() { return mCollisionEvent; }
+    ColliderType GetColliderType() const { return mType; }
+    CollisionRecord& GetCollisionRecord() { return mRecord; }
+
+    void AddLineSegment(const vector2D& start, const vector2D& end, float width);
+    void SetLineColliderWidth(float width) { mSegment.width = width; }
+    // A null handler is ignored: a handler once set stays.
+    void SetCollisionHandler(HandlerFunction handler);
+    void SetCollisionscale(const vector2D& scale) { mScale = scale; }
+    void SetCollisionOffset(const vector2D& offset) { mOffset = offset; }
+
+    // Runs the module's deferred collision actions, newest first, until none is left.
+    static void Resolve();
+
+protected:
+    // True when the two shapes overlap (no side effects).
+    bool ColliderIsColliding(Collider* other);
 
 private:
+    bool HasTransform();
+    // A handler only replaces the event on an entity that runs a script.
+    bool HasScript();
+    void Tell(Collider* other);
+
+    Action<Collider*> mCollisionEvent;
+    ColliderLineSegment mSegment;
+    CollisionRecord mRecord;
+    ColliderType mType = ColliderType::None;
     RidgidBody mRidgidBody = static_cast<RidgidBody>(-1);
+    vector2D mTranslation;
+    vector2D mOffset;
+    vector2D mScale;
     bool mActive = true;
-};
-
-class ColliderHurt : public Collider {
-public:
-    using Collider::Collider;
-    static std::string_view TypeName() { return "ColliderHurt"; }
-    std::string_view Name() const override { return TypeName(); }
-};
-
-class ColliderInteractive : public Collider {
-public:
-    using Collider::Collider;
-    static std::string_view TypeName() { return "ColliderInteractive"; }
-    std::string_view Name() const override { return TypeName(); }
-};
-
-// Colliders tested against the tile map, on the store's worker threads.
-class ColliderEnvironment : public Collider {
-public:
-    using Collider::Collider;
-    static std::string_view TypeName() { return "ColliderEnvironment"; }
-    std::string_view Name() const override { return TypeName(); }
-    virtual void CheckMapCollision() {}
-};
-
-class ColliderPlatforming : public Collider {
-public:
-    using Collider::Collider;
-    static std::string_view TypeName() { return "ColliderPlatforming"; }
-    std::string_view Name() const override { return TypeName(); }
-    virtual void CheckMapCollision() {}
+    HandlerFunction mHandler = nullptr;
 };

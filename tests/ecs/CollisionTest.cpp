@@ -6,7 +6,8 @@
 #include <thread>
 
 #include "EcsTestTypes.h"
-#include "world/Collider.h"
+#include "world/ColliderHurt.h"
+#include "world/ColliderPlatforming.h"
 
 using namespace ecstest;
 

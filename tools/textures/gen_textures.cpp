@@ -131,6 +131,24 @@ Image PlayerSheet() {
     return img;
 }
 
+// A wooden crate: planked face, dark frame and a diagonal brace.
+Image Crate() {
+    Image img(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const bool frame = x < 6 || y < 6 || x >= 58 || y >= 58;
+            const bool brace = std::abs(x - y) < 5 && !frame;
+            const bool seam = !frame && !brace && (y - 6) % 13 == 12;
+            if (frame || brace)
+                img.Set(x, y, 110, 70, 35, 255);
+            else if (seam)
+                img.Set(x, y, 90, 55, 25, 255);
+            else
+                img.Set(x, y, 170, 118, 60, 255);
+        }
+    return img;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -141,5 +159,6 @@ int main(int argc, char** argv) {
     ok = Shadow().Save(folder, "Shadow") && ok;
     ok = FontSheet().Save(folder, "Font_Sheet") && ok;
     ok = PlayerSheet().Save(folder, "Player") && ok;
+    ok = Crate().Save(folder, "Crate") && ok;
     return ok ? 0 : 1;
 }

@@ -1,0 +1,87 @@
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "ecs/ECS.h"
+#include "ecs/Transform.h"
+#include "world/Collider.h"
+#include "world/Physics.h"
+
+// Counts every heap allocation of the program, to show the steady state allocates nothing.
+namespace {
+std::atomic<long long> gAllocations{0};
+}
+void* operator new(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+template <class T>
+T& Add(ECS& ecs, unsigned id) {
+    ecs.EManager().Add(id, "", std::string(T::TypeName()));
+    return ecs.AddComponent<T>(id);
+}
+
+unsigned Placed(ECS& ecs, float x, float y) {
+    const unsigned id = ecs.EManager().Create();
+    Add<Transform>(ecs, id).Translation() = {x, y};
+    return id;
+}
+
+// 100 moving squares among 1,000 static ones on a 40 x 25 grid; the movers touch a few each and
+// have a listener, so contacts are dispatched too.
+void BM_PairPass100Movers1000Passive(benchmark::State& state) {
+    ECS ecs;
+    long long contacts = 0;
+    for (unsigned i = 0; i < 1000; ++i) {
+        Collider& wall = Add<Collider>(ecs, Placed(ecs, (i % 40) * 50.0f, (i / 40) * 50.0f));
+        wall.Type() = ColliderType::Square;
+        wall.SetCollisionscale({40, 40});
+        wall.RidgidbodyType() = static_cast<RidgidBody>(i % 2 == 0 ? -1 : 0);
+    }
+    for (unsigned i = 0; i < 100; ++i) {
+        Collider& mover = Add<Collider>(ecs, Placed(ecs, (i % 10) * 190.0f + 20.0f, (i / 10) * 120.0f + 20.0f));
+        mover.Type() = i % 2 == 0 ? ColliderType::Square : ColliderType::Circle;
+        mover.SetCollisionscale({30, 30});
+        mover.RidgidbodyType() = static_cast<RidgidBody>(1);
+        mover.CollisionEvent().Subscribe([&contacts](Collider*) { ++contacts; }, "Count");
+    }
+    ecs.CheckCollisions(); // warm up the buffers
+    contacts = 0;
+    const long long before = gAllocations.load();
+    for (auto _ : state)
+        ecs.CheckCollisions();
+    state.counters["allocs_per_pass"] =
+        static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+    state.counters["contacts_per_pass"] = static_cast<double>(contacts) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_PairPass100Movers1000Passive)->Unit(benchmark::kMicrosecond);
+
+// The Physics update pass of 10,000 moving bodies.
+void BM_PhysicsUpdate10000(benchmark::State& state) {
+    ECS ecs;
+    for (unsigned i = 0; i < 10000; ++i) {
+        Physics& body = Add<Physics>(ecs, Placed(ecs, static_cast<float>(i), 0.0f));
+        body.Velocity() = {1.0f, 2.0f};
+        body.Drag() = 0.5f;
+    }
+    ComponentManager<Physics>* bodies = ecs.GetComponentManager<Physics>();
+    bodies->UpdateAll(); // warm up the buffers
+    const long long before = gAllocations.load();
+    for (auto _ : state)
+        bodies->UpdateAll();
+    state.counters["allocs_per_pass"] =
+        static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+    state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_PhysicsUpdate10000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
