@@ -151,7 +151,12 @@ void Sprite::Read(rapidjson::Value& object) {
         mSpriteSource = FetchSheet(texture, mCols, mRows);
         mTextureName = texture;
     }
-    mMesh = FetchMesh(mCols, mRows);
+    // The mesh has the shape of the sheet drawn with it: an override that names no texture keeps the
+    // sheet it has (an archetype's font, say), and so its columns and rows.
+    if (texture.empty() && mSpriteSource != nullptr)
+        mMesh = FetchMesh(mSpriteSource->GetCols(), mSpriteSource->GetRows());
+    else
+        mMesh = FetchMesh(mCols, mRows);
     ReadSpriteSource(object);
 }
 

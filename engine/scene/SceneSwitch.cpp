@@ -6,11 +6,15 @@
 
 namespace SceneSwitch {
 
+namespace {
+float FadeInStep(float eDT) { return eDT > 0.0f ? kFadeInRate * std::min(eDT, kFadeInStep) : 0.0f; }
+} // namespace
+
 void FadeIn(float& alpha, float eDT) {
     if (alpha >= 1.0f)
         alpha = 1.0f;
-    else if (eDT < kFadeInSkip)
-        alpha += kFadeInRate * eDT;
+    else
+        alpha += FadeInStep(eDT);
 }
 
 Step Advance(const Request& request, int& counter, float& alpha, float eDT) {
@@ -22,8 +26,8 @@ Step Advance(const Request& request, int& counter, float& alpha, float eDT) {
         // Finish the fade-in that was running when the request came.
         if (alpha > 1.0f)
             alpha = 1.0f;
-        else if (alpha < 1.0f && eDT < kFadeInSkip)
-            alpha = std::min(1.0f, alpha + kFadeInRate * eDT);
+        else if (alpha < 1.0f)
+            alpha = std::min(1.0f, alpha + FadeInStep(eDT));
         if (alpha != 1.0f)
             return Step::None;
         if (!request.restarting)

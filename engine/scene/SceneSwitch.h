@@ -7,7 +7,7 @@ namespace SceneSwitch {
 
 constexpr float kFadeOutRate = 3.0f;   // alpha per second of real frame time
 constexpr float kFadeInRate = 0.5f;    // alpha per second of real frame time
-constexpr float kFadeInSkip = 0.2f;    // a frame this long or longer does not fade in
+constexpr float kFadeInStep = 0.2f;    // the most frame time one frame fades in by
 constexpr int kLoadScreenFrames = 5;   // counted frames on the load screen
 constexpr int kInitialCounter = 6;     // the counter before the first switch
 constexpr float kNoDelay = -1.0f;
@@ -25,8 +25,8 @@ struct Request {
     bool onLoadScreen = false; // the load screen package is current
 };
 
-// Raises the fade towards 1: capped to exactly 1 once there, and left alone for a frame of
-// kFadeInSkip or more.
+// Raises the fade towards 1 by the frame time, at most kFadeInStep of it, so one long hitch does not
+// jump the fade and a slow machine still fades in; capped to exactly 1 once there.
 void FadeIn(float& alpha, float eDT);
 
 // One step of the machine. `counter` is the shared frame counter, `alpha` the screen fade (1 fully

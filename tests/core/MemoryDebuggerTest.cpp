@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cinttypes>
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +11,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/wait.h>
 
 #include "core/MemoryDebugger.h"
 #include "core/MiniDump.h"
@@ -111,27 +114,34 @@ TEST_F(MemoryDebuggerTest, BlockEndsRightAtTheGuardPage) {
     Delete(single);
 }
 
-// A sanitizer reports the fault as SEGV; a plain build dies of the signal without a word.
-constexpr const char* kFault = "SEGV|^$";
+// The guard page turns the access into SIGSEGV and nothing else will do: a sanitizer reports it as
+// SEGV and exits with its error code; a plain build dies of the signal without a word.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr const char* kFault = "SEGV on unknown address";
+bool DiedOfTheFault(int status) { return WIFEXITED(status) && WEXITSTATUS(status) != 0; }
+#else
+constexpr const char* kFault = "";
+bool DiedOfTheFault(int status) { return WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV; }
+#endif
 
 TEST_F(MemoryDebuggerTest, OverrunAndUseAfterDeleteFault) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(
+    EXPECT_EXIT(
         {
             MemoryDebuggerInitializer init;
             volatile char* p = new (MemoryTag("overrun")) char[10];
             p[9] = 1;
             p[10] = 1;
         },
-        kFault);
-    EXPECT_DEATH(
+        DiedOfTheFault, kFault);
+    EXPECT_EXIT(
         {
             MemoryDebuggerInitializer init;
             volatile char* p = new (MemoryTag("stale")) char[10];
             Delete(const_cast<char*>(p), true);
             p[0] = 1;
         },
-        kFault);
+        DiedOfTheFault, kFault);
 }
 
 TEST_F(MemoryDebuggerTest, ReportListsLeaksAndBadDeletesOnly) {

@@ -24,7 +24,24 @@ TEST(PolymapWorkers, ManyWorkersGiveTheSameOutlineAsOne) {
         const float x = -200.0f + 20.0f * static_cast<float>(frame);
         many.CalculateVisibility(x, 30.0f, 1.0f, glm::vec4(1), 1);
         one.CalculateVisibility(x, 30.0f, 1.0f, glm::vec4(1), 1);
-        ASSERT_EQ(many.Points().size(), one.Points().size());
-        EXPECT_EQ(many.GetLightFans().size(), one.GetLightFans().size());
+        SCOPED_TRACE(frame);
+        // The same outline point for point, in the same order, and the same fan record for record.
+        const std::vector<Polymap::VisibilityPoint>& a = many.Points();
+        const std::vector<Polymap::VisibilityPoint>& b = one.Points();
+        ASSERT_EQ(a.size(), b.size());
+        ASSERT_GT(a.size(), 8u);
+        for (size_t i = 0; i < a.size(); ++i) {
+            ASSERT_EQ(a[i].x, b[i].x) << i;
+            ASSERT_EQ(a[i].y, b[i].y) << i;
+            ASSERT_EQ(a[i].angle, b[i].angle) << i;
+        }
+        const std::vector<LightFanRecord> fansA = many.GetLightFans();
+        const std::vector<LightFanRecord> fansB = one.GetLightFans();
+        ASSERT_EQ(fansA.size(), fansB.size());
+        for (size_t i = 0; i < fansA.size(); ++i) {
+            ASSERT_EQ(fansA[i].centre, fansB[i].centre) << i;
+            ASSERT_EQ(fansA[i].rim, fansB[i].rim) << i;
+            ASSERT_EQ(fansA[i].end, fansB[i].end) << i;
+        }
     }
 }

@@ -7,13 +7,17 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "core/EventList.h"
 #include "graphics/FrameBuffer.h"
 #include "graphics/Mesh.h"
+#include "graphics/Polymap.h"
 #include "graphics/VertexBuffer.h"
 #include "graphics/PointLightBuffer.h"
 #include "graphics/Shader.h"
 #include "graphics/SpriteSource.h"
 #include "graphics/GraphicsFixture_gl.h"
+#include "world/QWNavigationMesh.h"
+#include "world/Tileset.h"
 
 namespace {
 
@@ -533,6 +537,64 @@ TEST_F(RendererGL, PointLightsMapToTheScreenThroughTheMainCamera) {
     cameras.Shutdown();
     EXPECT_TRUE(lights.GetScreenLights().empty());
     EXPECT_TRUE(lights.WorldLights().empty());
+}
+
+TEST_F(RendererGL, TransparentQueueDrawsAfterTheOpaqueQueueWhateverTheKeys) {
+    // A green pane in the transparent queue, queued first and under a lower key, and a red wall in
+    // the opaque queue at the same place.
+    RenderData pane = Quad({0.0f, 0.0f}, 400.0f, {0, 1, 0, 1});
+    pane.transparent = true;
+    pane.uiLayer = -10;
+    RenderData wall = Quad({0.0f, 0.0f}, 400.0f, {1, 0, 0, 1});
+    wall.uiLayer = 10;
+    gfx.BeginRender();
+    gfx.AddRenderCall(pane);
+    gfx.AddRenderCall(wall);
+    gfx.EndRender();
+    // The wall first, the pane over it.
+    const glm::vec4 centre = ReadScreen().Centre();
+    EXPECT_GT(centre.g, 0.9f);
+    EXPECT_LT(centre.r, 0.1f);
+}
+
+TEST_F(RendererGL, PausedFrameWithAPolymapKeepsTheImageUpright) {
+    QWNavigationMesh navigation;
+    QWEngine::Instance().Add(&navigation, QWNavigationMesh::Name());
+    std::vector<int> tiles(8 * 8, 0);
+    for (int i = 1; i < 7; ++i)
+        tiles[8 + i] = tiles[6 * 8 + i] = tiles[i * 8 + 1] = tiles[i * 8 + 6] = 2;
+    const Tileset tileset;
+    navigation.GetPolymap() = new Polymap(tiles, 8, 8, tileset);
+
+    // Red above the origin: in the upper half of the screen (rows from the bottom).
+    auto redRows = [&] {
+        gfx.BeginRender();
+        gfx.AddRenderCall(Quad({0.0f, 300.0f}, 600.0f, {1, 0, 0, 1}));
+        gfx.EndRender();
+        const Image screen = ReadScreen();
+        int upper = 0, lower = 0;
+        for (int y = 0; y < screen.size.y; ++y)
+            for (int x = 0; x < screen.size.x; ++x) {
+                const glm::vec4 p = screen.At(x, y);
+                if (p.r > 0.3f && p.g < 0.1f && p.b < 0.1f)
+                    ++(y >= screen.size.y / 2 ? upper : lower);
+            }
+        return std::make_pair(upper, lower);
+    };
+    // Lit: the lighting pass turns the picture the right way up.
+    const auto lit = redRows();
+    EXPECT_GT(lit.first, 0);
+    EXPECT_EQ(lit.second, 0);
+    // Paused: no lighting pass, the combine pass turns it itself.
+    EventList::PauseGameEvent().Invoke(1);
+    ASSERT_FALSE(gfx.GetRunLighting());
+    const auto paused = redRows();
+    EventList::ResumeGameEvent().Invoke(1);
+    EXPECT_GT(paused.first, 0);
+    EXPECT_EQ(paused.second, 0);
+
+    delete navigation.GetPolymap();
+    navigation.GetPolymap() = nullptr;
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "graphics/CameraHandler.h"
 #include "graphics/QWGfx.h"
 #include "scene/QWSceneManager.h"
+#include "scene/SceneSwitch.h"
 #include "world/QWNavigationMesh.h"
 #include "world/Tileset.h"
 
@@ -335,4 +336,110 @@ TEST_F(LayerRules, CompletedSwitchReleasesTheNavigationPolymap) {
     // Deleted, not leaked (the sanitizer build reports a leak otherwise), and the pointer is cleared.
     EXPECT_EQ(navigation.GetPolymap(), nullptr);
     EXPECT_EQ(manager.GetCurrent(), "Next");
+}
+
+namespace {
+
+// The manager with three packages on disk and the graphics module holding the fade, run frame by
+// frame on a scripted clock as the engine runs it.
+struct SwitchRun : LayerRules {
+    SwitchRun() {
+        QWEngine::Instance().Add(&gfx, QWGfx::Name());
+        world.dir.Write("Data/Scenes/paths.json", R"({"list": [{"path": "Level"}, {"path": "Credits"}]})");
+        for (const char* package : {"Level", "Credits", "Load Screen"}) {
+            const std::string layer = std::string(package) + " Layer";
+            world.dir.Write(std::string("Data/Scenes/ScenePkg/") + package + ".scene",
+                            R"({"list": [{"path": ")" + layer + R"(", "active": 1}]})");
+            world.Layer(layer, R"({"list": [{"name": "Thing", "components": [{"type": "Lossy", "a": 1}]}]})");
+        }
+        Time::ResetForTests();
+        gClock = 0.0;
+        Time::SetClockSource(&Clock);
+        manager.Init();
+    }
+    ~SwitchRun() override {
+        Time::SetClockSource(nullptr);
+        Time::ResetForTests();
+        QWSceneManager::SwitchFrameCounter() = SceneSwitch::kInitialCounter;
+    }
+
+    struct Seen {
+        std::string package;
+        float alpha;
+    };
+    // One engine frame of `seconds`: the clock, then the manager's own update.
+    Seen Frame(double seconds) {
+        gClock += seconds;
+        Time::UpdateDeltaTime();
+        manager.Update();
+        return {manager.GetCurrent(), manager.Alpha()};
+    }
+    // Frames until the current package is `package` (at most `limit`); -1 when it never is.
+    int FramesUntil(const std::string& package, double seconds, int limit = 200) {
+        for (int frame = 1; frame <= limit; ++frame)
+            if (Frame(seconds).package == package)
+                return frame;
+        return -1;
+    }
+
+    QWGfx gfx;
+};
+
+} // namespace
+
+TEST_F(SwitchRun, ADelayedSwitchWaitsFadesOutShowsTheLoadScreenAndFadesIn) {
+    constexpr double kFrame = 1.0 / 32.0; // exact steps: the delay and the fade land on whole frames
+    ASSERT_EQ(manager.GetCurrent(), "Level");
+    QWSceneManager::SwitchFrameCounter() = SceneSwitch::kLoadScreenFrames;
+    manager.SwitchScene("Credits", false, 0.125f);
+    // The delay counts down four frames of game time, runs out in the fifth, and the fade starts in
+    // the sixth.
+    for (int frame = 1; frame <= 5; ++frame) {
+        const Seen seen = Frame(kFrame);
+        EXPECT_EQ(seen.alpha, 1.0f) << frame;
+        EXPECT_EQ(seen.package, "Level") << frame;
+    }
+    EXPECT_FLOAT_EQ(Frame(kFrame).alpha, 1.0f - 3.0f / 32.0f);
+    // Ten more frames of fade-out at 3 per second, then the load screen at full visibility.
+    EXPECT_EQ(FramesUntil("Load Screen", kFrame), 11);
+    EXPECT_EQ(manager.Alpha(), 1.0f);
+    // Six frames of load screen, the target loads at the end of the sixth, faded out.
+    EXPECT_EQ(FramesUntil("Credits", kFrame), 6);
+    EXPECT_EQ(manager.Alpha(), 0.0f);
+    EXPECT_FALSE(manager.SwitchPending());
+    // Then it fades in at 0.5 per second: two seconds.
+    float previous = 0.0f;
+    int frames = 0;
+    while (manager.Alpha() < 1.0f && frames < 100) {
+        const Seen seen = Frame(kFrame);
+        EXPECT_GT(seen.alpha, previous);
+        previous = seen.alpha;
+        ++frames;
+    }
+    EXPECT_EQ(frames, 64);
+}
+
+TEST_F(SwitchRun, SlowFramesStillFadeInAndARestartDuringTheFadeInCompletes) {
+    // Every frame takes a quarter of a second, as on a slow machine.
+    constexpr double kSlow = 0.25;
+    manager.SwitchScene("Credits", false, -1.0f);
+    ASSERT_GT(FramesUntil("Credits", kSlow), 0);
+    ASSERT_EQ(manager.Alpha(), 0.0f);
+    // Each slow frame fades in as one of 0.2 s: 0.1 of the fade.
+    EXPECT_NEAR(Frame(kSlow).alpha, 0.1f, 1e-6f);
+    EXPECT_NEAR(Frame(kSlow).alpha, 0.2f, 1e-6f);
+
+    // A restart asked for now waits for the fade-in and then reloads the package.
+    manager.RestartScene();
+    int frames = 0;
+    while (manager.SwitchPending() && frames < 50) {
+        Frame(kSlow);
+        ++frames;
+    }
+    EXPECT_FALSE(manager.SwitchPending());
+    EXPECT_EQ(frames, 8);
+    EXPECT_EQ(manager.Alpha(), 1.0f);
+    EXPECT_EQ(manager.GetCurrent(), "Credits");
+    ASSERT_EQ(manager.GetSceneList().size(), 1u);
+    EXPECT_NE(Named(*manager.GetSceneList()[0], "Thing"), 0u);
 }

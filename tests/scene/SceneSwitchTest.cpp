@@ -101,8 +101,9 @@ TEST(SceneSwitchMachine, FadeRates) {
         {true, 0.5f, 0.3f, -0.4f},   // overshoots below 0
         {false, 0.0f, 0.1f, 0.05f},  // fade-in: 0.5 per second
         {false, 0.5f, 0.19f, 0.595f},
-        {false, 0.5f, 0.2f, 0.5f},   // a frame of 0.2 s or more does not fade in
-        {false, 0.5f, 0.7f, 0.5f},
+        {false, 0.5f, 0.2f, 0.6f},   // a frame of 0.2 s or more fades in as one of 0.2 s
+        {false, 0.5f, 0.7f, 0.6f},
+        {false, 0.0f, 3.0f, 0.1f},   // so one long hitch does not jump the fade
         {false, 1.3f, 0.1f, 1.0f},   // capped to exactly 1
         {false, 0.99f, 0.1f, 1.04f}, // capped only in the frame after
     };
@@ -145,6 +146,8 @@ TEST(SceneSwitchMachine, RestartDuringFadeInCompletesOnceTheFadeIsBack) {
         {0.98f, 0.1f, 1},   // the step that reaches 1 completes
         {1.04f, 0.1f, 1},   // an overshoot is capped
         {1.04f, 0.5f, 1},   // also in a long frame
+        {0.5f, 0.3f, 5},    // long frames fade in as frames of 0.2 s: the restart still comes
+        {0.0f, 1.0f, 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.alpha << " " << c.eDT);
@@ -156,14 +159,6 @@ TEST(SceneSwitchMachine, RestartDuringFadeInCompletesOnceTheFadeIsBack) {
         EXPECT_EQ(m.alpha, 1.0f);
         EXPECT_FALSE(m.pending);
     }
-    // Long frames do not fade in; the restart waits for a normal one.
-    Machine m("Level");
-    m.alpha = 0.9f;
-    m.Restart();
-    m.Frame(0.3f);
-    m.Frame(0.3f);
-    EXPECT_TRUE(m.loads.empty());
-    EXPECT_EQ(m.FramesUntilLoad(0.1f), 2);
 }
 
 TEST(SceneSwitchMachine, SwitchOnTheLoadScreenLoadsInTheSameFrame) {

@@ -4,6 +4,11 @@
 #include <map>
 
 #include "SceneFixture.h"
+#include "graphics/Mesh.h"
+#include "graphics/QWMeshManager.h"
+#include "graphics/QWSpriteSourceManager.h"
+#include "graphics/Sprite.h"
+#include "graphics/SpriteSource.h"
 
 using namespace scenetest;
 
@@ -255,4 +260,42 @@ TEST_F(Layers, ValuesOfTheWrongTypeAreIgnored) {
 
     // And it saves again.
     EXPECT_EQ(layer.SceneSerialize(false), 0);
+}
+
+// A text archetype takes its font sheet from a sprite-source file; the layer entries override the
+// sprite with or without naming the file again, as the shipped captions do.
+TEST(LayerSprites, AnOverrideKeepsTheArchetypeSheetShape) {
+    SceneWorld world;
+    QWMeshManager meshes;
+    QWSpriteSourceManager sources;
+    QWEngine::Instance().Add(&meshes, QWMeshManager::Name());
+    QWEngine::Instance().Add(&sources, QWSpriteSourceManager::Name());
+    world.dir.Write("Data/Spritesources/Font.json",
+                    R"({"Entry": "Font", "SpriteSource": [{"Name": "Font", "Texture": "Font_Sheet", "Cols": 16, "Rows": 6}]})");
+    world.Object("Text", R"({"components": [{"type": "Transform"},
+        {"type": "Sprite", "SpriteSources": "Font", "Text": "", "UILayer": 1}]})");
+    world.Layer("Captions", R"({"list": [
+        {"name": "Plain", "archetype": "Text"},
+        {"name": "Named", "archetype": "Text", "components": [{"type": "Sprite", "SpriteSources": "Font", "Text": "ONE"}]},
+        {"name": "Unnamed", "archetype": "Text", "components": [{"type": "Sprite", "Text": "TWO", "UILayer": 2}]}
+    ]})");
+    testing::internal::CaptureStdout(); // the sheet's texture is not on disk
+    Scene layer;
+    layer.SceneDeserialize("Captions", false);
+    testing::internal::GetCapturedStdout();
+    const Mesh* fontMesh = meshes.GetMesh(16, 6);
+    for (const char* name : {"Plain", "Named", "Unnamed"}) {
+        SCOPED_TRACE(name);
+        const unsigned id = Named(layer, name);
+        ASSERT_NE(id, 0u);
+        Sprite& sprite = layer.GetECS()->GetComponent<Sprite>(id);
+        ASSERT_NE(sprite.GetSpriteSource(), nullptr);
+        EXPECT_EQ(sprite.GetSpriteSource()->GetCols(), 16);
+        EXPECT_EQ(sprite.GetSpriteSource()->GetRows(), 6);
+        EXPECT_EQ(&sprite.GetMesh(), fontMesh);
+    }
+    EXPECT_EQ(layer.GetECS()->GetComponent<Sprite>(Named(layer, "Unnamed")).Text(), "TWO");
+    layer.GetECS()->Shutdown();
+    sources.Shutdown();
+    meshes.Shutdown();
 }
