@@ -132,11 +132,14 @@ void Collider::Update(float dt) {
 void Collider::Draw() const {
     auto* self = const_cast<Collider*>(this);
     QWGfx* gfx = QWEngine::Instance().Get<QWGfx>();
-    if (gfx == nullptr || !self->HasTransform())
+    if (gfx == nullptr)
         return;
-    glm::mat4 model = glm::translate(glm::mat4(1.0f), glm::vec3(mTranslation.x, mTranslation.y, 0.0f));
-    model = glm::scale(model, glm::vec3(mScale.x, mScale.y, 1.0f));
-    gfx->AddDebugRenderCall(model, mType, kShapeColour);
+    if (self->HasTransform()) {
+        glm::mat4 model = glm::translate(glm::mat4(1.0f), glm::vec3(mTranslation.x, mTranslation.y, 0.0f));
+        model = glm::scale(model, glm::vec3(mScale.x, mScale.y, 1.0f));
+        gfx->AddDebugRenderCall(model, mType, kShapeColour);
+    }
+    // The segment is in world units: drawn with or without a Transform.
     if (mType == ColliderType::Line && !(mSegment.start == mSegment.end)) {
         const glm::vec4 start(mSegment.start.x, mSegment.start.y, 0.0f, 1.0f);
         glm::vec4 end(mSegment.end.x, mSegment.end.y, 0.0f, 1.0f);
@@ -172,11 +175,13 @@ void Collider::Tell(Collider* other) {
 }
 
 void Collider::Check(Collider* other) {
-    if (other == nullptr || !ColliderIsColliding(other))
+    if (other == nullptr)
         return;
-    // Nobody would hear of the contact.
+    // Nobody would hear of a contact (tested first: it is the cheaper test).
     if (mHandler == nullptr && !mCollisionEvent.HasActions() && other->mHandler == nullptr &&
         !other->mCollisionEvent.HasActions())
+        return;
+    if (!ColliderIsColliding(other))
         return;
     // The first side's handlers may remove either collider; the second side is told only while
     // both are still stored.

@@ -298,7 +298,8 @@ TEST(ColliderDraw, QueuesItsShapeAndLine) {
     line.SetCollisionscale({4, 6});
     line.AddLineSegment({0, 0}, {5, 5}, 3);
     Collider& loose = world.Add<Collider>(world.Bare());
-    loose.Type() = ColliderType::Square;
+    loose.Type() = ColliderType::Line;
+    loose.AddLineSegment({1, 1}, {1, 1}, 2); // a point-long segment draws no line
     world.ecs.CheckCollisions();
     line.Draw();
     loose.Draw();
@@ -312,4 +313,12 @@ TEST(ColliderDraw, QueuesItsShapeAndLine) {
     ASSERT_EQ(gfx.DebugLines().size(), 1u);
     EXPECT_EQ(gfx.DebugLines()[0].end, glm::vec4(5, 5, 0, 1));
     EXPECT_EQ(gfx.DebugLines()[0].width, 3.0f);
+
+    // Without a Transform only the segment is drawn.
+    loose.AddLineSegment({1, 1}, {2, 3}, 2);
+    loose.Draw();
+    EXPECT_EQ(gfx.DebugShapes().size(), 1u);
+    ASSERT_EQ(gfx.DebugLines().size(), 2u);
+    EXPECT_EQ(gfx.DebugLines()[1].start, glm::vec4(1, 1, 0, 1));
+    EXPECT_EQ(gfx.DebugLines()[1].color, glm::vec4(1, 1, 0, 0.5f));
 }
