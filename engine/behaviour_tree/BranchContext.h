@@ -36,7 +36,8 @@ U* UnitOf(const Branch& node) {
 } // namespace BranchContext
 
 // A node's note that something it needs is missing: one line the first time, silence after, so a
-// node that ticks every frame does not flood the log.
+// node that ticks every frame does not flood the log. The node then stores and returns its safe
+// result: Success for an action, Failure for a condition, unless its type names another.
 class MissingNote {
 public:
     // Prints "Behaviour tree: <node type> on entity <id> has no <what>; skipped" the first time.

@@ -99,6 +99,15 @@ TEST_F(TreeWorld, ReadsTheNamedFileFromTheTreesFolder) {
     BehaviourTree& bare = Spawn(R"({"filename": "Bare"})");
     ASSERT_NE(bare.GetRoot(), nullptr);
     EXPECT_TRUE(bare.GetRoot()->GetChildren()->empty());
+
+    // Another tree loaded the inspector's way: a new name, Shutdown, then Read with a null value.
+    bare.SetFilename("Guard");
+    bare.Shutdown();
+    EXPECT_EQ(bare.GetRoot(), nullptr);
+    rapidjson::Value none;
+    bare.Read(none);
+    ASSERT_NE(bare.GetRoot(), nullptr);
+    EXPECT_EQ(bare.GetRoot()->GetName(), "SequenceBranch");
 }
 
 TEST_F(TreeWorld, UnusableTreeFilesLeaveNoTreeSilentlyAndUpdateDoesNothing) {

@@ -11,6 +11,7 @@
 #include "world/ColliderEnvironment.h"
 #include "world/ColliderHurt.h"
 #include "world/ColliderInteractive.h"
+#include "world/QWNavigationMesh.h"
 
 using namespace worldtest;
 
@@ -321,4 +322,41 @@ TEST(ColliderDraw, QueuesItsShapeAndLine) {
     ASSERT_EQ(gfx.DebugLines().size(), 2u);
     EXPECT_EQ(gfx.DebugLines()[1].start, glm::vec4(1, 1, 0, 1));
     EXPECT_EQ(gfx.DebugLines()[1].color, glm::vec4(1, 1, 0, 0.5f));
+}
+
+TEST(ColliderEnvironmentUpdate, FindsTheCellUnderItsTopLeftCorner) {
+    WorldStore world;
+    QWNavigationMesh navigation;
+    QWEngine::Instance().Add(&navigation, QWNavigationMesh::Name());
+    NavigationGrid& grid = navigation.GridLocation();
+    grid.SetMapSize(4, 4);
+    grid.SetCellSize(32, 32);
+    grid.AddNode(NavNode(1, 1));
+    grid.GetNode(NavNode(1, 1)).obstacle = true;
+
+    ColliderEnvironment& inside = world.Add<ColliderEnvironment>(world.Placed({0, 0}));
+    inside.SetCollisionscale({32, 32});
+    ColliderEnvironment& outside = world.Add<ColliderEnvironment>(world.Placed({1000, 1000}));
+    outside.SetCollisionscale({32, 32});
+    outside.TilePosition().obstacle = true;
+    world.ecs.CheckCollisions();
+    EXPECT_EQ(inside.Translation(), vector2D(0, 0));
+    EXPECT_EQ(inside.TilePosition(), NavNode(1, 1));
+    EXPECT_TRUE(inside.TilePosition().obstacle);
+    // No cell there: only the position changes.
+    EXPECT_EQ(outside.TilePosition(), NavNode(-1, -1));
+    EXPECT_TRUE(outside.TilePosition().obstacle);
+}
+
+TEST(WorldTypes, TheFactoryCreatesEachByName) {
+    WorldStore world;
+    const unsigned id = world.Placed({0, 0});
+    Entity entity(id, "", &world.ecs);
+    for (const char* type : {"Collider", "ColliderHurt", "ColliderInteractive", "ColliderEnvironment", "Physics",
+                             "CharacterController"}) {
+        SCOPED_TRACE(type);
+        ASSERT_TRUE(world.factory.Has(type));
+        EXPECT_EQ(world.factory.Create(type, entity).Name(), type);
+        EXPECT_NE(world.ecs.GetComponent(type, id), nullptr);
+    }
 }
