@@ -1,4 +1,3 @@
-#include <csignal>
 #include <iostream>
 
 #define GLFW_INCLUDE_NONE
@@ -6,6 +5,7 @@
 
 #include "core/QWEngine.h"
 #include "core/QWSys.h"
+#include "Launcher.h"
 #include "Modules.h"
 
 // Ask the drivers of two-GPU machines for the high-performance GPU.
@@ -16,13 +16,9 @@ __attribute__((visibility("default"), used)) int AmdPowerXpressRequestHighPerfor
 
 namespace {
 
-volatile std::sig_atomic_t gCloseRequested = 0;
-
-void RequestClose(int) { gCloseRequested = 1; }
-
 // A close request from outside (SIGTERM, SIGINT) closes the window like the user would.
 void ForwardCloseRequest(QWSys* sys) {
-    if (gCloseRequested != 0 && sys != nullptr && sys->Window() != nullptr)
+    if (Launcher::CloseRequested() && sys != nullptr && sys->Window() != nullptr)
         glfwSetWindowShouldClose(sys->Window(), GLFW_TRUE);
 }
 
@@ -35,10 +31,8 @@ int main() {
 
     IEngine& engine = QWEngine::Instance();
     QWEngine::editor = false;
-    RegisterModules(engine);
-
-    std::signal(SIGTERM, RequestClose);
-    std::signal(SIGINT, RequestClose);
+    if (!Launcher::Prepare(engine, [](IEngine& modules) { RegisterModules(modules); }, std::cerr))
+        return 1;
 
     QWSys::QWShowCursor(false);
     QWSys* sys = engine.Get<QWSys>();

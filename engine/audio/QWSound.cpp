@@ -104,7 +104,7 @@ void QWSound::TurnUpTestTrack() { PostEvent("INCREASE_VOICE_VOLUME_BGM_TEST", Un
 void QWSound::TurnDownTestTrack() { PostEvent("RESET_VOICE_VOLUME_BGM_TEST", UniversalGOID()); }
 void QWSound::PlayTestTrack_W_Switches() { PostEvent("BGM_SWITCH_PLAY", UniversalGOID()); }
 
-void QWSound::TestSwitch(int value) {
+void QWSound::TestSwitch(TestSwitches value) {
     static const char* const kEvents[] = {"BGM_SET_SWITCH_NORMAL", "BGM_SET_SWITCH_SPOOKY", "BGM_SET_SWITCH_BRIGHT"};
     if (value >= Normal && value <= Bright)
         PostEvent(kEvents[value], UniversalGOID());

@@ -80,7 +80,8 @@ public:
     void TurnUpTestTrack();
     void TurnDownTestTrack();
     void PlayTestTrack_W_Switches();
-    void TestSwitch(int value);
+    // Any value other than the three switches posts nothing.
+    void TestSwitch(TestSwitches value);
 
     // ---- the sound engine ----
     static void InitMemoryManager();

@@ -350,8 +350,10 @@ void SoundEngine::SetDefaultListeners(const GameObjectID* ids, size_t count) {
     std::lock_guard<std::mutex> lock(mMutex);
     mListeners.assign(ids, ids + count);
     std::string call = "SoundEngine::SetDefaultListeners";
-    for (size_t i = 0; i < count; ++i)
-        call += " " + std::to_string(ids[i]);
+    for (size_t i = 0; i < count; ++i) {
+        call += ' ';
+        call += std::to_string(ids[i]);
+    }
     Log(std::move(call));
 }
 

@@ -129,6 +129,16 @@ public:
         if (mEntries.empty())
             return;
         ++mRaising;
+        // The raise ends even when a callback throws, so removed callbacks are still freed.
+        struct EndRaise {
+            Action& action;
+            ~EndRaise() {
+                if (--action.mRaising == 0) {
+                    action.Compact();
+                    action.mRetired.clear();
+                }
+            }
+        } endRaise{*this};
         // The count is read again at every step: callbacks added during the raise are called too.
         for (size_t i = 0; i < mEntries.size(); ++i) {
             Entry* entry = mEntries[i].get();
@@ -140,10 +150,6 @@ public:
                 continue;
             }
             entry->callback(args...);
-        }
-        if (--mRaising == 0) {
-            Compact();
-            mRetired.clear();
         }
     }
 

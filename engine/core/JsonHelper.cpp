@@ -42,7 +42,11 @@ T ClampedNumber(const rapidjson::Value& v, T fallback) {
         return static_cast<T>(u);
     }
     if (std::numeric_limits<T>::is_integer) {
-        if (d < static_cast<double>(std::numeric_limits<T>::lowest()) || d > static_cast<double>(std::numeric_limits<T>::max()))
+        // Exact bounds: the largest value of T may not be a double (2^63 - 1 rounds up to 2^63), so the
+        // range is [lowest, 2^digits), compared on values that are.
+        const double end = std::ldexp(1.0, std::numeric_limits<T>::digits);
+        const double first = std::numeric_limits<T>::is_signed ? -end : 0.0;
+        if (!(d >= first && d < end))
             return fallback;
     }
     return static_cast<T>(d);

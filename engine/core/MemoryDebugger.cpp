@@ -52,6 +52,11 @@ void GetFileAndLine(void* address, char (&file)[256], int& line) {
             *c = ';';
 }
 
+std::size_t ArraySize(std::size_t size) {
+    constexpr std::size_t align = alignof(std::max_align_t);
+    return size > SIZE_MAX - align ? size : (size + align - 1) / align * align;
+}
+
 const char* ProblemText(MemoryDebugger::ProblemKind kind) {
     switch (kind) {
     case MemoryDebugger::MemoryLeak: return "Memory leak";
@@ -147,10 +152,13 @@ void* MemoryDebugger::TrackAlloc(std::uint64_t size, Header header, void* instru
         std::memcpy(user - kHeaderSize, &header, kHeaderSize);
         try {
             if (tag) {
-                auto known = tagNames.find(tag);
+                // Tags are kept to 255 characters: a longer one is looked up by what is kept of it.
+                char kept[256];
+                std::snprintf(kept, sizeof kept, "%s", tag);
+                auto known = tagNames.find(kept);
                 if (known == tagNames.end()) {
                     if (char* copy = static_cast<char*>(std::malloc(256))) {
-                        std::snprintf(copy, 256, "%s", tag);
+                        std::memcpy(copy, kept, sizeof kept);
                         try {
                             known = tagNames.emplace(copy, copy).first;
                         } catch (...) {
@@ -315,14 +323,16 @@ void* operator new(std::size_t size, const std::nothrow_t&, MemoryTag tag) noexc
                                  tag.text);
 }
 
+// An array may start with the compiler's element count (for types with a destructor), so an array
+// block starts on a fundamental alignment: its size is rounded up, and it ends at the guard page.
 void* operator new[](std::size_t size, MemoryTag tag) {
-    return MemoryDebugger::Alloc(size, MemoryDebugger::CreateHeader(true), __builtin_return_address(0), true,
-                                 tag.text);
+    return MemoryDebugger::Alloc(ArraySize(size), MemoryDebugger::CreateHeader(true), __builtin_return_address(0),
+                                 true, tag.text);
 }
 
 void* operator new[](std::size_t size, const std::nothrow_t&, MemoryTag tag) noexcept {
-    return MemoryDebugger::Alloc(size, MemoryDebugger::CreateHeader(true), __builtin_return_address(0), false,
-                                 tag.text);
+    return MemoryDebugger::Alloc(ArraySize(size), MemoryDebugger::CreateHeader(true), __builtin_return_address(0),
+                                 false, tag.text);
 }
 
 void operator delete(void* pointer, MemoryTag) noexcept {

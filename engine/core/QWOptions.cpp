@@ -1,7 +1,9 @@
 #include "core/QWOptions.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +18,7 @@
 #include "core/IEngine.h"
 #include "core/JsonHelper.h"
 #include "core/QWSys.h"
+#include "core/SaveFile.h"
 #include "audio/QWSound.h"
 #include "editor/ImGuiLayer.h"
 
@@ -43,9 +46,9 @@ std::string NumberText(float value) {
     return text;
 }
 
-void WriteNumber(rapidjson::PrettyWriter<rapidjson::StringBuffer>& writer, float value) {
+bool WriteNumber(rapidjson::PrettyWriter<rapidjson::StringBuffer>& writer, float value) {
     const std::string text = NumberText(value);
-    writer.RawValue(text.c_str(), text.size(), rapidjson::kNumberType);
+    return writer.RawValue(text.c_str(), text.size(), rapidjson::kNumberType);
 }
 
 } // namespace
@@ -58,16 +61,46 @@ std::string QWOptions::OptionsPath() const {
 }
 
 void QWOptions::Init() {
-    std::ifstream file(OptionsPath(), std::ios::binary);
-    if (!file.is_open())
+    const std::string path = OptionsPath();
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (!fs::exists(status))
         return;
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    file.close();
-    ReadText(text);
+    if (fs::is_directory(status)) {
+        std::cout << "QWOptions: \"" << path << "\" is a folder, not an options file; the defaults are used"
+                  << std::endl;
+        return;
+    }
 
-    // Sticky keys: the user's setting is saved and switched off for the run.
-    mStickyKeysSaved = true;
-    mStickyKeysOff = true;
+    std::string text;
+    std::string reason;
+    std::ifstream file(path, std::ios::binary);
+    if (!file.is_open()) {
+        reason = std::string("cannot be opened: ") + std::strerror(errno);
+    } else {
+        try {
+            text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+            if (file.bad())
+                reason = "cannot be read";
+        } catch (const std::exception& error) {
+            reason = std::string("cannot be read: ") + error.what();
+        }
+        file.close();
+        // Sticky keys: the user's setting is saved and switched off for the run.
+        mStickyKeysSaved = true;
+        mStickyKeysOff = true;
+    }
+    if (reason.empty() && !ReadText(text))
+        reason = text.starts_with("\xEF\xBB\xBF") ? "starts with a byte-order mark" : "is not a JSON object";
+    if (reason.empty())
+        return;
+
+    // The user's file is kept aside, so the defaults written at shut-down never replace it unseen.
+    const std::string aside = path + ".bad";
+    fs::rename(path, aside, ec);
+    std::cout << "QWOptions: \"" << path << "\" " << reason << "; "
+              << (ec ? "it could not be moved aside (" + ec.message() + ")" : "moved to \"" + aside + "\"")
+              << "; the defaults are used" << std::endl;
 }
 
 bool QWOptions::ReadText(const std::string& text) {
@@ -87,10 +120,13 @@ bool QWOptions::ReadText(const std::string& text) {
 
     const rapidjson::Value* style = JsonHelper::Find(doc, "style");
     QWSys* sys = System();
-    if (style != nullptr && style->IsInt() && sys != nullptr && sys->GetGuiLayer() != nullptr) {
-        ImGuiLayer* layer = sys->GetGuiLayer();
-        layer->style = static_cast<ImGuiLayer::Style>(style->GetInt());
-        layer->setColors(layer->style, 1.0f);
+    if (style != nullptr && style->IsInt()) {
+        mStyle = style->GetInt();
+        if (sys != nullptr && sys->GetGuiLayer() != nullptr) {
+            ImGuiLayer* layer = sys->GetGuiLayer();
+            layer->style = static_cast<ImGuiLayer::Style>(mStyle);
+            layer->setColors(layer->style, 1.0f);
+        }
     }
 
     showGrid = JsonHelper::GetBool(doc, "showGrid", showGrid);
@@ -116,40 +152,36 @@ void QWOptions::SendVolume(const char* parameter, float volume, float& applied) 
     applied = volume;
 }
 
-std::string QWOptions::WriteText() const {
+bool QWOptions::WriteJson(rapidjson::StringBuffer& buffer) const {
     QWSys* sys = System();
-    const int style = sys != nullptr && sys->GetGuiLayer() != nullptr ? static_cast<int>(sys->GetGuiLayer()->style) : 1;
+    // Without an editor layer the theme read from the file is kept.
+    const int style =
+        sys != nullptr && sys->GetGuiLayer() != nullptr ? static_cast<int>(sys->GetGuiLayer()->style) : mStyle;
 
-    rapidjson::StringBuffer buffer;
     rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
-    writer.StartObject();
-    writer.Key("compileLibOnStartup");
-    writer.Bool(compileLibOnStartup);
-    writer.Key("autoSave");
-    writer.Bool(autoSave);
-    writer.Key("saveTime");
-    WriteNumber(writer, std::isfinite(saveTime) ? saveTime : kDefaultSaveTime);
-    writer.Key("style");
-    writer.Int(style);
-    writer.Key("showGrid");
-    writer.Bool(showGrid);
-    writer.Key("screenShake");
-    writer.Bool(screenShake);
-    writer.Key("volumeAmbience");
-    WriteNumber(writer, ClampVolume(volumeAmbience, kDefaultVolume));
-    writer.Key("volumeSFX");
-    WriteNumber(writer, ClampVolume(volumeSFX, kDefaultVolume));
-    writer.Key("volumeMusic");
-    WriteNumber(writer, ClampVolume(volumeMusic, kDefaultVolume));
-    writer.Key("debugOn");
-    writer.Bool(debugOn);
-    writer.EndObject();
+    bool ok = writer.StartObject();
+    ok = ok && writer.Key("compileLibOnStartup") && writer.Bool(compileLibOnStartup);
+    ok = ok && writer.Key("autoSave") && writer.Bool(autoSave);
+    ok = ok && writer.Key("saveTime") && WriteNumber(writer, std::isfinite(saveTime) ? saveTime : kDefaultSaveTime);
+    ok = ok && writer.Key("style") && writer.Int(style);
+    ok = ok && writer.Key("showGrid") && writer.Bool(showGrid);
+    ok = ok && writer.Key("screenShake") && writer.Bool(screenShake);
+    ok = ok && writer.Key("volumeAmbience") && WriteNumber(writer, ClampVolume(volumeAmbience, kDefaultVolume));
+    ok = ok && writer.Key("volumeSFX") && WriteNumber(writer, ClampVolume(volumeSFX, kDefaultVolume));
+    ok = ok && writer.Key("volumeMusic") && WriteNumber(writer, ClampVolume(volumeMusic, kDefaultVolume));
+    ok = ok && writer.Key("debugOn") && writer.Bool(debugOn);
+    ok = ok && writer.EndObject();
+    return ok && writer.IsComplete();
+}
+
+std::string QWOptions::WriteText() const {
+    rapidjson::StringBuffer buffer;
+    WriteJson(buffer);
     return std::string(buffer.GetString(), buffer.GetSize());
 }
 
 bool QWOptions::WriteFile(const std::string& path) const {
     const fs::path target(path);
-    const fs::path temp(path + ".tmp");
     std::error_code ec;
     if (target.has_parent_path() && !fs::is_directory(target.parent_path(), ec)) {
         fs::create_directories(target.parent_path(), ec);
@@ -159,21 +191,11 @@ bool QWOptions::WriteFile(const std::string& path) const {
         }
     }
 
-    const std::string text = WriteText();
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.close();
-        if (!out) {
-            std::cout << "QWOptions: cannot write \"" << temp.string() << "\"" << std::endl;
-            fs::remove(temp, ec);
-            return false;
-        }
-    }
-    fs::rename(temp, target, ec);
-    if (ec) {
-        std::cout << "QWOptions: cannot write \"" << path << "\": " << ec.message() << std::endl;
-        fs::remove(temp, ec);
+    rapidjson::StringBuffer buffer;
+    const bool complete = WriteJson(buffer);
+    std::string reason;
+    if (!SaveFile::WriteJson(path, buffer, complete, &reason)) {
+        std::cout << "QWOptions: cannot write \"" << path << "\": " << reason << std::endl;
         return false;
     }
     return true;

@@ -2,6 +2,8 @@
 #include <string>
 #include <string_view>
 
+#include <rapidjson/stringbuffer.h>
+
 #include "core/CursorClip.h"
 #include "core/Module.h"
 
@@ -30,7 +32,7 @@ public:
     bool ReadText(const std::string& text);
     // The options as the JSON text of the options file.
     std::string WriteText() const;
-    // Writes the options file through a temporary file renamed over the old one.
+    // Writes the options file through SaveFile (the old file stays when that fails).
     bool WriteFile(const std::string& path) const;
 
     bool StickyKeysSaved() const { return mStickyKeysSaved; }
@@ -48,6 +50,8 @@ public:
 
 private:
     QWSys* System() const;
+    // Writes the options into `buffer`; gives whether every write succeeded and the text is complete.
+    bool WriteJson(rapidjson::StringBuffer& buffer) const;
     // Sends the volume to the sound engine when it differs from the value last sent.
     void SendVolume(const char* parameter, float volume, float& applied);
 
@@ -57,6 +61,8 @@ private:
     // The desktop has no sticky-keys setting here: only whether it was saved and switched off.
     bool mStickyKeysSaved = false;
     bool mStickyKeysOff = false;
+    // The editor theme read from the file, written back while no editor layer is attached.
+    int mStyle = 1;
     ClipRect mSavedCursorClip;
     bool mCursorClipSaved = false;
 };

@@ -64,12 +64,16 @@ void Children::Write(rapidjson::PrettyWriter<rapidjson::StringBuffer>& writer) {
     writer.String("Children");
     writer.Key("children");
     writer.StartArray();
+    ComponentManager<Owner>* owners = live != nullptr ? live->FindComponentManager<Owner>() : nullptr;
     for (size_t i = 0; i < mChildren.size(); ++i) {
         const unsigned child = mChildren[i];
-        // An archetype's child whose entity was replaced by the clones' own children (id 0) keeps its
-        // archetype name.
+        // Still this entity's child: alive and owned by it. A child that died, or whose id now holds
+        // another entity, keeps only its recorded archetype. So does an archetype's child whose entity
+        // was replaced by the clones' own children (id 0).
+        const Owner* owner = owners != nullptr && child != 0 ? owners->Find(child) : nullptr;
+        const bool stillChild = owner != nullptr && owner->GetOwnerID() == ID() && live->EManager().EntityExists(child);
         std::string archetype = ChildArchetype(i);
-        if (live != nullptr && child != 0)
+        if (stillChild)
             archetype = live->EManager().OriginalArchetype(child);
         unsigned archetypeEntity = 0;
         if (!archetype.empty() && archetypes != nullptr && archetypes->ArchetypeComponents().count(archetype) != 0)
@@ -85,7 +89,7 @@ void Children::Write(rapidjson::PrettyWriter<rapidjson::StringBuffer>& writer) {
         if (looping)
             std::cout << "Children: entity " << child << " is its own ancestor; its components are not written"
                       << std::endl;
-        if (live != nullptr && !looping && live->EManager().EntityExists(child)) {
+        if (stillChild && !looping) {
             writer.Key("components");
             writer.StartArray();
             Writer pair{live, archetypes};

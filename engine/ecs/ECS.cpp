@@ -214,7 +214,10 @@ void ECS::RemoveComponentFrommanager(unsigned id, std::string_view typeName) {
 
 void ECS::RemoveAllComponentsExceptParticleEmitterProAdvancedUltraDoNotCallUnlessYouAReSUUPerCOOUL(
     unsigned id, std::string_view kept) {
-    Queue([this, id, keptName = std::string(kept)] {
+    Queue([this, id, serial = mEntities.Serial(id), keptName = std::string(kept)] {
+        // The entity may be gone, and its id taken by another, by the time the action runs.
+        if (mEntities.Serial(id) != serial || !mEntities.EntityExists(id))
+            return;
         const std::vector<std::string> types = mEntities.Components(id);
         bool any = false;
         for (const std::string& type : types) {
@@ -234,7 +237,14 @@ void ECS::RemoveAllComponentsExceptParticleEmitterProAdvancedUltraDoNotCallUnles
             RemoveComponentFrommanager(id, componentName);
         }
         if (!any)
-            Queue([this, id] { DestroyEntity(id); });
+            QueueDestroy(id);
+    });
+}
+
+void ECS::QueueDestroy(unsigned id) {
+    Queue([this, id, serial = mEntities.Serial(id)] {
+        if (mEntities.Serial(id) == serial && mEntities.EntityExists(id))
+            DestroyEntity(id);
     });
 }
 

@@ -40,6 +40,9 @@ public:
         unsigned id, std::string_view kept);
     // Runs the action at the start of the next Update (newest first). Empty actions are refused.
     void Queue(std::function<void()> action);
+    // Destroys the entity at the start of the next Update, unless it is gone by then (its id may
+    // hold another entity).
+    void QueueDestroy(unsigned id);
     // Forgets the id and removes every component it still has.
     void RemoveEntityfromManager(unsigned id);
     void DestroyEntity(unsigned id);

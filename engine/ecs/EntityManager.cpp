@@ -75,6 +75,9 @@ void EntityManager::Destroy(unsigned id) {
     doomed.erase(id);
     if (id == 0 || id > lastId)
         return;
+    if (serials.size() <= id)
+        serials.resize(static_cast<size_t>(lastId) + 1, 0);
+    ++serials[id];
     if (isFree.size() <= id)
         isFree.resize(static_cast<size_t>(lastId) + 1, false);
     if (!isFree[id]) {

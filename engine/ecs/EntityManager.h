@@ -45,6 +45,9 @@ public:
     // Appends, in ascending order, every id with a component list that reports destroyed.
     void CollectDestroyed(std::vector<unsigned>& out) const;
     const std::vector<unsigned>& FreeIds() const { return freeIds; }
+    // Changes every time the id is destroyed: an action deferred for an entity keeps its id and serial
+    // and acts only while the id still holds that entity.
+    unsigned Serial(unsigned id) const { return id < serials.size() ? serials[id] : 0; }
 
 private:
     ComponentTable entityComponents;
@@ -56,6 +59,7 @@ private:
     unsigned lastId = 0;
     // isFree[id]: the id waits in freeIds (saves a search of the list on every Destroy).
     std::vector<bool> isFree;
+    std::vector<unsigned> serials;
     // Ids with a component list that report destroyed, kept up to date so that the store's
     // per-frame sweep does not walk every entity.
     std::set<unsigned> doomed;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/JsonHelper.h"
+#include "core/SaveFile.h"
 #include "ecs/ECS.h"
 
 Transform::Transform(const Transform& other)
@@ -34,15 +35,15 @@ void Transform::Write(rapidjson::PrettyWriter<rapidjson::StringBuffer>& writer) 
     writer.Key("type");
     writer.String("Transform");
     writer.Key("PosX");
-    writer.Double(Translation().x);
+    SaveFile::Double(writer, Translation().x, "Transform.PosX");
     writer.Key("PosY");
-    writer.Double(Translation().y);
+    SaveFile::Double(writer, Translation().y, "Transform.PosY");
     writer.Key("ScaleX");
-    writer.Double(Scale().x);
+    SaveFile::Double(writer, Scale().x, "Transform.ScaleX");
     writer.Key("ScaleY");
-    writer.Double(Scale().y);
+    SaveFile::Double(writer, Scale().y, "Transform.ScaleY");
     writer.Key("Rotation");
-    writer.Double(Rotation());
+    SaveFile::Double(writer, Rotation(), "Transform.Rotation");
     writer.EndObject();
 }
 

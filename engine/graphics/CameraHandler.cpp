@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "core/JsonHelper.h"
+#include "core/SaveFile.h"
 #include "core/Trace.h"
 #include "graphics/QWCameraController.h"
 
@@ -42,15 +43,15 @@ void CameraHandler::Write(rapidjson::PrettyWriter<rapidjson::StringBuffer>& writ
     writer.Key("type");
     writer.String("CameraHandler");
     writer.Key("PosX");
-    writer.Double(mPosition.x);
+    SaveFile::Double(writer, mPosition.x, "CameraHandler.PosX");
     writer.Key("PosY");
-    writer.Double(mPosition.y);
+    SaveFile::Double(writer, mPosition.y, "CameraHandler.PosY");
     writer.Key("ZoomX");
-    writer.Double(mZoom.x);
+    SaveFile::Double(writer, mZoom.x, "CameraHandler.ZoomX");
     writer.Key("ZoomY");
-    writer.Double(mZoom.y);
+    SaveFile::Double(writer, mZoom.y, "CameraHandler.ZoomY");
     writer.Key("Rotation");
-    writer.Double(mRotation);
+    SaveFile::Double(writer, mRotation, "CameraHandler.Rotation");
     writer.EndObject();
 }
 

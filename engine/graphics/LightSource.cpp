@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "core/JsonHelper.h"
+#include "core/SaveFile.h"
 #include "core/QWEngine.h"
 #include "ecs/ECS.h"
 #include "ecs/Transform.h"
@@ -69,10 +70,10 @@ void LightSource::Write(rapidjson::PrettyWriter<rapidjson::StringBuffer>& writer
     writer.Key("color");
     writer.StartArray();
     for (int i = 0; i < 4; ++i)
-        writer.Double(mColor[i]);
+        SaveFile::Double(writer, mColor[i], "LightSource.color");
     writer.EndArray();
     writer.Key("radius");
-    writer.Double(mRadius);
+    SaveFile::Double(writer, mRadius, "LightSource.radius");
     writer.Key("intensity");
     writer.Int(mIntensity);
     writer.Key("siren");

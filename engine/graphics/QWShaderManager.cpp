@@ -10,6 +10,7 @@
 #include <rapidjson/stringbuffer.h>
 
 #include "core/JsonHelper.h"
+#include "core/SaveFile.h"
 #include "graphics/Shader.h"
 
 namespace fs = std::filesystem;
@@ -28,11 +29,30 @@ bool Exists(const fs::path& path) {
     return fs::exists(fs::symlink_status(path, ec));
 }
 
-bool WriteFile(const fs::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    return !out.fail();
+// The list file as it stands, with a "list" array: an empty list when there is no file; false when the
+// file exists but cannot be read, does not parse, or holds something else than a list.
+bool ReadListFile(rapidjson::Document& doc) {
+    doc.SetObject();
+    if (!Exists(ListPath())) {
+        doc.AddMember("list", rapidjson::Value(rapidjson::kArrayType), doc.GetAllocator());
+        return true;
+    }
+    std::ifstream file(ListPath(), std::ios::binary);
+    if (!file.is_open())
+        return false;
+    std::stringstream text;
+    text << file.rdbuf();
+    if (file.bad())
+        return false;
+    doc.Parse(text.str().c_str(), text.str().size());
+    if (doc.HasParseError() || !doc.IsObject())
+        return false;
+    auto list = doc.FindMember("list");
+    if (list == doc.MemberEnd()) {
+        doc.AddMember("list", rapidjson::Value(rapidjson::kArrayType), doc.GetAllocator());
+        return true;
+    }
+    return list->value.IsArray();
 }
 
 } // namespace
@@ -166,6 +186,14 @@ void QWShaderManager::NewShader(std::string name) {
         std::cout << "Unable to find the shader templates!" << std::endl;
         return;
     }
+    // The list is extended as its file stands, every entry kept; a list that cannot be read is never
+    // replaced.
+    rapidjson::Document listFile;
+    if (!ReadListFile(listFile)) {
+        std::cout << "Shader \"" << name << "\" not created: the shader list " << ListPath() << " could not be read"
+                  << std::endl;
+        return;
+    }
 
     // Write everything or nothing: a failed step removes what this call created.
     std::vector<fs::path> created;
@@ -175,10 +203,8 @@ void QWShaderManager::NewShader(std::string name) {
             fs::remove(path, ec);
         std::cout << "Unable to create shader \"" << name << "\"" << std::endl;
     };
-    if (!WriteFile(description, WriteDescription(name))) {
-        created.push_back(description);
+    if (!SaveFile::Write(description.string(), WriteDescription(name)))
         return fail();
-    }
     created.push_back(description);
     for (const auto& [from, to] : {std::pair{fragmentTemplate, fragment}, std::pair{vertexTemplate, vertex}}) {
         std::error_code ec;
@@ -187,22 +213,16 @@ void QWShaderManager::NewShader(std::string name) {
         created.push_back(to);
     }
 
-    // The list is rebuilt from its own paths, so entries whose name differs from their path survive.
-    std::vector<std::string> paths = mPaths;
-    paths.push_back(name);
-    const fs::path list = ListPath();
-    fs::path staged = list;
-    staged += ".tmp";
-    std::error_code ec;
-    if (!WriteFile(staged, WriteList(paths))) {
-        fs::remove(staged, ec);
+    auto& allocator = listFile.GetAllocator();
+    rapidjson::Value entry(rapidjson::kObjectType);
+    entry.AddMember("path", rapidjson::Value(name.c_str(), static_cast<rapidjson::SizeType>(name.size()), allocator),
+                    allocator);
+    listFile["list"].PushBack(entry, allocator);
+    rapidjson::StringBuffer buffer;
+    rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
+    const bool complete = listFile.Accept(writer) && writer.IsComplete();
+    if (!SaveFile::WriteJson(ListPath(), buffer, complete))
         return fail();
-    }
-    fs::rename(staged, list, ec);
-    if (ec) {
-        fs::remove(staged, ec);
-        return fail();
-    }
 
     DropShaders();
     mPaths.clear();

@@ -7,6 +7,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "core/JsonHelper.h"
+#include "core/SaveFile.h"
 #include "core/QWEngine.h"
 #include "core/Time.h"
 #include "core/Trace.h"
@@ -45,7 +46,7 @@ void ReadNumber(const rapidjson::Value& object, const char* key, float& out) {
 
 void WriteFloat(rapidjson::PrettyWriter<rapidjson::StringBuffer>& writer, const char* key, float value) {
     writer.Key(key);
-    writer.Double(value);
+    SaveFile::Double(writer, value, std::string("Sprite.") + key);
 }
 
 void WriteInt(rapidjson::PrettyWriter<rapidjson::StringBuffer>& writer, const char* key, int value) {

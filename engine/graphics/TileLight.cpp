@@ -1,6 +1,7 @@
 #include "graphics/TileLight.h"
 
 #include "core/JsonHelper.h"
+#include "core/SaveFile.h"
 #include "core/QWEngine.h"
 #include "core/Trace.h"
 #include "ecs/ECS.h"
@@ -76,7 +77,7 @@ void TileLight::WriteEntryKeys(rapidjson::PrettyWriter<rapidjson::StringBuffer>&
         {"Breath", entry.breath},           {"Rate", entry.rate}};
     for (const auto& [key, value] : numbers) {
         writer.Key(key);
-        writer.Double(value);
+        SaveFile::Double(writer, value, std::string("TileLight.") + key);
     }
 }
 

@@ -12,6 +12,5 @@ void ParticleEmitter::Update(float dt) {
     if (ecs == nullptr)
         return;
     mDestroyQueued = true;
-    const unsigned id = ID();
-    ecs->Queue([ecs, id] { ecs->DestroyEntity(id); });
+    ecs->QueueDestroy(ID());
 }

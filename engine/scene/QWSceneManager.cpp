@@ -139,13 +139,15 @@ void QWSceneManager::Unload() {
 }
 
 void QWSceneManager::Shutdown() {
-    for (Scene* layer : mScenes) {
-        if (layer == nullptr)
-            continue;
-        layer->GetECS()->Shutdown();
+    // Each layer leaves the list before it is deleted: a later layer's components may look layers up
+    // by name while they shut down.
+    while (!mScenes.empty()) {
+        Scene* layer = mScenes.front();
+        if (layer != nullptr)
+            layer->GetECS()->Shutdown();
+        mScenes.erase(mScenes.begin());
         delete layer;
     }
-    mScenes.clear();
     mLayerNames.clear();
 }
 

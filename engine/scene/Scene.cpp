@@ -7,6 +7,7 @@
 
 #include "core/JsonHelper.h"
 #include "core/QWEngine.h"
+#include "core/SaveFile.h"
 #include "ecs/ECS.h"
 #include "ecs/ECSArchetype.h"
 #include "ecs/Owner.h"
@@ -99,8 +100,9 @@ int Scene::SceneSerialize(bool temp) {
         std::cout << "Layer not saved: " << path << ": " << error.what() << std::endl;
         return 1;
     }
-    if (!SceneFiles::WriteWhole(path, buffer.GetString())) {
-        std::cout << "Layer not saved: could not write " << path << std::endl;
+    std::string reason;
+    if (!SaveFile::WriteJson(path, buffer, json.IsComplete(), &reason)) {
+        std::cout << "Layer not saved: could not write " << path << ": " << reason << std::endl;
         return 1;
     }
     return 0;

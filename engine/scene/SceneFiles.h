@@ -7,10 +7,6 @@ namespace SceneFiles {
 // A name that becomes part of a file path: not empty, no folder separators, no "..".
 bool ValidName(const std::string& name);
 
-// Replaces the file with `text`: writes a temporary file in the same folder and renames it over the old
-// one, so a failure never leaves a truncated file. False (the old file untouched) on failure.
-bool WriteWhole(const std::string& path, const std::string& text);
-
 // The whole file, or false when it cannot be opened.
 bool ReadWhole(const std::string& path, std::string& text);
 

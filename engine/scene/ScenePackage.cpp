@@ -5,6 +5,7 @@
 #include <rapidjson/stringbuffer.h>
 
 #include "core/JsonHelper.h"
+#include "core/SaveFile.h"
 #include "scene/Scene.h"
 #include "scene/SceneFiles.h"
 
@@ -58,41 +59,26 @@ std::vector<std::string> ReadPackageList() {
 bool WritePackage(const std::string& package, const std::vector<Scene*>& layers) {
     rapidjson::StringBuffer buffer;
     rapidjson::PrettyWriter<rapidjson::StringBuffer> json(buffer);
-    json.StartObject();
-    json.Key("list");
-    json.StartArray();
+    bool ok = json.StartObject() && json.Key("list") && json.StartArray();
     for (const Scene* layer : layers) {
         if (layer == nullptr)
             continue;
-        json.StartObject();
-        json.Key("path");
-        json.String(layer->GetName().c_str());
-        json.Key("active");
-        json.Int(layer->mActive ? 1 : 0);
-        json.Key("main game");
-        json.Int(layer->mMainGame ? 1 : 0);
-        json.EndObject();
+        ok = ok && json.StartObject() && json.Key("path") && json.String(layer->GetName().c_str()) &&
+             json.Key("active") && json.Int(layer->mActive ? 1 : 0) && json.Key("main game") &&
+             json.Int(layer->mMainGame ? 1 : 0) && json.EndObject();
     }
-    json.EndArray();
-    json.EndObject();
-    return SceneFiles::WriteWhole(PackagePath(package), buffer.GetString());
+    ok = ok && json.EndArray() && json.EndObject();
+    return SaveFile::WriteJson(PackagePath(package), buffer, ok && json.IsComplete());
 }
 
 bool WritePackageList(const std::vector<std::string>& packages) {
     rapidjson::StringBuffer buffer;
     rapidjson::PrettyWriter<rapidjson::StringBuffer> json(buffer);
-    json.StartObject();
-    json.Key("list");
-    json.StartArray();
-    for (const std::string& package : packages) {
-        json.StartObject();
-        json.Key("path");
-        json.String(package.c_str());
-        json.EndObject();
-    }
-    json.EndArray();
-    json.EndObject();
-    return SceneFiles::WriteWhole(ListPath(), buffer.GetString());
+    bool ok = json.StartObject() && json.Key("list") && json.StartArray();
+    for (const std::string& package : packages)
+        ok = ok && json.StartObject() && json.Key("path") && json.String(package.c_str()) && json.EndObject();
+    ok = ok && json.EndArray() && json.EndObject();
+    return SaveFile::WriteJson(ListPath(), buffer, ok && json.IsComplete());
 }
 
 } // namespace ScenePackage

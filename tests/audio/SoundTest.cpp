@@ -83,6 +83,49 @@ TEST_F(SoundTest, SuspendUntilTheModuleUpdates) {
     EXPECT_EQ(QWSound::SuspendCount(), 1u);
 }
 
+TEST_F(SoundTest, TestOperationsPostOnTheUniversalEmitter) {
+    struct Case {
+        void (*run)(QWSound&);
+        const char* event; // "" : nothing is posted
+    };
+    const Case kCases[] = {
+        {[](QWSound& s) { s.PlayTestTrack(); }, "PLAY_INTROTRACK"},
+        {[](QWSound& s) { s.StopTestTrack(); }, "STOP_INTROTRACK"},
+        {[](QWSound& s) { s.TurnUpTestTrack(); }, "INCREASE_VOICE_VOLUME_BGM_TEST"},
+        {[](QWSound& s) { s.TurnDownTestTrack(); }, "RESET_VOICE_VOLUME_BGM_TEST"},
+        {[](QWSound& s) { s.PlayTestTrack_W_Switches(); }, "BGM_SWITCH_PLAY"},
+        {[](QWSound& s) { s.TestSwitch(QWSound::Normal); }, "BGM_SET_SWITCH_NORMAL"},
+        {[](QWSound& s) { s.TestSwitch(QWSound::Spooky); }, "BGM_SET_SWITCH_SPOOKY"},
+        {[](QWSound& s) { s.TestSwitch(QWSound::Bright); }, "BGM_SET_SWITCH_BRIGHT"},
+        {[](QWSound& s) { s.TestSwitch(static_cast<QWSound::TestSwitches>(3)); }, ""},
+        {[](QWSound& s) { s.TestSwitch(static_cast<QWSound::TestSwitches>(-1)); }, ""},
+    };
+    QWSound sound;
+    for (const Case& c : kCases) {
+        QWSound::ResetForTests();
+        c.run(sound);
+        const auto posted = QWSound::PostedEvents();
+        if (*c.event == '\0') {
+            EXPECT_TRUE(posted.empty());
+            continue;
+        }
+        ASSERT_EQ(posted.size(), 1u) << c.event;
+        EXPECT_EQ(posted[0].name, c.event);
+        EXPECT_EQ(posted[0].gameObject, QWSound::UniversalGOID());
+    }
+}
+
+TEST_F(SoundTest, TheEmitterNameRegisteredAgainGetsANewId) {
+    QWSound sound;
+    sound.Init();
+    EXPECT_EQ(sound.AddGO("StdEmitter"), 2u);
+    EXPECT_EQ(QWSound::GameObjectName(2), "StdEmitter");
+    EXPECT_EQ(sound.AddGO("Torch"), 3u);
+    EXPECT_EQ(sound.AddGO("Torch"), 4u); // the same name twice: two objects
+    EXPECT_EQ(QWSound::GameObjectName(4), "Torch_ID:4");
+    sound.Shutdown();
+}
+
 TEST(QWSoundNames, ConvertPlayToStop) {
     struct Case {
         const char* event;

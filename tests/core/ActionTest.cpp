@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -238,14 +240,57 @@ TEST(EventList, AccessorsGiveFifteenDistinctEvents) {
 }
 
 TEST(EventList, ShutdownLeavesOtherSubscribers) {
-    Listener listener;
+    // The hub's own handlers, by event and name.
+    struct Hub {
+        Action<int>& (*event)();
+        const char* name;
+    };
+    const Hub hub[] = {
+        {&EventList::StopMainGameEvent, "Stop, Get Some help"}, {&EventList::PlayerWinEvent, "WinGame"},
+        {&EventList::StartMainGameEvent, "StartMainGame"},      {&EventList::RoomStartEvent, "RoomStart"},
+        {&EventList::RoomFinishEvent, "RoomFinish"},            {&EventList::LevelFinishEvent, "LevelFinish"},
+    };
+    // Listeners on the same events, subscribed before and after the hub.
+    Listener before, after;
+    for (const Hub& h : hub)
+        h.event().SubscribeMethod<&Listener::OnEvent>(&before, "Listener");
     EventList::Init();
-    EventList::PauseGameEvent().SubscribeMethod<&Listener::OnEvent>(&listener, "PauseCamera");
+    for (const Hub& h : hub) {
+        EXPECT_TRUE(h.event().HasCallback(h.name)) << h.name;
+        h.event().SubscribeMethod<&Listener::OnEvent>(&after, "Listener");
+    }
     EventList::Shutdown();
-    EventList::PauseGameEvent().Invoke(1);
-    EXPECT_EQ(listener.hits, 1);
-    EventList::PauseGameEvent().Unsubscribe("PauseCamera", &listener);
-    EXPECT_FALSE(EventList::PauseGameEvent().HasActions());
+    for (const Hub& h : hub) {
+        EXPECT_FALSE(h.event().HasCallback(h.name)) << h.name;
+        EXPECT_TRUE(h.event().HasCallback("Listener", &before)) << h.name;
+        EXPECT_TRUE(h.event().HasCallback("Listener", &after)) << h.name;
+    }
+    // The room events' hub handlers do nothing else: raising them shows who is still called.
+    EventList::RoomStartEvent().Invoke(4);
+    EventList::RoomFinishEvent().Invoke(5);
+    EXPECT_EQ(before.hits, 2);
+    EXPECT_EQ(after.hits, 2);
+    EXPECT_EQ(after.last, 5);
+    for (const Hub& h : hub) {
+        h.event().Unsubscribe("Listener", &before);
+        h.event().Unsubscribe("Listener", &after);
+        EXPECT_FALSE(h.event().HasActions()) << h.name;
+    }
+}
+
+TEST(Action, ThrowingHandlerStillEndsTheRaise) {
+    Action<int> action;
+    auto token = std::make_shared<int>(0);
+    const std::weak_ptr<int> watch = token;
+    action.Subscribe([token](int) {}, "holder");
+    token.reset();
+    action.Subscribe([](int) { throw std::runtime_error("handler failed"); }, "thrower");
+    EXPECT_THROW(action.Invoke(1), std::runtime_error);
+    // The raise is over: a removed callback is freed at once, not kept for a raise in progress.
+    action.Unsubscribe("holder");
+    EXPECT_TRUE(watch.expired());
+    action.Unsubscribe("thrower");
+    EXPECT_FALSE(action.HasActions());
 }
 
 } // namespace

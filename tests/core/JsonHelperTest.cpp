@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <rapidjson/document.h>
 
 #include "core/JsonHelper.h"
@@ -86,6 +88,24 @@ TEST(JsonHelper, FloatOutsideTheFloatRangeGivesTheDefault) {
     EXPECT_FLOAT_EQ(JsonHelper::GetFloat(doc, "tiny", 7.0f), 7.0f);
     EXPECT_EQ(JsonHelper::GetFloat(doc, "max"), 3.4e38f);
     EXPECT_EQ(JsonHelper::GetFloat(doc, "small", 7.0f), 0.0f);
+}
+
+TEST(JsonHelper, IntegersReadFromDoublesUseExactBounds) {
+    // Written with a fraction or too large for a 64-bit integer, each of these reads as a double.
+    auto doc = Parse(R"({"two63": 9223372036854775808.0, "below63": 9223372036854774784.0,
+                         "minus63": -9223372036854775808.0, "two64": 18446744073709551616,
+                         "below64": 18446744073709549568.0, "two31": 2147483648.0, "two32": 4294967296.0,
+                         "below32": 4294967295.0, "minusHalf": -0.5})");
+    ASSERT_FALSE(doc.HasParseError());
+    EXPECT_EQ(JsonHelper::GetInt64(doc, "two63", 7), 7);
+    EXPECT_EQ(JsonHelper::GetInt64(doc, "below63", 7), 9223372036854774784LL);
+    EXPECT_EQ(JsonHelper::GetInt64(doc, "minus63", 7), std::numeric_limits<int64_t>::min());
+    EXPECT_EQ(JsonHelper::GetUInt64(doc, "two64", 7), 7u);
+    EXPECT_EQ(JsonHelper::GetUInt64(doc, "below64", 7), 18446744073709549568ULL);
+    EXPECT_EQ(JsonHelper::GetUInt64(doc, "minusHalf", 7), 7u);
+    EXPECT_EQ(JsonHelper::GetInt(doc, "two31", 7), 7);
+    EXPECT_EQ(JsonHelper::GetUInt(doc, "two32", 7), 7u);
+    EXPECT_EQ(JsonHelper::GetUInt(doc, "below32", 7), 4294967295u);
 }
 
 TEST(JsonHelper, NonObjectsAndNullKeysFindNothing) {

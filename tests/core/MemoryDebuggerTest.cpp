@@ -15,6 +15,12 @@
 #include <sys/wait.h>
 
 #include "core/MemoryDebugger.h"
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// From the sanitizer runtime: bytes the program holds from the heap.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
 #include "core/MiniDump.h"
 #include "support/TempDir.h"
 
@@ -93,10 +99,10 @@ TEST_F(MemoryDebuggerTest, BlockEndsRightAtTheGuardPage) {
     // total = size + 272 header bytes; the header sits right before the caller's bytes.
     for (Case c : {Case{1, 4096}, Case{16, 4096}, Case{3824, 4096}, Case{3825, 8192}, Case{7920, 12288}}) {
         SCOPED_TRACE(c.size);
-        auto* p = static_cast<unsigned char*>(operator new[](c.size, MemoryTag("sizes")));
+        auto* p = static_cast<unsigned char*>(operator new(c.size, MemoryTag("sizes")));
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p + c.size) % 4096, 0u);
         EXPECT_EQ(PageBytesOf(p), c.committed);
-        EXPECT_TRUE(ArrayFlagOf(p));
+        EXPECT_FALSE(ArrayFlagOf(p));
         std::memset(p, 0x5A, c.size);
         // The committed region starts P bytes before the block's end and is writable throughout.
         unsigned char* region = p + c.size - c.committed;
@@ -107,11 +113,87 @@ TEST_F(MemoryDebuggerTest, BlockEndsRightAtTheGuardPage) {
         if (c.size == 3824) {
             EXPECT_EQ(p - 272, region);
         }
+        Delete(p);
+    }
+    void* array = new (MemoryTag("sizes")) char[32];
+    EXPECT_TRUE(ArrayFlagOf(array));
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(static_cast<char*>(array) + 32) % 4096, 0u);
+    Delete(array, true);
+}
+
+// Arrays of a type with a destructor carry the element count in front of the elements; an odd size
+// leaves the block's start wherever the size puts it unless it is aligned.
+struct Counted {
+    ~Counted() { ++destroyed; }
+    unsigned char bytes[5];
+    static inline int destroyed = 0;
+};
+
+TEST_F(MemoryDebuggerTest, ArrayBlocksStartOnAFundamentalAlignment) {
+    MemoryDebuggerInitializer init;
+    for (std::size_t size : {1u, 10u, 24u, 33u, 4000u}) {
+        SCOPED_TRACE(size);
+        auto* p = static_cast<unsigned char*>(operator new[](size, MemoryTag("aligned")));
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % alignof(std::max_align_t), 0u);
+        // The block still ends at the guard page, the bytes in between stay usable.
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % 4096 + (size + 15) / 16 * 16, 4096u);
+        std::memset(p, 0x5A, size);
         Delete(p, true);
     }
-    void* single = new (MemoryTag("sizes")) char;
-    EXPECT_FALSE(ArrayFlagOf(single));
-    Delete(single);
+    Counted::destroyed = 0;
+    Counted* counted = new (MemoryTag("counted")) Counted[3];
+    for (int i = 0; i < 3; ++i)
+        counted[i].bytes[0] = static_cast<unsigned char>(i);
+    // The element count sits in front of the elements: the block starts there.
+    unsigned char* block = reinterpret_cast<unsigned char*>(counted) - sizeof(std::size_t);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % alignof(std::max_align_t), 0u);
+    for (int i = 2; i >= 0; --i)
+        counted[i].~Counted();
+    Delete(block, true);
+    EXPECT_EQ(Counted::destroyed, 3);
+}
+
+// Bytes of the C heap in use (the debugger's own bookkeeping lives there).
+std::size_t HeapBytesInUse() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    return mallinfo2().uordblks;
+#endif
+}
+
+// Heap growth over `count` tracked blocks of that tag, made and deleted.
+std::size_t GrowthOver(int count, const char* tag) {
+    const std::size_t before = HeapBytesInUse();
+    for (int i = 0; i < count; ++i)
+        Delete(operator new(8, MemoryTag(tag)));
+    return HeapBytesInUse() - before;
+}
+
+TEST_F(MemoryDebuggerTest, LongTagIsCopiedOnceAndCountedUnderItsFirst255Characters) {
+    MemoryDebuggerInitializer init;
+    const std::string tag(300, 'x');
+    // Every tag is copied once; its blocks' bookkeeping grows the same for a short and a long tag.
+    Delete(operator new(8, MemoryTag("short")));
+    Delete(operator new(8, MemoryTag(tag.c_str())));
+    constexpr int kBlocks = 64;
+    const std::size_t shortGrowth = GrowthOver(kBlocks, "short");
+    const std::size_t longGrowth = GrowthOver(kBlocks, tag.c_str());
+    EXPECT_LT(longGrowth, shortGrowth + kBlocks * 256 / 2) << "short " << shortGrowth << ", long " << longGrowth;
+
+    MemoryDebugger::Instance()->EndFrame();
+    std::vector<void*> blocks;
+    for (int i = 0; i < 3; ++i)
+        blocks.push_back(operator new(8, MemoryTag(tag.c_str())));
+    for (void* block : blocks)
+        Delete(block);
+    MemoryDebugger::Instance()->EndFrame();
+    testing::internal::CaptureStdout();
+    MemoryDebugger::Instance()->PrintTagHits();
+    const std::string out = testing::internal::GetCapturedStdout();
+    // One row, with the last frame's three hits, the tag as kept.
+    EXPECT_NE(out.find("| " + tag.substr(0, 255) + ": 3 "), std::string::npos) << out;
+    EXPECT_EQ(out.find(tag.substr(0, 256)), std::string::npos);
 }
 
 // The guard page turns the access into SIGSEGV and nothing else will do: a sanitizer reports it as
@@ -129,9 +211,9 @@ TEST_F(MemoryDebuggerTest, OverrunAndUseAfterDeleteFault) {
     EXPECT_EXIT(
         {
             MemoryDebuggerInitializer init;
-            volatile char* p = new (MemoryTag("overrun")) char[10];
-            p[9] = 1;
-            p[10] = 1;
+            volatile char* p = new (MemoryTag("overrun")) char[16];
+            p[15] = 1;
+            p[16] = 1;
         },
         DiedOfTheFault, kFault);
     EXPECT_EXIT(

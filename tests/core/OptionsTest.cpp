@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "TestHome.h"
+#include "support/FailingDisk.h"
 #include "audio/QWSound.h"
 #include "core/QWEngine.h"
 #include "core/QWOptions.h"
@@ -149,10 +150,15 @@ TEST_F(OptionsTest, WriteClampsValuesThatCannotBeWritten) {
 }
 
 TEST_F(OptionsTest, StyleNeedsTheEditorLayer) {
+    // Without an editor layer the theme is kept as read, for the next run.
     WriteIni("{\"style\": 0}");
     options.Init();
     EXPECT_EQ(sys.GetGuiLayer(), nullptr);
-    EXPECT_NE(options.WriteText().find("\"style\": 1,"), std::string::npos);
+    EXPECT_NE(options.WriteText().find("\"style\": 0,"), std::string::npos);
+    options.Shutdown();
+    ResetOptions();
+    options.Init();
+    EXPECT_NE(options.WriteText().find("\"style\": 0,"), std::string::npos);
 
     ImGuiLayer layer;
     sys.GetGuiLayer() = &layer;
@@ -175,18 +181,64 @@ TEST_F(OptionsTest, MissingIniFolderIsMade) {
 
 TEST_F(OptionsTest, WriteFailureIsReportedAndKeepsTheOldFile) {
     WriteIni("{\"debugOn\": true}");
-    // A folder where the temporary file would go: the write cannot happen.
-    fs::create_directory(IniPath() + ".tmp");
-    testing::internal::CaptureStdout();
-    EXPECT_FALSE(options.WriteFile(IniPath()));
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("QWOptions: cannot write"), std::string::npos);
-    EXPECT_EQ(home.Dir().Read(".local/share/Larkmoor/Mossgrave/ini/Editor.ini"), "{\"debugOn\": true}");
+    {
+        // The disk fails: the new text never reaches it.
+        qwtest::FailingDisk disk;
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(options.WriteFile(IniPath()));
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find("QWOptions: cannot write"), std::string::npos);
+        EXPECT_EQ(home.Dir().Read(".local/share/Larkmoor/Mossgrave/ini/Editor.ini"), "{\"debugOn\": true}");
+        EXPECT_EQ(std::distance(fs::directory_iterator(home.DocPath() + "ini"), fs::directory_iterator()), 1);
+    }
 
     // No folder can be made below a plain file.
     testing::internal::CaptureStdout();
     EXPECT_FALSE(options.WriteFile(IniPath() + "/sub/Editor.ini"));
     EXPECT_NE(testing::internal::GetCapturedStdout().find("QWOptions: cannot write"), std::string::npos);
+}
+
+TEST_F(OptionsTest, UnreadableFileIsMovedAsideBeforeTheDefaultsAreWritten) {
+    struct Case {
+        const char* text;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"{\"debugOn\": true, \"volumeSFX\": ", "is not a JSON object"},
+        {"\xEF\xBB\xBF{\"debugOn\": true}", "starts with a byte-order mark"},
+    };
+    const std::string bad = IniPath() + ".bad";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        fs::remove(bad);
+        ResetOptions();
+        WriteIni(c.text);
+        testing::internal::CaptureStdout();
+        options.Init();
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out, "QWOptions: \"" + IniPath() + "\" " + c.reason + "; moved to \"" + bad +
+                           "\"; the defaults are used\n");
+        ExpectDefaults(options);
+        options.Shutdown();
+        // The user's text is kept aside; the defaults take the options file's place.
+        EXPECT_EQ(home.Dir().Read(".local/share/Larkmoor/Mossgrave/ini/Editor.ini.bad"), c.text);
+        EXPECT_NE(home.Dir().Read(".local/share/Larkmoor/Mossgrave/ini/Editor.ini").find("\"debugOn\": false"),
+                  std::string::npos);
+    }
+}
+
+TEST_F(OptionsTest, OptionsFileThatIsAFolderGivesTheDefaults) {
+    fs::create_directories(IniPath());
+    testing::internal::CaptureStdout();
+    EXPECT_NO_THROW(options.Init());
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, "QWOptions: \"" + IniPath() + "\" is a folder, not an options file; the defaults are used\n");
+    ExpectDefaults(options);
+    testing::internal::CaptureStdout();
+    EXPECT_NO_THROW(options.Shutdown());
+    out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("QWOptions: cannot write \"" + IniPath() + "\""), std::string::npos) << out;
+    EXPECT_TRUE(fs::is_directory(IniPath()));
 }
 
 TEST_F(OptionsTest, StickyKeysOnlyTouchedWhenTheFileWasRead) {

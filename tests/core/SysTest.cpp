@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <iostream>
 #include <thread>
 
 #include "TestHome.h"
@@ -62,8 +63,22 @@ TEST_F(SysTest, CameraZoomMapsTheReferenceResolution) {
 TEST_F(SysTest, ZoomAndFullscreenNeedNoOtherModules) {
     QWEngine::ClearRegistryForTests();
     QWEngine::Instance().Add(&sys, QWSys::Name());
-    EXPECT_NO_FATAL_FAILURE(sys.SetCameraZoom(glm::vec2(1280, 720)));
-    EXPECT_NO_FATAL_FAILURE(sys.setFullscreen(true));
+    const glm::vec2 zoom = cameras.GetBaseZoom();
+    sys.SetCameraZoom(glm::vec2(1280, 720));
+    sys.setResolution(glm::vec2(1280, 720));
+    // The size is kept; the camera controller, no longer registered, is never reached.
+    EXPECT_EQ(sys.getResolution(), glm::vec2(1280, 720));
+    EXPECT_EQ(cameras.GetBaseZoom(), zoom);
+    sys.setFullscreen(true);
+    EXPECT_TRUE(sys.IsFullscreen());
+    EXPECT_FALSE(options.UserCursorClipSaved());
+    sys.setFullscreen(false);
+    EXPECT_FALSE(sys.IsFullscreen());
+
+    // Registered again, the controller follows the next size.
+    QWEngine::Instance().Add(&cameras, QWCameraController::Name());
+    sys.SetCameraZoom(glm::vec2(960, 540));
+    EXPECT_EQ(cameras.GetBaseZoom(), glm::vec2(2.0f, 2.0f));
 }
 
 TEST_F(SysTest, ResolutionWithoutWindowStoresSizeAndZoom) {
@@ -126,11 +141,25 @@ TEST_F(SysTest, EditorAttachesOnceFreezesTheClockAndWarnsOnce) {
 }
 
 TEST_F(SysTest, ConsoleOpensOnce) {
+    // Opening the console clears the error state earlier writes left on the standard output; once
+    // open, the key does nothing more.
+    ASSERT_FALSE(QWSys::ConsoleOpen());
+    options.debugOn = false;
+    std::cout.setstate(std::ios::failbit);
+    sys.HandleDebugKey(QWSys::KeyMinus);
+    EXPECT_FALSE(QWSys::ConsoleOpen());
+    EXPECT_TRUE(std::cout.fail());
+
     options.debugOn = true;
     sys.HandleDebugKey(QWSys::KeyMinus);
     EXPECT_TRUE(QWSys::ConsoleOpen());
+    EXPECT_TRUE(std::cout.good());
+
+    std::cout.setstate(std::ios::failbit);
     sys.HandleDebugKey(QWSys::KeyMinus);
     EXPECT_TRUE(QWSys::ConsoleOpen());
+    EXPECT_TRUE(std::cout.fail());
+    std::cout.clear();
 }
 
 TEST_F(SysTest, AddTaskRunsOnThePool) {

@@ -195,3 +195,23 @@ TEST_F(ChildrenOf, ClonesWithinAStoreWithoutALayerGetNoChildren) {
     preview.CloneEntity(1, "copy", archetypes, templateId);
     EXPECT_TRUE(preview.GetComponent<Children>(1).ChildrenID().empty());
 }
+
+TEST_F(ChildrenOf, WriteLeavesOutAnEntityThatTookOverADeadChildsId) {
+    const unsigned parent = ReadParent(R"({"children": [{"archetype": "Burst"}]})");
+    const unsigned child = ChildrenOfEntity(parent)[0];
+    Live().DestroyEntity(child);
+    // The freed id goes to an unrelated entity, with an owner of its own.
+    const unsigned stranger = Live().EManager().Create();
+    ASSERT_EQ(stranger, child);
+    Live().AddComponent<Lossy>(stranger).a = 9;
+    Live().EManager().Add(stranger, "Stranger", "Lossy");
+    const unsigned other = ReadParent(R"({"children": []})");
+    Live().AddComponent<Owner>(stranger).OwnerID(other);
+    Live().EManager().Add(stranger, "Owner");
+
+    rapidjson::Document doc = Parse(WriteChildren(parent));
+    auto& list = doc["children"];
+    ASSERT_EQ(list.Size(), 1u);
+    EXPECT_STREQ(list[0]["archetype"].GetString(), "Burst");
+    EXPECT_FALSE(list[0].HasMember("components"));
+}

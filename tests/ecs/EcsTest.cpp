@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
 #include "EcsTestTypes.h"
 #include "particles/ParticleEmitter.h"
 #include "graphics/QWGfx.h"
@@ -146,6 +149,43 @@ TEST_F(Store, ParticleWindDownKeepsTransformAndEmitter) {
     EXPECT_FALSE(ecs.HasComponent<Transform>(id));
 }
 
+// Deferred work for an entity acts only on that entity: the id may hold another one by then.
+TEST_F(Store, DeferredDestructionSparesTheNextOwnerOfTheId) {
+    struct Case {
+        const char* name;
+        // Leaves a deferred action for the emitter's entity `id`.
+        void (*defer)(ECS& ecs, unsigned id);
+    };
+    const Case cases[] = {
+        {"particle wind-down", [](ECS& ecs, unsigned id) { ecs.SetToDestroyEntity(id, true); }},
+        {"emitter's queued destroy",
+         [](ECS& ecs, unsigned id) {
+             ecs.GetComponent<ParticleEmitter>(id).DestroyOnEmpty();
+             ecs.Update(); // the emitter, empty, queues its entity's destruction
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const unsigned id = Spawn({"Transform", "Plain"});
+        ecs.AddComponent<ParticleEmitter>(id);
+        ecs.EManager().Add(id, "", "ParticleEmitter");
+        c.defer(ecs, id);
+        ASSERT_GT(ecs.PendingActions(), 0u);
+        ecs.DestroyEntity(id);
+        const unsigned next = Spawn({"Updater", "Plain"}, "Next");
+        ASSERT_EQ(next, id);
+        Log().clear();
+        ecs.Update();
+        ecs.Update();
+        EXPECT_TRUE(ecs.EManager().EntityExists(next));
+        EXPECT_TRUE(ecs.HasComponent<Updater>(next));
+        EXPECT_TRUE(ecs.HasComponent<Plain>(next));
+        EXPECT_EQ(ecs.EManager().GetNameByID(next), "Next");
+        EXPECT_EQ(std::count(Log().begin(), Log().end(), "Updater.shutdown:" + std::to_string(next)), 0);
+        ecs.DestroyEntity(next);
+    }
+}
+
 TEST_F(Store, ManagersUpdateInPriorityOrder) {
     const unsigned id = Spawn({"Prio3"});
     ecs.EManager().Add(id, "", "Updater");
@@ -240,17 +280,38 @@ TEST_F(Store, IdOnlyEntriesAreSweptByTheUpdate) {
     EXPECT_EQ(ecs.EManager().Create(), 1u);
 }
 
+namespace {
+// Counts its live objects, copies included.
+struct Counted : Component {
+    explicit Counted(unsigned id) : Component(id) { ++live; }
+    Counted(const Counted& other) : Component(other) { ++live; }
+    Counted& operator=(const Counted&) = default;
+    ~Counted() override { --live; }
+    static std::string_view TypeName() { return "Counted"; }
+    std::string_view Name() const override { return TypeName(); }
+    static inline int live = 0;
+};
+} // namespace
+
 TEST(StoreOwnership, ManagersAndComponentsAreFreedWithTheStore) {
-    // Run under the address sanitizer: a leaked manager or component fails the build's test run.
-    for (int i = 0; i < 3; ++i) {
-        auto ecs = std::make_unique<ECS>();
+    Counted::live = 0;
+    auto held = std::make_shared<int>(0);
+    const std::weak_ptr<int> action = held;
+    {
+        ECS ecs;
         for (unsigned id = 1; id < 50; ++id) {
-            ecs->AddComponent<Plain>(id);
-            ecs->AddComponent<Updater>(id);
+            ecs.AddComponent<Counted>(id);
+            ecs.AddComponent<Plain>(id);
         }
-        ecs->Queue([] {});
+        ecs.RemoveEntityfromManager(7);
+        EXPECT_EQ(Counted::live, 48);
+        // A deferred action that never ran is freed with the store, and what it holds with it.
+        ecs.Queue([held] {});
+        held.reset();
+        EXPECT_FALSE(action.expired());
     }
-    SUCCEED();
+    EXPECT_EQ(Counted::live, 0);
+    EXPECT_TRUE(action.expired());
 }
 
 namespace {
@@ -309,10 +370,19 @@ TEST_F(Store, DebugDrawFollowsTheGraphicsModuleByDefault) {
     };
     ecs.AddComponent<DrawnCollider>(1);
     ecs.EManager().Add(1, "", "Collider");
+    // A replaced switch that is on draws the collider...
+    ECS::SetDebugDrawQuery([] { return true; });
+    ecs.Draw();
+    EXPECT_EQ(Log(), std::vector<std::string>{"Collider.draw:1"});
+    // ...and null gives the graphics module's switch back: off without a graphics module,
+    Log().clear();
     ECS::SetDebugDrawQuery(nullptr);
-    ecs.Draw(); // no graphics module registered: off
+    ecs.Draw();
+    EXPECT_TRUE(Log().empty());
+    // and off while the registered module's switch is, as it starts.
     QWGfx gfx;
     QWEngine::Instance().Add(&gfx, QWGfx::Name());
-    ecs.Draw(); // its switch starts off
+    ASSERT_FALSE(gfx.DebugDrawEnabled());
+    ecs.Draw();
     EXPECT_TRUE(Log().empty());
 }

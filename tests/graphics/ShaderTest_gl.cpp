@@ -264,3 +264,39 @@ TEST_F(ShaderGL, ReloadKeepsEarlierPointersAlive) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ShaderGL, NewShaderNeverReplacesAListThatDidNotRead) {
+    // A hand-edited list with a trailing comma, and one with something else than a list.
+    for (const char* text : {R"({"list":[{"path":"default"},{"path":"combineFilter"},]})", R"({"list": 5})"}) {
+        SCOPED_TRACE(text);
+        WriteList(text);
+        QWShaderManager manager;
+        manager.Init();
+        testing::internal::CaptureStdout();
+        manager.NewShader("water");
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(Count(out, "\n"), 1u) << out;
+        EXPECT_NE(out.find("Shader \"water\" not created: the shader list"), std::string::npos) << out;
+        EXPECT_EQ(Read("Data/Shaders/paths.json"), text);
+        EXPECT_FALSE(Exists("Data/Shaders/water.json"));
+        EXPECT_FALSE(Exists("Data/Shaders/Data/waterF.glsl"));
+        manager.Shutdown();
+    }
+}
+
+TEST_F(ShaderGL, NewShaderKeepsEveryEntryOfTheListFile) {
+    // An element the manager skips on read is still written back.
+    WriteList(R"({"list":[{"path":"default"},{"note":"kept"},{"path":"combineFilter"}]})");
+    QWShaderManager manager;
+    manager.Init();
+    manager.NewShader("water");
+    const std::string list = Read("Data/Shaders/paths.json");
+    EXPECT_NE(list.find("\"note\": \"kept\""), std::string::npos) << list;
+    EXPECT_EQ(Count(list, "\"path\""), 3u) << list;
+    EXPECT_EQ(manager.GetShaderList(), (std::vector<std::string>{"default", "combineFilter", "water"}));
+    manager.Shutdown();
+}
+
+} // namespace

@@ -20,10 +20,12 @@ namespace {
 // The launcher built next to the test programs.
 fs::path EditorPath() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "Editor"; }
 
-// Starts the launcher with its output going to `out`; gives the process id.
-pid_t StartEditor(const fs::path& out) {
+// Starts the launcher with its output going to `out`, in `folder` when one is given; gives the process id.
+pid_t StartEditor(const fs::path& out, const fs::path& folder = {}) {
     const pid_t pid = fork();
     if (pid == 0) {
+        if (!folder.empty() && chdir(folder.c_str()) != 0)
+            _exit(126);
         const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(fd, STDOUT_FILENO);
         dup2(fd, STDERR_FILENO);
@@ -90,4 +92,17 @@ TEST(Launcher, ExitsNonZeroWithoutAWindow) {
     EXPECT_NE(text.find("Failed to create GLFW window"), std::string::npos) << text;
     EXPECT_NE(text.find("Editor: cannot start"), std::string::npos) << text;
     EXPECT_EQ(text.find("QWEngine: Init"), std::string::npos);
+}
+
+TEST(Launcher, StopsWithOneLineOutsideTheProjectRoot) {
+    qwtest::TestHome home;
+    const fs::path out = home.Dir().Path() / "editor.out";
+    const fs::path folder = home.Dir().Path() / "elsewhere";
+    fs::create_directories(folder);
+    const pid_t pid = StartEditor(out, folder);
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(WaitForExit(pid), 1);
+    const std::string text = home.Dir().Read("editor.out");
+    EXPECT_EQ(text, "Editor: cannot start: no readable \"Data\" folder in \"" + folder.string() +
+                        "\"; run the game from the project root\n");
 }

@@ -340,6 +340,19 @@ TEST_F(LayerRules, CompletedSwitchReleasesTheNavigationPolymap) {
 
 namespace {
 
+// Looks the layer "First" up while it shuts down, as components that reach into another layer do.
+struct LooksUpFirst : Component {
+    explicit LooksUpFirst(unsigned id) : Component(id) {}
+    static std::string_view TypeName() { return "LooksUpFirst"; }
+    std::string_view Name() const override { return TypeName(); }
+    void Shutdown() override {
+        ++shutdowns;
+        found = SceneSpecificECS("First");
+    }
+    static inline int shutdowns = 0;
+    static inline ECS* found = nullptr;
+};
+
 // The manager with three packages on disk and the graphics module holding the fade, run frame by
 // frame on a scripted clock as the engine runs it.
 struct SwitchRun : LayerRules {
@@ -386,6 +399,20 @@ struct SwitchRun : LayerRules {
 };
 
 } // namespace
+
+TEST_F(LayerRules, ShutdownTakesEachLayerOutOfTheListBeforeDeletingIt) {
+    QWEngine::Instance().Add(&manager, QWSceneManager::Name());
+    Add("First", true);
+    Scene* second = Add("Second", true);
+    second->GetECS()->AddComponent<LooksUpFirst>(1);
+    second->GetECS()->EManager().Add(1, "Looker", LooksUpFirst::TypeName());
+    LooksUpFirst::shutdowns = 0;
+    LooksUpFirst::found = reinterpret_cast<ECS*>(1);
+    manager.Shutdown();
+    EXPECT_EQ(LooksUpFirst::shutdowns, 1);
+    EXPECT_EQ(LooksUpFirst::found, nullptr);
+    EXPECT_TRUE(manager.GetSceneList().empty());
+}
 
 TEST_F(SwitchRun, ADelayedSwitchWaitsFadesOutShowsTheLoadScreenAndFadesIn) {
     constexpr double kFrame = 1.0 / 32.0; // exact steps: the delay and the fade land on whole frames

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "SceneFixture.h"
+#include "support/FailingDisk.h"
 #include "graphics/CameraHandler.h"
 #include "graphics/QWCameraController.h"
 #include "scene/QWSceneManager.h"
@@ -143,7 +144,7 @@ TEST_F(Packages, BadNamesAreRefusedAndNothingIsWritten) {
 TEST_F(Packages, FailedWriteIsReportedAndKeepsTheOldFile) {
     manager.Init();
     const std::string list = Text("Data/Scenes/paths.json");
-    std::filesystem::create_directories(world.dir.Path() / "Data/Scenes/paths.json.tmp");
+    qwtest::FailingDisk disk;
     manager.moveDown("Pkg");
     ::testing::internal::CaptureStdout();
     EXPECT_NE(manager.SerializePaths(), 0);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <map>
 
 #include "SceneFixture.h"
@@ -9,6 +10,7 @@
 #include "graphics/QWSpriteSourceManager.h"
 #include "graphics/Sprite.h"
 #include "graphics/SpriteSource.h"
+#include "support/FailingDisk.h"
 
 using namespace scenetest;
 
@@ -158,13 +160,78 @@ TEST_F(Layers, FailedWriteIsReportedAndKeepsTheOldFile) {
     world.Layer("Level", kLevel);
     Scene layer;
     layer.SceneDeserialize("Level", false);
-    // The temporary file cannot be created: a folder stands in its place.
-    std::filesystem::create_directories(world.dir.Path() / "Data/Scenes/Layers/Level.qws.tmp");
+    // The disk fails: the new text never reaches it.
+    qwtest::FailingDisk disk;
     ::testing::internal::CaptureStdout();
     EXPECT_NE(layer.SceneSerialize(false), 0);
     const std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("Layer not saved"), std::string::npos) << out;
     EXPECT_EQ(world.LayerText("Level"), kLevel);
+}
+
+TEST_F(Layers, NonFiniteNumbersAreSavedAsZeroInAValidFile) {
+    world.Layer("Level", R"({"list": [{"name": "A", "components": [{"type": "Transform", "PosX": 1}]},
+                                      {"name": "B", "components": [{"type": "Transform", "PosX": 2}]}]})");
+    Scene layer;
+    layer.SceneDeserialize("Level", false);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const char* name : {"A", "B"}) {
+        Transform& transform = layer.GetECS()->GetComponent<Transform>(Named(layer, name));
+        transform.Translation().x = nan;
+        transform.Translation().y = 4.0f;
+        transform.Rotation() = std::numeric_limits<float>::infinity();
+    }
+    ::testing::internal::CaptureStdout();
+    const int result = layer.SceneSerialize(false);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    ASSERT_EQ(result, 0) << out;
+
+    rapidjson::Document doc = Parse(world.LayerText("Level"));
+    ASSERT_FALSE(doc.HasParseError()) << world.LayerText("Level");
+    for (auto& entry : doc["list"].GetArray()) {
+        const rapidjson::Value& transform = entry["components"][0];
+        EXPECT_EQ(transform["PosX"].GetDouble(), 0.0);
+        EXPECT_EQ(transform["PosY"].GetDouble(), 4.0);
+        EXPECT_EQ(transform["Rotation"].GetDouble(), 0.0);
+    }
+    // One line per field, however many entities hold such a value.
+    for (const char* field : {"Transform.PosX", "Transform.Rotation"}) {
+        const std::string line = std::string("Save: \"") + field + "\" is not a finite number; 0 is written\n";
+        const size_t first = out.find(line);
+        EXPECT_NE(first, std::string::npos) << out;
+        EXPECT_EQ(out.find(line, first + 1), std::string::npos) << out;
+    }
+}
+
+namespace {
+// Writes a NaN straight to the writer, which then emits nothing for the value.
+struct RawNaN : Component {
+    explicit RawNaN(unsigned id) : Component(id) {}
+    static std::string_view TypeName() { return "RawNaN"; }
+    std::string_view Name() const override { return TypeName(); }
+    bool operator==(const RawNaN&) const { return false; }
+    void Write(PrettyWriter& json) const {
+        json.StartObject();
+        json.Key("type");
+        json.String("RawNaN");
+        json.Key("value");
+        json.Double(std::numeric_limits<double>::quiet_NaN());
+        json.EndObject();
+    }
+};
+} // namespace
+
+TEST_F(Layers, TextThatIsNotJsonIsNeverSaved) {
+    world.factory.RegisterComponent<RawNaN>();
+    const std::string text = R"({"list": [{"name": "Odd", "components": [{"type": "RawNaN"}]}]})";
+    world.Layer("Level", text);
+    Scene layer;
+    layer.SceneDeserialize("Level", false);
+    ::testing::internal::CaptureStdout();
+    EXPECT_NE(layer.SceneSerialize(false), 0);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Layer not saved"), std::string::npos) << out;
+    EXPECT_EQ(world.LayerText("Level"), text);
 }
 
 TEST_F(Layers, NamesThatWouldLeaveTheLayersFolderAreRefused) {
