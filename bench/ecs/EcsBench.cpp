@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <optional>
 
 #include "ecs/ECS.h"
 #include "ecs/Transform.h"
@@ -112,5 +113,75 @@ void BM_ColliderPairPass1000(benchmark::State& state) {
         static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_ColliderPairPass1000)->Unit(benchmark::kMicrosecond);
+
+// Takes part in the update pass and does nothing there: what a pass costs the store itself.
+struct Idle : Component {
+    explicit Idle(unsigned id) : Component(id) {}
+    static std::string_view TypeName() { return "Idle"; }
+    std::string_view Name() const override { return TypeName(); }
+    void Update(float) override { benchmark::DoNotOptimize(this); }
+};
+
+void AddEntity(ECS& ecs) {
+    const unsigned id = ecs.EManager().Create();
+    ecs.EManager().Add(id, "", "Transform");
+    ecs.EManager().Add(id, "", "Idle");
+    ecs.AddComponent<Transform>(id);
+    ecs.AddComponent<Idle>(id);
+}
+
+// Creating N entities of two components in an empty store.
+void BM_Create(benchmark::State& state) {
+    const unsigned count = static_cast<unsigned>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::optional<ECS> ecs;
+        ecs.emplace();
+        state.ResumeTiming();
+        for (unsigned i = 0; i < count; ++i)
+            AddEntity(*ecs);
+        state.PauseTiming();
+        ecs.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_Create)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// One frame of churn: a tenth of the N entities (a different tenth each frame) is marked, the
+// store's Update destroys them, and as many new ones are made.
+void BM_Churn10Percent(benchmark::State& state) {
+    const unsigned count = static_cast<unsigned>(state.range(0));
+    ECS ecs;
+    for (unsigned i = 0; i < count; ++i)
+        AddEntity(ecs);
+    ecs.Update();
+    unsigned frame = 0;
+    for (auto _ : state) {
+        const unsigned slice = frame++ % 10;
+        for (unsigned id = 1 + slice; id <= count; id += 10)
+            ecs.SetToDestroyEntity(id, true);
+        ecs.Update();
+        for (unsigned id = 1 + slice; id <= count; id += 10)
+            AddEntity(ecs);
+    }
+    state.SetItemsProcessed(state.iterations() * (count / 10));
+}
+BENCHMARK(BM_Churn10Percent)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The store's share of a frame: one pass over N entities whose component does nothing.
+void BM_StorePass(benchmark::State& state) {
+    ECS ecs;
+    for (long i = 0; i < state.range(0); ++i)
+        AddEntity(ecs);
+    ecs.Update();
+    const long long before = gAllocations.load();
+    for (auto _ : state)
+        ecs.Update();
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_StorePass)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -19,9 +19,15 @@ IEngine& QWEngine::Instance() {
     return engine;
 }
 
+size_t IEngine::NextTypedSlot() {
+    static std::atomic<size_t> next{0};
+    return next.fetch_add(1);
+}
+
 void QWEngine::ClearRegistryForTests() {
     auto& engine = static_cast<QWEngine&>(Instance());
     engine.mModules.clear();
+    engine.ForgetTypedLookups();
     engine.mTitleTimer = 0.0f;
 }
 
@@ -32,6 +38,7 @@ void QWEngine::Add(Module* module, std::string_view name) {
     }
     module->SetParent(this);
     mModules.emplace_back(module, std::string(name));
+    ForgetTypedLookups();
 }
 
 Module* QWEngine::Get(std::string_view name) const {

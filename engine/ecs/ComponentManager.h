@@ -2,15 +2,18 @@
 #include <algorithm>
 #include <deque>
 #include <iostream>
+#include <memory>
+#include <new>
 #include <stdexcept>
 #include <string_view>
 #include <type_traits>
-#include <unordered_map>
 #include <vector>
 
 #include "core/Time.h"
 #include "ecs/Component.h"
 #include "ecs/EntityManager.h"
+#include "ecs/IdSet.h"
+#include "ecs/IdTable.h"
 
 class ECS;
 
@@ -20,7 +23,7 @@ class ECS;
 // The entity registry of a store (defined with the store).
 EntityManager& StoreEntities(ECS* ecs);
 
-// Type-erased per-type store of components; found by its type name.
+// Type-erased per-type store of components; found by its type (or, more slowly, its type name).
 class IComponentManager {
 public:
     virtual ~IComponentManager() {}
@@ -46,53 +49,64 @@ public:
     virtual size_t Size() const = 0;
 };
 
-// Components of type T by value, keyed by entity id. Map nodes never move, so a component's address
-// stays valid until it is removed. Passes walk a snapshot of the ids in ascending order and look each
-// one up again, so components may be added or removed while a pass runs.
+// Components of type T by value, keyed by entity id. Components live in fixed blocks that never
+// move, so a component's address stays valid until it is removed; add and remove take constant time
+// and reuse freed places. Passes walk a copy of the id set in ascending order and look each id up
+// again, so components may be added or removed while a pass runs (the new ones wait for the next).
 template <class T>
 class ComponentManager : public IComponentManager {
 public:
     explicit ComponentManager(ECS* ecs) : mEcs(ecs) {}
     ComponentManager(const ComponentManager&) = delete;
     ComponentManager& operator=(const ComponentManager&) = delete;
+    ~ComponentManager() override {
+        std::vector<unsigned> ids;
+        CollectIds(ids);
+        for (unsigned id : ids)
+            Remove(id);
+    }
 
     T& Add(unsigned entityId) {
-        auto found = mComponents.find(entityId);
-        if (found != mComponents.end())
-            return found->second;
-        T& component = mComponents.try_emplace(entityId, entityId).first->second;
-        InsertId(entityId);
-        component.ParentManager(this);
-        mPriority = component.Priority();
+        if (T* found = Find(entityId))
+            return *found;
+        T* component = Make(entityId);
+        mSlots.At(entityId) = component;
+        mIds.Insert(entityId);
+        component->ParentManager(this);
+        mPriority = component->Priority();
         mUpdates = mUpdates || kUpdates;
         mDraws = mDraws || kDraws;
         mInits = mInits || kInits;
         mShutdowns = mShutdowns || kShutdowns;
-        return component;
+        return *component;
     }
 
     // The entity's component; throws std::out_of_range when it has none.
     T& At(unsigned entityId) {
-        auto found = mComponents.find(entityId);
-        if (found == mComponents.end())
+        T* found = Find(entityId);
+        if (found == nullptr)
             ThrowMissingComponent();
-        return found->second;
+        return *found;
     }
     T* Find(unsigned entityId) {
-        auto found = mComponents.find(entityId);
-        return found == mComponents.end() ? nullptr : &found->second;
+        T* const* slot = mSlots.Find(entityId);
+        return slot != nullptr ? *slot : nullptr;
     }
 
     std::string_view TypeName() const override { return T::TypeName(); }
     void Remove(unsigned entityId) override {
-        if (mComponents.erase(entityId) != 0) {
-            auto pos = std::lower_bound(mIds.begin(), mIds.end(), entityId);
-            mIds.erase(pos);
-        }
+        T** slot = mSlots.Find(entityId);
+        if (slot == nullptr || *slot == nullptr)
+            return;
+        T* component = *slot;
+        *slot = nullptr;
+        mIds.Erase(entityId);
+        component->~T();
+        mFree.push_back(component);
     }
     Component* Get(unsigned entityId) override { return &At(entityId); }
     Component* TryGet(unsigned entityId) override { return Find(entityId); }
-    bool Has(unsigned entityId) const override { return mComponents.count(entityId) != 0; }
+    bool Has(unsigned entityId) const override { return mIds.Contains(entityId); }
 
     void CloneFrom(IComponentManager* source, unsigned sourceId, unsigned targetId) override {
         auto* typed = dynamic_cast<ComponentManager<T>*>(source);
@@ -125,8 +139,11 @@ public:
     bool Inits() const override { return mInits; }
     bool Shutdowns() const override { return mShutdowns; }
     int Priority() const override { return mPriority; }
-    void CollectIds(std::vector<unsigned>& out) const override { out.assign(mIds.begin(), mIds.end()); }
-    size_t Size() const override { return mComponents.size(); }
+    void CollectIds(std::vector<unsigned>& out) const override {
+        out.clear();
+        mIds.ForEach([&out](unsigned id) { out.push_back(id); });
+    }
+    size_t Size() const override { return mIds.Size(); }
 
     // True when T (or a base below Component) overrides the operation.
     static constexpr bool kUpdates = !std::is_same_v<decltype(&T::Update), void (Component::*)(float)>;
@@ -135,45 +152,64 @@ public:
     static constexpr bool kShutdowns = !std::is_same_v<decltype(&T::Shutdown), void (Component::*)()>;
 
 private:
-    void InsertId(unsigned entityId) {
-        if (mIds.empty() || mIds.back() < entityId)
-            mIds.push_back(entityId);
-        else
-            mIds.insert(std::lower_bound(mIds.begin(), mIds.end(), entityId), entityId);
+    static constexpr size_t kBlockSize = 256;
+    struct alignas(T) Cell {
+        unsigned char bytes[sizeof(T)];
+    };
+
+    // A new T in a freed place, or in the next place of the newest block.
+    T* Make(unsigned entityId) {
+        void* place;
+        if (!mFree.empty()) {
+            place = mFree.back();
+            mFree.pop_back();
+        } else {
+            if (mBlocks.empty() || mUsedInBlock == kBlockSize) {
+                mBlocks.push_back(std::make_unique<Cell[]>(kBlockSize));
+                mUsedInBlock = 0;
+            }
+            place = &mBlocks.back()[mUsedInBlock++];
+        }
+        try {
+            return new (place) T(entityId);
+        } catch (...) {
+            mFree.push_back(static_cast<T*>(place));
+            throw;
+        }
     }
 
     // Runs `call` on every component whose entity is not destroyed (and, with checkActive, active).
-    // The id snapshot buffers are kept between frames, one per nesting level.
+    // The id copies are kept between frames, one per nesting level.
     template <class Call>
     void Pass(bool checkActive, Call call) {
         if (mSnapshots.size() == mDepth)
             mSnapshots.emplace_back();
-        std::vector<unsigned>& ids = mSnapshots[mDepth];
-        ids.assign(mIds.begin(), mIds.end());
+        IdSet& ids = mSnapshots[mDepth];
+        ids.CopyFrom(mIds);
         struct Depth {
             size_t& depth;
             explicit Depth(size_t& d) : depth(d) { ++depth; }
             ~Depth() { --depth; }
         } depth(mDepth);
         EntityManager& entities = StoreEntities(mEcs);
-        for (unsigned id : ids) {
-            auto found = mComponents.find(id);
-            if (found == mComponents.end() || entities.IsDestroyed(id))
-                continue;
-            if (checkActive && !entities.IsActive(id))
-                continue;
-            call(found->second);
-        }
+        ids.ForEach([&](unsigned id) {
+            T* component = Find(id);
+            if (component != nullptr && entities.Runs(id, checkActive))
+                call(*component);
+        });
     }
 
-    std::unordered_map<unsigned, T> mComponents;
+    IdTable<T*> mSlots;
+    IdSet mIds;
+    std::vector<std::unique_ptr<Cell[]>> mBlocks;
+    size_t mUsedInBlock = 0;
+    std::vector<T*> mFree;
     int mPriority = 0;
     bool mDraws = false;
     bool mUpdates = false;
     bool mInits = false;
     bool mShutdowns = false;
     ECS* mEcs = nullptr;
-    std::vector<unsigned> mIds;
-    std::deque<std::vector<unsigned>> mSnapshots;
+    std::deque<IdSet> mSnapshots;
     size_t mDepth = 0;
 };

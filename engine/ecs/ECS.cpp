@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -45,9 +46,44 @@ EntityManager& StoreEntities(ECS* ecs) { return ecs->EManager(); }
 
 ECS* ECS::FromSerial(uint64_t serial) { return StoreSerials::Find(serial); }
 
-ECS::ECS() {
-    mSerial = StoreSerials::Register(this);
-    mPool.Start();
+namespace {
+struct TypeRegistry {
+    std::mutex mutex;
+    std::unordered_map<std::string, size_t> indices;
+};
+TypeRegistry& Types() {
+    static TypeRegistry registry;
+    return registry;
+}
+} // namespace
+
+size_t ECS::TypeIndex(std::string_view typeName) {
+    TypeRegistry& types = Types();
+    std::lock_guard<std::mutex> lock(types.mutex);
+    return types.indices.try_emplace(std::string(typeName), types.indices.size()).first->second;
+}
+
+size_t ECS::FindTypeIndex(std::string_view typeName) {
+    TypeRegistry& types = Types();
+    std::lock_guard<std::mutex> lock(types.mutex);
+    auto found = types.indices.find(std::string(typeName));
+    return found == types.indices.end() ? kNoType : found->second;
+}
+
+ECS::ECS() { mSerial = StoreSerials::Register(this); }
+
+ThreadPool& ECS::Thread() {
+    if (mPool.WorkerCount() == 0)
+        mPool.Start();
+    return mPool;
+}
+
+void ECS::AddManager(std::unique_ptr<IComponentManager> manager, size_t typeIndex) {
+    if (mByType.size() <= typeIndex)
+        mByType.resize(typeIndex + 1, nullptr);
+    mByType[typeIndex] = manager.get();
+    mByName.try_emplace(manager->TypeName(), manager.get());
+    mManagers.push_back(std::move(manager));
 }
 
 ECS::~ECS() {
@@ -185,10 +221,8 @@ Component* ECS::GetComponent(std::string_view typeName, unsigned id) {
 }
 
 IComponentManager* ECS::GetIComponentManager(std::string_view typeName) const {
-    for (const auto& manager : mManagers)
-        if (manager && manager->TypeName() == typeName)
-            return manager.get();
-    return nullptr;
+    auto found = mByName.find(typeName);
+    return found == mByName.end() ? nullptr : found->second;
 }
 
 Entity ECS::GetEntity(std::string name) {
@@ -196,20 +230,40 @@ Entity ECS::GetEntity(std::string name) {
     return id != 0 ? Entity(id, "", this) : Entity();
 }
 
-void ECS::RemoveComponentFrommanager(unsigned id, std::string_view typeName) {
-    for (const std::string& type : mEntities.Components(id)) {
-        if (!typeName.empty() && type != typeName)
-            continue;
-        if (typeName.empty()) {
-            if (IComponentManager* manager = GetIComponentManager(type))
-                manager->Remove(id);
-        } else {
-            for (const auto& manager : mManagers)
-                if (manager && manager->TypeName() == type)
-                    manager->Remove(id);
-        }
-        mEntities.RemoveComponentFromList(id, type);
+// Room for an entity's type list (or a copy of it), kept between frames, one per nesting level (a
+// Shutdown may destroy another entity).
+struct ECS::TypeList {
+    explicit TypeList(ECS& ecs) : ecs(ecs) {
+        if (ecs.mTypeLists.size() == ecs.mTypeListDepth)
+            ecs.mTypeLists.emplace_back();
+        types = &ecs.mTypeLists[ecs.mTypeListDepth++];
     }
+    TypeList(ECS& ecs, unsigned id) : TypeList(ecs) { *types = ecs.mEntities.ComponentList(id); }
+    ~TypeList() { --ecs.mTypeListDepth; }
+    ECS& ecs;
+    std::vector<std::string>* types;
+};
+
+void ECS::RemoveComponentFrommanager(unsigned id, std::string_view typeName) {
+    if (!typeName.empty()) {
+        // Like any question about its list, this records the id when it had none.
+        if (!mEntities.EntityExists(id))
+            mEntities.Add(id, std::string_view());
+        const std::vector<std::string>& list = mEntities.ComponentList(id);
+        if (std::find(list.begin(), list.end(), typeName) == list.end())
+            return;
+        for (const auto& manager : mManagers)
+            if (manager && manager->TypeName() == typeName)
+                manager->Remove(id);
+        mEntities.RemoveComponentFromList(id, typeName);
+        return;
+    }
+    // Every type at once: the list is taken whole, then its components are removed in its order.
+    TypeList taken(*this);
+    mEntities.TakeComponentList(id, *taken.types);
+    for (const std::string& type : *taken.types)
+        if (IComponentManager* manager = GetIComponentManager(type))
+            manager->Remove(id);
 }
 
 void ECS::RemoveAllComponentsExceptParticleEmitterProAdvancedUltraDoNotCallUnlessYouAReSUUPerCOOUL(
@@ -268,19 +322,25 @@ void ECS::RemoveEntityfromManager(unsigned id) {
 }
 
 void ECS::ShutdownAndRemoveAll(unsigned id) {
-    const std::vector<std::string> types = mEntities.Components(id);
-    for (const std::string& type : types) {
-        IComponentManager* manager = GetIComponentManager(type);
-        if (manager != nullptr && manager->Shutdowns() && manager->Has(id))
-            manager->Get(id)->Shutdown();
-    }
-    // Components added without being recorded in the entity's list are shut down too.
-    for (size_t i = 0; i < mManagers.size(); ++i) {
-        IComponentManager* manager = mManagers[i].get();
-        if (manager == nullptr || !manager->Shutdowns() || !manager->Has(id))
-            continue;
-        if (std::find(types.begin(), types.end(), manager->TypeName()) == types.end())
-            manager->Get(id)->Shutdown();
+    const bool anyShutdown = std::any_of(mManagers.begin(), mManagers.end(), [id](const auto& manager) {
+        return manager && manager->Shutdowns() && manager->Has(id);
+    });
+    if (anyShutdown) {
+        TypeList copy(*this, id);
+        const std::vector<std::string>& types = *copy.types;
+        for (const std::string& type : types) {
+            IComponentManager* manager = GetIComponentManager(type);
+            if (manager != nullptr && manager->Shutdowns() && manager->Has(id))
+                manager->Get(id)->Shutdown();
+        }
+        // Components added without being recorded in the entity's list are shut down too.
+        for (size_t i = 0; i < mManagers.size(); ++i) {
+            IComponentManager* manager = mManagers[i].get();
+            if (manager == nullptr || !manager->Shutdowns() || !manager->Has(id))
+                continue;
+            if (std::find(types.begin(), types.end(), manager->TypeName()) == types.end())
+                manager->Get(id)->Shutdown();
+        }
     }
     RemoveComponentFrommanager(id, "");
     RemoveEveryComponent(id);
@@ -422,8 +482,8 @@ void ECS::MapPass(IComponentManager& manager) {
     CollectColliders(manager);
     const bool serial = SerialMapCollision();
     const bool platforming = manager.TypeName() == ColliderPlatforming::TypeName();
-    if (!serial)
-        mPool.ResetWorkerFlags();
+    // The pool starts with the first task: a layer without moving map colliders runs no threads.
+    ThreadPool* pool = nullptr;
     for (const ColliderEntry& entry : mColliders) {
         if (!mEntities.IsActive(entry.id) || !entry.active)
             continue;
@@ -435,13 +495,18 @@ void ECS::MapPass(IComponentManager& manager) {
             task = [collider = static_cast<ColliderPlatforming*>(component)] { collider->CheckMapCollision(); };
         else
             task = [collider = static_cast<ColliderEnvironment*>(component)] { collider->CheckMapCollision(); };
-        if (serial)
+        if (serial) {
             task();
-        else
-            mPool.AddTask(task, false);
+            continue;
+        }
+        if (pool == nullptr) {
+            pool = &Thread();
+            pool->ResetWorkerFlags();
+        }
+        pool->AddTask(task, false);
     }
-    if (serial)
+    if (pool == nullptr)
         return;
-    while (mPool.HasPendingTasks() || mPool.IsBusy())
+    while (pool->HasPendingTasks() || pool->IsBusy())
         std::this_thread::yield();
 }

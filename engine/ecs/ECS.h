@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <rapidjson/document.h>
@@ -59,7 +60,9 @@ public:
     void SetEntityState(unsigned id, bool active) { mEntities.SetEntityState(id, active); }
 
     EntityManager& EManager() { return mEntities; }
-    ThreadPool& Thread() { return mPool; }
+    // The pool for the tile-map collision tasks, started on first use.
+    ThreadPool& Thread();
+    bool WorkersStarted() const { return mPool.WorkerCount() != 0; }
     Scene* ParentScene() const { return mScene; }
     // A number no other store of this process gets, now or later.
     uint64_t Serial() const { return mSerial; }
@@ -71,22 +74,34 @@ public:
     IComponentManager* ManagerAt(size_t index) const { return mManagers[index].get(); }
     size_t PendingActions() const { return mActions.size(); }
 
+    // The process-wide index of a component type name: the slot of its manager in every store.
+    static size_t TypeIndex(std::string_view typeName);
+    // The index of a name no type has taken, or kNoType.
+    static size_t FindTypeIndex(std::string_view typeName);
+    static constexpr size_t kNoType = static_cast<size_t>(-1);
+    template <class T>
+    static size_t TypeIndexOf() {
+        static const size_t index = TypeIndex(T::TypeName());
+        return index;
+    }
+
     template <class T>
     ComponentManager<T>* GetComponentManager() {
         if (auto* found = FindComponentManager<T>())
             return found;
         auto manager = std::make_unique<ComponentManager<T>>(this);
         auto* raw = manager.get();
-        mManagers.push_back(std::move(manager));
+        AddManager(std::move(manager), TypeIndexOf<T>());
         return raw;
     }
     template <class T>
     bool HasComponentManager() const {
-        return GetIComponentManager(T::TypeName()) != nullptr;
+        return FindComponentManager<T>() != nullptr;
     }
     template <class T>
     ComponentManager<T>* FindComponentManager() const {
-        return static_cast<ComponentManager<T>*>(GetIComponentManager(T::TypeName()));
+        const size_t index = TypeIndexOf<T>();
+        return index < mByType.size() ? static_cast<ComponentManager<T>*>(mByType[index]) : nullptr;
     }
     template <class T>
     bool HasComponent(unsigned id) const {
@@ -125,10 +140,15 @@ private:
     // Gives a clone of an archetype template children of its own, built from the template's children.
     void RebuildChildren(unsigned id, ECS& source, unsigned sourceId);
     void RemoveEveryComponent(unsigned id);
+    void AddManager(std::unique_ptr<IComponentManager> manager, size_t typeIndex);
+    struct TypeList;
 
     ThreadPool mPool;
     uint64_t mSerial = 0;
     std::vector<std::unique_ptr<IComponentManager>> mManagers;
+    // The managers again, by type index and by type name (the manager's own name text).
+    std::vector<IComponentManager*> mByType;
+    std::unordered_map<std::string_view, IComponentManager*> mByName;
     std::deque<std::function<void()>> mActions;
     EntityManager mEntities;
     Scene* mScene = nullptr;
@@ -136,6 +156,8 @@ private:
     std::vector<unsigned> mDoomed;
     std::vector<unsigned> mIdScratch;
     std::vector<ColliderEntry> mColliders;
+    std::deque<std::vector<std::string>> mTypeLists;
+    size_t mTypeListDepth = 0;
 };
 
 template <class T>

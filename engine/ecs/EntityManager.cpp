@@ -12,29 +12,42 @@ unsigned EntityManager::Create() {
     return ++lastId;
 }
 
-void EntityManager::Recheck(unsigned id) {
-    if (entityComponents.count(id) != 0 && IsDestroyed(id))
-        doomed.insert(id);
+void EntityManager::Recheck(unsigned id, const Record& record) {
+    const bool destroyed = (record.flags & kMarkKnown) == 0 || (record.flags & kMarked) != 0;
+    if ((record.flags & kListed) != 0 && destroyed)
+        doomed.Insert(id);
     else
-        doomed.erase(id);
+        doomed.Erase(id);
+}
+
+EntityManager::Record& EntityManager::Listed(unsigned id) {
+    Record& record = mRecords.At(id);
+    if ((record.flags & kListed) == 0) {
+        record.flags |= kListed;
+        Recheck(id, record);
+    }
+    return record;
 }
 
 void EntityManager::Add(unsigned id, std::string name, std::string_view type) {
-    Add(id, type);
+    Record& record = Listed(id);
+    AddType(record, type);
     if (!name.empty())
         entityNames.try_emplace(id, std::move(name));
-    if (destroyMarks.try_emplace(id, false).second)
-        Recheck(id);
-    activeFlags.try_emplace(id, true);
+    if ((record.flags & kMarkKnown) == 0) {
+        record.flags = static_cast<std::uint8_t>((record.flags | kMarkKnown) & ~kMarked);
+        Recheck(id, record);
+    }
+    if ((record.flags & kActiveKnown) == 0)
+        record.flags |= kActiveKnown | kActive;
 }
 
-void EntityManager::Add(unsigned id, std::string_view type) {
-    auto [entry, inserted] = entityComponents.try_emplace(id);
-    auto& list = entry->second;
+void EntityManager::Add(unsigned id, std::string_view type) { AddType(Listed(id), type); }
+
+void EntityManager::AddType(Record& record, std::string_view type) {
+    auto& list = record.components;
     if (!type.empty() && std::find(list.begin(), list.end(), type) == list.end())
         list.emplace_back(type);
-    if (inserted)
-        Recheck(id);
 }
 
 void EntityManager::AddArchtype(unsigned id, std::string archetype) {
@@ -43,10 +56,7 @@ void EntityManager::AddArchtype(unsigned id, std::string archetype) {
 }
 
 void EntityManager::RemoveComponentFromList(unsigned id, std::string_view type) {
-    auto [entry, inserted] = entityComponents.try_emplace(id);
-    if (inserted)
-        Recheck(id);
-    auto& list = entry->second;
+    auto& list = Listed(id).components;
     auto found = std::find(list.begin(), list.end(), type);
     if (found != list.end())
         list.erase(found);
@@ -67,12 +77,16 @@ std::string EntityManager::GetNameByID(unsigned id) const {
 void EntityManager::UpdateName(unsigned id, std::string name) { entityNames[id] = std::move(name); }
 
 void EntityManager::Destroy(unsigned id) {
-    entityComponents.erase(id);
-    destroyMarks.erase(id);
-    activeFlags.erase(id);
-    entityNames.erase(id);
-    entityArchetypes.erase(id);
-    doomed.erase(id);
+    if (Record* record = mRecords.Find(id)) {
+        // The list keeps its storage for the next entity under this id.
+        record->components.clear();
+        record->flags = 0;
+    }
+    if (!entityNames.empty())
+        entityNames.erase(id);
+    if (!entityArchetypes.empty())
+        entityArchetypes.erase(id);
+    doomed.Erase(id);
     if (id == 0 || id > lastId)
         return;
     if (serials.size() <= id)
@@ -87,33 +101,57 @@ void EntityManager::Destroy(unsigned id) {
 }
 
 bool EntityManager::IsDestroyed(unsigned id) const {
-    auto found = destroyMarks.find(id);
-    return found == destroyMarks.end() || found->second;
+    const Record* record = mRecords.Find(id);
+    return !Has(record, kMarkKnown) || Has(record, kMarked);
 }
 
 void EntityManager::IntiateDestruction(unsigned id, bool mark) {
-    auto found = destroyMarks.find(id);
-    if (found != destroyMarks.end()) {
-        found->second = mark;
-        Recheck(id);
-    }
+    Record* record = mRecords.Find(id);
+    if (!Has(record, kMarkKnown))
+        return;
+    record->flags = static_cast<std::uint8_t>(mark ? record->flags | kMarked : record->flags & ~kMarked);
+    Recheck(id, *record);
 }
 
-bool EntityManager::EntityExists(unsigned id) const { return entityComponents.count(id) != 0; }
+bool EntityManager::EntityExists(unsigned id) const { return Has(mRecords.Find(id), kListed); }
 
-bool EntityManager::IsActive(unsigned id) { return activeFlags[id]; }
+bool EntityManager::IsActive(unsigned id) const {
+    const Record* record = mRecords.Find(id);
+    return Has(record, kActiveKnown) && Has(record, kActive);
+}
 
-void EntityManager::SetEntityState(unsigned id, bool active) { activeFlags[id] = active; }
+void EntityManager::SetEntityState(unsigned id, bool active) {
+    Record& record = mRecords.At(id);
+    record.flags = static_cast<std::uint8_t>(active ? record.flags | kActiveKnown | kActive
+                                                    : (record.flags | kActiveKnown) & ~kActive);
+}
 
-std::vector<std::string> EntityManager::Components(unsigned id) {
-    auto [entry, inserted] = entityComponents.try_emplace(id);
-    if (inserted)
-        Recheck(id);
-    return entry->second;
+std::vector<std::string> EntityManager::Components(unsigned id) { return Listed(id).components; }
+
+const std::vector<std::string>& EntityManager::ComponentList(unsigned id) const {
+    static const std::vector<std::string> none;
+    const Record* record = mRecords.Find(id);
+    return Has(record, kListed) ? record->components : none;
+}
+
+void EntityManager::TakeComponentList(unsigned id, std::vector<std::string>& out) {
+    out.clear();
+    out.swap(Listed(id).components);
 }
 
 std::string EntityManager::Names(unsigned id) { return entityNames[id]; }
 
 std::string EntityManager::OriginalArchetype(unsigned id) { return entityArchetypes[id]; }
 
-void EntityManager::CollectDestroyed(std::vector<unsigned>& out) const { out.insert(out.end(), doomed.begin(), doomed.end()); }
+EntityManager::ComponentTable EntityManager::ID() const {
+    ComponentTable table;
+    mRecords.ForEach([&](unsigned id, const Record& record) {
+        if ((record.flags & kListed) != 0)
+            table.emplace(id, record.components);
+    });
+    return table;
+}
+
+void EntityManager::CollectDestroyed(std::vector<unsigned>& out) const {
+    doomed.ForEach([&out](unsigned id) { out.push_back(id); });
+}

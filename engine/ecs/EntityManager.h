@@ -1,13 +1,17 @@
 #pragma once
+#include <cstdint>
 #include <map>
-#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "ecs/IdSet.h"
+#include "ecs/IdTable.h"
+
 // The entity ids of one store and five facts per id: component type names, name, archetype name,
-// destroy mark and active flag. Ids start at 1; freed ids are reused, last freed first.
+// destroy mark and active flag. Ids start at 1; freed ids are reused, last freed first. The per-id
+// facts a pass reads live together in one record, found in constant time; asking never records.
 class EntityManager {
 public:
     using ComponentTable = std::unordered_map<unsigned, std::vector<std::string>>;
@@ -30,15 +34,27 @@ public:
     void IntiateDestruction(unsigned id, bool mark);
     bool EntityExists(unsigned id) const;
 
-    bool IsActive(unsigned id);
+    bool IsActive(unsigned id) const;
     void SetEntityState(unsigned id, bool active);
 
     std::vector<std::string> Components(unsigned id);
+    // The recorded component types without copying them or recording the id; empty for an unknown id.
+    const std::vector<std::string>& ComponentList(unsigned id) const;
+    // Moves the recorded types into `out` (emptied first; its storage goes to the id's list), leaving
+    // the id listed with no types.
+    void TakeComponentList(unsigned id, std::vector<std::string>& out);
+    // Whether a pass runs the id's components: not destroyed and, with checkActive, active.
+    bool Runs(unsigned id, bool checkActive) const {
+        const Record* record = mRecords.Find(id);
+        if (record == nullptr || (record->flags & kMarkKnown) == 0 || (record->flags & kMarked) != 0)
+            return false;
+        return !checkActive || (record->flags & (kActiveKnown | kActive)) == (kActiveKnown | kActive);
+    }
     std::string Names(unsigned id);
     std::string OriginalArchetype(unsigned id);
 
-    ComponentTable ID() const { return entityComponents; }
-    ComponentTable Entitie() const { return entityComponents; }
+    ComponentTable ID() const;
+    ComponentTable Entitie() const { return ID(); }
     NameTable EntityList() const { return entityNames; }
     ArchetypeTable eArchetype() const { return entityArchetypes; }
 
@@ -50,11 +66,26 @@ public:
     unsigned Serial(unsigned id) const { return id < serials.size() ? serials[id] : 0; }
 
 private:
-    ComponentTable entityComponents;
+    enum Flag : std::uint8_t {
+        kListed = 1,      // has a component list (possibly empty)
+        kMarkKnown = 2,   // has a destroy mark
+        kMarked = 4,      // ... and it is set
+        kActiveKnown = 8, // has an active flag
+        kActive = 16,     // ... and it is set
+    };
+    struct Record {
+        std::vector<std::string> components;
+        std::uint8_t flags = 0;
+    };
+    bool Has(const Record* record, std::uint8_t flag) const { return record != nullptr && (record->flags & flag) != 0; }
+    // The id's record, listed (with an empty component list) when it was not.
+    Record& Listed(unsigned id);
+    void AddType(Record& record, std::string_view type);
+    void Recheck(unsigned id, const Record& record);
+
+    IdTable<Record> mRecords;
     NameTable entityNames;
     ArchetypeTable entityArchetypes;
-    std::unordered_map<unsigned, bool> destroyMarks;
-    std::unordered_map<unsigned, bool> activeFlags;
     std::vector<unsigned> freeIds;
     unsigned lastId = 0;
     // isFree[id]: the id waits in freeIds (saves a search of the list on every Destroy).
@@ -62,6 +93,5 @@ private:
     std::vector<unsigned> serials;
     // Ids with a component list that report destroyed, kept up to date so that the store's
     // per-frame sweep does not walk every entity.
-    std::set<unsigned> doomed;
-    void Recheck(unsigned id);
+    IdSet doomed;
 };

@@ -123,6 +123,22 @@ TEST_F(EngineTest, TypedLookupChecksTheClass) {
     EXPECT_EQ(engine.Get<NamedModule>(), &real);
 }
 
+TEST_F(EngineTest, TypedLookupFollowsEveryRegistryChange) {
+    EXPECT_EQ(engine.Get<NamedModule>(), nullptr); // a miss is remembered...
+    OtherModule impostor;
+    engine.Add(&impostor, "Other");
+    EXPECT_EQ(engine.Get<NamedModule>(), nullptr);
+    NamedModule real;
+    engine.Add(&real, NamedModule::Name()); // ...until the registry changes
+    EXPECT_EQ(engine.Get<NamedModule>(), &real);
+    EXPECT_EQ(engine.Get<NamedModule>(), &real);
+    QWEngine::ClearRegistryForTests();
+    EXPECT_EQ(engine.Get<NamedModule>(), nullptr);
+    NamedModule second;
+    engine.Add(&second, NamedModule::Name());
+    EXPECT_EQ(engine.Get<NamedModule>(), &second);
+}
+
 TEST_F(EngineTest, NullModuleIsIgnoredWithALine) {
     testing::internal::CaptureStdout();
     engine.Add(nullptr, "Ghost");

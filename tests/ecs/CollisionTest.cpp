@@ -127,6 +127,19 @@ TEST_F(Collisions, AMarkedMoverStopsTesting) {
     EXPECT_EQ(Checks(), std::vector<std::string>{"Collider.check:102"});
 }
 
+TEST_F(Collisions, TheWorkerPoolStartsWithTheFirstMapTask) {
+    Add<ProbeCollider>(1, 1);
+    Add<ProbeCollider>(2, -1);
+    Add<MapProbe>(3, -1); // a map collider that does not move: no task
+    ecs.CheckCollisions();
+    ecs.Update();
+    EXPECT_FALSE(ecs.WorkersStarted());
+    Add<MapProbe>(4, 1);
+    ecs.CheckCollisions();
+    EXPECT_TRUE(ecs.WorkersStarted());
+    EXPECT_EQ(MapProbe::ids, std::vector<unsigned>{4});
+}
+
 TEST_F(Collisions, PlatformingCollidersRunAsTasksOnPoolThreads) {
     ASSERT_GE(ecs.Thread().WorkerCount(), 1u);
     Add<MapProbe>(1, 1);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "EcsTestTypes.h"
 #include "particles/ParticleEmitter.h"
 #include "world/Collider.h"
@@ -212,4 +214,99 @@ TEST(ComponentBase, SiblingLookupsAndDestroyMark) {
     ecs.Update();
     EXPECT_TRUE(ecs.EntityIsDestroyed(1));
     EXPECT_FALSE(ecs.HasComponent<Plain>(1));
+}
+
+TEST_F(Fixture, PassesVisitIdsAscendingWhateverTheInsertionOrderAndIdSize) {
+    // Small ids, ids around the page and dense-range edges, and ids far beyond them.
+    const std::vector<unsigned> ids = {4000000000u, 7, (1u << 22), 1023, 1, (1u << 22) - 1, 1024, 4294967295u, 64};
+    auto* manager = ecs.GetComponentManager<Updater>();
+    for (unsigned id : ids) {
+        ecs.EManager().Add(id, "", "Updater");
+        manager->Add(id).value = static_cast<int>(id % 1000);
+    }
+    std::vector<unsigned> sorted = ids;
+    std::sort(sorted.begin(), sorted.end());
+    manager->UpdateAll();
+    std::vector<std::string> expected;
+    for (unsigned id : sorted)
+        expected.push_back("Updater.update:" + std::to_string(id));
+    EXPECT_EQ(Log(), expected);
+    std::vector<unsigned> collected;
+    manager->CollectIds(collected);
+    EXPECT_EQ(collected, sorted);
+    for (unsigned id : ids) {
+        ASSERT_TRUE(manager->Has(id)) << id;
+        EXPECT_EQ(manager->At(id).value, static_cast<int>(id % 1000)) << id;
+    }
+    for (unsigned id : {4000000000u, 1024u, 1u}) {
+        manager->Remove(id);
+        EXPECT_FALSE(manager->Has(id)) << id;
+        EXPECT_EQ(manager->Find(id), nullptr) << id;
+    }
+    EXPECT_EQ(manager->Size(), ids.size() - 3);
+    EXPECT_FALSE(manager->Has(5)); // asking about ids never added
+    EXPECT_FALSE(manager->Has(3000000000u));
+}
+
+TEST_F(Fixture, ChurnReusesPlacesButNeverHandsOutAStaleComponent) {
+    auto* manager = ecs.GetComponentManager<Plain>();
+    std::vector<Plain*> kept;
+    for (unsigned id = 1; id <= 600; ++id) {
+        manager->Add(id).value = static_cast<int>(id);
+        if (id % 3 == 0)
+            kept.push_back(&manager->At(id));
+    }
+    for (int round = 0; round < 5; ++round) {
+        for (unsigned id = 1; id <= 600; ++id)
+            if (id % 3 != 0)
+                manager->Remove(id);
+        for (unsigned id = 600; id >= 1; --id)
+            if (id % 3 != 0) {
+                Plain& fresh = manager->Add(id);
+                EXPECT_EQ(fresh.value, 0) << id; // a new component, not the old one's leftovers
+                EXPECT_EQ(fresh.ID(), id);
+                fresh.value = static_cast<int>(id) + round;
+            }
+    }
+    for (Plain* plain : kept) // the untouched ones never moved
+        EXPECT_EQ(plain, &manager->At(plain->ID()));
+    for (unsigned id = 1; id <= 600; ++id)
+        EXPECT_EQ(manager->At(id).value, static_cast<int>(id) + (id % 3 == 0 ? 0 : 4));
+    EXPECT_EQ(manager->Size(), 600u);
+}
+
+TEST_F(Fixture, TypedAndNamedLookupsFindTheSameManager) {
+    EXPECT_EQ(ecs.GetIComponentManager("Plain"), nullptr);
+    EXPECT_EQ(ecs.FindComponentManager<Plain>(), nullptr);
+    EXPECT_FALSE(ecs.HasComponentManager<Plain>());
+    auto* plain = ecs.GetComponentManager<Plain>();
+    auto* updater = ecs.GetComponentManager<Updater>();
+    EXPECT_EQ(ecs.GetIComponentManager("Plain"), plain);
+    EXPECT_EQ(ecs.GetIComponentManager("Updater"), updater);
+    EXPECT_EQ(ecs.FindComponentManager<Plain>(), plain);
+    EXPECT_EQ(ecs.GetIComponentManager("Nope"), nullptr);
+    EXPECT_EQ(ecs.GetIComponentManager("Plai"), nullptr);
+    EXPECT_EQ(ecs.ManagerCount(), 2u);
+    // Another store has managers of its own under the same types.
+    ECS other;
+    EXPECT_EQ(other.FindComponentManager<Plain>(), nullptr);
+    EXPECT_NE(other.GetComponentManager<Plain>(), plain);
+    EXPECT_EQ(ecs.FindComponentManager<Plain>(), plain);
+}
+
+TEST_F(Fixture, DestroyedEntityLeavesNothingBehindForItsReusedId) {
+    const unsigned id = ecs.EManager().Create();
+    ecs.EManager().Add(id, "Old", "Updater");
+    ecs.AddComponent<Updater>(id).value = 5;
+    ecs.SetToDestroyEntity(id, true);
+    ecs.Update();
+    EXPECT_EQ(Log(), std::vector<std::string>{"Updater.shutdown:" + std::to_string(id)});
+    EXPECT_FALSE(ecs.HasComponent<Updater>(id));
+    EXPECT_FALSE(ecs.EManager().EntityExists(id));
+    ASSERT_EQ(ecs.EManager().Create(), id);
+    ecs.EManager().Add(id, "", "Updater");
+    EXPECT_EQ(ecs.AddComponent<Updater>(id).value, 0);
+    EXPECT_TRUE(ecs.EntityIsActive(id));
+    EXPECT_EQ(ecs.EManager().Components(id), std::vector<std::string>{"Updater"});
+    EXPECT_EQ(ecs.EManager().GetNameByID(id), "");
 }

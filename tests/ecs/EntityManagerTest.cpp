@@ -78,13 +78,20 @@ TEST(EntityManager, TypeOnlyEntriesExistButCountAsDestroyed) {
         EXPECT_TRUE(em.EntityExists(id) && em.IsDestroyed(id));
 }
 
-TEST(EntityManager, ActiveFlagInsertionRules) {
+TEST(EntityManager, ActiveFlagRules) {
     EntityManager em;
     EXPECT_FALSE(em.IsActive(4));
-    em.Add(4, "", "Transform"); // the recorded false flag stays
-    EXPECT_FALSE(em.IsActive(4));
-    em.SetEntityState(4, true);
+    EXPECT_FALSE(em.EntityExists(4)); // asking records nothing
+    em.Add(4, "", "Transform");
     EXPECT_TRUE(em.IsActive(4));
+    em.SetEntityState(4, false);
+    em.Add(4, "", "Sprite"); // a recorded flag stays
+    EXPECT_FALSE(em.IsActive(4));
+    em.SetEntityState(5, false); // a flag for an id without records
+    em.Add(5, "", "Transform");
+    EXPECT_FALSE(em.IsActive(5));
+    em.SetEntityState(5, true);
+    EXPECT_TRUE(em.IsActive(5));
 }
 
 TEST(EntityManager, RenamingAndLookupByName) {
