@@ -1,7 +1,49 @@
 #include "core/MessageBox.h"
 
+#include <deque>
 #include <iostream>
+#include <mutex>
+
+namespace {
+struct Boxes {
+    std::mutex mutex;
+    std::vector<MessageBoxRecord> shown;
+    std::deque<MessageBoxRecord> pending;
+};
+Boxes& TheBoxes() {
+    static Boxes boxes;
+    return boxes;
+}
+} // namespace
 
 void QWMessageBox(std::string_view caption, std::string_view text) {
-    std::cerr << caption << ": " << text << std::endl;
+    MessageBoxRecord box{std::string(caption), std::string(text)};
+    Boxes& boxes = TheBoxes();
+    std::lock_guard<std::mutex> lock(boxes.mutex);
+    std::cout << box.caption << ": " << box.text << std::endl;
+    boxes.shown.push_back(box);
+    boxes.pending.push_back(std::move(box));
+}
+
+std::vector<MessageBoxRecord> QWMessageBoxRecord() {
+    Boxes& boxes = TheBoxes();
+    std::lock_guard<std::mutex> lock(boxes.mutex);
+    return boxes.shown;
+}
+
+void QWMessageBoxClearRecord() {
+    Boxes& boxes = TheBoxes();
+    std::lock_guard<std::mutex> lock(boxes.mutex);
+    boxes.shown.clear();
+    boxes.pending.clear();
+}
+
+bool QWMessageBoxTakePending(MessageBoxRecord& box) {
+    Boxes& boxes = TheBoxes();
+    std::lock_guard<std::mutex> lock(boxes.mutex);
+    if (boxes.pending.empty())
+        return false;
+    box = std::move(boxes.pending.front());
+    boxes.pending.pop_front();
+    return true;
 }

@@ -12,6 +12,7 @@
 #include "ecs/Children.h"
 #include "ecs/ECSArchetype.h"
 #include "ecs/Owner.h"
+#include "ecs/StoreSerials.h"
 #include "graphics/QWGfx.h"
 #include "particles/ParticleEmitter.h"
 #include "scene/QWComponentFactory.h"
@@ -43,6 +44,8 @@ QWComponentFactory* Factory() { return QWEngine::Instance().Get<QWComponentFacto
 
 EntityManager& StoreEntities(ECS* ecs) { return ecs->EManager(); }
 
+ECS* ECS::FromSerial(uint64_t serial) { return StoreSerials::Find(serial); }
+
 namespace {
 struct TypeRegistry {
     std::mutex mutex;
@@ -67,7 +70,7 @@ size_t ECS::FindTypeIndex(std::string_view typeName) {
     return found == types.indices.end() ? kNoType : found->second;
 }
 
-ECS::ECS() = default;
+ECS::ECS() { mSerial = StoreSerials::Register(this); }
 
 ThreadPool& ECS::Thread() {
     if (mPool.WorkerCount() == 0)
@@ -84,6 +87,7 @@ void ECS::AddManager(std::unique_ptr<IComponentManager> manager, size_t typeInde
 }
 
 ECS::~ECS() {
+    StoreSerials::Unregister(mSerial);
     mPool.Stop();
     // Components go before the registry and the queue they may refer to.
     mManagers.clear();

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -63,6 +64,10 @@ public:
     ThreadPool& Thread();
     bool WorkersStarted() const { return mPool.WorkerCount() != 0; }
     Scene* ParentScene() const { return mScene; }
+    // A number no other store of this process gets, now or later.
+    uint64_t Serial() const { return mSerial; }
+    // The living store with that serial; null once it is destroyed.
+    static ECS* FromSerial(uint64_t serial);
     void SetParent(Scene* scene) { mScene = scene; }
 
     size_t ManagerCount() const { return mManagers.size(); }
@@ -139,6 +144,7 @@ private:
     struct TypeList;
 
     ThreadPool mPool;
+    uint64_t mSerial = 0;
     std::vector<std::unique_ptr<IComponentManager>> mManagers;
     // The managers again, by type index and by type name (the manager's own name text).
     std::vector<IComponentManager*> mByType;

@@ -8,6 +8,7 @@
 #include "ecs/Owner.h"
 #include "ecs/Tag.h"
 #include "ecs/Transform.h"
+#include "editor/Script.h"
 #include "graphics/Animation.h"
 #include "graphics/Animator.h"
 #include "graphics/CameraHandler.h"
@@ -24,6 +25,7 @@
 // The order follows the table of component types; each component family adds its own rows in place.
 void QWComponentFactory::Init() {
     RegisterComponent<Transform>();
+    RegisterComponent<Script>();
     RegisterComponent<Sprite>();
     RegisterComponent<Physics>();
     RegisterComponent<Tag>();

@@ -12,6 +12,7 @@
 #include "core/QWOptions.h"
 #include "core/Time.h"
 #include "ecs/ECS.h"
+#include "editor/Script.h"
 #include "game/QWCheckpointManager.h"
 #include "game/QWCutsceneManager.h"
 #include "graphics/CameraHandler.h"
@@ -78,8 +79,8 @@ void QWSceneManager::Update() {
         Scene* layer = mScenes[i];
         if (layer == nullptr)
             continue;
-        // TODO(scripts): Script::UpdateS for every entity of the layer holding a Script component,
-        // active or not, once the Script component exists.
+        // The build watcher runs for every layer, active or not, editing or playing.
+        Script::UpdateStore(*layer->GetECS());
         if (!layer->mActive)
             continue;
         ECS* ecs = layer->GetECS();
@@ -406,8 +407,10 @@ void QWSceneManager::AddScene(Scene* layer) { mScenes.push_back(layer); }
 void QWSceneManager::RemoveScene(std::string layerName) {
     auto found = std::find_if(mScenes.begin(), mScenes.end(),
                               [&](Scene* layer) { return layer != nullptr && layer->GetName() == layerName; });
-    if (found != mScenes.end())
-        mScenes.erase(found);
+    if (found == mScenes.end())
+        return;
+    Script::DetachStore(*(*found)->GetECS());
+    mScenes.erase(found);
 }
 
 void QWSceneManager::AddSceneAtIndex(Scene* layer, unsigned index) {

@@ -78,6 +78,8 @@ public:
     void SetLineColliderWidth(float width) { mSegment.width = width; }
     // A null handler is ignored: a handler once set stays.
     void SetCollisionHandler(HandlerFunction handler);
+    // For the script system only: the library that held the handler's code was unloaded.
+    void ClearCollisionHandler() { mHandler = nullptr; }
     void SetCollisionscale(const vector2D& scale) { mScale = scale; }
     void SetCollisionOffset(const vector2D& offset) { mOffset = offset; }
 

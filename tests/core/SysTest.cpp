@@ -8,6 +8,7 @@
 #include "TestHome.h"
 #include "core/QWEngine.h"
 #include "core/QWOptions.h"
+#include "core/MessageBox.h"
 #include "core/QWSys.h"
 #include "core/Time.h"
 #include "editor/ImGuiLayer.h"
@@ -113,11 +114,16 @@ TEST_F(SysTest, DebugKeysNeedDebugOn) {
 
 TEST_F(SysTest, EditorAttachesOnceFreezesTheClockAndWarnsOnce) {
     options.debugOn = true;
-    testing::internal::CaptureStderr();
+    QWMessageBoxClearRecord();
+    testing::internal::CaptureStdout();
     sys.HandleDebugKey(QWSys::KeyGrave);
-    const std::string warning = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(warning, "WARNING: If you are running in a directory that requires admin permissions, editor "
-                       "functionality will be reduced.\n");
+    const std::string warning = testing::internal::GetCapturedStdout();
+    const std::string text =
+        "If you are running in a directory that requires admin permissions, editor functionality will be reduced.";
+    EXPECT_NE(warning.find("WARNING: " + text + "\n"), std::string::npos) << warning;
+    ASSERT_EQ(QWMessageBoxRecord().size(), 1u);
+    EXPECT_EQ(QWMessageBoxRecord()[0].caption, "WARNING");
+    EXPECT_EQ(QWMessageBoxRecord()[0].text, text);
     ImGuiLayer* layer = sys.GetGuiLayer();
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(layer->GetParent(), &QWEngine::Instance());
@@ -127,9 +133,8 @@ TEST_F(SysTest, EditorAttachesOnceFreezesTheClockAndWarnsOnce) {
     EXPECT_NE(cameras.GetCamera("editor"), nullptr);
     EXPECT_FALSE(QWSys::CursorShown());
 
-    testing::internal::CaptureStderr();
     sys.HandleDebugKey(QWSys::KeyGrave);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(QWMessageBoxRecord().size(), 1u) << "the warning is shown once";
     EXPECT_EQ(sys.GetGuiLayer(), layer);
     delete layer;
     sys.GetGuiLayer() = nullptr;

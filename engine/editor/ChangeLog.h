@@ -1,0 +1,38 @@
+#pragma once
+#include <deque>
+#include <functional>
+#include <string>
+
+// One recorded change: the label the history window shows and the two actions.
+struct ChangeLogEntry {
+    std::string label;
+    std::function<void()> undo;
+    std::function<void()> redo;
+};
+
+// The editor's process-wide history of edits. A panel applies an edit itself and records the pair of
+// actions that take it back and apply it again. A new change clears the redo stack (an old redo would
+// re-apply a stale value over the new edit); the undo stack keeps the newest 10 changes.
+class ChangeLog {
+public:
+    static constexpr size_t kMaxChanges = 10;
+
+    // Records a change; runs neither action.
+    static void AddChange(std::function<void()> redo, std::function<void()> undo, std::string label);
+    // Runs the newest change's undo action and makes it redoable. Nothing on an empty history.
+    static void Undo();
+    // Runs the newest undone change's redo action. Nothing when nothing was undone.
+    static void Redo();
+    // The "Change Log" window: the labels of the undoable changes, oldest first. Needs a current
+    // ImGui frame; does nothing without an ImGui context.
+    static void Draw();
+
+    // Whether the panel host draws the "Change Log" window.
+    static bool& Visible();
+    // Oldest first, newest last.
+    static const std::deque<ChangeLogEntry>& UndoStack();
+    static const std::deque<ChangeLogEntry>& RedoStack();
+
+    // Test support: both stacks emptied, the window hidden.
+    static void ClearForTests();
+};

@@ -1,0 +1,40 @@
+#include "editor/ComponentHandle.h"
+
+#include <iostream>
+
+#include "ecs/ECS.h"
+
+ComponentHandle::ComponentHandle(const ECS& store, unsigned entity, std::string typeName)
+    : mStore(store.Serial()), mEntity(entity), mType(std::move(typeName)) {}
+
+ComponentHandle ComponentHandle::Of(const Component& component) {
+    ComponentHandle handle;
+    if (ECS* store = component.ParentECS())
+        handle.mStore = store->Serial();
+    handle.mEntity = component.ID();
+    handle.mType = std::string(component.Name());
+    return handle;
+}
+
+ECS* ComponentHandle::Store() const { return mStore == 0 ? nullptr : ECS::FromSerial(mStore); }
+
+Component* ComponentHandle::Get() const {
+    ECS* store = Store();
+    if (store == nullptr || mType.empty())
+        return nullptr;
+    return store->GetComponent(mType, mEntity);
+}
+
+std::function<void()> ComponentHandle::BindStore(std::function<void(ECS&, unsigned)> apply) const {
+    return [handle = *this, apply = std::move(apply)]() {
+        if (ECS* store = handle.Store())
+            apply(*store, handle.mEntity);
+        else
+            handle.ReportGone();
+    };
+}
+
+void ComponentHandle::ReportGone() const {
+    std::cout << "Change Log: " << (mType.empty() ? std::string("entity") : mType) << " of entity " << mEntity
+              << " no longer exists; the change is skipped" << std::endl;
+}

@@ -1,0 +1,50 @@
+#include "editor/Processes.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+
+extern char** environ;
+
+namespace {
+std::vector<pid_t>& Children() {
+    static std::vector<pid_t> children;
+    return children;
+}
+} // namespace
+
+pid_t Processes::Spawn(const std::vector<std::string>& argv) {
+    if (argv.empty() || argv[0].empty())
+        return -1;
+    std::vector<char*> args;
+    args.reserve(argv.size() + 1);
+    for (const std::string& arg : argv)
+        args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = -1;
+    const int error = posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ);
+    if (error != 0) {
+        std::cout << "Cannot start " << argv[0] << ": " << std::strerror(error) << std::endl;
+        return -1;
+    }
+    Children().push_back(pid);
+    return pid;
+}
+
+size_t Processes::Reap() {
+    auto& children = Children();
+    for (auto it = children.begin(); it != children.end();) {
+        int status = 0;
+        const pid_t done = waitpid(*it, &status, WNOHANG);
+        if (done == *it || (done < 0 && errno != EINTR))
+            it = children.erase(it);
+        else
+            ++it;
+    }
+    return children.size();
+}
+
+size_t Processes::Running() { return Children().size(); }

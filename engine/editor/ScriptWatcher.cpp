@@ -1,0 +1,226 @@
+// The build watcher of Script: starting builds, waiting for the library, reporting the logs.
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <thread>
+
+#include <GLFW/glfw3.h>
+
+#include "core/MessageBox.h"
+#include "core/QWEngine.h"
+#include "core/QWOptions.h"
+#include "core/QWSys.h"
+#include "ecs/ECS.h"
+#include "editor/Processes.h"
+#include "editor/Script.h"
+#include "editor/ScriptLibraries.h"
+#include "scene/QWSceneManager.h"
+#include "scene/Scene.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+// Shared by every script: the clock at the previous watcher call, the step since, the build wait.
+double sPrevious = 0.0;
+float sStep = 0.0f;
+float sWaitTimer = 0.0f;
+
+double Now() {
+    const auto clock = Script::GetSettings().clock;
+    return clock != nullptr ? clock() : glfwGetTime();
+}
+
+// The file's modification time in whole seconds; 0 when it is missing.
+int64_t FileTime(const char* path) {
+    struct stat info {};
+    return ::stat(path, &info) == 0 ? static_cast<int64_t>(info.st_mtime) : 0;
+}
+
+// Stores a found time; a missing file leaves the stored one.
+int64_t Refresh(const char* path, int64_t& stored) {
+    const int64_t found = FileTime(path);
+    if (found != 0)
+        stored = found;
+    return found;
+}
+
+void Pause() {
+    const int ms = Script::GetSettings().buildPauseMs;
+    if (ms > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void AppendLines(std::string& out, const std::string& path) {
+    std::ifstream log(path);
+    std::string line;
+    while (std::getline(log, line))
+        out += line + "\n";
+}
+} // namespace
+
+Script::Settings& Script::GetSettings() {
+    static Settings settings;
+    return settings;
+}
+
+void Script::UpdateStore(ECS& store) {
+    auto* scripts = store.FindComponentManager<Script>();
+    if (scripts == nullptr)
+        return;
+    static std::vector<unsigned> ids;
+    scripts->CollectIds(ids);
+    for (unsigned id : ids)
+        if (Script* script = scripts->Find(id))
+            script->UpdateS();
+}
+
+bool Script::OutOfDate(const std::string& name, bool withEngineLibrary) {
+    if (mPathsFor != name || mSourcePath.empty()) {
+        mPathsFor = name;
+        mSourcePath = SourcePath(name);
+        mLibraryPath = ScriptLibraries::LibraryPath(name);
+    }
+    const int64_t source = Refresh(mSourcePath.c_str(), mEditTime);
+    const int64_t library = Refresh(mLibraryPath.c_str(), mCompileTime);
+    const int64_t engine = Refresh(ScriptLibraries::EngineLibraryPath().c_str(), mLibTime);
+    return library < source || (withEngineLibrary && library < engine);
+}
+
+void Script::UpdateS() {
+    if (Processes::Running() != 0)
+        Processes::Reap();
+    const double now = Now();
+    sStep = static_cast<float>(now - sPrevious);
+    sPrevious = now;
+    // Unnamed or detached: idle until a script is attached or rebuilt.
+    if (mName.empty())
+        return;
+
+    if (mLibrary != nullptr && !mDetached) {
+        if (!ScriptLibraries::IsLoaded(mLibrary))
+            CompileAndLink(mName);
+        if (QWEngine::editor && OutOfDate(mName, false) && !mFailed) {
+            // The source changed: every user of the old code lets go of it before the build.
+            const std::string name = mName;
+            ScriptLibraries::Unload(name);
+            compile(name);
+            mBuilding = true;
+        }
+        return;
+    }
+    if (mLibrary != nullptr || mFailed)
+        return;
+    link();
+    if (mLibrary == nullptr) {
+        sWaitTimer += sStep;
+        if (sWaitTimer >= GetSettings().waitLimit) {
+            mFailed = true;
+            QWMessageBox("Compile Failed",
+                         mName + " Failed to Compile or Link. \nPlease view console for more information and try again.");
+        }
+    }
+    if (mLibrary != nullptr || mFailed) {
+        mBuilding = false;
+        setOutput();
+    }
+}
+
+bool Script::AnyBuilding(const std::string& name) {
+    QWSceneManager* scenes = QWSceneManager::Instance();
+    if (scenes == nullptr)
+        return false;
+    for (Scene* layer : scenes->GetSceneList()) {
+        auto* scripts = layer != nullptr ? layer->GetECS()->FindComponentManager<Script>() : nullptr;
+        if (scripts == nullptr)
+            continue;
+        std::vector<unsigned> ids;
+        scripts->CollectIds(ids);
+        for (unsigned id : ids)
+            if (Script* script = scripts->Find(id); script && script->mBuilding && script->mName == name)
+                return true;
+    }
+    return false;
+}
+
+bool Script::HasEditorLayer() {
+    QWSys* sys = QWEngine::Instance().Get<QWSys>();
+    return sys != nullptr && sys->GetGuiLayer() != nullptr;
+}
+
+void Script::StartBuild(const std::string& name) {
+    std::string tool = GetSettings().tool;
+    if (tool.empty())
+        tool = (fs::path(ScriptLibraries::EngineLibraryPath()).parent_path() / "build-script").string();
+    Processes::Spawn({tool, name});
+    Pause();
+    sWaitTimer = 0.0f;
+}
+
+bool Script::TakeSource(const std::string& name) {
+    if (!CheckName(name))
+        return false;
+    mName = name;
+    std::ifstream source(SourcePath(name));
+    if (!source)
+        return false;
+    Parse(source);
+    return true;
+}
+
+void Script::RemoveLibrary(const std::string& name) {
+    std::error_code ec;
+    const std::string library = ScriptLibraries::LibraryPath(name);
+    if (!fs::remove(library, ec) && ec)
+        std::cout << "Script " << name << ": cannot remove " << library << ": " << ec.message() << std::endl;
+}
+
+void Script::compile(std::string name) {
+    if (!TakeSource(name) || AnyBuilding(name) || !HasEditorLayer())
+        return;
+    // The old library must not load again while the new one is built.
+    RemoveLibrary(name);
+    StartBuild(name);
+}
+
+void Script::CompileAndLink(std::string name) {
+    if (!TakeSource(name))
+        return;
+    QWOptions* options = QWEngine::Instance().Get<QWOptions>();
+    const bool withEngineLibrary = options == nullptr || options->compileLibOnStartup;
+    if (QWEngine::editor && !AnyBuilding(name) && OutOfDate(name, withEngineLibrary) && HasEditorLayer()) {
+        RemoveLibrary(name);
+        mBuilding = true;
+        StartBuild(name);
+    }
+    link();
+    // A build that ended during the pause is reported here; the watcher reports the others.
+    if (mBuilding && mLibrary != nullptr) {
+        mBuilding = false;
+        setOutput();
+    }
+}
+
+void Script::setOutput() {
+    mOutput.clear();
+    if (mFailed) {
+        mOutput += mName + " Compile: \n";
+        AppendLines(mOutput, LogPath(mName, "Compile"));
+        mOutput += "\n";
+        mOutput += mName + " Link: \n";
+        AppendLines(mOutput, LogPath(mName, "Link"));
+    } else {
+        mOutput += mName + " Compiled and Linked Cleanly";
+    }
+    mOutput += "\n" + std::string(170, '-') + "\n";
+}
+
+void Script::RemoveBuildLogs() const {
+    if (!QWEngine::editor || !ValidName(mName))
+        return;
+    std::error_code ec;
+    for (const char* log : {"Compile", "Link"})
+        fs::remove(LogPath(mName, log), ec);
+}

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "ecs/ECS.h"
+#include "ecs/Transform.h"
+#include "editor/ChangeLog.h"
+#include "editor/ComponentHandle.h"
+
+namespace {
+
+class ComponentHandleTest : public ::testing::Test {
+protected:
+    void SetUp() override { ChangeLog::ClearForTests(); }
+    void TearDown() override { ChangeLog::ClearForTests(); }
+
+    // Records moving the entity's transform from x = 1 to x = 2 through a handle.
+    static void RecordMove(const ComponentHandle& handle) {
+        ChangeLog::AddChange(handle.Bind<Transform>([](Transform& t) { t.Translation().x = 2.0f; }),
+                             handle.Bind<Transform>([](Transform& t) { t.Translation().x = 1.0f; }), "Move");
+    }
+};
+
+TEST_F(ComponentHandleTest, UndoAndRedoReachTheComponentThroughTheHandle) {
+    ECS store;
+    Transform& transform = store.AddComponent<Transform>(3);
+    transform.Translation().x = 2.0f;
+    RecordMove(ComponentHandle::Of(transform));
+    ChangeLog::Undo();
+    EXPECT_FLOAT_EQ(store.GetComponent<Transform>(3).Translation().x, 1.0f);
+    ChangeLog::Redo();
+    EXPECT_FLOAT_EQ(store.GetComponent<Transform>(3).Translation().x, 2.0f);
+}
+
+TEST_F(ComponentHandleTest, ARemovedComponentMakesTheActionANoOp) {
+    ECS store;
+    RecordMove(ComponentHandle::Of(store.AddComponent<Transform>(3)));
+    store.GetIComponentManager(Transform::TypeName())->Remove(3);
+    testing::internal::CaptureStdout();
+    ChangeLog::Undo();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(store.HasComponent<Transform>(3)) << "the undo must not bring the component back";
+    EXPECT_NE(out.find("no longer exists"), std::string::npos) << out;
+}
+
+TEST_F(ComponentHandleTest, ARebuiltStoreIsNotTheOneTheHandleNamed) {
+    auto store = std::make_unique<ECS>();
+    RecordMove(ComponentHandle::Of(store->AddComponent<Transform>(3)));
+    const uint64_t oldSerial = store->Serial();
+    // A load replaces the layer's store; the new one may sit at the same address and hold the same id.
+    store.reset();
+    store = std::make_unique<ECS>();
+    store->AddComponent<Transform>(3).Translation().x = 5.0f;
+    EXPECT_NE(store->Serial(), oldSerial);
+    ChangeLog::Undo();
+    ChangeLog::Redo();
+    EXPECT_FLOAT_EQ(store->GetComponent<Transform>(3).Translation().x, 5.0f);
+}
+
+TEST_F(ComponentHandleTest, StoreActionsRunOnlyWhileTheStoreLives) {
+    auto store = std::make_unique<ECS>();
+    const ComponentHandle entity(*store, 4, "");
+    unsigned seen = 0;
+    auto action = entity.BindStore([&](ECS& target, unsigned id) {
+        EXPECT_EQ(&target, store.get());
+        seen = id;
+    });
+    action();
+    EXPECT_EQ(seen, 4u);
+    EXPECT_EQ(entity.Get(), nullptr) << "an entity handle names no component";
+    seen = 0;
+    store.reset();
+    action();
+    EXPECT_EQ(seen, 0u);
+}
+
+} // namespace

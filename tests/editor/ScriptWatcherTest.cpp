@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/MessageBox.h"
+#include "editor/Processes.h"
+#include "editor/Script.h"
+#include "editor/ScriptLibraries.h"
+#include "ScriptWorld.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A build tool that counts its runs in builds.txt and, when `succeeds`, puts the fixture library in
+// place (through a temporary name, as the real tool does); otherwise it writes the two logs only.
+class ScriptWatcherTest : public ::testing::Test {
+protected:
+    ScriptWatcherTest() : world(true) {
+        world.Source("Mover", "struct M {\npublic:\n publicFloat speed = 2.5f;\n};");
+        QWMessageBoxClearRecord();
+    }
+    ~ScriptWatcherTest() override {
+        while (Processes::Reap() != 0) // no build outlives the test folder
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        QWMessageBoxClearRecord();
+    }
+
+    void Tool(bool succeeds) {
+        std::string text = "#!/bin/sh\necho \"$1\" >> builds.txt\nmkdir -p \"Data/Scripts/dll/$1\"\n";
+        if (succeeds)
+            text += "cp '" + edtest::FixtureLibrary().string() + "' \"Data/Scripts/dll/$1.partial\"\n"
+                    "mv \"Data/Scripts/dll/$1.partial\" \"Data/Scripts/dll/$1.so\"\n";
+        else
+            text += "echo 'Mover.cpp:3: error: expected ;' > \"Data/Scripts/dll/$1/$1Compile.txt\"\n"
+                    "echo 'nothing to link' > \"Data/Scripts/dll/$1/$1Link.txt\"\n";
+        const fs::path tool = world.dir.Write("tool.sh", text);
+        fs::permissions(tool, fs::perms::owner_all);
+        Script::GetSettings().tool = tool.string();
+    }
+    std::string Builds() const { return world.dir.Read("builds.txt"); }
+    // Waits for the tool to end, so that builds.txt is complete.
+    static void WaitForTools() {
+        while (Processes::Reap() != 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+
+    edtest::ScriptWorld world;
+};
+
+const std::string kRule(170, '-');
+
+TEST_F(ScriptWatcherTest, TwoEntitiesOfOneScriptStartOneBuildAndBothLoadIt) {
+    Tool(true);
+    Script& first = world.AddScript(1, "Mover");
+    Script& second = world.AddScript(2, "Mover");
+    EXPECT_FALSE(second.mBuilding) << "the first one builds for both";
+    ASSERT_TRUE(world.FramesUntil([&] { return first.isValid() && second.isValid(); }));
+    WaitForTools();
+    EXPECT_EQ(Builds(), "Mover\n");
+    EXPECT_FALSE(first.mBuilding);
+    EXPECT_EQ(first.mOutput, "Mover Compiled and Linked Cleanly\n" + kRule + "\n");
+    world.Frame();
+    const std::string calls = edtest::FixtureCalls(*first.GetHProc());
+    EXPECT_NE(calls.find("exit:1 init:1 update:1 "), std::string::npos) << calls;
+    EXPECT_NE(calls.find("exit:2 init:2 update:2 "), std::string::npos) << calls;
+}
+
+TEST_F(ScriptWatcherTest, AnEditedSourceUnloadsBuildsAndReloadsWithoutANewInit) {
+    Tool(true);
+    world.Built("Mover");
+    const auto now = fs::file_time_type::clock::now();
+    fs::last_write_time(world.dir.Path() / "Data/Scripts/Mover.cpp", now - std::chrono::hours(2));
+    Script& script = world.AddScript(1, "Mover");
+    ASSERT_TRUE(script.isValid());
+    EXPECT_FALSE(script.mBuilding) << "an up-to-date library is loaded without a build";
+    world.Frame();
+    const LibraryHandle before = *script.GetHProc();
+    EXPECT_EQ(edtest::FixtureCalls(before), "exit:1 init:1 update:1 ");
+
+    // Saved in the editor: the source is now newer than the library.
+    fs::last_write_time(world.dir.Path() / "Data/Scripts/Mover.cpp", now);
+    fs::last_write_time(world.dir.Path() / "Data/Scripts/dll/Mover.so", now - std::chrono::hours(1));
+    world.Frame();
+    EXPECT_FALSE(ScriptLibraries::IsLoaded("Mover")) << "the old code is unloaded before the build";
+    EXPECT_TRUE(script.mBuilding);
+    // The frame that reloads the library also runs the script.
+    ASSERT_TRUE(world.FramesUntil([&] { return script.isValid(); }));
+    WaitForTools();
+    EXPECT_EQ(Builds(), "Mover\n");
+    EXPECT_EQ(edtest::FixtureCalls(*script.GetHProc()), "update:1 ") << "the reloaded object is not initialised";
+}
+
+TEST_F(ScriptWatcherTest, ABuildPastTheLimitIsReportedWithBothLogs) {
+    Tool(false);
+    Script::GetSettings().waitLimit = 0.5f;
+    Script& script = world.AddScript(1, "Mover");
+    ASSERT_TRUE(script.mBuilding);
+    ASSERT_TRUE(world.FramesUntil([&] { return script.mFailed; }));
+    EXPECT_FALSE(script.mBuilding);
+    const std::vector<MessageBoxRecord> boxes = QWMessageBoxRecord();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Compile Failed");
+    EXPECT_EQ(boxes[0].text, "Mover Failed to Compile or Link. \nPlease view console for more information and try again.");
+    EXPECT_EQ(script.mOutput, "Mover Compile: \nMover.cpp:3: error: expected ;\n\nMover Link: \nnothing to link\n\n" +
+                                  kRule + "\n");
+    for (int i = 0; i < 30; ++i)
+        world.Frame();
+    WaitForTools();
+    EXPECT_EQ(Builds(), "Mover\n") << "a failed script waits for a manual rebuild";
+    EXPECT_EQ(QWMessageBoxRecord().size(), 1u);
+}
+
+TEST(Processes, ArgumentsReachTheProgramUnchangedWithoutAShell) {
+    qwtest::TempDir dir;
+    qwtest::ScopedCwd cwd(dir.Path());
+    const pid_t pid = Processes::Spawn({"/bin/touch", "a;touch b", "$(touch c)"});
+    ASSERT_GT(pid, 0);
+    while (Processes::Reap() != 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(fs::exists(dir.Path() / "a;touch b"));
+    EXPECT_TRUE(fs::exists(dir.Path() / "$(touch c)"));
+    EXPECT_FALSE(fs::exists(dir.Path() / "b"));
+    EXPECT_FALSE(fs::exists(dir.Path() / "c"));
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Processes::Spawn({"./no-such-tool", "x"}), -1);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("no-such-tool"), std::string::npos);
+}
+
+} // namespace
