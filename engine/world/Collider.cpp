@@ -10,6 +10,7 @@
 #include "core/QWEngine.h"
 #include "ecs/ECS.h"
 #include "ecs/Transform.h"
+#include "editor/Script.h"
 #include "graphics/QWGfx.h"
 #include "world/CollisionShapes.h"
 
@@ -62,12 +63,7 @@ bool Collider::operator==(const Collider& other) const {
 
 bool Collider::HasTransform() { return HasComponent<Transform>(); }
 
-bool Collider::HasScript() {
-    // Only reached with a handler set, on a contact. The script component is known by name here,
-    // since the editor layer owns its type.
-    ECS* ecs = ParentECS();
-    return ecs != nullptr && ecs->GetComponent("Script", ID()) != nullptr;
-}
+bool Collider::HasScript() { return HasComponent<Script>(); }
 
 void Collider::Read(rapidjson::Value& object) {
     Transform* transform = HasTransform() ? &GetComponent<Transform>() : nullptr;

@@ -7,6 +7,7 @@
 #include <rapidjson/stringbuffer.h>
 
 #include "WorldFixture.h"
+#include "editor/Script.h"
 #include "graphics/QWGfx.h"
 #include "world/ColliderEnvironment.h"
 #include "world/ColliderHurt.h"
@@ -81,7 +82,7 @@ TEST_F(Dispatch, AListenerHearsOfAPlainCollider) {
 TEST_F(Dispatch, AScriptHandlerTakesPrecedenceOverTheEvent) {
     Collider& scripted = Square(world, 1);
     Collider& plain = Square(world, -1);
-    world.Add<FakeScript>(scripted.ID());
+    world.Add<Script>(scripted.ID());
     scripted.SetCollisionHandler(&RecordingHandler);
     contacts.Listen(scripted);
     contacts.Listen(plain);
@@ -92,9 +93,9 @@ TEST_F(Dispatch, AScriptHandlerTakesPrecedenceOverTheEvent) {
     // The other side's handler, and a handler on an entity without a script, which raises the event.
     gHandled.clear();
     contacts.heard.clear();
-    world.Add<FakeScript>(plain.ID());
+    world.Add<Script>(plain.ID());
     plain.SetCollisionHandler(&RecordingHandler);
-    world.ecs.RemoveComponentFrommanager(scripted.ID(), "Script");
+    world.ecs.RemoveComponentFrommanager(scripted.ID(), Script::TypeName());
     world.ecs.CheckCollisions();
     EXPECT_EQ(gHandled, std::vector<std::string>{"2>1"});
     EXPECT_EQ(contacts.heard, std::vector<std::string>{"1:2"});
