@@ -16,7 +16,7 @@
 
 namespace {
 
-// Deferred collision actions; nothing queues any yet.
+// Deferred collision actions; only tests queue any.
 std::vector<std::function<void()>>& ResolveQueue() {
     static std::vector<std::function<void()>> queue;
     return queue;
@@ -191,6 +191,8 @@ void Collider::Check(Collider* other) {
     if (selfKept && otherKept)
         other->Tell(this);
 }
+
+void Collider::QueueForTests(std::function<void()> action) { ResolveQueue().push_back(std::move(action)); }
 
 void Collider::Resolve() {
     auto& queue = ResolveQueue();
