@@ -103,6 +103,13 @@ TEST_F(ParticleFiles, SwitchingReplacesTheComponentsAndRestarts) {
     EXPECT_EQ(emitter.GetComponents().size(), 2u);
     Frame();
     EXPECT_EQ(Drawn().size(), 2u);
+    // A sprite file that has gone leaves no sheet behind: nothing is drawn.
+    testing::internal::CaptureStdout();
+    emitter.SwitchParticle("Good", "Gone");
+    testing::internal::GetCapturedStdout();
+    Frame();
+    EXPECT_EQ(Live(id), 2);
+    EXPECT_TRUE(Drawn().empty());
 }
 
 // A sprite name from the emitter's own object wins over the particle file's "Texture", unless it
