@@ -199,8 +199,9 @@ void ParticleEmitter::SwitchParticle(std::string_view particle) {
 }
 
 void ParticleEmitter::Init() {
-    // A pool cannot have fewer than no slots.
-    mSettings.ParticlePool.assign(static_cast<size_t>(std::max(mSettings.MaxParticles, 0)), Particle());
+    // A pool has no fewer than no slots, and no more than the limit.
+    const int slots = std::clamp(mSettings.MaxParticles, 0, EmitterData::kMaxPoolSize);
+    mSettings.ParticlePool.assign(static_cast<size_t>(slots), Particle());
     mSettings.CooldownTimer = mSettings.EmitCooldown;
     mSettings.CycleCount = 0;
     for (Particle& particle : mSettings.ParticlePool) {
