@@ -121,8 +121,14 @@ void ParticleEmitter::LoadParticleFile() {
 void ParticleEmitter::ReadSprite() {
     if (!mSpriteFilename.empty()) {
         rapidjson::Document doc;
-        if (!ContentName::Accept(mSpriteFilename, "particle sprite file", "") ||
-            !JsonHelper::ReadContentFile(doc, kSpriteFolder + mSpriteFilename + ".json")) {
+        const std::string path = kSpriteFolder + mSpriteFilename + ".json";
+        bool usable = ContentName::Accept(mSpriteFilename, "particle sprite file", "") &&
+                      JsonHelper::ReadContentFile(doc, path);
+        if (usable && !doc.IsObject()) {
+            std::cout << "Particle sprite file " << path << " does not hold an object" << std::endl;
+            usable = false;
+        }
+        if (!usable) {
             // The line is out; with no sheet the emitter draws nothing.
             mSprite.Source = nullptr;
             mSprite.Mesh = nullptr;
