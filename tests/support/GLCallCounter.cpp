@@ -6,8 +6,9 @@ namespace qwtest {
 
 namespace {
 
-// The loader swaps its own pointer for the driver's function on the first call through it: a counting
-// function in front passes the call on and then takes its place in front again.
+// The loader's pointers start at stubs that look the driver's function up and call it through the
+// pointer again, so each entry point is called once (doing nothing) before a counting function goes in
+// front of it.
 struct Counts {
     int uniformLookups = 0;
     int framebuffersMade = 0;
@@ -19,36 +20,29 @@ struct Counts {
 
 GLint GLAPIENTRY CountedGetUniformLocation(GLuint program, const GLchar* name) {
     ++gCounts.uniformLookups;
-    const GLint location = gCounts.getUniformLocation(program, name);
-    if (epoxy_glGetUniformLocation != &CountedGetUniformLocation) {
-        gCounts.getUniformLocation = epoxy_glGetUniformLocation;
-        epoxy_glGetUniformLocation = &CountedGetUniformLocation;
-    }
-    return location;
+    return gCounts.getUniformLocation(program, name);
 }
 
 void GLAPIENTRY CountedGenFramebuffers(GLsizei n, GLuint* names) {
     gCounts.framebuffersMade += n;
     gCounts.genFramebuffers(n, names);
-    if (epoxy_glGenFramebuffers != &CountedGenFramebuffers) {
-        gCounts.genFramebuffers = epoxy_glGenFramebuffers;
-        epoxy_glGenFramebuffers = &CountedGenFramebuffers;
-    }
 }
 
 void GLAPIENTRY CountedTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height,
                                   GLint border, GLenum format, GLenum type, const void* pixels) {
     ++gCounts.textureImages;
     gCounts.texImage2D(target, level, internalFormat, width, height, border, format, type, pixels);
-    if (epoxy_glTexImage2D != &CountedTexImage2D) {
-        gCounts.texImage2D = epoxy_glTexImage2D;
-        epoxy_glTexImage2D = &CountedTexImage2D;
-    }
 }
 
 } // namespace
 
 GLCallCounter::GLCallCounter() {
+    // Calls that change nothing (the errors they raise are taken back).
+    glGenFramebuffers(0, nullptr);
+    glTexImage2D(GL_NONE, 0, GL_RGBA8, 0, 0, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glGetUniformLocation(0, "");
+    for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
+    }
     gCounts = Counts{};
     gCounts.getUniformLocation = epoxy_glGetUniformLocation;
     gCounts.genFramebuffers = epoxy_glGenFramebuffers;

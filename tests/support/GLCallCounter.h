@@ -3,8 +3,8 @@
 namespace qwtest {
 
 // Counts calls of a few OpenGL entry points made by anyone in the process (the engine included)
-// while it lives, by putting counting functions in front of the GL loader's own. Main thread only;
-// one at a time.
+// while it lives, by putting counting functions in front of the GL loader's own. Needs a current
+// context; main thread only; one at a time.
 class GLCallCounter {
 public:
     GLCallCounter();
