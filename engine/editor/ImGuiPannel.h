@@ -7,4 +7,7 @@ public:
     void Init();
     // Draws every editor window of the frame.
     void Pannel();
+
+    // Only the particle editor is drawn (Page Up toggles it); emitters then run on real time.
+    bool mParticleMode = false;
 };
