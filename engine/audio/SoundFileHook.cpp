@@ -8,17 +8,9 @@
 
 #include <sndfile.h>
 
-namespace {
+#include "core/ContentName.h"
 
-// A plain file name: no folder part, not "." or "..", no control characters.
-bool IsPlainFileName(std::string_view name) {
-    if (name.empty() || name == "." || name == "..")
-        return false;
-    for (char c : name)
-        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20)
-            return false;
-    return true;
-}
+namespace {
 
 std::string Join(const std::string& base, std::string_view name) {
     if (base.empty())
@@ -43,7 +35,7 @@ void SoundFileHook::Term() {
 }
 
 std::string SoundFileHook::Resolve(std::string_view name) const {
-    if (!IsPlainFileName(name))
+    if (!ContentName::IsPlain(name))
         return {};
     std::error_code ec;
     for (auto base = mBasePaths.rbegin(); base != mBasePaths.rend(); ++base) {

@@ -60,6 +60,7 @@ public:
     void SetEntityState(unsigned id, bool active) { mEntities.SetEntityState(id, active); }
 
     EntityManager& EManager() { return mEntities; }
+    const EntityManager& EManager() const { return mEntities; }
     // The pool for the tile-map collision tasks, started on first use.
     ThreadPool& Thread();
     bool WorkersStarted() const { return mPool.WorkerCount() != 0; }

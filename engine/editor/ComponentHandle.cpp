@@ -5,13 +5,16 @@
 #include "ecs/ECS.h"
 
 ComponentHandle::ComponentHandle(const ECS& store, unsigned entity, std::string typeName)
-    : mStore(store.Serial()), mEntity(entity), mType(std::move(typeName)) {}
+    : mStore(store.Serial()), mEntity(entity), mEntitySerial(store.EManager().Serial(entity)),
+      mType(std::move(typeName)) {}
 
 ComponentHandle ComponentHandle::Of(const Component& component) {
     ComponentHandle handle;
-    if (ECS* store = component.ParentECS())
-        handle.mStore = store->Serial();
     handle.mEntity = component.ID();
+    if (ECS* store = component.ParentECS()) {
+        handle.mStore = store->Serial();
+        handle.mEntitySerial = store->EManager().Serial(handle.mEntity);
+    }
     handle.mType = std::string(component.Name());
     return handle;
 }
@@ -20,7 +23,7 @@ ECS* ComponentHandle::Store() const { return mStore == 0 ? nullptr : ECS::FromSe
 
 Component* ComponentHandle::Get() const {
     ECS* store = Store();
-    if (store == nullptr || mType.empty())
+    if (store == nullptr || mType.empty() || store->EManager().Serial(mEntity) != mEntitySerial)
         return nullptr;
     return store->GetComponent(mType, mEntity);
 }

@@ -7,9 +7,10 @@
 class Component;
 class ECS;
 
-// Names a component by its store's serial, its entity id and its type name, and finds it again each
-// time it is used. Undo actions hold handles, never pointers: a store rebuilt by a load or a removed
-// component makes the handle resolve to null instead of to freed memory.
+// Names a component by its store's serial, its entity id and serial and its type name, and finds it
+// again each time it is used. Undo actions hold handles, never pointers: a store rebuilt by a load, a
+// removed component or a destroyed entity (whose id another entity may hold by then) makes the
+// handle resolve to null instead of to freed memory or to another entity's component.
 class ComponentHandle {
 public:
     ComponentHandle() = default;
@@ -20,7 +21,8 @@ public:
 
     // The store while it lives; null after it was destroyed.
     ECS* Store() const;
-    // The component while its store lives and the entity holds one of that type; else null.
+    // The component while its store lives, the id still holds the named entity and the entity holds
+    // one of that type; else null.
     Component* Get() const;
     template <class T>
     T* As() const {
@@ -50,5 +52,6 @@ public:
 private:
     uint64_t mStore = 0;
     unsigned mEntity = 0;
+    unsigned mEntitySerial = 0;
     std::string mType;
 };

@@ -10,12 +10,13 @@
 #include "core/QWEngine.h"
 #include "ecs/ECS.h"
 #include "ecs/Transform.h"
+#include "editor/Script.h"
 #include "graphics/QWGfx.h"
 #include "world/CollisionShapes.h"
 
 namespace {
 
-// Deferred collision actions; nothing queues any yet.
+// Deferred collision actions; only tests queue any.
 std::vector<std::function<void()>>& ResolveQueue() {
     static std::vector<std::function<void()>> queue;
     return queue;
@@ -62,12 +63,7 @@ bool Collider::operator==(const Collider& other) const {
 
 bool Collider::HasTransform() { return HasComponent<Transform>(); }
 
-bool Collider::HasScript() {
-    // Only reached with a handler set, on a contact. The script component is known by name here,
-    // since the editor layer owns its type.
-    ECS* ecs = ParentECS();
-    return ecs != nullptr && ecs->GetComponent("Script", ID()) != nullptr;
-}
+bool Collider::HasScript() { return HasComponent<Script>(); }
 
 void Collider::Read(rapidjson::Value& object) {
     Transform* transform = HasTransform() ? &GetComponent<Transform>() : nullptr;
@@ -195,6 +191,8 @@ void Collider::Check(Collider* other) {
     if (selfKept && otherKept)
         other->Tell(this);
 }
+
+void Collider::QueueForTests(std::function<void()> action) { ResolveQueue().push_back(std::move(action)); }
 
 void Collider::Resolve() {
     auto& queue = ResolveQueue();

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -85,6 +86,8 @@ public:
 
     // Runs the module's deferred collision actions, newest first, until none is left.
     static void Resolve();
+    // Test support: defers an action to the next Resolve (nothing in the engine defers any).
+    static void QueueForTests(std::function<void()> action);
 
 protected:
     // True when the two shapes overlap (no side effects).

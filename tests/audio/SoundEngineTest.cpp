@@ -303,6 +303,41 @@ TEST_F(SoundFixture, BankEntriesOfTheWrongShapeAreLeftOut) {
     EXPECT_EQ(QWSound::PlayingSounds().size(), 1u);
 }
 
+TEST_F(SoundFixture, SoundFileNamesFromABankArePlainNamesInTheSoundFolders) {
+    // Every named file exists, so only the name decides whether it plays.
+    const std::filesystem::path audio = dir.Path() / "Data/Audio";
+    std::filesystem::copy_file(audio / "blip.wav", audio / "odd..name.wav");
+    std::filesystem::copy_file(audio / "blip.wav", dir.Path() / "Data/outside.wav");
+    struct Case {
+        std::string sound;
+        bool plays;
+    };
+    const Case kCases[] = {
+        {"blip.wav", true},
+        {"../outside.wav", false},
+        {(dir.Path() / "Data/outside.wav").string(), false},
+        {"odd..name.wav", false},
+        {"..", false},
+    };
+    std::string events;
+    for (size_t i = 0; i < std::size(kCases); ++i)
+        events += std::string(i == 0 ? "" : ",") + R"({"Name": "PLAY_CASE_)" + std::to_string(i) +
+                  R"(", "Actions": [{"Type": "Play", "Sound": ")" + kCases[i].sound + R"("}]})";
+    WriteBanks(kInitBank, R"({"Events": [)" + events + "]}");
+    CaptureStdout();
+    Start();
+    const std::string out = GetCapturedStdout();
+    for (size_t i = 0; i < std::size(kCases); ++i) {
+        const Case& c = kCases[i];
+        SCOPED_TRACE(c.sound);
+        EXPECT_EQ(Lines(out, "Sound: sound file \"" + c.sound + "\" not found under the sound folders"),
+                  c.plays ? 0u : 1u)
+            << out;
+        QWSound::PostEvent("PLAY_CASE_" + std::to_string(i), 1);
+        EXPECT_EQ(Playing(QWSound::PlayingSounds(), c.sound) != nullptr, c.plays);
+    }
+}
+
 TEST_F(SoundFixture, WithoutADeviceTheStateIsKeptSilently) {
     output.deviceAvailable = false;
     WriteBanks();

@@ -57,6 +57,36 @@ TEST_F(ComponentHandleTest, ARebuiltStoreIsNotTheOneTheHandleNamed) {
     EXPECT_FLOAT_EQ(store->GetComponent<Transform>(3).Translation().x, 5.0f);
 }
 
+TEST_F(ComponentHandleTest, AnEntityWhoseIdWasReusedIsNotTheOneTheHandleNamed) {
+    ECS store;
+    const unsigned first = store.EManager().Create();
+    store.EManager().Add(first, "Crate", Transform::TypeName());
+    Transform& transform = store.AddComponent<Transform>(first);
+    transform.Translation().x = 2.0f;
+    const ComponentHandle handle = ComponentHandle::Of(transform);
+    const ComponentHandle named(store, first, std::string(Transform::TypeName()));
+    RecordMove(handle);
+
+    // The crate is destroyed at the next update and a new entity takes its id.
+    store.QueueDestroy(first);
+    store.Update();
+    const unsigned second = store.EManager().Create();
+    ASSERT_EQ(second, first) << "the freed id is handed out again";
+    store.EManager().Add(second, "Barrel", Transform::TypeName());
+    store.AddComponent<Transform>(second).Translation().x = 5.0f;
+
+    EXPECT_EQ(handle.Get(), nullptr);
+    EXPECT_EQ(named.Get(), nullptr);
+    testing::internal::CaptureStdout();
+    ChangeLog::Undo();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_FLOAT_EQ(store.GetComponent<Transform>(second).Translation().x, 5.0f);
+    EXPECT_NE(out.find("no longer exists"), std::string::npos) << out;
+
+    // A handle taken from the new entity reaches it.
+    EXPECT_EQ(ComponentHandle::Of(store.GetComponent<Transform>(second)).Get(), &store.GetComponent<Transform>(second));
+}
+
 TEST_F(ComponentHandleTest, StoreActionsRunOnlyWhileTheStoreLives) {
     auto store = std::make_unique<ECS>();
     const ComponentHandle entity(*store, 4, "");

@@ -7,6 +7,7 @@
 #include <rapidjson/stringbuffer.h>
 
 #include "WorldFixture.h"
+#include "editor/Script.h"
 #include "graphics/QWGfx.h"
 #include "world/ColliderEnvironment.h"
 #include "world/ColliderHurt.h"
@@ -81,7 +82,7 @@ TEST_F(Dispatch, AListenerHearsOfAPlainCollider) {
 TEST_F(Dispatch, AScriptHandlerTakesPrecedenceOverTheEvent) {
     Collider& scripted = Square(world, 1);
     Collider& plain = Square(world, -1);
-    world.Add<FakeScript>(scripted.ID());
+    world.Add<Script>(scripted.ID());
     scripted.SetCollisionHandler(&RecordingHandler);
     contacts.Listen(scripted);
     contacts.Listen(plain);
@@ -92,12 +93,62 @@ TEST_F(Dispatch, AScriptHandlerTakesPrecedenceOverTheEvent) {
     // The other side's handler, and a handler on an entity without a script, which raises the event.
     gHandled.clear();
     contacts.heard.clear();
-    world.Add<FakeScript>(plain.ID());
+    world.Add<Script>(plain.ID());
     plain.SetCollisionHandler(&RecordingHandler);
-    world.ecs.RemoveComponentFrommanager(scripted.ID(), "Script");
+    world.ecs.RemoveComponentFrommanager(scripted.ID(), Script::TypeName());
     world.ecs.CheckCollisions();
     EXPECT_EQ(gHandled, std::vector<std::string>{"2>1"});
     EXPECT_EQ(contacts.heard, std::vector<std::string>{"1:2"});
+}
+
+TEST(ColliderResolve, RunsDeferredActionsNewestFirstAndMovesNoCollider) {
+    struct Case {
+        const char* name;
+        vector2D otherAt; // where the passive square sits: overlapping the mover along x, y or both
+        std::vector<std::string> queued;
+        std::vector<std::string> ran;
+    };
+    // An action whose label ends in '+' queues "<label>child" while it runs.
+    const Case kCases[] = {
+        {"nothing queued, overlap along x", {5, 0}, {}, {}},
+        {"nothing queued, overlap along y", {0, 5}, {}, {}},
+        {"newest first", {3, 4}, {"a", "b", "c"}, {"c", "b", "a"}},
+        {"an action queued while running runs in the same call", {3, 4}, {"a", "b+"}, {"b+", "b+child", "a"}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        WorldStore store;
+        Collider& mover = Square(store, 1);
+        Collider& crate = Square(store, -1, c.otherAt);
+        Contacts heard;
+        heard.Listen(mover);
+        heard.Listen(crate);
+        store.ecs.CheckCollisions();
+        ASSERT_EQ(heard.heard.size(), 2u) << "the squares overlap";
+        const vector2D moverAt = mover.Translation();
+        const vector2D crateAt = crate.Translation();
+
+        std::vector<std::string> ran;
+        std::function<void(const std::string&)> queue = [&](const std::string& label) {
+            Collider::QueueForTests([&, label] {
+                ran.push_back(label);
+                if (label.back() == '+')
+                    queue(label + "child");
+            });
+        };
+        for (const std::string& label : c.queued)
+            queue(label);
+        Collider::Resolve();
+        EXPECT_EQ(ran, c.ran);
+        Collider::Resolve();
+        EXPECT_EQ(ran, c.ran) << "every action ran once";
+
+        EXPECT_EQ(mover.Translation(), moverAt);
+        EXPECT_EQ(crate.Translation(), crateAt);
+        EXPECT_EQ(store.ecs.GetComponent<Transform>(mover.ID()).Translation(), vector2D(0, 0));
+        EXPECT_EQ(store.ecs.GetComponent<Transform>(crate.ID()).Translation(), c.otherAt);
+        EXPECT_EQ(heard.heard.size(), 2u);
+    }
 }
 
 TEST_F(Dispatch, ANullHandlerKeepsTheOldOne) {

@@ -12,13 +12,6 @@
 
 namespace worldtest {
 
-// Stands in for a script component: colliders only ask whether the entity has one.
-struct FakeScript : Component {
-    explicit FakeScript(unsigned id) : Component(id) {}
-    static std::string_view TypeName() { return "Script"; }
-    std::string_view Name() const override { return TypeName(); }
-};
-
 // A layer store with the engine's component factory registered.
 class WorldStore {
 public:
