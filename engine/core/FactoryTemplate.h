@@ -21,6 +21,12 @@ public:
         mNames.emplace_back(name);
     }
 
+    // Registers U under U::TypeName() with a creator that makes `new U()`.
+    template <class U>
+    void Register() {
+        Register(U::TypeName(), [] { return T(new U()); });
+    }
+
     // What the creator registered under `name` returns. Throws std::out_of_range for a name that is
     // not registered; callers that read names from content ask Has first.
     T Create(std::string_view name) const {

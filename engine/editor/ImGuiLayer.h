@@ -5,9 +5,9 @@
 
 #include "core/Module.h"
 #include "editor/FilePicker.h"
+#include "editor/ImGuiPannel.h"
 #include "graphics/Texture.h"
 
-class ImGuiPannel;
 struct ImFont;
 
 // The in-engine editor layer. Owned and driven by the system module, never registered: it owns the

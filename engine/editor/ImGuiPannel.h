@@ -37,6 +37,7 @@ public:
     float SaveTimer() const { return mSaveTimer; }
 
     std::string mConsole;
+    // Only the particle editor is drawn (Page Up toggles it); emitters then run on real time.
     bool mParticleMode = false;
     bool mShowOptions = false;
     unsigned mSelectedEntity = 0;

@@ -1,16 +1,416 @@
 #include "particles/ParticleEmitter.h"
 
-#include "ecs/ECS.h"
+#include <algorithm>
+#include <cmath>
+#include <iostream>
 
-void ParticleEmitter::DestroyOnEmpty() { mDestroyed = true; }
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "core/ContentName.h"
+#include "core/JsonHelper.h"
+#include "core/QWEngine.h"
+#include "core/QWSys.h"
+#include "core/SaveFile.h"
+#include "core/Time.h"
+#include "ecs/ECS.h"
+#include "ecs/Transform.h"
+#include "editor/ImGuiLayer.h"
+#include "graphics/Mesh.h"
+#include "graphics/QWGfx.h"
+#include "graphics/QWMeshManager.h"
+#include "graphics/QWShaderManager.h"
+#include "graphics/QWSpriteSourceManager.h"
+#include "particles/ParticleComponent.h"
+#include "particles/QWParticleComponentFactory.h"
+#include "world/Physics.h"
+
+namespace {
+
+const std::string kParticleFolder = "./Data/ParticleBehaviours/";
+const std::string kSpriteFolder = "./Data/ParticleSprites/";
+
+} // namespace
+
+ParticleEmitter::ParticleEmitter(unsigned entityId) : Component(entityId) {}
+
+ParticleEmitter::ParticleEmitter(const ParticleEmitter& other) : Component(other) { *this = other; }
+
+ParticleEmitter& ParticleEmitter::operator=(const ParticleEmitter& other) {
+    if (this == &other)
+        return *this;
+    Component::operator=(other);
+    mSprite = other.mSprite;
+    mSettings = other.mSettings;
+    mSpriteFilename = other.mSpriteFilename;
+    mParticleFilename = other.mParticleFilename;
+    mSpawnCount = other.mSpawnCount;
+    mDestroyWhenDone = other.mDestroyWhenDone;
+    DeleteComponents();
+    mComponents = other.CloneComponents();
+    // The clones act on this emitter, not on the one they were copied from.
+    for (ParticleComponent* component : mComponents)
+        component->SetOwner(this);
+    return *this;
+}
+
+ParticleEmitter::~ParticleEmitter() { DeleteComponents(); }
+
+bool ParticleEmitter::operator==(const ParticleEmitter& other) const {
+    return mParticleFilename == other.mParticleFilename && mSpriteFilename == other.mSpriteFilename;
+}
+
+void ParticleEmitter::DeleteComponents() {
+    for (ParticleComponent* component : mComponents)
+        delete component;
+    mComponents.clear();
+}
+
+void ParticleEmitter::Read(rapidjson::Value& object) {
+    mParticleFilename = JsonHelper::GetString(object, "Particle Filename", mParticleFilename);
+    mSpriteFilename = JsonHelper::GetString(object, "Sprite Filename", mSpriteFilename);
+    LoadParticleFile();
+    ReadSprite();
+}
+
+void ParticleEmitter::Write(Writer& writer) const {
+    writer.StartObject();
+    writer.Key("type");
+    writer.String("ParticleEmitter");
+    writer.Key("Particle Filename");
+    writer.String(mParticleFilename.c_str(), static_cast<rapidjson::SizeType>(mParticleFilename.size()));
+    writer.Key("Sprite Filename");
+    writer.String(mSpriteFilename.c_str(), static_cast<rapidjson::SizeType>(mSpriteFilename.size()));
+    writer.EndObject();
+}
+
+void ParticleEmitter::LoadParticleFile() {
+    // An emitter that names no particle file has no components yet (a new one in the editor).
+    if (mParticleFilename.empty() || !ContentName::Accept(mParticleFilename, "particle file", ""))
+        return;
+    const std::string path = kParticleFolder + mParticleFilename + ".json";
+    rapidjson::Document doc;
+    if (!JsonHelper::ReadContentFile(doc, path))
+        return;
+    const rapidjson::Value* list = JsonHelper::GetArray(doc, "ParticleComponents");
+    if (list == nullptr) {
+        std::cout << "Particle file " << path << " has no \"ParticleComponents\" list" << std::endl;
+        return;
+    }
+    auto* factory = QWEngine::Instance().Get<QWParticleComponentFactory>();
+    if (factory == nullptr) {
+        std::cout << "No particle component factory: " << path << " gives no components" << std::endl;
+        return;
+    }
+    for (const rapidjson::Value& element : list->GetArray()) {
+        if (!JsonHelper::IsString(element, "type")) {
+            std::cout << "Skipped an element without a \"type\" in " << path << std::endl;
+            continue;
+        }
+        const std::string type = JsonHelper::GetString(element, "type");
+        if (!factory->Has(type)) {
+            std::cout << "Skipped the unknown particle component \"" << type << "\" in " << path << std::endl;
+            continue;
+        }
+        ParticleComponent* component = factory->Create(type);
+        component->SetOwner(this);
+        component->Read(element);
+        mComponents.push_back(component);
+    }
+}
+
+void ParticleEmitter::ReadSprite() {
+    if (!mSpriteFilename.empty()) {
+        rapidjson::Document doc;
+        if (!ContentName::Accept(mSpriteFilename, "particle sprite file", "") ||
+            !JsonHelper::ReadContentFile(doc, kSpriteFolder + mSpriteFilename + ".json")) {
+            // The line is out; with no sheet the emitter draws nothing.
+            mSprite.Source = nullptr;
+            mSprite.Mesh = nullptr;
+            return;
+        }
+        mSprite.Texture = JsonHelper::GetString(doc, "Texture", mSprite.Texture);
+        mSprite.Rows = JsonHelper::GetInt(doc, "Rows", mSprite.Rows);
+        mSprite.Cols = JsonHelper::GetInt(doc, "Cols", mSprite.Cols);
+        mSprite.Alpha = JsonHelper::GetFloat(doc, "Alpha", mSprite.Alpha);
+        mSprite.TintColor.r = JsonHelper::GetFloat(doc, "TintColorR", mSprite.TintColor.r);
+        mSprite.TintColor.g = JsonHelper::GetFloat(doc, "TintColorG", mSprite.TintColor.g);
+        mSprite.TintColor.b = JsonHelper::GetFloat(doc, "TintColorB", mSprite.TintColor.b);
+        mSprite.TintColor.a = JsonHelper::GetFloat(doc, "TintColorA", mSprite.TintColor.a);
+        if (const rapidjson::Value* transparent = JsonHelper::Find(doc, "Transparent"))
+            mSprite.Transparent = transparent->IsBool() && transparent->GetBool();
+        mSprite.DrawOrder = JsonHelper::GetInt(doc, "DrawOrder", mSprite.DrawOrder);
+        mSprite.FrameIndex = JsonHelper::GetInt(doc, "FrameIndex", mSprite.FrameIndex);
+        mSprite.DrawDepthOffset = JsonHelper::GetFloat(doc, "DrawDepthOffset", mSprite.DrawDepthOffset);
+    }
+    mSprite.Source = nullptr;
+    mSprite.Mesh = nullptr;
+    if (mSprite.Texture.empty())
+        return;
+    IEngine& engine = QWEngine::Instance();
+    if (auto* sources = engine.Get<QWSpriteSourceManager>())
+        mSprite.Source = sources->GetSpriteSource(mSprite.Texture, mSprite.Cols, mSprite.Rows);
+    if (auto* meshes = engine.Get<QWMeshManager>())
+        mSprite.Mesh = meshes->GetMesh(mSprite.Cols, mSprite.Rows);
+    // The mesh is shared by every user of the same grid: they all see the shader change.
+    if (auto* shaders = engine.Get<QWShaderManager>(); shaders != nullptr && mSprite.Mesh != nullptr)
+        if (Shader* shader = shaders->Get(mSettings.ShaderName))
+            mSprite.Mesh->SetShader(shader);
+}
+
+bool ParticleEmitter::SaveParticleFile(const std::string& name) const {
+    if (!ContentName::Accept(name, "particle file", ""))
+        return false;
+    rapidjson::StringBuffer buffer;
+    Writer json(buffer);
+    bool ok = json.StartObject();
+    json.Key("ParticleComponents");
+    json.StartArray();
+    for (const ParticleComponent* component : mComponents) {
+        json.StartObject();
+        component->Write(json);
+        json.EndObject();
+    }
+    json.EndArray();
+    ok = json.EndObject() && ok;
+    const std::string path = kParticleFolder + name + ".json";
+    std::string reason;
+    if (!SaveFile::WriteJson(path, buffer, ok && json.IsComplete(), &reason)) {
+        std::cout << "Could not save the particle file " << path << ": " << reason << std::endl;
+        return false;
+    }
+    return true;
+}
+
+void ParticleEmitter::SwitchParticle(std::string particle, std::string sprite) {
+    mParticleFilename = std::move(particle);
+    mSpriteFilename = std::move(sprite);
+    DeleteComponents();
+    LoadParticleFile();
+    ReadSprite();
+    Init();
+}
+
+void ParticleEmitter::SwitchParticle(std::string_view particle) {
+    mParticleFilename = std::string(particle);
+    DeleteComponents();
+    LoadParticleFile();
+    ReadSprite();
+    Init();
+}
+
+void ParticleEmitter::Init() {
+    // A pool cannot have fewer than no slots.
+    mSettings.ParticlePool.assign(static_cast<size_t>(std::max(mSettings.MaxParticles, 0)), Particle());
+    mSettings.CooldownTimer = mSettings.EmitCooldown;
+    mSettings.CycleCount = 0;
+    for (Particle& particle : mSettings.ParticlePool) {
+        particle.enabled = true;
+        particle.tint = mSprite.TintColor;
+        particle.position = glm::vec2(0.0f);
+        particle.size = glm::vec2(10.0f);
+        particle.rotation = 0.0f;
+        particle.velocity = glm::vec2(0.0f);
+        particle.frame = mSprite.FrameIndex;
+        for (ParticleComponent* component : mComponents) {
+            component->SetOwner(this);
+            component->Spawn(particle);
+        }
+    }
+}
+
+void ParticleEmitter::Shutdown() { DeleteComponents(); }
+
+bool ParticleEmitter::EditorParticleWindowShown() {
+    if (!QWEngine::editor)
+        return false;
+    auto* system = QWEngine::Instance().Get<QWSys>();
+    ImGuiLayer* layer = system != nullptr ? system->GetGuiLayer() : nullptr;
+    return layer != nullptr && layer->GetPannel() != nullptr && layer->GetPannel()->mParticleMode;
+}
+
+float ParticleEmitter::MotionStep() { return EditorParticleWindowShown() ? Time::EditorDt() : Time::DeltaTime(); }
 
 void ParticleEmitter::Update(float dt) {
-    (void)dt;
-    if (!mDestroyed || mLive != 0 || mDestroyQueued)
+    if (!mShouldUpdate)
         return;
+    if (EditorParticleWindowShown())
+        dt = Time::EditorDt();
+
+    bool anyLive = false;
+    for (Particle& particle : mSettings.ParticlePool) {
+        if (!particle.alive)
+            continue;
+        particle.life -= dt;
+        particle.frame = mSprite.FrameIndex;
+        anyLive = true;
+        for (ParticleComponent* component : mComponents)
+            component->Update(particle);
+        if (particle.life <= 0.0f) {
+            particle.alive = false;
+            particle.life = 0.0f;
+        }
+    }
+
+    // A particle that died just now still counted: the entity goes one update after the last one.
+    if (!anyLive && mDestroyed && !mDestroyQueued) {
+        if (ECS* ecs = ParentECS()) {
+            mDestroyQueued = true;
+            ecs->QueueDestroy(ID());
+        }
+    }
+
+    mSettings.EmitAccumulator += dt * mSettings.EmitRate;
+    if (mSettings.EmitLimit <= 0 || mSettings.CycleCount < mSettings.EmitLimit)
+        Emit();
+
+    if (mDestroyWhenDone && !mDestroyed && IsDone())
+        DestroyOnEmpty();
+}
+
+void ParticleEmitter::Emit() {
+    EmitterData& s = mSettings;
+    if (s.CooldownTimer != 0.0f) {
+        s.CooldownTimer -= Time::IsFrozen() ? Time::EditorDt() : Time::DeltaTime();
+        if (s.CooldownTimer < 0.0f)
+            s.CooldownTimer = 0.0f;
+        return;
+    }
+    if (!std::isfinite(s.EmitAccumulator))
+        s.EmitAccumulator = 0.0f;
+    const int slots = std::max(s.MaxParticles, 0);
+    while (s.EmitAccumulator >= 1.0f) {
+        const int spawned = EmitPass();
+        s.EmitAccumulator -= 1.0f;
+        // A burst into a partly filled pool can carry the count past the pool size: that still
+        // completes the cycle, so a burst that is to finish really does.
+        if (mSpawnCount >= slots) {
+            if (s.CycleCount < s.EmitLimit)
+                ++s.CycleCount;
+            mSpawnCount = 0;
+        }
+        if (spawned == 0) {
+            // Nothing frees a slot during emission, so the passes still owed revive nothing either;
+            // an empty pool completes a cycle with each of them.
+            const float owed = std::floor(s.EmitAccumulator);
+            s.EmitAccumulator -= owed;
+            if (slots == 0 && s.CycleCount < s.EmitLimit)
+                s.CycleCount = static_cast<int>(std::min<float>(static_cast<float>(s.EmitLimit), s.CycleCount + owed));
+            break;
+        }
+    }
+    s.CooldownTimer = s.EmitCooldown;
+}
+
+int ParticleEmitter::EmitPass() {
+    int spawned = 0;
+    for (Particle& particle : mSettings.ParticlePool) {
+        if (particle.alive || !particle.enabled)
+            continue;
+        particle.alive = true;
+        for (ParticleComponent* component : mComponents)
+            component->Spawn(particle);
+        ++mSpawnCount;
+        ++spawned;
+        if (!mSettings.Burst)
+            break;
+    }
+    return spawned;
+}
+
+void ParticleEmitter::Draw() const {
+    if (!mShouldUpdate || mSprite.Source == nullptr || mSprite.Mesh == nullptr)
+        return;
+    Transform* transform = EntityTransform();
+    auto* gfx = QWEngine::Instance().Get<QWGfx>();
+    if (transform == nullptr || gfx == nullptr)
+        return;
+    glm::vec2 origin(0.0f);
+    if (mSettings.FollowParent) {
+        const vector2D& translation = transform->Translation();
+        origin = glm::vec2(translation.x, translation.y);
+    }
+    RenderData data;
+    data.spriteSource = mSprite.Source;
+    data.mesh = mSprite.Mesh;
+    data.drawOrder = static_cast<DrawOrder>(mSprite.DrawOrder);
+    data.transparent = mSprite.Transparent;
+    data.shader = mSettings.ShaderName;
+    data.uiLayer = mSettings.UILayer;
+    data.depthOffset = mSprite.DrawDepthOffset;
+    data.lit = false;
+    data.isUI = false;
+    for (const Particle& particle : mSettings.ParticlePool) {
+        if (!particle.alive || particle.life <= 0.0f)
+            continue;
+        const glm::vec2 at = particle.position + particle.drawOffset + origin;
+        const float c = std::cos(particle.rotation);
+        const float s = std::sin(particle.rotation);
+        // translation x scale x rotation about the screen normal, written out.
+        glm::mat4 model(1.0f);
+        model[0][0] = c * particle.size.x;
+        model[0][1] = s * particle.size.y;
+        model[1][0] = -s * particle.size.x;
+        model[1][1] = c * particle.size.y;
+        model[3][0] = at.x;
+        model[3][1] = at.y;
+        data.model = model;
+        data.frame = particle.frame;
+        data.tint = glm::vec4(particle.tint.r, particle.tint.g, particle.tint.b, particle.alpha + 0.2f);
+        gfx->AddRenderCall(data);
+    }
+}
+
+void ParticleEmitter::DestroyOnEmpty() {
+    for (Particle& particle : mSettings.ParticlePool)
+        particle.enabled = false;
+    mDestroyed = true;
+}
+
+bool ParticleEmitter::IsDone() const {
+    if (mSettings.CycleCount != mSettings.EmitLimit)
+        return false;
+    return std::none_of(mSettings.ParticlePool.begin(), mSettings.ParticlePool.end(),
+                        [](const Particle& p) { return p.alive; });
+}
+
+void ParticleEmitter::SetParticleTints(glm::vec4 tint, bool all) {
+    for (Particle& particle : mSettings.ParticlePool)
+        if (all || !particle.alive)
+            particle.tint = tint;
+}
+
+ParticleComponent* ParticleEmitter::GetComponent(std::string name) const { return GetParticleComponent(name); }
+
+ParticleComponent* ParticleEmitter::GetParticleComponent(std::string_view name) const {
+    for (ParticleComponent* component : mComponents)
+        if (component->Name() == name)
+            return component;
+    return nullptr;
+}
+
+void ParticleEmitter::AddParticleComponent(ParticleComponent* component) {
+    if (component == nullptr)
+        return;
+    component->SetOwner(this);
+    mComponents.push_back(component);
+}
+
+std::vector<ParticleComponent*> ParticleEmitter::CloneComponents() const {
+    std::vector<ParticleComponent*> clones;
+    clones.reserve(mComponents.size());
+    for (const ParticleComponent* component : mComponents)
+        clones.push_back(component->Clone());
+    return clones;
+}
+
+Transform* ParticleEmitter::EntityTransform() const {
     ECS* ecs = ParentECS();
-    if (ecs == nullptr)
-        return;
-    mDestroyQueued = true;
-    ecs->QueueDestroy(ID());
+    auto* transforms = ecs != nullptr ? ecs->FindComponentManager<Transform>() : nullptr;
+    return transforms != nullptr ? transforms->Find(ID()) : nullptr;
+}
+
+Physics* ParticleEmitter::EntityPhysics() const {
+    ECS* ecs = ParentECS();
+    auto* bodies = ecs != nullptr ? ecs->FindComponentManager<Physics>() : nullptr;
+    return bodies != nullptr ? bodies->Find(ID()) : nullptr;
 }

@@ -15,6 +15,7 @@
 #include "graphics/LightSource.h"
 #include "graphics/Sprite.h"
 #include "graphics/TileLight.h"
+#include "particles/ParticleEmitter.h"
 #include "world/CharacterController.h"
 #include "world/Collider.h"
 #include "world/ColliderEnvironment.h"
@@ -40,6 +41,7 @@ void QWComponentFactory::Init() {
     RegisterComponent<ColliderEnvironment>();
     RegisterComponent<Animator>();
     RegisterComponent<CharacterController>();
+    RegisterComponent<ParticleEmitter>();
     RegisterComponent<LightSource>();
     RegisterComponent<TileLight>();
     RegisterComponent<ColliderInteractive>();

@@ -97,9 +97,9 @@ Entity QWEntityFactory::SpawnParticleEffectOnMe(Component& component, std::strin
         ecs->GetComponent<Transform>(burst.ID()).Translation() =
             ecs->GetComponent<Transform>(component.ID()).Translation();
     if (ecs->HasComponent<ParticleEmitter>(burst.ID())) {
-        // TODO(particles): ParticleEmitter::SwitchParticle(effect) once the emitter reads particle files.
-        (void)effect;
-        ecs->GetComponent<ParticleEmitter>(burst.ID()).DestroyOnEmpty();
+        ParticleEmitter& emitter = ecs->GetComponent<ParticleEmitter>(burst.ID());
+        emitter.SwitchParticle(effect);
+        emitter.DestroyOnDone();
     }
     return burst;
 }

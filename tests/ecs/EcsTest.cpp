@@ -135,7 +135,12 @@ TEST_F(Store, ParticleWindDownKeepsTransformAndEmitter) {
     const unsigned id = Spawn({"Transform", "Updater"});
     ParticleEmitter& emitter = ecs.AddComponent<ParticleEmitter>(id);
     ecs.EManager().Add(id, "", "ParticleEmitter");
-    emitter.LiveParticles() = 2;
+    std::vector<Particle>& pool = emitter.GetSettings().ParticlePool;
+    pool.assign(2, Particle());
+    for (Particle& particle : pool) {
+        particle.alive = true;
+        particle.life = 1.0f;
+    }
 
     ecs.SetToDestroyEntity(id, true);
     EXPECT_FALSE(ecs.EntityIsDestroyed(id)); // the mark is left alone
@@ -147,7 +152,8 @@ TEST_F(Store, ParticleWindDownKeepsTransformAndEmitter) {
 
     ecs.Update(); // particles still alive
     EXPECT_TRUE(ecs.HasComponent<ParticleEmitter>(id));
-    emitter.LiveParticles() = 0;
+    for (Particle& particle : pool)
+        particle.alive = false;
     ecs.Update(); // the emitter queues the destruction
     ecs.Update();
     EXPECT_FALSE(ecs.EManager().EntityExists(id));

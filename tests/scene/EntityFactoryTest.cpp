@@ -4,6 +4,9 @@
 #include <string>
 
 #include "SceneFixture.h"
+#include "core/Time.h"
+#include "particles/ParticleEmitter.h"
+#include "particles/QWParticleComponentFactory.h"
 #include "scene/QWEntityFactory.h"
 #include "scene/QWSceneManager.h"
 
@@ -209,6 +212,51 @@ TEST_F(EntityFactory, ParticleBurstFollowsTheEntityTransform) {
     // Without a transform of its own the burst stays where its archetype puts it.
     EXPECT_EQ(ecs->GetComponent<Transform>(onBare.ID()).Translation().x, 1.0f);
     EXPECT_EQ(ecs->GetComponent<Transform>(onBare.ID()).Translation().y, 2.0f);
+}
+
+double sBurstClock = 0.0;
+
+// The burst switches its emitter to the named effect and ends its entity once the effect is done.
+TEST_F(EntityFactory, TheParticleBurstPlaysItsEffectAndGoesWhenDone) {
+    QWParticleComponentFactory particles;
+    particles.Init();
+    QWEngine::Instance().Add(&particles, QWParticleComponentFactory::Name());
+    world.Object("GenericParticleBurstVFX", R"({"components": [{"type": "Transform"}, {"type": "ParticleEmitter",
+        "Particle Filename": "Nothing", "Sprite Filename": "TemplateParticleSprite"}]})");
+    world.dir.Write("Data/ParticleBehaviours/Nothing.json", R"({"ParticleComponents": []})");
+    world.dir.Write("Data/ParticleSprites/TemplateParticleSprite.json", "{}");
+    world.dir.Write("Data/ParticleBehaviours/Sparks.json", R"({"ParticleComponents": [
+        {"type": "ParticleSettings", "MaxParticles": 3, "EmitRate": 32, "EmitLimit": 1, "Burst": true},
+        {"type": "LifetimeMod", "MaxLifetime": 0.0625}]})");
+    world.Object("Rock", kRock);
+    Scene* field = Add("Field", true);
+    ECS* ecs = field->GetECS();
+    Time::ResetForTests();
+    sBurstClock = 0.0;
+    Time::SetClockSource([] { return sBurstClock; });
+    testing::internal::CaptureStdout();
+    Entity rock = QWEntityFactory::Build(ecs, "Rock");
+    Entity burst = QWEntityFactory::SpawnParticleEffectOnMe(ecs->GetComponent<Transform>(rock.ID()), "Sparks");
+    const std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(ecs->HasComponent<ParticleEmitter>(burst.ID()));
+    ParticleEmitter& emitter = ecs->GetComponent<ParticleEmitter>(burst.ID());
+    EXPECT_EQ(emitter.GetParticleFilename(), "Sparks");
+    EXPECT_EQ(emitter.GetComponents().size(), 2u);
+    EXPECT_EQ(log.find("Unable"), std::string::npos) << log;
+    // Frame 1 spawns, the sparks die in frame 3 and the emitter finishes; frame 4 finds nothing
+    // live and queues the destruction, which frame 5 carries out.
+    int frames = 0;
+    while (ecs->EManager().EntityExists(burst.ID()) && frames < 16) {
+        sBurstClock += 1.0 / 32.0;
+        Time::UpdateDeltaTime();
+        ecs->Update();
+        ++frames;
+    }
+    Time::SetClockSource(nullptr);
+    Time::ResetForTests();
+    EXPECT_EQ(frames, 5);
+    EXPECT_FALSE(ecs->EManager().EntityExists(burst.ID()));
+    EXPECT_TRUE(ecs->EManager().EntityExists(rock.ID()));
 }
 
 TEST_F(EntityFactory, ArchetypesALayerLoadedFirstAreRegisteredToo) {

@@ -1,0 +1,25 @@
+#pragma once
+#include "particles/ParticleComponent.h"
+
+// Carries the emitter's settings in a particle file: reading it sets the owner's settings, writing
+// it writes them, and also rewrites the owner's particle-sprite file.
+class ParticleSettings : public ParticleComponentOf<ParticleSettings> {
+public:
+    static std::string_view TypeName() { return "ParticleSettings"; }
+
+    // The placeholder sprite name that a particle file's "Texture" may replace.
+    static constexpr std::string_view kTemplateSprite = "TemplateParticleSprite";
+
+    void Write(Writer& writer) const override;
+    void Read(const rapidjson::Value& object) override;
+    void Spawn(Particle&) override {}
+    void Update(Particle&) override {}
+
+    // The owner's sprite tint (white without an owner).
+    glm::vec4 GetTint() const;
+    void SetTint(glm::vec4 tint);
+
+    // Writes the owner's sprite settings to its particle-sprite file. False (with one line) when
+    // the name is not a plain file name or the file cannot be saved.
+    bool WriteSpriteFile() const;
+};

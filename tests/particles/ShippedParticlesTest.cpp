@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <rapidjson/document.h>
+
+#include "core/JsonHelper.h"
+#include "core/QWEngine.h"
+#include "core/QWSys.h"
+#include "core/Time.h"
+#include "ecs/ECS.h"
+#include "ecs/Transform.h"
+#include "graphics/QWGfx.h"
+#include "graphics/QWMeshManager.h"
+#include "graphics/QWSpriteSourceManager.h"
+#include "particles/ParticleEmitter.h"
+#include "particles/QWParticleComponentFactory.h"
+#include "scene/QWComponentFactory.h"
+#include "scene/Scene.h"
+#include "support/TempDir.h"
+
+namespace {
+
+double sNow = 0.0;
+
+// Every shipped particle file loads without a word, keeps every element, finds its sprite sheet
+// (all but the empty "Nothing") and, run for up to two seconds, draws particles.
+TEST(ShippedParticles, EveryEffectLoadsCleanlyAndDraws) {
+    qwtest::ScopedCwd cwd(qwtest::SourceDir());
+    QWEngine::ClearRegistryForTests();
+    QWGfx gfx;
+    QWMeshManager meshes;
+    QWSpriteSourceManager sources;
+    QWParticleComponentFactory factory;
+    IEngine& engine = QWEngine::Instance();
+    engine.Add(&gfx, QWGfx::Name());
+    engine.Add(&meshes, QWMeshManager::Name());
+    engine.Add(&sources, QWSpriteSourceManager::Name());
+    engine.Add(&factory, QWParticleComponentFactory::Name());
+    factory.Init();
+    Time::ResetForTests();
+    Time::SetClockSource([] { return sNow; });
+
+    size_t effects = 0;
+    for (const auto& file : std::filesystem::directory_iterator("Data/ParticleBehaviours")) {
+        const std::string name = file.path().stem().string();
+        SCOPED_TRACE(name);
+        ++effects;
+        rapidjson::Document doc;
+        ASSERT_TRUE(JsonHelper::ReadContentFile(doc, file.path().string()));
+        const rapidjson::Value* list = JsonHelper::GetArray(doc, "ParticleComponents");
+        ASSERT_NE(list, nullptr);
+
+        auto ecs = std::make_unique<ECS>();
+        const unsigned id = ecs->EManager().Create();
+        ecs->AddComponent<Transform>(id);
+        ecs->EManager().Add(id, "", Transform::TypeName());
+        ParticleEmitter& emitter = ecs->AddComponent<ParticleEmitter>(id);
+        ecs->EManager().Add(id, "", ParticleEmitter::TypeName());
+        testing::internal::CaptureStdout();
+        emitter.SwitchParticle(name, "TemplateParticleSprite");
+        size_t drawn = 0;
+        for (int frame = 0; frame < 64 && drawn == 0; ++frame) {
+            sNow += 1.0 / 32.0;
+            Time::UpdateDeltaTime();
+            ecs->Update();
+            gfx.BeginRender();
+            ecs->Draw();
+            drawn = gfx.TransparentQueue().size() + gfx.SceneQueue().size();
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(emitter.GetComponents().size(), list->Size());
+        if (name == "Nothing") {
+            EXPECT_EQ(drawn, 0u);
+            continue;
+        }
+        // The placeholder sprite gives way to the one the effect names.
+        std::string sprite;
+        for (const rapidjson::Value& element : list->GetArray())
+            if (JsonHelper::GetString(element, "type") == "ParticleSettings")
+                sprite = JsonHelper::GetString(element, "Texture");
+        EXPECT_FALSE(sprite.empty());
+        EXPECT_EQ(emitter.GetSpriteFilename(), sprite);
+        EXPECT_NE(emitter.GetSprite().Source, nullptr);
+        EXPECT_GT(drawn, 0u);
+    }
+    EXPECT_EQ(effects, 5u);
+    sources.Shutdown();
+    meshes.Shutdown();
+    QWEngine::ClearRegistryForTests();
+    Time::SetClockSource(nullptr);
+    Time::ResetForTests();
+}
+
+// The first level's player carries the fire aura, following it.
+TEST(ShippedParticles, ThePlayerOfTheFirstLevelWearsTheFireAura) {
+    qwtest::ScopedCwd cwd(qwtest::SourceDir());
+    QWEngine::ClearRegistryForTests();
+    QWComponentFactory components;
+    QWParticleComponentFactory factory;
+    components.Init();
+    factory.Init();
+    QWEngine::Instance().Add(&components, QWComponentFactory::Name());
+    QWEngine::Instance().Add(&factory, QWParticleComponentFactory::Name());
+    testing::internal::CaptureStdout();
+    Scene layer;
+    layer.SceneDeserialize("Level One Field", false);
+    testing::internal::GetCapturedStdout();
+    ECS* ecs = layer.GetECS();
+    ecs->Init();
+    const unsigned player = ecs->EManager().GetIDByName("Player");
+    ASSERT_NE(player, 0u);
+    ASSERT_TRUE(ecs->HasComponent<ParticleEmitter>(player));
+    ParticleEmitter& aura = ecs->GetComponent<ParticleEmitter>(player);
+    EXPECT_EQ(aura.GetParticleFilename(), "FireAura");
+    EXPECT_EQ(aura.GetSpriteFilename(), "FlameSprite");
+    EXPECT_TRUE(aura.GetFollowParent());
+    QWEngine::ClearRegistryForTests();
+}
+
+} // namespace
