@@ -194,3 +194,31 @@ TEST(EditorLayer, SaveSceneWritesOnlyALoadedLayer) {
     editor.layer.SaveScene("Meadow");
     EXPECT_TRUE(fs::exists(meadow));
 }
+
+TEST(EditorLayer, PassthruCentralNodeClearsTheHostBackgroundOnlyInFullscreen) {
+    edtest::HeadlessEditor editor;
+    ImGuiLayer::HostSettings& host = ImGuiLayer::Host();
+    const ImGuiLayer::HostSettings saved = host;
+    struct Case {
+        bool fullscreen;
+        int flagsBefore;
+        int flagsAfter;
+        bool noBackground;
+    };
+    const Case kCases[] = {
+        {true, 0, 0, false},
+        {true, ImGuiLayer::PassthruCentralNode, ImGuiLayer::PassthruCentralNode, true},
+        {false, ImGuiLayer::PassthruCentralNode | ImGuiLayer::NoSplit, ImGuiLayer::NoSplit, false},
+    };
+    for (const Case& c : kCases) {
+        host.fullscreen = c.fullscreen;
+        host.dockFlags = c.flagsBefore;
+        editor.Frame();
+        ImGuiWindow* window = ImGui::FindWindowByName("DockSpace Demo");
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(host.dockFlags, c.flagsAfter);
+        EXPECT_EQ((window->Flags & ImGuiWindowFlags_NoBackground) != 0, c.noBackground);
+        EXPECT_EQ((window->Flags & ImGuiWindowFlags_NoTitleBar) != 0, c.fullscreen);
+    }
+    host = saved;
+}
