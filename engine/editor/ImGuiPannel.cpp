@@ -29,12 +29,6 @@ constexpr int kLeftControl = 341;
 // An autosave interval of zero, below zero or NaN would rewrite every layer every frame.
 constexpr float kShortestAutosave = 1.0f;
 
-QWOptions* Options() { return QWEngine::Instance().Get<QWOptions>(); }
-
-ImGuiLayer* EditorLayer() {
-    QWSys* sys = QWEngine::Instance().Get<QWSys>();
-    return sys != nullptr ? sys->GetGuiLayer() : nullptr;
-}
 } // namespace
 
 ImGuiPannel::ImGuiPannel(unsigned gameViewTexture)
@@ -48,6 +42,10 @@ ImGuiPannel::~ImGuiPannel() {
 
 void ImGuiPannel::Init(IEngine* engine) {
     mEngine = engine;
+    // The modules are found once: the editor frame looks nothing up by name.
+    mOptions = engine != nullptr ? engine->Get<QWOptions>() : nullptr;
+    mScenes = engine != nullptr ? engine->Get<QWSceneManager>() : nullptr;
+    mSys = engine != nullptr ? engine->Get<QWSys>() : nullptr;
     if (mEditECS == nullptr)
         mEditECS = new ECS();
     if (mEditArchetypes == nullptr)
@@ -85,9 +83,9 @@ void ImGuiPannel::Pannel() {
 
 void ImGuiPannel::drawConsole() {
     ImGui::Begin("Console");
-    if (QWSceneManager* scenes = QWSceneManager::Instance()) {
+    if (mScenes != nullptr) {
         static std::vector<unsigned> ids;
-        ForEachLayerScript(scenes->GetSceneList(), ids, [this](Script& script) {
+        ForEachLayerScript(mScenes->GetSceneList(), ids, [this](Script& script) {
             // A report reaches the console once, after its build has ended.
             if (script.mBuilding || script.mOutput.empty())
                 return;
@@ -106,11 +104,11 @@ void ImGuiPannel::Options() {
     if (!mShowOptions)
         return;
     ImGui::Begin("Options", &mShowOptions);
-    if (QWOptions* options = ::Options()) {
+    if (QWOptions* options = mOptions) {
         ImGui::Checkbox("Recompile Script as startup if Engine Library is out of date: ", &options->compileLibOnStartup);
         ImGui::Checkbox("Autosave: ", &options->autoSave);
         ImGui::DragFloat("Autosave Time (seconds)", &options->saveTime, 1.0f, 0.0f, 0.0f, "%.3f");
-        if (ImGuiLayer* layer = EditorLayer()) {
+        if (ImGuiLayer* layer = mSys != nullptr ? mSys->GetGuiLayer() : nullptr) {
             const char* preview = layer->mStyle == ImGuiLayer::Light ? "Light" : "Dark";
             if (ImGui::BeginCombo("Theme", preview)) {
                 if (ImGui::Selectable("Dark", false)) {
@@ -130,7 +128,7 @@ void ImGuiPannel::Options() {
 }
 
 void ImGuiPannel::autoSave() {
-    QWOptions* options = ::Options();
+    QWOptions* options = mOptions;
     if (options == nullptr || !options->autoSave)
         return;
     mSaveTimer += Time::EditorDt();
@@ -138,13 +136,12 @@ void ImGuiPannel::autoSave() {
     if (mSaveTimer < interval)
         return;
     mSaveTimer = 0.0f;
-    QWSceneManager* scenes = QWSceneManager::Instance();
-    if (scenes == nullptr)
+    if (mScenes == nullptr)
         return;
-    for (Scene* layer : scenes->GetSceneList())
+    for (Scene* layer : mScenes->GetSceneList())
         if (layer != nullptr)
             layer->SceneSerialize(false);
-    scenes->SerializePaths();
+    mScenes->SerializePaths();
 }
 
 void ImGuiPannel::DrawMessageBox() {

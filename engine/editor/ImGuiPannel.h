@@ -7,6 +7,9 @@ class ContentBrowserPannel;
 class ECS;
 class ECSArchetype;
 class IEngine;
+class QWOptions;
+class QWSceneManager;
+class QWSys;
 class Scene;
 struct ImGuiPayload;
 struct ImVec4;
@@ -59,6 +62,9 @@ private:
     void autoSave();
 
     IEngine* mEngine = nullptr;
+    QWOptions* mOptions = nullptr;
+    QWSceneManager* mScenes = nullptr;
+    QWSys* mSys = nullptr;
     ContentBrowserPannel* mContentBrowser = nullptr;
     unsigned mGameViewTexture = 0;
     float mSaveTimer = 0.0f;
