@@ -33,9 +33,7 @@ QWMenuManager::QWMenuManager() {
 }
 
 void QWMenuManager::Init() {
-    for (auto& [name, menu] : mMenus)
-        menu.Delete();
-    mMenus.clear();
+    QWMenuManager::Shutdown();
     IEngine& engine = QWEngine::Instance();
     mScenes = engine.Get<QWSceneManager>();
     mSys = engine.Get<QWSys>();
