@@ -44,6 +44,9 @@ struct Particle {
 
 // The emitter's settings and emission state.
 struct EmitterData {
+    // The largest pool an emitter makes: a file asking for more gets this many.
+    static constexpr int kMaxPoolSize = 100000;
+
     // Slots of the pool; the pool is resized to it at the emitter's next Init.
     int MaxParticles = 200;
     std::vector<Particle> ParticlePool;

@@ -121,8 +121,14 @@ void ParticleEmitter::LoadParticleFile() {
 void ParticleEmitter::ReadSprite() {
     if (!mSpriteFilename.empty()) {
         rapidjson::Document doc;
-        if (!ContentName::Accept(mSpriteFilename, "particle sprite file", "") ||
-            !JsonHelper::ReadContentFile(doc, kSpriteFolder + mSpriteFilename + ".json")) {
+        const std::string path = kSpriteFolder + mSpriteFilename + ".json";
+        bool usable = ContentName::Accept(mSpriteFilename, "particle sprite file", "") &&
+                      JsonHelper::ReadContentFile(doc, path);
+        if (usable && !doc.IsObject()) {
+            std::cout << "Particle sprite file " << path << " does not hold an object" << std::endl;
+            usable = false;
+        }
+        if (!usable) {
             // The line is out; with no sheet the emitter draws nothing.
             mSprite.Source = nullptr;
             mSprite.Mesh = nullptr;
@@ -199,8 +205,9 @@ void ParticleEmitter::SwitchParticle(std::string_view particle) {
 }
 
 void ParticleEmitter::Init() {
-    // A pool cannot have fewer than no slots.
-    mSettings.ParticlePool.assign(static_cast<size_t>(std::max(mSettings.MaxParticles, 0)), Particle());
+    // A pool has no fewer than no slots, and no more than the limit.
+    const int slots = std::clamp(mSettings.MaxParticles, 0, EmitterData::kMaxPoolSize);
+    mSettings.ParticlePool.assign(static_cast<size_t>(slots), Particle());
     mSettings.CooldownTimer = mSettings.EmitCooldown;
     mSettings.CycleCount = 0;
     for (Particle& particle : mSettings.ParticlePool) {

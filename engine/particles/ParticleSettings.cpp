@@ -16,6 +16,12 @@ void ParticleSettings::Read(const rapidjson::Value& object) {
     ReadNumber(object, "EmitRate", settings.EmitRate);
     ReadInteger(object, "MaxParticles", settings.MaxParticles);
     settings.MaxParticles = std::max(settings.MaxParticles, 0);
+    if (settings.MaxParticles > EmitterData::kMaxPoolSize) {
+        std::cout << "ParticleSettings: \"MaxParticles\" " << settings.MaxParticles << " is above the limit of "
+                  << EmitterData::kMaxPoolSize << "; the pool gets " << EmitterData::kMaxPoolSize << " slots"
+                  << std::endl;
+        settings.MaxParticles = EmitterData::kMaxPoolSize;
+    }
     ReadInteger(object, "EmitLimit", settings.EmitLimit);
     ReadNumber(object, "EmitCooldown", settings.EmitCooldown);
     ReadBool(object, "Burst", settings.Burst);

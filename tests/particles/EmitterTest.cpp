@@ -209,6 +209,38 @@ TEST_F(Emission, TheEditorsParticleWindowRunsEmittersOnRealTime) {
     sys.GetGuiLayer() = nullptr;
 }
 
+// A type listed twice runs twice, in order; a lookup by name finds the first.
+TEST_F(Emission, ATypeListedTwiceRunsTwiceAndLookupsFindTheFirst) {
+    Effect("Twice", R"({"ParticleComponents": [{"type": "ParticleSettings", "MaxParticles": 1, "EmitRate": 32},
+        {"type": "LifetimeMod", "MaxLifetime": 1}, {"type": "PhysicsMod", "StartSpeed": 32},
+        {"type": "PhysicsMod", "StartSpeed": 64}]})");
+    const unsigned id = Spawn("Twice");
+    ASSERT_EQ(Emitter(id).GetComponents().size(), 4u);
+    EXPECT_EQ(Emitter(id).GetParticleComponent("PhysicsMod"), Emitter(id).GetComponents()[2]);
+    Frame(); // the second sets the velocity last
+    Frame(); // and both move the particle: 2 x 64 / 32
+    EXPECT_FLOAT_EQ(Emitter(id).GetSettings().ParticlePool[0].position.x, 4.0f);
+}
+
+// Settings read into a running emitter take effect at once, but the pool keeps its size until the
+// next Init; tints set for the particles to come leave the live ones alone.
+TEST_F(Emission, ANewPoolSizeWaitsForInitAndTintsCanSpareLiveParticles) {
+    Effect("Two", Settings(R"("MaxParticles": 2, "EmitRate": 32)"));
+    const unsigned id = Spawn("Two");
+    Frame();
+    ParticleEmitter& emitter = Emitter(id);
+    emitter.GetSettings().MaxParticles = 5;
+    EXPECT_EQ(emitter.GetSettings().ParticlePool.size(), 2u);
+    const glm::vec4 green(0.0f, 1.0f, 0.0f, 1.0f);
+    emitter.SetParticleTints(green, false);
+    EXPECT_NE(emitter.GetSettings().ParticlePool[0].tint, green); // alive
+    EXPECT_EQ(emitter.GetSettings().ParticlePool[1].tint, green);
+    emitter.SetParticleTints(green, true);
+    EXPECT_EQ(emitter.GetSettings().ParticlePool[0].tint, green);
+    emitter.Init();
+    EXPECT_EQ(emitter.GetSettings().ParticlePool.size(), 5u);
+}
+
 TEST_F(Emission, ACopyOwnsClonesOfTheComponentsAndStartsRunning) {
     Effect("Burst", Settings(R"("MaxParticles": 3, "EmitRate": 32, "Burst": true)"));
     const unsigned id = Spawn("Burst");

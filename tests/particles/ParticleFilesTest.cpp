@@ -60,16 +60,21 @@ TEST_F(ParticleFiles, BadContentGivesOneLineAndASafeEmitter) {
         {"no component list", "Bad", "Spark", R"({"ParticleComponents": {}})", "has no \"ParticleComponents\"", 0},
         {"sprite name with a folder", "Good", "a/Spark", nullptr, "Refused particle sprite file \"a/Spark\"", 0},
         {"missing sprite file", "Good", "Gone", nullptr, "Unable to open ./Data/ParticleSprites/Gone.json", 0},
+        {"sprite file of a list", "Good", "List", nullptr, "ParticleSprites/List.json does not hold an object", 0},
         {"unknown component type", "Bad", "Spark",
          R"({"ParticleComponents": [{"type": "alphaMod"}, {"type": "ParticleSettings", "MaxParticles": 2,
              "EmitRate": 32, "Burst": true}, {"type": "LifetimeMod", "MaxLifetime": 1}]})",
          "Skipped the unknown particle component \"alphaMod\"", 2},
+        {"pool too large", "Bad", "Spark",
+         R"({"ParticleComponents": [{"type": "ParticleSettings", "MaxParticles": 2000000000, "EmitRate": 0}]})",
+         "\"MaxParticles\" 2000000000 is above the limit of 100000", 0},
         {"element without a type", "Bad", "Spark",
          R"({"ParticleComponents": [7, {"type": "ParticleSettings", "MaxParticles": 2, "EmitRate": 32,
              "Burst": true}, {"type": "LifetimeMod", "MaxLifetime": 1}]})",
          "Skipped an element without a \"type\"", 2},
     };
     Effect("Good", kGood);
+    SpriteFile("List", R"(["Texture", "Spark"])");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.fileText != nullptr)

@@ -1,0 +1,126 @@
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "core/QWEngine.h"
+#include "core/Time.h"
+#include "ecs/ECS.h"
+#include "ecs/Transform.h"
+#include "graphics/QWGfx.h"
+#include "graphics/QWMeshManager.h"
+#include "graphics/QWSpriteSourceManager.h"
+#include "particles/AlphaMod.h"
+#include "particles/LifetimeMod.h"
+#include "particles/ParticleEmitter.h"
+#include "particles/PhysicsMod.h"
+#include "particles/SizeMod.h"
+
+namespace {
+
+constexpr int kParticles = 10000;
+
+double sNow = 0.0;
+
+// One emitter with 10,000 live particles shaped by a lifetime, physics, alpha and size component,
+// in a store with the graphics, sheet and mesh modules registered (no GL context: the draw queues
+// its render calls only).
+class ParticleScene {
+public:
+    ParticleScene() {
+        QWEngine::ClearRegistryForTests();
+        IEngine& engine = QWEngine::Instance();
+        engine.Add(&gfx, QWGfx::Name());
+        engine.Add(&meshes, QWMeshManager::Name());
+        engine.Add(&sources, QWSpriteSourceManager::Name());
+        Time::SetClockSource([] { return sNow; });
+        Step();
+
+        id = ecs->EManager().Create();
+        ecs->EManager().Add(id, "", Transform::TypeName());
+        ecs->AddComponent<Transform>(id);
+        ecs->EManager().Add(id, "", ParticleEmitter::TypeName());
+        emitter = &ecs->AddComponent<ParticleEmitter>(id);
+
+        auto* life = new LifetimeMod();
+        life->MaxLifetime = 1.0e6f;
+        auto* physics = new PhysicsMod();
+        physics->StartSpeed = 50.0f;
+        physics->AngleRange = 360.0f;
+        physics->Acceleration = glm::vec2(0.0f, -10.0f);
+        auto* alpha = new AlphaMod();
+        alpha->initValue = 1.0f;
+        auto* size = new SizeMod();
+        emitter->AddParticleComponent(life);
+        emitter->AddParticleComponent(physics);
+        emitter->AddParticleComponent(alpha);
+        emitter->AddParticleComponent(size);
+
+        EmitterData& settings = emitter->GetSettings();
+        settings.MaxParticles = kParticles;
+        settings.Burst = true;
+        settings.EmitRate = 60.0f; // one pass a frame: it finds the pool full
+        SpriteData& sprite = emitter->GetSprite();
+        sprite.Source = sources.GetSpriteSource("ParticleGlow", 1, 1);
+        sprite.Mesh = meshes.GetMesh(1, 1);
+        emitter->Init();
+        emitter->GetSettings().EmitAccumulator = 1.0f;
+        emitter->Update(Time::DeltaTime()); // the burst fills the pool
+    }
+    ~ParticleScene() {
+        ecs.reset();
+        sources.Shutdown();
+        meshes.Shutdown();
+        QWEngine::ClearRegistryForTests();
+        Time::SetClockSource(nullptr);
+    }
+
+    static void Step() {
+        sNow += 1.0 / 60.0;
+        Time::UpdateDeltaTime();
+    }
+
+    QWGfx gfx;
+    QWMeshManager meshes;
+    QWSpriteSourceManager sources;
+    std::unique_ptr<ECS> ecs = std::make_unique<ECS>();
+    unsigned id = 0;
+    ParticleEmitter* emitter = nullptr;
+};
+
+int LiveCount(const ParticleEmitter& emitter) {
+    int live = 0;
+    for (const Particle& particle : emitter.GetSettings().ParticlePool)
+        live += particle.alive ? 1 : 0;
+    return live;
+}
+
+// One emitter update: age, four components on every live particle, one emission pass.
+void BM_ParticleUpdate(benchmark::State& state) {
+    ParticleScene scene;
+    if (LiveCount(*scene.emitter) != kParticles) {
+        state.SkipWithError("the pool is not full");
+        return;
+    }
+    for (auto _ : state) {
+        scene.emitter->Update(Time::DeltaTime());
+        benchmark::ClobberMemory();
+    }
+    state.counters["live"] = LiveCount(*scene.emitter);
+    state.SetItemsProcessed(state.iterations() * kParticles);
+}
+BENCHMARK(BM_ParticleUpdate)->Unit(benchmark::kMicrosecond);
+
+// One emitter draw: a render call per live particle into the graphics module's queue.
+void BM_ParticleDrawQueue(benchmark::State& state) {
+    ParticleScene scene;
+    for (auto _ : state) {
+        scene.gfx.BeginRender();
+        scene.emitter->Draw();
+        benchmark::DoNotOptimize(scene.gfx.TransparentQueue().size());
+    }
+    state.counters["queued"] = static_cast<double>(scene.gfx.TransparentQueue().size());
+    state.SetItemsProcessed(state.iterations() * kParticles);
+}
+BENCHMARK(BM_ParticleDrawQueue)->Unit(benchmark::kMicrosecond);
+
+} // namespace
