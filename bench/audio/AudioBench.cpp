@@ -1,16 +1,13 @@
 // Main-thread cost of the sound engine's per-frame calls with 32 sounds playing through OpenAL Soft.
-#include <atomic>
 #include <cstdlib>
-#include <new>
 #include <string>
 
 #include <benchmark/benchmark.h>
 
+#include "AllocationCounter.h"
 #include "audio/QWSound.h"
 
 namespace {
-
-std::atomic<size_t> gAllocations{0};
 
 // Without a sound card the benchmark mixes into OpenAL Soft's null device (a real device is kept when
 // ALSOFT_DRIVERS names one).
@@ -32,9 +29,8 @@ struct PlayingWorld {
     ~PlayingWorld() { sound.Shutdown(); }
 };
 
-void ReportAllocations(benchmark::State& state, size_t before) {
-    state.counters["allocs/iter"] =
-        benchmark::Counter(static_cast<double>(gAllocations - before), benchmark::Counter::kAvgIterations);
+void ReportAllocations(benchmark::State& state, long long before) {
+    benchsupport::ReportAllocations(state, "allocs/iter", before);
     state.counters["playing"] = static_cast<double>(QWSound::PlayingSounds().size());
 }
 
@@ -46,7 +42,7 @@ void BM_PostEventAndRender(benchmark::State& state) {
         QWSound::PostEvent("STOP_PLAYER_FOOTSTEP", 1);
         QWSound::RenderAudio();
     }
-    const size_t before = gAllocations;
+    const long long before = benchsupport::Allocations();
     for (auto _ : state) {
         QWSound::PostEvent("PLAY_PLAYER_FOOTSTEP", 1);
         QWSound::PostEvent("STOP_PLAYER_FOOTSTEP", 1);
@@ -60,7 +56,7 @@ BENCHMARK(BM_PostEventAndRender);
 void BM_SetPositionOf32(benchmark::State& state) {
     PlayingWorld world;
     QWSound::SoundPosition at;
-    const size_t before = gAllocations;
+    const long long before = benchsupport::Allocations();
     for (auto _ : state) {
         at.x += 0.5f;
         for (QWSound::GameObjectID id : world.objects)
@@ -71,12 +67,3 @@ void BM_SetPositionOf32(benchmark::State& state) {
 BENCHMARK(BM_SetPositionOf32);
 
 } // namespace
-
-void* operator new(size_t size) {
-    ++gAllocations;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }

@@ -1,26 +1,11 @@
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <optional>
 
+#include "AllocationCounter.h"
 #include "ecs/ECS.h"
 #include "ecs/Transform.h"
 #include "world/Collider.h"
-
-// Counts every heap allocation of the program, to show the per-frame steady state allocates nothing.
-namespace {
-std::atomic<long long> gAllocations{0};
-}
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -51,11 +36,10 @@ void BM_Update(benchmark::State& state) {
     ECS ecs;
     Populate(ecs, static_cast<unsigned>(state.range(0)));
     ecs.Update(); // warm up the buffers
-    const long long before = gAllocations.load();
+    const long long before = benchsupport::Allocations();
     for (auto _ : state)
         ecs.Update();
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+    benchsupport::ReportAllocations(state, "allocs_per_frame", before);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_Update)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
@@ -106,11 +90,10 @@ void BM_ColliderPairPass1000(benchmark::State& state) {
         collider.RidgidbodyType() = static_cast<RidgidBody>(i % 10 == 0 ? 1 : -1); // one mover in ten
     }
     ecs.CheckCollisions();
-    const long long before = gAllocations.load();
+    const long long before = benchsupport::Allocations();
     for (auto _ : state)
         ecs.CheckCollisions();
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+    benchsupport::ReportAllocations(state, "allocs_per_frame", before);
 }
 BENCHMARK(BM_ColliderPairPass1000)->Unit(benchmark::kMicrosecond);
 
@@ -175,11 +158,10 @@ void BM_StorePass(benchmark::State& state) {
     for (long i = 0; i < state.range(0); ++i)
         AddEntity(ecs);
     ecs.Update();
-    const long long before = gAllocations.load();
+    const long long before = benchsupport::Allocations();
     for (auto _ : state)
         ecs.Update();
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+    benchsupport::ReportAllocations(state, "allocs_per_frame", before);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_StorePass)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);

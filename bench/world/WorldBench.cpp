@@ -1,26 +1,10 @@
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "AllocationCounter.h"
 #include "ecs/ECS.h"
 #include "ecs/Transform.h"
 #include "world/Collider.h"
 #include "world/Physics.h"
-
-// Counts every heap allocation of the program, to show the steady state allocates nothing.
-namespace {
-std::atomic<long long> gAllocations{0};
-}
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -56,11 +40,10 @@ void BM_PairPass100Movers1000Passive(benchmark::State& state) {
     }
     ecs.CheckCollisions(); // warm up the buffers
     contacts = 0;
-    const long long before = gAllocations.load();
+    const long long before = benchsupport::Allocations();
     for (auto _ : state)
         ecs.CheckCollisions();
-    state.counters["allocs_per_pass"] =
-        static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+    benchsupport::ReportAllocations(state, "allocs_per_pass", before);
     state.counters["contacts_per_pass"] = static_cast<double>(contacts) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_PairPass100Movers1000Passive)->Unit(benchmark::kMicrosecond);
@@ -75,11 +58,10 @@ void BM_PhysicsUpdate10000(benchmark::State& state) {
     }
     ComponentManager<Physics>* bodies = ecs.GetComponentManager<Physics>();
     bodies->UpdateAll(); // warm up the buffers
-    const long long before = gAllocations.load();
+    const long long before = benchsupport::Allocations();
     for (auto _ : state)
         bodies->UpdateAll();
-    state.counters["allocs_per_pass"] =
-        static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+    benchsupport::ReportAllocations(state, "allocs_per_pass", before);
     state.SetItemsProcessed(state.iterations() * 10000);
 }
 BENCHMARK(BM_PhysicsUpdate10000)->Unit(benchmark::kMicrosecond);

@@ -173,7 +173,7 @@ void Audio::Update(float) {
 // A window without size (minimised, or none at all) leaves the position as it was.
 void Audio::UpdatePosition() {
     int width = 0, height = 0;
-    WindowPort::Current().GetSize(width, height);
+    WindowPort::FrameSize(width, height);
     if (width <= 0 || height <= 0)
         return;
     const vector2D& at = GetComponent<Transform>().Translation();

@@ -64,6 +64,9 @@ const QWControlsManager::ControlList& QWControlsManager::GetActionControls(Input
 }
 
 void QWControlsManager::SwitchCurrentControlSet(std::string_view name) {
+    // Asked every frame: the set already current costs nothing.
+    if (name == mCurrentSet)
+        return;
     if (mControlSets.find(std::string(name)) != mControlSets.end())
         mCurrentSet = std::string(name);
 }

@@ -80,18 +80,25 @@ void QWEngine::Update(float) {
         mTitleTimer = 0.0f;
     }
 
+    // The window's size is read once here and shared by every module for the frame.
+    WindowPort::BeginFrame();
+    struct FrameEnd {
+        ~FrameEnd() { WindowPort::EndFrame(); }
+    } frameEnd;
     for (size_t i = 0; i < mModules.size(); ++i) {
         int width = 1, height = 1;
-        if (window.HasWindow())
-            window.GetSize(width, height);
+        if (WindowPort::Current().HasWindow())
+            WindowPort::FrameSize(width, height);
         if (width != 0 && height != 0) {
             mModules[i].first->Update();
         } else {
             // Minimised: keep the sound engine asleep, the events flowing and the clock running.
             if (QWSound* sound = Get<QWSound>())
                 sound->SuspendAudio();
-            window.PollEvents();
+            WindowPort::Current().PollEvents();
             Time::UpdateDeltaTime();
+            // The events may have brought the window back.
+            WindowPort::RefreshFrameSize();
         }
     }
 }

@@ -18,6 +18,7 @@
 #include "core/QWOptions.h"
 #include "core/Time.h"
 #include "core/UserFolders.h"
+#include "core/WindowPort.h"
 #include "editor/ImGuiLayer.h"
 #include "game/ItemDrops.h"
 #include "graphics/QWCameraController.h"
@@ -160,7 +161,7 @@ void QWSys::Update() {
     // Follow the window size; a window without a size never reaches here (the engine skips us).
     if (window != nullptr) {
         int width = 0, height = 0;
-        glfwGetWindowSize(window, &width, &height);
+        WindowPort::FrameSize(width, height);
         if (width != mWidth || height != mHeight) {
             SetCameraZoom(glm::vec2(static_cast<float>(width), static_cast<float>(height)));
             mWidth = width;
@@ -261,6 +262,7 @@ void QWSys::setResolution(glm::vec2 size) {
         } else {
             glfwSetWindowMonitor(window, nullptr, mWindowX, mWindowY, mWidth, mHeight, 0);
         }
+        WindowPort::RefreshFrameSize();
     }
     SetCameraZoom(size);
 }
@@ -298,6 +300,7 @@ void QWSys::setFullscreen(bool on) {
             glfwGetWindowSize(window, &width, &height);
         glfwSetWindowMonitor(window, nullptr, mWindowX, mWindowY, width, height, 0);
     }
+    WindowPort::RefreshFrameSize();
 }
 
 void QWSys::SetCameraZoom(glm::vec2 size) {

@@ -12,6 +12,11 @@ public:
         if (GLFWwindow* window = glfwGetCurrentContext())
             glfwGetWindowSize(window, &width, &height);
     }
+    void GetFramebufferSize(int& width, int& height) const override {
+        width = height = 0;
+        if (GLFWwindow* window = glfwGetCurrentContext())
+            glfwGetFramebufferSize(window, &width, &height);
+    }
     void SetTitle(const char* title) override {
         if (GLFWwindow* window = glfwGetCurrentContext())
             glfwSetWindowTitle(window, title);
@@ -29,8 +34,41 @@ GlfwWindowPort& GlfwPort() {
 
 WindowPort* gInstalled = nullptr;
 
+// The frame's size, valid while the engine's frame runs (main thread only).
+struct FrameState {
+    bool inFrame = false;
+    int width = 0;
+    int height = 0;
+} gFrame;
+
 } // namespace
 
 WindowPort& WindowPort::Current() { return gInstalled ? *gInstalled : GlfwPort(); }
 
-void WindowPort::Install(WindowPort* port) { gInstalled = port; }
+void WindowPort::Install(WindowPort* port) {
+    gInstalled = port;
+    if (gFrame.inFrame)
+        RefreshFrameSize();
+}
+
+void WindowPort::FrameSize(int& width, int& height) {
+    if (!gFrame.inFrame) {
+        Current().GetFramebufferSize(width, height);
+        return;
+    }
+    width = gFrame.width;
+    height = gFrame.height;
+}
+
+void WindowPort::BeginFrame() {
+    gFrame.inFrame = true;
+    RefreshFrameSize();
+}
+
+void WindowPort::RefreshFrameSize() {
+    gFrame.width = gFrame.height = 0;
+    if (Current().HasWindow())
+        Current().GetFramebufferSize(gFrame.width, gFrame.height);
+}
+
+void WindowPort::EndFrame() { gFrame.inFrame = false; }

@@ -8,6 +8,9 @@ public:
     // False when there is no window at all.
     virtual bool HasWindow() const = 0;
     virtual void GetSize(int& width, int& height) const = 0;
+    // The drawable area in pixels, what GL objects and the viewport are sized in (on a scaled display
+    // it differs from the window size). The window size unless the port knows better.
+    virtual void GetFramebufferSize(int& width, int& height) const { GetSize(width, height); }
     virtual void SetTitle(const char* title) = 0;
     virtual void PollEvents() = 0;
 
@@ -15,4 +18,12 @@ public:
     static WindowPort& Current();
     // Installs a port (null restores the GLFW port). The caller keeps ownership.
     static void Install(WindowPort* port);
+
+    // The drawable size of the current frame, in pixels. The engine reads it from the port once when
+    // its frame starts and shares it; outside the engine's frame it is read from the port right away.
+    static void FrameSize(int& width, int& height);
+    static void BeginFrame();
+    // Reads the size again inside a frame, after something changed the window.
+    static void RefreshFrameSize();
+    static void EndFrame();
 };

@@ -101,7 +101,8 @@ public:
         T* component = *slot;
         *slot = nullptr;
         mIds.Erase(entityId);
-        component->~T();
+        // Every place here holds exactly a T: no need to read the object's own table for its destructor.
+        component->T::~T();
         mFree.push_back(component);
     }
     Component* Get(unsigned entityId) override { return &At(entityId); }

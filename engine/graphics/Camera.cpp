@@ -5,6 +5,7 @@
 #include <GLFW/glfw3.h>
 
 #include "core/QWEngine.h"
+#include "core/WindowPort.h"
 #include "graphics/DebugDraw.h"
 #include "graphics/QWCameraController.h"
 
@@ -116,8 +117,8 @@ glm::vec2 Camera::TranslateVec2(glm::vec2 point) const { return glm::vec2(view *
 
 vector2D Camera::WindowSize() {
     int width = 0, height = 0;
-    if (GLFWwindow* window = glfwGetCurrentContext())
-        glfwGetWindowSize(window, &width, &height);
+    if (glfwGetCurrentContext() != nullptr)
+        WindowPort::FrameSize(width, height);
     return {static_cast<float>(width), static_cast<float>(height)};
 }
 

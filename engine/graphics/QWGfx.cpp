@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <stdexcept>
 
 #include <epoxy/gl.h>
 #define GLFW_INCLUDE_NONE
@@ -12,6 +13,7 @@
 #include "core/Input.h"
 #include "core/QWEngine.h"
 #include "core/QWOptions.h"
+#include "core/WindowPort.h"
 #include "graphics/Camera.h"
 #include "graphics/GLCall.h"
 #include "graphics/PointLightBuffer.h"
@@ -51,10 +53,11 @@ Camera* MainCamera() {
     return cameras != nullptr ? cameras->GetMainCamera() : nullptr;
 }
 
+// The frame's drawable size in pixels; none without a context.
 glm::ivec2 WindowSize() {
     glm::ivec2 size(0);
-    if (GLFWwindow* window = glfwGetCurrentContext())
-        glfwGetWindowSize(window, &size.x, &size.y);
+    if (glfwGetCurrentContext() != nullptr)
+        WindowPort::FrameSize(size.x, size.y);
     return size;
 }
 
@@ -73,13 +76,8 @@ const std::vector<std::string>& QWGfx::FrameBufferNames() {
 }
 
 void QWGfx::Init() {
-    const glm::ivec2 size = WindowSize();
-    mWidth = size.x;
-    mHeight = size.y;
-    // Frame buffers need the window's context.
-    if (glfwGetCurrentContext() != nullptr)
-        for (const std::string& name : FrameBufferNames())
-            mFrameBuffers.insert_or_assign(name, FrameBuffer(mWidth, mHeight, 1));
+    // The frame buffers wait for the first frame: the window may still change its size before then
+    // (maximised or full screen at start).
 
     Action<int>& pause = EventList::PauseGameEvent();
     Action<int>& resume = EventList::ResumeGameEvent();
@@ -96,11 +94,29 @@ void QWGfx::Init() {
 void QWGfx::Update() {
     if (DebugOn() && Input::KeyReleased(KeyPageDown))
         mHideUI = !mHideUI;
+    if (!mFrameBuffersMade) {
+        MakeFrameBuffers();
+        return;
+    }
     const glm::ivec2 size = WindowSize();
     if (size.x != mWidth || size.y != mHeight)
         FollowWindowSize(size.x, size.y);
+}
+
+bool QWGfx::MakeFrameBuffers() {
+    if (mFrameBuffersMade)
+        return true;
+    if (!glcall::HasContext())
+        return false;
+    const glm::ivec2 size = WindowSize();
+    if (size.x <= 0 || size.y <= 0)
+        return false;
+    for (FrameBuffer& buffer : mFrameBuffers)
+        buffer = FrameBuffer(size.x, size.y, 1);
     mWidth = size.x;
     mHeight = size.y;
+    mFrameBuffersMade = true;
+    return true;
 }
 
 void QWGfx::FollowWindowSize(int width, int height) {
@@ -108,9 +124,11 @@ void QWGfx::FollowWindowSize(int width, int height) {
     if (width <= 0 || height <= 0)
         return;
     const glm::vec2 size(static_cast<float>(width), static_cast<float>(height));
-    for (auto& [name, buffer] : mFrameBuffers)
+    for (FrameBuffer& buffer : mFrameBuffers)
         if (buffer.GetDimensions() != size)
             buffer.Resize(size);
+    mWidth = width;
+    mHeight = height;
 }
 
 QWGfx::~QWGfx() {
@@ -129,8 +147,7 @@ void QWGfx::Shutdown() {
 
 void QWGfx::AddRenderCall(const RenderData& data) {
     RenderQueue& queue = data.isUI ? mUIQueue : data.transparent ? mTransparentQueue : mSceneQueue;
-    // A multimap inserts after every entry of an equal key: submission order within a key.
-    queue.emplace(data.uiLayer, data);
+    queue.Add(data.uiLayer, data);
 }
 
 void QWGfx::AddLineRenderCall(const glm::vec4& start, glm::vec4& end, glm::vec4 color, float width,
@@ -167,8 +184,8 @@ void QWGfx::BeginRender() {
     // are dropped here, so the list never outgrows one frame.
     PointLightBuffer::Instance().Clear();
     if (CanDraw()) {
-        Buffer("sceneBuffer").ClearRender();
-        Buffer("lightingBuffer").ClearRender();
+        Buffer(SceneBuffer).ClearRender();
+        Buffer(LightingBuffer).ClearRender();
         ClearDefaultFrameBuffer();
     }
     mLightRendered = false;
@@ -199,8 +216,8 @@ void QWGfx::EndRender() {
 
     HandleDebugKeys();
 
-    unsigned sceneTexture = Buffer(mLightRendered ? "lightingBuffer" : "sceneBuffer").GetTextureID(0);
-    const unsigned bloomTexture = postFx ? Buffer("blurVBuffer").GetTextureID(0) : 0;
+    unsigned sceneTexture = Buffer(mLightRendered ? LightingBuffer : SceneBuffer).GetTextureID(0);
+    const unsigned bloomTexture = postFx ? Buffer(BlurVBuffer).GetTextureID(0) : 0;
 
     QWRenderer* renderer = Renderer();
 
@@ -209,14 +226,14 @@ void QWGfx::EndRender() {
     bool flip = false;
     auto* navigation = QWEngine::Instance().Get<QWNavigationMesh>();
     if (Polymap* polymap = navigation != nullptr ? navigation->GetPolymap() : nullptr) {
-        if (mRunLighting && !mFrameBuffers.empty()) {
-            Buffer("lightingBuffer").BeginRender();
+        if (mRunLighting) {
+            Buffer(LightingBuffer).BeginRender();
             if (renderer != nullptr) {
                 renderer->RenderPolymapLighting(sceneTexture, polymap->FanBufferID(), polymap->MaskBufferID());
                 renderer->RenderPointLighting(sceneTexture);
             }
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            sceneTexture = Buffer("lightingBuffer").GetTextureID(0);
+            sceneTexture = Buffer(LightingBuffer).GetTextureID(0);
         } else if (!mRunLighting) {
             flip = true;
         }
@@ -267,7 +284,7 @@ void QWGfx::RenderDebug(glm::mat4 transform, ColliderType type, glm::vec4 color)
 }
 
 void QWGfx::DrawQueued(const RenderData& data) {
-    Buffer("sceneBuffer").BeginRender();
+    Buffer(SceneBuffer).BeginRender();
     if (QWRenderer* renderer = Renderer(); renderer != nullptr && camera != nullptr) {
         if (data.lit)
             renderer->RenderSceneWithLights(camera, drawDepth, data, false, false, 1.0f);
@@ -278,7 +295,7 @@ void QWGfx::DrawQueued(const RenderData& data) {
 }
 
 void QWGfx::DrawDebugShape(glm::mat4 transform, ColliderType type, glm::vec4 color) {
-    Buffer("sceneBuffer").BeginRender();
+    Buffer(SceneBuffer).BeginRender();
     if (QWRenderer* renderer = Renderer(); renderer != nullptr && camera != nullptr)
         renderer->RenderDebug(camera, transform, type, color);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -288,20 +305,22 @@ void QWGfx::ApplyPostFx() {
     QWRenderer* renderer = Renderer();
     if (renderer == nullptr)
         return;
-    auto pass = [&](const char* target, auto draw) {
+    if (!CanDraw())
+        return;
+    auto pass = [&](BufferId target, auto draw) {
         FrameBuffer& buffer = Buffer(target);
         buffer.ClearRender();
         buffer.BeginRender();
         draw();
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     };
-    auto texture = [&](const char* name) { return Buffer(name).GetTextureID(0); };
-    const unsigned source = texture(mLightRendered ? "lightingBuffer" : "sceneBuffer");
-    pass("brightFilterBuffer", [&] { renderer->RenderBrightFilter(source, kBrightCutoff); });
-    pass("blurHBuffer", [&] { renderer->RenderBlur(texture("brightFilterBuffer"), true); });
-    pass("blurVBuffer", [&] { renderer->RenderBlur(texture("blurHBuffer"), false); });
-    pass("blurHBuffer", [&] { renderer->RenderBlur(texture("blurVBuffer"), true); });
-    pass("blurVBuffer", [&] { renderer->RenderBlur(texture("blurHBuffer"), false); });
+    auto texture = [&](BufferId id) { return Buffer(id).GetTextureID(0); };
+    const unsigned source = texture(mLightRendered ? LightingBuffer : SceneBuffer);
+    pass(BrightFilterBuffer, [&] { renderer->RenderBrightFilter(source, kBrightCutoff); });
+    pass(BlurHBuffer, [&] { renderer->RenderBlur(texture(BrightFilterBuffer), true); });
+    pass(BlurVBuffer, [&] { renderer->RenderBlur(texture(BlurHBuffer), false); });
+    pass(BlurHBuffer, [&] { renderer->RenderBlur(texture(BlurVBuffer), true); });
+    pass(BlurVBuffer, [&] { renderer->RenderBlur(texture(BlurHBuffer), false); });
 }
 
 // The three draws below may run outside a frame: they take the main camera as it is now, never one
@@ -321,7 +340,7 @@ void QWGfx::RenderOutline(const SpriteSource* spriteSource, const Mesh* mesh, co
     if (!CanDraw())
         return;
     camera = MainCamera();
-    Buffer("sceneBuffer").BeginRender();
+    Buffer(SceneBuffer).BeginRender();
     if (QWRenderer* renderer = Renderer(); renderer != nullptr && camera != nullptr)
         renderer->RenderOutline(camera, spriteSource, mesh, model, frame, tint, drawOrder, outline, drawOnTop,
                                 drawDepth);
@@ -333,17 +352,25 @@ void QWGfx::RenderLight(glm::vec2 position, float radius, float ambience, glm::v
         return;
     mLightRendered = true;
     camera = MainCamera();
-    Buffer("lightingBuffer").BeginRender();
+    Buffer(LightingBuffer).BeginRender();
     if (QWRenderer* renderer = Renderer(); renderer != nullptr && camera != nullptr)
-        renderer->RenderLighting(camera, position, radius, Buffer("sceneBuffer").GetTextureID(0), ambience, color);
+        renderer->RenderLighting(camera, position, radius, Buffer(SceneBuffer).GetTextureID(0), ambience, color);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void QWGfx::FrameBufferBeginRender(std::string name) { Buffer(name).BeginRender(); }
+void QWGfx::FrameBufferBeginRender(std::string name) { NamedBuffer(name).BeginRender(); }
 
 void QWGfx::FrameBufferEndRender(std::string name) {
-    (void)Buffer(name);
+    (void)NamedBuffer(name);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+FrameBuffer& QWGfx::NamedBuffer(const std::string& name) {
+    const std::vector<std::string>& names = FrameBufferNames();
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i] == name && MakeFrameBuffers())
+            return mFrameBuffers[i];
+    throw std::out_of_range("no frame buffer \"" + name + "\"");
 }
 
 void QWGfx::CheckError() {
@@ -352,13 +379,16 @@ void QWGfx::CheckError() {
         std::cout << "Error: " << error << std::endl;
 }
 
-bool QWGfx::CanDraw() const { return !mFrameBuffers.empty() && glcall::HasContext(); }
+bool QWGfx::CanDraw() { return MakeFrameBuffers() && glcall::HasContext(); }
 
 GLFWwindow* QWGfx::InitWindow(QWSysInitInfo*) { return glfwGetCurrentContext(); }
 
-const FrameBuffer* QWGfx::GetFrameBuffer(const std::string& name) const {
-    auto found = mFrameBuffers.find(name);
-    return found == mFrameBuffers.end() ? nullptr : &found->second;
+const FrameBuffer* QWGfx::GetFrameBuffer(const std::string& name) {
+    const std::vector<std::string>& names = FrameBufferNames();
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i] == name)
+            return MakeFrameBuffers() ? &mFrameBuffers[i] : nullptr;
+    return nullptr;
 }
 
 void QWGfx::PauseVignette(int) {

@@ -1,7 +1,7 @@
 #pragma once
+#include <array>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -19,7 +19,8 @@ struct QWSysInitInfo;
 // The graphics module: owns the frame buffers of the frame, collects a frame's draw requests in
 // three ordered queues and two debug lists, and draws them at the end of the world step: the scene
 // into "sceneBuffer", the optional bloom chain, the lighting pass, the combine pass to the screen,
-// then the UI queue.
+// then the UI queue. The frame buffers are made once, at the window's size when the first frame
+// (or the first caller) needs them, and follow the window's size from then on.
 class QWGfx : public Module {
 public:
     QWGfx() = default;
@@ -69,7 +70,8 @@ public:
                        const glm::vec4& tint, const DrawOrder& drawOrder, const std::pair<glm::vec4, float>& outline,
                        bool drawOnTop, const bool& unused);
     void RenderLight(glm::vec2 position, float radius, float ambience, glm::vec4 color);
-    // Throws std::out_of_range for a name that is not one of the frame buffers.
+    // Throws std::out_of_range for a name that is not one of the frame buffers, or when there are
+    // none (no context).
     void FrameBufferBeginRender(std::string name);
     void FrameBufferEndRender(std::string name);
     void CheckError();
@@ -83,20 +85,27 @@ public:
     const RenderQueue& UIQueue() const { return mUIQueue; }
     const std::vector<LineRenderData>& DebugLines() const { return mDebugLines; }
     const std::vector<DebugShape>& DebugShapes() const { return mDebugShapes; }
-    // Null when the name is not one of the frame buffers.
-    const FrameBuffer* GetFrameBuffer(const std::string& name) const;
+    // Null when the name is not one of the frame buffers, or when there are none (no context).
+    const FrameBuffer* GetFrameBuffer(const std::string& name);
 
     // The names of the frame buffers, in the order Init creates them.
     static const std::vector<std::string>& FrameBufferNames();
 
 private:
-    // The frame buffers exist and a context is current. Without them the frame and the draws do
-    // nothing, as meshes do without a context.
-    bool CanDraw() const;
+    // The frame buffers, in the order of FrameBufferNames().
+    enum BufferId : unsigned char { SceneBuffer, LightingBuffer, BlurVBuffer, BrightFilterBuffer, BlurHBuffer, kBufferCount };
+
+    // A context is current and the frame buffers exist (they are made here on first need). Without
+    // them the frame and the draws do nothing, as meshes do without a context.
+    bool CanDraw();
+    // Makes the frame buffers at the frame's size, once; false without a context or a size.
+    bool MakeFrameBuffers();
     // Draw with the camera EndRender took for this frame.
     void DrawQueued(const RenderData& data);
     void DrawDebugShape(glm::mat4 transform, ColliderType type, glm::vec4 color);
-    FrameBuffer& Buffer(const std::string& name) { return mFrameBuffers.at(name); }
+    FrameBuffer& Buffer(BufferId id) { return mFrameBuffers[id]; }
+    // The named frame buffer; throws std::out_of_range for another name or when there are none.
+    FrameBuffer& NamedBuffer(const std::string& name);
     void HandleDebugKeys();
     // Resizes every frame buffer whose size differs.
     void FollowWindowSize(int width, int height);
@@ -112,7 +121,8 @@ private:
     bool mSightDebugDraw = false;
     bool mPathfinderDebugDraw = false;
     bool mLightRendered = false;
-    std::unordered_map<std::string, FrameBuffer> mFrameBuffers;
+    std::array<FrameBuffer, kBufferCount> mFrameBuffers;
+    bool mFrameBuffersMade = false;
     int mWidth = 0;
     int mHeight = 0;
     RenderSettings mSettings;

@@ -10,6 +10,7 @@
 
 #include "core/QWEngine.h"
 #include "core/Time.h"
+#include "core/WindowPort.h"
 #include "graphics/Camera.h"
 #include "graphics/Mesh.h"
 #include "graphics/PointLightBuffer.h"
@@ -142,7 +143,7 @@ Camera* QWRenderer::MainCamera() const {
 
 void QWRenderer::SetCameraUniform(const Shader& shader) const {
     if (Camera* camera = MainCamera())
-        shader.setMat4("camera", camera->GetViewTransform());
+        shader.setMat4(Uniform::Camera, camera->GetViewTransform());
 }
 
 void QWRenderer::Init() {
@@ -163,8 +164,8 @@ void QWRenderer::Update() {
 }
 
 void QWRenderer::ReadWindowSize() {
-    if (GLFWwindow* window = glfwGetCurrentContext())
-        glfwGetWindowSize(window, &mWidth, &mHeight);
+    if (glfwGetCurrentContext() != nullptr)
+        WindowPort::FrameSize(mWidth, mHeight);
 }
 
 void QWRenderer::Shutdown() {}
@@ -173,25 +174,52 @@ glm::mat4 QWRenderer::GetProjection(bool flip) const {
     return RenderMath::Projection(mWidth, mHeight, flip);
 }
 
-Shader* QWRenderer::FindShader(const std::string& name) {
+namespace {
+constexpr const char* kProgramNames[] = {"instance",      "default",      "outline",         "lighting",
+                                         "brightFilter",  "blurHorizontal", "blurVertical", "combineFilter",
+                                         "polymapLighting", "pointLighting", "fxaa",         "stencil"};
+} // namespace
+
+QWShaderManager* QWRenderer::CurrentShaders() {
     QWShaderManager* shaders = Find<QWShaderManager>();
-    if (!shaders)
-        return nullptr;
-    if (mMissingShaders.count(name)) {
-        const std::vector<std::string> names = shaders->GetShaderList();
-        if (std::find(names.begin(), names.end(), name) == names.end())
-            return nullptr;
-        mMissingShaders.erase(name);
+    const unsigned generation = shaders != nullptr ? shaders->Generation() : 0;
+    if (shaders != mShaderSource || generation != mShaderGeneration) {
+        mShaderSource = shaders;
+        mShaderGeneration = generation;
+        mPrograms.fill(KeptProgram{});
+        mNamedPrograms.clear();
     }
+    return shaders;
+}
+
+Shader* QWRenderer::FindShader(Program program) {
+    static_assert(std::size(kProgramNames) == kProgramCount);
+    QWShaderManager* shaders = CurrentShaders();
+    if (shaders == nullptr)
+        return nullptr;
+    KeptProgram& kept = mPrograms[static_cast<std::size_t>(program)];
+    if (!kept.found) {
+        kept.shader = shaders->Get(kProgramNames[static_cast<std::size_t>(program)]);
+        kept.found = true;
+    }
+    return kept.shader;
+}
+
+Shader* QWRenderer::FindShader(const std::string& name) {
+    QWShaderManager* shaders = CurrentShaders();
+    if (shaders == nullptr)
+        return nullptr;
+    for (const auto& [keptName, shader] : mNamedPrograms)
+        if (keptName == name)
+            return shader;
     Shader* shader = shaders->Get(name);
-    if (!shader)
-        mMissingShaders.insert(name);
+    mNamedPrograms.emplace_back(name, shader);
     return shader;
 }
 
-Shader* QWRenderer::BeginSamplingPass(const char* name, unsigned texture, const char* sampler) {
+Shader* QWRenderer::BeginSamplingPass(Program program, unsigned texture, Uniform sampler) {
     AlphaBlending();
-    Shader* shader = FindShader(name);
+    Shader* shader = FindShader(program);
     if (!shader)
         return nullptr;
     shader->use();
@@ -222,17 +250,17 @@ void QWRenderer::DrawFullScreenMesh(const Shader& shader, bool cameraUniform) {
 namespace {
 
 void SetSceneUniforms(const Shader& shader, bool drawDepth, const RenderData& data, float time, float alpha) {
-    shader.setVec4("tintColor", data.tint);
-    shader.setInt("drawDepth", drawDepth ? 1 : 0);
-    shader.setFloat("farthestZ", 5000.0f);
-    shader.setFloat("nearestZ", -5000.0f);
-    shader.setFloat("time", time);
-    shader.setFloat("alpha", alpha);
+    shader.setVec4(Uniform::TintColor, data.tint);
+    shader.setInt(Uniform::DrawDepth, drawDepth ? 1 : 0);
+    shader.setFloat(Uniform::FarthestZ, 5000.0f);
+    shader.setFloat(Uniform::NearestZ, -5000.0f);
+    shader.setFloat(Uniform::Time, time);
+    shader.setFloat(Uniform::Alpha, alpha);
 }
 
 void SetDepthUniforms(const Shader& shader, const RenderData& data) {
-    shader.setFloat("inputZ", RenderMath::SceneInputZ(static_cast<int>(data.drawOrder)));
-    shader.setFloat("zOffset", RenderMath::ZOffset(data.depthOffset));
+    shader.setFloat(Uniform::InputZ, RenderMath::SceneInputZ(static_cast<int>(data.drawOrder)));
+    shader.setFloat(Uniform::ZOffset, RenderMath::ZOffset(data.depthOffset));
 }
 
 void SetFrameOffset(const Shader& shader, const SpriteSource* source, int frame) {
@@ -296,15 +324,15 @@ void QWRenderer::RenderScene(Camera* camera, bool drawDepth, const RenderData& d
 
 void QWRenderer::RenderSceneWithLights(Camera* camera, bool drawDepth, const RenderData& data, bool flip, bool ui,
                                        float alpha) {
-    Shader* shader = BeginScenePass(FindShader("instance"), data);
+    Shader* shader = BeginScenePass(FindShader(Program::Instance), data);
     if (!shader)
         return;
 
     SetSceneUniforms(*shader, drawDepth, data, mTime, alpha);
-    shader->setMat4("lightLocation", data.lightLocation);
-    shader->setFloat("DrawDistance", data.drawDistance);
+    shader->setMat4(Uniform::LightLocation, data.lightLocation);
+    shader->setFloat(Uniform::DrawDistance, data.drawDistance);
 
-    shader->setInt("lightCount", UploadTileLights(Find<QWTileLightManager>()));
+    shader->setInt(Uniform::LightCount, UploadTileLights(Find<QWTileLightManager>()));
     SetDepthUniforms(*shader, data);
 
     DrawSceneData(*shader, data, camera, flip, ui);
@@ -312,11 +340,11 @@ void QWRenderer::RenderSceneWithLights(Camera* camera, bool drawDepth, const Ren
 
 void QWRenderer::RenderDebug(Camera* camera, glm::mat4 model, ColliderType type, glm::vec4 color) {
     AlphaBlending();
-    Shader* shader = FindShader("default");
+    Shader* shader = FindShader(Program::Default);
     if (!shader)
         return;
     shader->use();
-    shader->setVec4("tintColor", color);
+    shader->setVec4(Uniform::TintColor, color);
     shader->setTextureOffset(0.0f, 0.0f);
     shader->setFullTransform(model, ViewOf(camera), GetProjection(false));
     if (mQuad) {
@@ -332,17 +360,17 @@ void QWRenderer::RenderOutline(Camera* camera, const SpriteSource* spriteSource,
                                const glm::mat4& model, const int& frame, const glm::vec4&, const DrawOrder& drawOrder,
                                const std::pair<glm::vec4, float>& outline, bool drawOnTop, const bool& drawDepth) {
     AlphaBlending();
-    Shader* shader = FindShader("outline");
+    Shader* shader = FindShader(Program::Outline);
     if (!shader)
         return;
     shader->use();
-    shader->setInt("drawDepth", drawDepth ? 1 : 0);
-    shader->setFloat("farthestZ", 5000.0f);
-    shader->setFloat("nearestZ", -5000.0f);
-    shader->setInt("drawOnTop", drawOnTop ? 1 : 0);
-    shader->setVec4("outlineColor", outline.first);
-    shader->setFloat("outlineThickness", 1.0f + outline.second);
-    shader->setFloat("inputZ", RenderMath::OutlineInputZ(static_cast<int>(drawOrder)));
+    shader->setInt(Uniform::DrawDepth, drawDepth ? 1 : 0);
+    shader->setFloat(Uniform::FarthestZ, 5000.0f);
+    shader->setFloat(Uniform::NearestZ, -5000.0f);
+    shader->setInt(Uniform::DrawOnTop, drawOnTop ? 1 : 0);
+    shader->setVec4(Uniform::OutlineColor, outline.first);
+    shader->setFloat(Uniform::OutlineThickness, 1.0f + outline.second);
+    shader->setFloat(Uniform::InputZ, RenderMath::OutlineInputZ(static_cast<int>(drawOrder)));
     shader->setFullTransform(model, ViewOf(camera), GetProjection(false));
     SetFrameOffset(*shader, spriteSource, frame);
     Mesh* target = mesh ? const_cast<Mesh*>(mesh) : UnitQuad();
@@ -354,18 +382,18 @@ void QWRenderer::RenderOutline(Camera* camera, const SpriteSource* spriteSource,
 void QWRenderer::RenderLighting(Camera* camera, glm::vec2 position, float radius, unsigned texture, float ambience,
                                 glm::vec4 color) {
     SetBlendMode(Maximum);
-    Shader* shader = FindShader("lighting");
+    Shader* shader = FindShader(Program::Lighting);
     if (!shader)
         return;
     shader->use();
-    shader->setVec4("lightColor", color);
-    shader->setInt("isAmbience", ambience > 0.0f ? 1 : 0);
+    shader->setVec4(Uniform::LightColor, color);
+    shader->setInt(Uniform::IsAmbience, ambience > 0.0f ? 1 : 0);
     if (ambience > 0.0f)
-        shader->setFloat("ambience", ambience);
+        shader->setFloat(Uniform::Ambience, ambience);
     glm::mat4 model = glm::translate(glm::mat4(1.0f), glm::vec3(position, 0.0f));
     model = glm::scale(model, glm::vec3(2.0f * radius, 2.0f * radius, 1.0f));
-    shader->setVec4("lightCoords", glm::vec4(position, 0.0f, 1.0f));
-    shader->setFloat("radius", radius);
+    shader->setVec4(Uniform::LightCoords, glm::vec4(position, 0.0f, 1.0f));
+    shader->setFloat(Uniform::Radius, radius);
     shader->setFullTransform(model, ViewOf(camera), GetProjection(false));
     if (Mesh* quad = UnitQuad())
         quad->renderTextureID(texture, 0);
@@ -376,25 +404,25 @@ void QWRenderer::RenderLighting(Camera* camera, glm::vec2 position, float radius
 
 void QWRenderer::RenderBrightFilter(unsigned texture, float cutoff) {
     AlphaBlending();
-    Shader* shader = FindShader("brightFilter");
+    Shader* shader = FindShader(Program::BrightFilter);
     if (!shader)
         return;
     shader->use();
-    shader->setFloat("cutoff", cutoff);
+    shader->setFloat(Uniform::Cutoff, cutoff);
     DrawFullScreen(*shader, false, texture, 0);
     shader->remove();
 }
 
 void QWRenderer::RenderBlur(unsigned texture, bool horizontal) {
     AlphaBlending();
-    Shader* shader = FindShader(horizontal ? "blurHorizontal" : "blurVertical");
+    Shader* shader = FindShader(horizontal ? Program::BlurHorizontal : Program::BlurVertical);
     if (!shader)
         return;
     shader->use();
     if (horizontal)
-        shader->setFloat("targetWidth", static_cast<float>(mWidth));
+        shader->setFloat(Uniform::TargetWidth, static_cast<float>(mWidth));
     else
-        shader->setFloat("targetHeight", static_cast<float>(mHeight));
+        shader->setFloat(Uniform::TargetHeight, static_cast<float>(mHeight));
     DrawFullScreen(*shader, false, texture, 0);
     shader->remove();
 }
@@ -402,18 +430,18 @@ void QWRenderer::RenderBlur(unsigned texture, bool horizontal) {
 void QWRenderer::RenderCombined(const RenderSettings& settings, unsigned texture0, unsigned texture1, float bloom,
                                 bool flip) {
     AlphaBlending();
-    Shader* shader = FindShader("combineFilter");
+    Shader* shader = FindShader(Program::CombineFilter);
     if (!shader)
         return;
     shader->use();
-    shader->setInt("texture0", 0);
-    shader->setInt("texture1", 1);
-    shader->setFloat("bloomValue", bloom);
-    shader->setFloat("chromaAberrationValue", settings.chromaticAberration);
-    shader->setFloat("desaturationValue", settings.desaturation);
-    shader->setFloat("vignetteIntensity", settings.vignette);
-    shader->setVec4("vignetteColor", glm::vec4(settings.vignetteColor, 1.0f));
-    shader->setFloat("alpha", settings.alpha);
+    shader->setInt(Uniform::Texture0, 0);
+    shader->setInt(Uniform::Texture1, 1);
+    shader->setFloat(Uniform::BloomValue, bloom);
+    shader->setFloat(Uniform::ChromaAberrationValue, settings.chromaticAberration);
+    shader->setFloat(Uniform::DesaturationValue, settings.desaturation);
+    shader->setFloat(Uniform::VignetteIntensity, settings.vignette);
+    shader->setVec4(Uniform::VignetteColor, glm::vec4(settings.vignetteColor, 1.0f));
+    shader->setFloat(Uniform::Alpha, settings.alpha);
     shader->setFullTransform(RenderMath::FullScreenModel(mWidth, mHeight, flip), glm::mat4(1.0f),
                              GetProjection(!HasPolymap()));
     if (Mesh* quad = UnitQuad())
@@ -427,7 +455,7 @@ void QWRenderer::RenderPolymapLighting(unsigned sceneTexture, unsigned fanBuffer
 
 void QWRenderer::RenderPolymapLighting(unsigned sceneTexture, unsigned fanBufferID, unsigned maskBufferID,
                                        const PolymapLightData& polymap) {
-    Shader* shader = BeginSamplingPass("polymapLighting", sceneTexture, "samplers");
+    Shader* shader = BeginSamplingPass(Program::PolymapLighting, sceneTexture, Uniform::Samplers);
     if (!shader)
         return;
 
@@ -440,15 +468,15 @@ void QWRenderer::RenderPolymapLighting(unsigned sceneTexture, unsigned fanBuffer
         // The program reads no further than the records uploaded.
         fanCount = std::min(polymap.fanCount, static_cast<int>(polymap.screenRecords.size()));
     }
-    shader->setInt("polymapVertCount", fanCount);
-    shader->setInt("lightmapVertCount", lightMapCount);
-    shader->setFloat("ambience", polymap.ambience);
+    shader->setInt(Uniform::PolymapVertCount, fanCount);
+    shader->setInt(Uniform::LightmapVertCount, lightMapCount);
+    shader->setFloat(Uniform::Ambience, polymap.ambience);
     DrawFullScreenMesh(*shader, true);
     shader->remove();
 }
 
 void QWRenderer::RenderPointLighting(unsigned sceneTexture) {
-    Shader* shader = BeginSamplingPass("pointLighting", sceneTexture, "samplers");
+    Shader* shader = BeginSamplingPass(Program::PointLighting, sceneTexture, Uniform::Samplers);
     if (!shader)
         return;
 
@@ -456,21 +484,21 @@ void QWRenderer::RenderPointLighting(unsigned sceneTexture) {
     const std::size_t count = RenderMath::CopyPointLights(buffer.Mapped(), buffer.GetScreenLights());
     if (buffer.BufferID() != 0)
         glBindBufferBase(GL_SHADER_STORAGE_BUFFER, 0, buffer.BufferID());
-    shader->setInt("lightCount", static_cast<int>(count));
-    shader->setFloat("time", mTime);
+    shader->setInt(Uniform::LightCount, static_cast<int>(count));
+    shader->setFloat(Uniform::Time, mTime);
     DrawFullScreenMesh(*shader, true);
     shader->remove();
 }
 
 void QWRenderer::RenderAA(unsigned texture) {
-    Shader* shader = BeginSamplingPass("fxaa", texture, "tex0");
+    Shader* shader = BeginSamplingPass(Program::Fxaa, texture, Uniform::Tex0);
     if (!shader)
         return;
-    shader->setFloat("rt_w", static_cast<float>(mWidth));
-    shader->setFloat("rt_h", static_cast<float>(mHeight));
+    shader->setFloat(Uniform::RtW, static_cast<float>(mWidth));
+    shader->setFloat(Uniform::RtH, static_cast<float>(mHeight));
     if (Camera* camera = MainCamera()) {
         const glm::vec3 at = camera->GetTranslationVec3();
-        shader->setVec4("posPos", glm::vec4(at.x, at.y, 1.0f, 1.0f));
+        shader->setVec4(Uniform::PosPos, glm::vec4(at.x, at.y, 1.0f, 1.0f));
     }
     DrawFullScreenMesh(*shader, false);
     shader->remove();
@@ -479,9 +507,9 @@ void QWRenderer::RenderAA(unsigned texture) {
 void QWRenderer::RenderStencil(unsigned texture) {
     StartStencilRendering();
     AlphaBlending();
-    if (Shader* shader = FindShader("stencil")) {
+    if (Shader* shader = FindShader(Program::Stencil)) {
         shader->use();
-        shader->setInt("texture0", 0);
+        shader->setInt(Uniform::Texture0, 0);
         DrawFullScreen(*shader, false, texture, 0);
         shader->remove();
     }

@@ -1,7 +1,7 @@
 #pragma once
+#include <array>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -10,11 +10,13 @@
 #include "core/Module.h"
 #include "graphics/LightBufferRecords.h"
 #include "graphics/RenderData.h"
+#include "graphics/Uniform.h"
 
 class Camera;
 class Mesh;
 class Shader;
 class SpriteSource;
+class QWShaderManager;
 
 // The polymap's share of the polymap-lighting pass: its fan records mapped to the screen, the
 // number of its fan records, its light map and its ambience.
@@ -77,10 +79,32 @@ private:
     static void StartStencilRendering();
     static void EndStencilRendering();
 
+    // The programs the passes draw with.
+    enum class Program : unsigned char {
+        Instance,
+        Default,
+        Outline,
+        Lighting,
+        BrightFilter,
+        BlurHorizontal,
+        BlurVertical,
+        CombineFilter,
+        PolymapLighting,
+        PointLighting,
+        Fxaa,
+        Stencil,
+        Count
+    };
+    static constexpr std::size_t kProgramCount = static_cast<std::size_t>(Program::Count);
+
     void ReadWindowSize();
-    // The named program. An unknown name is reported once, not at every draw, and is looked up again
-    // once the shader manager lists it.
+    // The pass's program, found by name once and kept until the shader manager's shaders change. An
+    // unknown name is reported once, not at every draw, and is looked up again once they change.
+    Shader* FindShader(Program program);
+    // The same for a program named by a draw.
     Shader* FindShader(const std::string& name);
+    // Forgets the kept programs when the shader manager (or its set of shaders) changed.
+    QWShaderManager* CurrentShaders();
     bool GamePaused() const;
     bool HasPolymap() const;
     PolymapLightData CurrentPolymapData() const;
@@ -93,9 +117,9 @@ private:
     Shader* BeginScenePass(Shader* fallback, const RenderData& data);
     // Transform, frame offset and stencil state of a scene draw, the draw, and the program released.
     void DrawSceneData(const Shader& shader, const RenderData& data, Camera* camera, bool flip, bool ui);
-    // Alpha blending, the named program in use and `texture` on unit 0 for its sampler; null when
+    // Alpha blending, the pass's program in use and `texture` on unit 0 for its sampler; null when
     // the program is missing.
-    Shader* BeginSamplingPass(const char* name, unsigned texture, const char* sampler);
+    Shader* BeginSamplingPass(Program program, unsigned texture, Uniform sampler);
     // A window-sized quad with y scale -h through the unit mesh, sampling what the pass bound, with
     // the main camera's view as "camera" when asked.
     void DrawFullScreenMesh(const Shader& shader, bool cameraUniform);
@@ -104,5 +128,13 @@ private:
     SpriteSource* mDebugCircle = nullptr;
     Mesh* mQuad = nullptr;
     float mTime = 0.0f;
-    std::unordered_set<std::string> mMissingShaders;
+    // Programs found in the shader manager `mShaderSource` while it had generation `mShaderGeneration`.
+    const QWShaderManager* mShaderSource = nullptr;
+    unsigned mShaderGeneration = 0;
+    struct KeptProgram {
+        bool found = false; // looked up (the shader may still be null: unknown)
+        Shader* shader = nullptr;
+    };
+    std::array<KeptProgram, kProgramCount> mPrograms{};
+    std::vector<std::pair<std::string, Shader*>> mNamedPrograms;
 };

@@ -1,5 +1,6 @@
 #include "graphics/QWShaderManager.h"
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -66,6 +67,7 @@ void QWShaderManager::Shutdown() {
     for (auto& entry : mShaders)
         delete entry.first;
     mShaders.clear();
+    NextGeneration();
     for (Shader* shader : mRetired)
         delete shader;
     mRetired.clear();
@@ -152,6 +154,12 @@ void QWShaderManager::LoadShaders() {
         shader->Read(path);
         mShaders.emplace_back(shader, shader->GetName());
     }
+    NextGeneration();
+}
+
+void QWShaderManager::NextGeneration() {
+    static std::atomic<unsigned> next{0};
+    mGeneration = ++next;
 }
 
 Shader* QWShaderManager::Get(std::string name) {
@@ -246,4 +254,5 @@ void QWShaderManager::DropShaders() {
     for (auto& entry : mShaders)
         mRetired.push_back(entry.first);
     mShaders.clear();
+    NextGeneration();
 }

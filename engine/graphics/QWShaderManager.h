@@ -29,6 +29,9 @@ public:
     void NewShader(std::string name);
     // Rebuilds every listed shader from disk. Shaders handed out before stay alive.
     void Reload();
+    // Changes whenever the set of shaders changes (load, reload, shutdown), never to a value another
+    // manager had: whoever keeps shaders found here looks them up again when it differs.
+    unsigned Generation() const { return mGeneration; }
 
     // The "path" values of list-file text; false when the text is not valid JSON. Elements without
     // a string "path" are skipped.
@@ -42,9 +45,11 @@ public:
 
 private:
     void DropShaders();
+    void NextGeneration();
 
     std::vector<std::pair<Shader*, std::string>> mShaders;
     std::vector<std::string> mPaths;
     // Shaders dropped by a reload: pointers to them stay valid until shutdown.
     std::vector<Shader*> mRetired;
+    unsigned mGeneration = 0;
 };

@@ -1,5 +1,6 @@
 #pragma once
-#include <map>
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -66,5 +67,39 @@ struct RenderSettings {
     float alpha = 1.0f;
 };
 
-// Draws of one frame, keyed by uiLayer: ascending keys, equal keys in submission order.
-using RenderQueue = std::multimap<int, RenderData>;
+// Draws of one frame, keyed by uiLayer: ascending keys, equal keys in submission order. Clearing
+// keeps every entry's storage, and an entry is filled by assignment, so once a frame's worth of
+// entries exists, queueing the same draws again allocates nothing.
+class RenderQueue {
+public:
+    struct Entry {
+        int first = 0;
+        RenderData second;
+    };
+
+    void Add(int key, const RenderData& data) {
+        if (mCount == mEntries.size()) {
+            mEntries.push_back(Entry{key, data});
+        } else {
+            Entry& entry = mEntries[mCount];
+            entry.first = key;
+            entry.second = data;
+        }
+        // After every entry of an equal or lower key; the entries it passes move up by one.
+        auto first = mEntries.begin();
+        auto last = first + static_cast<std::ptrdiff_t>(mCount);
+        auto place = std::upper_bound(first, last, key, [](int k, const Entry& e) { return k < e.first; });
+        std::rotate(place, last, last + 1);
+        ++mCount;
+    }
+    void clear() { mCount = 0; }
+
+    const Entry* begin() const { return mEntries.data(); }
+    const Entry* end() const { return mEntries.data() + mCount; }
+    std::size_t size() const { return mCount; }
+    bool empty() const { return mCount == 0; }
+
+private:
+    std::vector<Entry> mEntries;
+    std::size_t mCount = 0;
+};

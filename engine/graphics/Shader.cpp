@@ -1,5 +1,6 @@
 #include "graphics/Shader.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -57,10 +58,15 @@ void Shader::Read(std::string name) {
         }
         file.close();
     }
+    mLocations.clear();
+    mKnown = MissingUniforms();
     // Stage names become paths: a program with a refused stage name is created but never built.
     bool refused = false;
     for (ShaderSource& source : mSources)
         refused = !ContentName::Accept(source.file, "shader stage", mPath) || refused;
+    // Without a context (tools, benchmarks) the description is all there is: no program is made.
+    if (!glcall::HasContext())
+        return;
     if (refused) {
         mID = GL_GUARDED(glCreateProgram());
         return;
@@ -134,6 +140,39 @@ void Shader::Init(std::vector<ShaderSource> sources) {
     }
     for (GLuint stage : stages)
         glDeleteShader(stage);
+    ReadUniforms();
+}
+
+void Shader::ReadUniforms() {
+    mLocations.clear();
+    mKnown = MissingUniforms();
+    // A program that was never linked has no uniforms to ask about.
+    GLint linked = 0;
+    glGetProgramiv(mID, GL_LINK_STATUS, &linked);
+    if (linked == 0)
+        return;
+    for (std::size_t i = 0; i < kUniformCount; ++i)
+        mKnown[i] = glGetUniformLocation(mID, kUniformNames[i]);
+    GLint count = 0, longest = 0;
+    glGetProgramiv(mID, GL_ACTIVE_UNIFORMS, &count);
+    glGetProgramiv(mID, GL_ACTIVE_UNIFORM_MAX_LENGTH, &longest);
+    std::string name(static_cast<size_t>(std::max(longest, 1)), '\0');
+    for (GLint i = 0; i < count; ++i) {
+        GLsizei length = 0;
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveUniform(mID, static_cast<GLuint>(i), static_cast<GLsizei>(name.size()), &length, &size, &type,
+                           name.data());
+        std::string uniform(name.data(), static_cast<size_t>(length));
+        const GLint location = glGetUniformLocation(mID, uniform.c_str());
+        if (location < 0)
+            continue; // a block member: not set by name
+        // An array is listed as "name[0]"; it is set by its plain name too.
+        if (uniform.size() > 3 && uniform.compare(uniform.size() - 3, 3, "[0]") == 0)
+            mLocations.emplace_back(uniform.substr(0, uniform.size() - 3), location);
+        mLocations.emplace_back(std::move(uniform), location);
+    }
+    std::sort(mLocations.begin(), mLocations.end());
 }
 
 bool Shader::CompileSucceeded(unsigned int stage, const char* stageName, const std::string& file) const {
@@ -169,33 +208,54 @@ void Shader::use() const { GL_GUARDED(glUseProgram(mID)); }
 
 void Shader::remove() const { GL_GUARDED(glUseProgram(0)); }
 
-GLint Shader::Location(const std::string& name) const { return glGetUniformLocation(mID, name.c_str()); }
+GLint Shader::Location(std::string_view name) const {
+    auto at = std::lower_bound(mLocations.begin(), mLocations.end(), name,
+                               [](const auto& entry, std::string_view key) { return entry.first < key; });
+    if (at != mLocations.end() && at->first == name)
+        return at->second;
+    std::string key(name);
+    const GLint location = glGetUniformLocation(mID, key.c_str());
+    mLocations.emplace(at, std::move(key), location);
+    return location;
+}
 
 void Shader::setTextureOffset(float x, float y) const {
     const float offset[2] = {x, y};
-    glUniform2fv(Location("texOffset"), 1, offset);
+    glUniform2fv(Location(Uniform::TexOffset), 1, offset);
 }
 
 void Shader::setFullTransform(glm::mat4 model, glm::mat4 view, glm::mat4 projection) const {
-    setMat4("model", model);
-    setMat4("view", view);
-    setMat4("projection", projection);
+    setMat4(Uniform::Model, model);
+    setMat4(Uniform::View, view);
+    setMat4(Uniform::Projection, projection);
 }
 
-void Shader::setBool(const std::string& name, bool value) const { glUniform1i(Location(name), value ? 1 : 0); }
+void Shader::setBool(std::string_view name, bool value) const { glUniform1i(Location(name), value ? 1 : 0); }
 
-void Shader::setInt(const std::string& name, int value) const { glUniform1i(Location(name), value); }
+void Shader::setInt(std::string_view name, int value) const { glUniform1i(Location(name), value); }
 
-void Shader::setFloat(const std::string& name, float value) const { glUniform1f(Location(name), value); }
+void Shader::setFloat(std::string_view name, float value) const { glUniform1f(Location(name), value); }
 
-void Shader::setMat4(const std::string& name, glm::mat4 value) const {
+void Shader::setMat4(std::string_view name, glm::mat4 value) const {
     glUniformMatrix4fv(Location(name), 1, GL_FALSE, glm::value_ptr(value));
 }
 
-void Shader::setFloat2v(const std::string& name, const float* value) const {
+void Shader::setFloat2v(std::string_view name, const float* value) const {
     glUniform2fv(Location(name), 1, value);
 }
 
-void Shader::setVec4(const std::string& name, glm::vec4 value) const {
+void Shader::setVec4(std::string_view name, glm::vec4 value) const {
     glUniform4fv(Location(name), 1, glm::value_ptr(value));
+}
+
+void Shader::setInt(Uniform uniform, int value) const { glUniform1i(Location(uniform), value); }
+
+void Shader::setFloat(Uniform uniform, float value) const { glUniform1f(Location(uniform), value); }
+
+void Shader::setMat4(Uniform uniform, const glm::mat4& value) const {
+    glUniformMatrix4fv(Location(uniform), 1, GL_FALSE, glm::value_ptr(value));
+}
+
+void Shader::setVec4(Uniform uniform, glm::vec4 value) const {
+    glUniform4fv(Location(uniform), 1, glm::value_ptr(value));
 }

@@ -1,9 +1,14 @@
 #pragma once
+#include <array>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <epoxy/gl.h>
 #include <glm/glm.hpp>
+
+#include "graphics/Uniform.h"
 
 // One stage of a program: its kind and its source file.
 struct ShaderSource {
@@ -14,6 +19,7 @@ struct ShaderSource {
 // One OpenGL program built from a description "./Data/Shaders/<name>.json" and its stage files in
 // "./Data/Shaders/Data/". Problems are printed and the program object is created all the same, but a
 // program with a stage that failed to compile is not linked. The program itself is never deleted.
+// Without a current context only the description is read: there is no program (id 0).
 class Shader {
 public:
     Shader() = default;
@@ -35,12 +41,21 @@ public:
     void remove() const;
     void setTextureOffset(float x, float y) const;
     void setFullTransform(glm::mat4 model, glm::mat4 view, glm::mat4 projection) const;
-    void setBool(const std::string& name, bool value) const;
-    void setInt(const std::string& name, int value) const;
-    void setFloat(const std::string& name, float value) const;
-    void setMat4(const std::string& name, glm::mat4 value) const;
-    void setFloat2v(const std::string& name, const float* value) const;
-    void setVec4(const std::string& name, glm::vec4 value) const;
+    void setBool(std::string_view name, bool value) const;
+    void setInt(std::string_view name, int value) const;
+    void setFloat(std::string_view name, float value) const;
+    void setMat4(std::string_view name, glm::mat4 value) const;
+    void setFloat2v(std::string_view name, const float* value) const;
+    void setVec4(std::string_view name, glm::vec4 value) const;
+    // The same for the renderer's own uniforms, found when the program was linked.
+    void setInt(Uniform uniform, int value) const;
+    void setFloat(Uniform uniform, float value) const;
+    void setMat4(Uniform uniform, const glm::mat4& value) const;
+    void setVec4(Uniform uniform, glm::vec4 value) const;
+    // The uniform's location (-1 when the program has none of that name). The active uniforms are
+    // read once when the program is linked; any other name is asked of OpenGL once and then kept.
+    GLint Location(std::string_view name) const;
+    GLint Location(Uniform uniform) const { return mKnown[static_cast<std::size_t>(uniform)]; }
 
     unsigned int GetID() const { return mID; }
     const std::string& GetName() const { return mName; }
@@ -51,10 +66,19 @@ private:
     void Init(std::vector<ShaderSource> sources);
     // Reports a failed compile with the stage and its file; true when the stage compiled.
     bool CompileSucceeded(unsigned int stage, const char* stageName, const std::string& file) const;
-    GLint Location(const std::string& name) const;
+    void ReadUniforms();
 
     unsigned int mID = 0;
     std::string mName = "unintialized";
     std::string mPath = "unintialized";
     std::vector<ShaderSource> mSources;
+    // Uniform locations of the program, sorted by name.
+    mutable std::vector<std::pair<std::string, GLint>> mLocations;
+    // Locations of the renderer's uniforms; -1 where the program has none (or was never linked).
+    std::array<GLint, kUniformCount> mKnown = MissingUniforms();
+    static std::array<GLint, kUniformCount> MissingUniforms() {
+        std::array<GLint, kUniformCount> none;
+        none.fill(-1);
+        return none;
+    }
 };

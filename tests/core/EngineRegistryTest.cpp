@@ -40,6 +40,7 @@ struct RecordingModule : Module {
 struct FakeWindow : WindowPort {
     bool HasWindow() const override { return present; }
     void GetSize(int& w, int& h) const override {
+        ++sizeReads;
         w = width;
         h = height;
     }
@@ -52,6 +53,28 @@ struct FakeWindow : WindowPort {
     int width = 1920, height = 1080;
     std::string title;
     int titles = 0, polls = 0;
+    mutable int sizeReads = 0;
+};
+
+// A display that scales: the drawable area has twice the window's pixels.
+struct ScaledWindow : FakeWindow {
+    void GetFramebufferSize(int& w, int& h) const override {
+        ++sizeReads;
+        w = width * 2;
+        h = height * 2;
+    }
+};
+
+// Notes the frame size it sees in each update.
+struct SizeProbe : Module {
+    void Init() override {}
+    void Update() override {
+        int w = 0, h = 0;
+        WindowPort::FrameSize(w, h);
+        seen.push_back(std::to_string(w) + "x" + std::to_string(h));
+    }
+    void Shutdown() override {}
+    std::vector<std::string> seen;
 };
 
 double gNow = 0.0;
@@ -257,6 +280,33 @@ TEST_F(EngineTest, TitleIsSetOncePerSecondOfRealTime) {
     }
     EXPECT_EQ(titlesAfter, (std::vector<int>{0, 0, 1, 1, 1, 2}));
     EXPECT_EQ(window.title, "Runeflare");
+}
+
+TEST_F(EngineTest, TheWindowSizeIsReadOncePerFrameAndSharedInDrawablePixels) {
+    SizeProbe probes[4];
+    for (SizeProbe& probe : probes)
+        engine.Add(&probe, "Probe");
+    for (bool scaled : {false, true}) {
+        SCOPED_TRACE(scaled ? "scaled display" : "plain display");
+        ScaledWindow scaledWindow;
+        FakeWindow& port = scaled ? scaledWindow : window;
+        WindowPort::Install(&port);
+        for (SizeProbe& probe : probes)
+            probe.seen.clear();
+        const int before = port.sizeReads;
+        Frame();
+        Frame();
+        EXPECT_EQ(port.sizeReads - before, 2);
+        const std::string expected = scaled ? "3840x2160" : "1920x1080";
+        for (SizeProbe& probe : probes)
+            EXPECT_EQ(probe.seen, (std::vector<std::string>{expected, expected}));
+        // Outside the engine's frame the port is asked directly.
+        int w = 0, h = 0;
+        WindowPort::FrameSize(w, h);
+        EXPECT_EQ(port.sizeReads - before, 3);
+        EXPECT_EQ(std::to_string(w) + "x" + std::to_string(h), expected);
+    }
+    WindowPort::Install(&window);
 }
 
 } // namespace

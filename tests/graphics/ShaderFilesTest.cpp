@@ -93,3 +93,21 @@ TEST(ShaderList, NewShaderNamesMustBePlainFileNames) {
 }
 
 } // namespace
+
+// Tools and benchmarks run the engine without a window: the shipped list and descriptions are read,
+// and no program is made (a GL call without a context would end the process in the GL loader).
+TEST(ShaderWithoutContext, ShippedShadersAreListedWithoutPrograms) {
+    QWShaderManager shaders;
+    shaders.Init();
+    const std::vector<std::string> names = shaders.GetShaderList();
+    EXPECT_GE(names.size(), 12u);
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const Shader* shader = shaders.Get(name);
+        ASSERT_NE(shader, nullptr);
+        EXPECT_EQ(shader->GetID(), 0u);
+        EXPECT_FALSE(shader->GetSources().empty());
+        EXPECT_EQ(shader->Location(Uniform::Model), -1);
+    }
+    shaders.Shutdown();
+}

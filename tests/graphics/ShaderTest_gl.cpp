@@ -177,6 +177,34 @@ TEST_F(ShaderGL, UniformsAreSetOnTheCurrentProgram) {
     EXPECT_EQ(current, 0);
 }
 
+TEST_F(ShaderGL, UniformLocationsMatchTheProgramInEveryNameForm) {
+    temp.Write("Data/Shaders/Data/arrayF.glsl", "#version 440 core\n"
+                                               "uniform vec4 colours[3];\n"
+                                               "uniform float scale;\n"
+                                               "out vec4 result;\n"
+                                               "void main() { result = colours[0] + colours[2] * scale; }\n");
+    WriteShader("array", R"({"name":"array","vertex":"defaultV","fragment":"arrayF"})");
+    Shader shader;
+    testing::internal::CaptureStdout();
+    shader.Read("array");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    shader.use();
+    for (int pass = 0; pass < 2; ++pass) // the second answer comes from what the first kept
+        for (const char* name : {"scale", "colours", "colours[0]", "colours[2]", "colours[1]", "texOffset", "nothere",
+                                 "colours[7]", "scal", ""})
+            EXPECT_EQ(shader.Location(name), glGetUniformLocation(shader.GetID(), name)) << name << " pass " << pass;
+    EXPECT_GE(shader.Location("colours[2]"), 0);
+    shader.setVec4("colours[2]", {1.0f, 2.0f, 3.0f, 4.0f});
+    shader.setFloat("scale", 0.5f);
+    float colour[4] = {};
+    glGetUniformfv(shader.GetID(), glGetUniformLocation(shader.GetID(), "colours[2]"), colour);
+    EXPECT_FLOAT_EQ(colour[3], 4.0f);
+    float scale = 0.0f;
+    glGetUniformfv(shader.GetID(), glGetUniformLocation(shader.GetID(), "scale"), &scale);
+    EXPECT_FLOAT_EQ(scale, 0.5f);
+    shader.remove();
+}
+
 // Shader manager ------------------------------------------------------------------------------
 
 TEST_F(ShaderGL, ManagerLoadsTheListInOrderAndFindsShadersByName) {
