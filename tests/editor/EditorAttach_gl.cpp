@@ -7,6 +7,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,6 +59,20 @@ TEST(EditorAttach, GraveKeyAttachesTheEditorOverTheRunningGame) {
     EXPECT_TRUE(Time::IsFrozen());
     for (int frame = 0; frame < 4; ++frame)
         engine.Update(0.0f);
+
+    // Black at 20 px, Bold at 18 px (the default) and Black again at 17 px; without the font files,
+    // ImGui's own font alone.
+    const ImGuiIO& io = ImGui::GetIO();
+    if (std::filesystem::exists("Fonts/AlegreyaSans-Black.ttf") && std::filesystem::exists("Fonts/AlegreyaSans-Bold.ttf")) {
+        ASSERT_EQ(io.Fonts->Fonts.Size, 3);
+        EXPECT_FLOAT_EQ(io.Fonts->Fonts[0]->FontSize, 20.0f);
+        EXPECT_EQ(io.FontDefault, io.Fonts->Fonts[1]);
+        EXPECT_FLOAT_EQ(io.FontDefault->FontSize, 18.0f);
+        EXPECT_EQ(layer->SmallBlackFont(), io.Fonts->Fonts[2]);
+        EXPECT_FLOAT_EQ(layer->SmallBlackFont()->FontSize, 17.0f);
+    } else {
+        EXPECT_EQ(io.Fonts->Fonts.Size, 1);
+    }
 
     EXPECT_TRUE(Drawn("DockSpace Demo"));
     EXPECT_TRUE(Drawn("Console"));
