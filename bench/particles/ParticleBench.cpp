@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "AllocationCounter.h"
 #include "core/QWEngine.h"
 #include "core/Time.h"
 #include "ecs/ECS.h"
@@ -101,10 +102,12 @@ void BM_ParticleUpdate(benchmark::State& state) {
         state.SkipWithError("the pool is not full");
         return;
     }
+    const long long before = benchsupport::Allocations();
     for (auto _ : state) {
         scene.emitter->Update(Time::DeltaTime());
         benchmark::ClobberMemory();
     }
+    benchsupport::ReportAllocations(state, "allocs_per_update", before);
     state.counters["live"] = LiveCount(*scene.emitter);
     state.SetItemsProcessed(state.iterations() * kParticles);
 }
@@ -113,11 +116,15 @@ BENCHMARK(BM_ParticleUpdate)->Unit(benchmark::kMicrosecond);
 // One emitter draw: a render call per live particle into the graphics module's queue.
 void BM_ParticleDrawQueue(benchmark::State& state) {
     ParticleScene scene;
+    scene.gfx.BeginRender();
+    scene.emitter->Draw(); // the queue's entries are made once
+    const long long before = benchsupport::Allocations();
     for (auto _ : state) {
         scene.gfx.BeginRender();
         scene.emitter->Draw();
         benchmark::DoNotOptimize(scene.gfx.TransparentQueue().size());
     }
+    benchsupport::ReportAllocations(state, "allocs_per_draw", before);
     state.counters["queued"] = static_cast<double>(scene.gfx.TransparentQueue().size());
     state.SetItemsProcessed(state.iterations() * kParticles);
 }
