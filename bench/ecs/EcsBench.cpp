@@ -107,8 +107,8 @@ struct Idle : Component {
 
 void AddEntity(ECS& ecs) {
     const unsigned id = ecs.EManager().Create();
-    ecs.EManager().Add(id, "", "Transform");
-    ecs.EManager().Add(id, "", "Idle");
+    ecs.EManager().Add<Transform>(id, "");
+    ecs.EManager().Add<Idle>(id, "");
     ecs.AddComponent<Transform>(id);
     ecs.AddComponent<Idle>(id);
 }

@@ -11,6 +11,7 @@
 
 #include "core/Time.h"
 #include "ecs/Component.h"
+#include "ecs/ComponentTypes.h"
 #include "ecs/EntityManager.h"
 #include "ecs/IdSet.h"
 #include "ecs/IdTable.h"
@@ -28,6 +29,8 @@ class IComponentManager {
 public:
     virtual ~IComponentManager() {}
     virtual std::string_view TypeName() const = 0;
+    // The ComponentTypes index of TypeName().
+    virtual std::uint32_t TypeIndex() const = 0;
     virtual void Remove(unsigned entityId) = 0;
     virtual Component* Get(unsigned entityId) = 0;
     virtual void CloneFrom(IComponentManager* source, unsigned sourceId, unsigned targetId) = 0;
@@ -94,6 +97,7 @@ public:
     }
 
     std::string_view TypeName() const override { return T::TypeName(); }
+    std::uint32_t TypeIndex() const override { return ComponentTypes::IndexOf<T>(); }
     void Remove(unsigned entityId) override {
         T** slot = mSlots.Find(entityId);
         if (slot == nullptr || *slot == nullptr)

@@ -46,28 +46,11 @@ EntityManager& StoreEntities(ECS* ecs) { return ecs->EManager(); }
 
 ECS* ECS::FromSerial(uint64_t serial) { return StoreSerials::Find(serial); }
 
-namespace {
-struct TypeRegistry {
-    std::mutex mutex;
-    std::unordered_map<std::string, size_t> indices;
-};
-TypeRegistry& Types() {
-    static TypeRegistry registry;
-    return registry;
-}
-} // namespace
-
-size_t ECS::TypeIndex(std::string_view typeName) {
-    TypeRegistry& types = Types();
-    std::lock_guard<std::mutex> lock(types.mutex);
-    return types.indices.try_emplace(std::string(typeName), types.indices.size()).first->second;
-}
+size_t ECS::TypeIndex(std::string_view typeName) { return ComponentTypes::Index(typeName); }
 
 size_t ECS::FindTypeIndex(std::string_view typeName) {
-    TypeRegistry& types = Types();
-    std::lock_guard<std::mutex> lock(types.mutex);
-    auto found = types.indices.find(std::string(typeName));
-    return found == types.indices.end() ? kNoType : found->second;
+    const std::uint32_t index = ComponentTypes::Find(typeName);
+    return index == ComponentTypes::kNone ? kNoType : index;
 }
 
 ECS::ECS() { mSerial = StoreSerials::Register(this); }
@@ -140,7 +123,7 @@ void ECS::CloneEntity(unsigned id, std::string_view name, ECS& source, unsigned 
         factory->Create(type, handle);
         IComponentManager* to = GetIComponentManager(type);
         to->CloneFrom(from, sourceId, id);
-        mEntities.Add(id, std::string(name), type);
+        mEntities.AddIndex(id, std::string(name), to->TypeIndex());
         if (to->TypeName() == Children::TypeName())
             RebuildChildren(id, source, sourceId);
     }
@@ -214,7 +197,7 @@ void ECS::RebuildChildren(unsigned id, ECS& source, unsigned sourceId) {
         GetComponentManager<Owner>()->Add(child.ID()).OwnerID(id);
         // The parent's component may have moved while the child was built; look it up again.
         GetComponent<Children>(id).UpdateChildren(child.ID(), archetype, object);
-        mEntities.Add(child.ID(), child.Name(), Owner::TypeName());
+        mEntities.Add<Owner>(child.ID(), child.Name());
     }
 }
 
@@ -251,7 +234,7 @@ struct ECS::TypeList {
     TypeList(ECS& ecs, unsigned id) : TypeList(ecs) { *types = ecs.mEntities.ComponentList(id); }
     ~TypeList() { --ecs.mTypeListDepth; }
     ECS& ecs;
-    std::vector<std::string>* types;
+    std::vector<std::uint32_t>* types;
 };
 
 void ECS::RemoveComponentFrommanager(unsigned id, std::string_view typeName) {
@@ -259,8 +242,9 @@ void ECS::RemoveComponentFrommanager(unsigned id, std::string_view typeName) {
         // Like any question about its list, this records the id when it had none.
         if (!mEntities.EntityExists(id))
             mEntities.Add(id, std::string_view());
-        const std::vector<std::string>& list = mEntities.ComponentList(id);
-        if (std::find(list.begin(), list.end(), typeName) == list.end())
+        const std::vector<std::uint32_t>& list = mEntities.ComponentList(id);
+        const std::uint32_t type = ComponentTypes::Find(typeName);
+        if (type == ComponentTypes::kNone || std::find(list.begin(), list.end(), type) == list.end())
             return;
         for (const auto& manager : mManagers)
             if (manager && manager->TypeName() == typeName)
@@ -271,8 +255,8 @@ void ECS::RemoveComponentFrommanager(unsigned id, std::string_view typeName) {
     // Every type at once: the list is taken whole, then its components are removed in its order.
     TypeList taken(*this);
     mEntities.TakeComponentList(id, *taken.types);
-    for (const std::string& type : *taken.types)
-        if (IComponentManager* manager = GetIComponentManager(type))
+    for (std::uint32_t type : *taken.types)
+        if (IComponentManager* manager = ManagerOfType(type))
             manager->Remove(id);
 }
 
@@ -337,9 +321,9 @@ void ECS::ShutdownAndRemoveAll(unsigned id) {
     });
     if (anyShutdown) {
         TypeList copy(*this, id);
-        const std::vector<std::string>& types = *copy.types;
-        for (const std::string& type : types) {
-            IComponentManager* manager = GetIComponentManager(type);
+        const std::vector<std::uint32_t>& types = *copy.types;
+        for (std::uint32_t type : types) {
+            IComponentManager* manager = ManagerOfType(type);
             if (manager != nullptr && manager->Shutdowns() && manager->Has(id))
                 manager->Get(id)->Shutdown();
         }
@@ -348,7 +332,7 @@ void ECS::ShutdownAndRemoveAll(unsigned id) {
             IComponentManager* manager = mManagers[i].get();
             if (manager == nullptr || !manager->Shutdowns() || !manager->Has(id))
                 continue;
-            if (std::find(types.begin(), types.end(), manager->TypeName()) == types.end())
+            if (std::find(types.begin(), types.end(), manager->TypeIndex()) == types.end())
                 manager->Get(id)->Shutdown();
         }
     }

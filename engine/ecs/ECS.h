@@ -82,8 +82,7 @@ public:
     static constexpr size_t kNoType = static_cast<size_t>(-1);
     template <class T>
     static size_t TypeIndexOf() {
-        static const size_t index = TypeIndex(T::TypeName());
-        return index;
+        return ComponentTypes::IndexOf<T>();
     }
 
     template <class T>
@@ -142,6 +141,10 @@ private:
     void RebuildChildren(unsigned id, ECS& source, unsigned sourceId);
     void RemoveEveryComponent(unsigned id);
     void AddManager(std::unique_ptr<IComponentManager> manager, size_t typeIndex);
+    // The manager of a type index; null when this store has none.
+    IComponentManager* ManagerOfType(std::uint32_t typeIndex) const {
+        return typeIndex < mByType.size() ? mByType[typeIndex] : nullptr;
+    }
     struct TypeList;
 
     ThreadPool mPool;
@@ -157,7 +160,7 @@ private:
     std::vector<unsigned> mDoomed;
     std::vector<unsigned> mIdScratch;
     std::vector<ColliderEntry> mColliders;
-    std::deque<std::vector<std::string>> mTypeLists;
+    std::deque<std::vector<std::uint32_t>> mTypeLists;
     size_t mTypeListDepth = 0;
 };
 

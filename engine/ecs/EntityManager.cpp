@@ -30,6 +30,10 @@ EntityManager::Record& EntityManager::Listed(unsigned id) {
 }
 
 void EntityManager::Add(unsigned id, std::string name, std::string_view type) {
+    AddIndex(id, std::move(name), type.empty() ? ComponentTypes::kNone : ComponentTypes::Index(type));
+}
+
+void EntityManager::AddIndex(unsigned id, std::string name, std::uint32_t type) {
     Record& record = Listed(id);
     AddType(record, type);
     if (!name.empty())
@@ -45,9 +49,14 @@ void EntityManager::Add(unsigned id, std::string name, std::string_view type) {
 void EntityManager::Add(unsigned id, std::string_view type) { AddType(Listed(id), type); }
 
 void EntityManager::AddType(Record& record, std::string_view type) {
+    if (!type.empty())
+        AddType(record, ComponentTypes::Index(type));
+}
+
+void EntityManager::AddType(Record& record, std::uint32_t type) {
     auto& list = record.components;
-    if (!type.empty() && std::find(list.begin(), list.end(), type) == list.end())
-        list.emplace_back(type);
+    if (type != ComponentTypes::kNone && std::find(list.begin(), list.end(), type) == list.end())
+        list.push_back(type);
 }
 
 void EntityManager::AddArchtype(unsigned id, std::string archetype) {
@@ -55,8 +64,11 @@ void EntityManager::AddArchtype(unsigned id, std::string archetype) {
         entityArchetypes.try_emplace(id, std::move(archetype));
 }
 
-void EntityManager::RemoveComponentFromList(unsigned id, std::string_view type) {
+void EntityManager::RemoveComponentFromList(unsigned id, std::string_view name) {
     auto& list = Listed(id).components;
+    const std::uint32_t type = ComponentTypes::Find(name);
+    if (type == ComponentTypes::kNone)
+        return;
     auto found = std::find(list.begin(), list.end(), type);
     if (found != list.end())
         list.erase(found);
@@ -126,15 +138,25 @@ void EntityManager::SetEntityState(unsigned id, bool active) {
                                                     : (record.flags | kActiveKnown) & ~kActive);
 }
 
-std::vector<std::string> EntityManager::Components(unsigned id) { return Listed(id).components; }
+namespace {
+std::vector<std::string> TypeNames(const std::vector<std::uint32_t>& types) {
+    std::vector<std::string> names;
+    names.reserve(types.size());
+    for (std::uint32_t type : types)
+        names.emplace_back(ComponentTypes::Name(type));
+    return names;
+}
+} // namespace
 
-const std::vector<std::string>& EntityManager::ComponentList(unsigned id) const {
-    static const std::vector<std::string> none;
+std::vector<std::string> EntityManager::Components(unsigned id) { return TypeNames(Listed(id).components); }
+
+const std::vector<std::uint32_t>& EntityManager::ComponentList(unsigned id) const {
+    static const std::vector<std::uint32_t> none;
     const Record* record = mRecords.Find(id);
     return Has(record, kListed) ? record->components : none;
 }
 
-void EntityManager::TakeComponentList(unsigned id, std::vector<std::string>& out) {
+void EntityManager::TakeComponentList(unsigned id, std::vector<std::uint32_t>& out) {
     out.clear();
     out.swap(Listed(id).components);
 }
@@ -147,7 +169,7 @@ EntityManager::ComponentTable EntityManager::ID() const {
     ComponentTable table;
     mRecords.ForEach([&](unsigned id, const Record& record) {
         if ((record.flags & kListed) != 0)
-            table.emplace(id, record.components);
+            table.emplace(id, TypeNames(record.components));
     });
     return table;
 }

@@ -6,12 +6,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ecs/ComponentTypes.h"
 #include "ecs/IdSet.h"
 #include "ecs/IdTable.h"
 
-// The entity ids of one store and five facts per id: component type names, name, archetype name,
-// destroy mark and active flag. Ids start at 1; freed ids are reused, last freed first. The per-id
-// facts a pass reads live together in one record, found in constant time; asking never records.
+// The entity ids of one store and five facts per id: component types, name, archetype name, destroy
+// mark and active flag. Ids start at 1; freed ids are reused, last freed first. The per-id facts a
+// pass reads live together in one record, found in constant time; asking never records. Component
+// types are kept as their ComponentTypes indices; the name-based calls translate.
 class EntityManager {
 public:
     using ComponentTable = std::unordered_map<unsigned, std::vector<std::string>>;
@@ -22,6 +24,12 @@ public:
     unsigned Create();
     void Add(unsigned id, std::string name, std::string_view type);
     void Add(unsigned id, std::string_view type);
+    // As Add(id, name, T::TypeName()), without going through the name.
+    template <class T>
+    void Add(unsigned id, std::string name) {
+        AddIndex(id, std::move(name), ComponentTypes::IndexOf<T>());
+    }
+    void AddIndex(unsigned id, std::string name, std::uint32_t type);
     void AddArchtype(unsigned id, std::string archetype);
     void RemoveComponentFromList(unsigned id, std::string_view type);
 
@@ -38,11 +46,12 @@ public:
     void SetEntityState(unsigned id, bool active);
 
     std::vector<std::string> Components(unsigned id);
-    // The recorded component types without copying them or recording the id; empty for an unknown id.
-    const std::vector<std::string>& ComponentList(unsigned id) const;
-    // Moves the recorded types into `out` (emptied first; its storage goes to the id's list), leaving
-    // the id listed with no types.
-    void TakeComponentList(unsigned id, std::vector<std::string>& out);
+    // The recorded component type indices without copying them or recording the id; empty for an
+    // unknown id.
+    const std::vector<std::uint32_t>& ComponentList(unsigned id) const;
+    // Moves the recorded type indices into `out` (emptied first; its storage goes to the id's list),
+    // leaving the id listed with no types.
+    void TakeComponentList(unsigned id, std::vector<std::uint32_t>& out);
     // Whether a pass runs the id's components: not destroyed and, with checkActive, active.
     bool Runs(unsigned id, bool checkActive) const {
         const Record* record = mRecords.Find(id);
@@ -74,13 +83,14 @@ private:
         kActive = 16,     // ... and it is set
     };
     struct Record {
-        std::vector<std::string> components;
+        std::vector<std::uint32_t> components;
         std::uint8_t flags = 0;
     };
     bool Has(const Record* record, std::uint8_t flag) const { return record != nullptr && (record->flags & flag) != 0; }
     // The id's record, listed (with an empty component list) when it was not.
     Record& Listed(unsigned id);
     void AddType(Record& record, std::string_view type);
+    void AddType(Record& record, std::uint32_t type);
     void Recheck(unsigned id, const Record& record);
 
     IdTable<Record> mRecords;

@@ -255,6 +255,21 @@ TEST_F(Store, DestroyEntityShutsDownAndRemovesUnlistedComponentsToo) {
     EXPECT_FALSE(ecs.EManager().EntityExists(id));
 }
 
+TEST_F(Store, TypesRecordedByTypeOrByNameShareOneListInItsOrder) {
+    const unsigned id = ecs.EManager().Create();
+    ecs.AddComponent<Prio2>(id);
+    ecs.AddComponent<Updater>(id);
+    ecs.EManager().Add<Prio2>(id, "Crate");
+    ecs.EManager().Add(id, "", "Updater");
+    ecs.EManager().Add(id, "", "Prio2"); // already listed
+    EXPECT_EQ(ecs.EManager().Components(id), (std::vector<std::string>{"Prio2", "Updater"}));
+    EXPECT_EQ(ecs.EManager().GetNameByID(id), "Crate");
+    // Shut down in the list's order (not the managers'), once each, then gone.
+    ecs.DestroyEntity(id);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"Prio2.shutdown:1", "Updater.shutdown:1"}));
+    EXPECT_FALSE(ecs.HasComponent<Prio2>(id) || ecs.HasComponent<Updater>(id));
+}
+
 TEST_F(Store, RemoveComponentByNameOrAll) {
     const unsigned id = Spawn({"Plain", "Updater"}, "Box");
     ecs.RemoveComponentFrommanager(id, "Plain");

@@ -50,6 +50,32 @@ TEST(EntityManager, AddRecordsTypesOnceAndKeepsTheFirstName) {
     EXPECT_FALSE(em.IsDestroyed(7));
 }
 
+namespace {
+struct Hinge {
+    static std::string_view TypeName() { return "Hinge"; }
+};
+} // namespace
+
+TEST(EntityManager, TypedAddIsTheNamedAddWithoutTheName) {
+    EntityManager em;
+    em.Add<Hinge>(4, "Gate");
+    em.Add(4, "", "Latch");
+    em.Add(4, "", "Hinge");
+    em.Add<Hinge>(4, "Other");
+    EXPECT_EQ(em.Components(4), (std::vector<std::string>{"Hinge", "Latch"}));
+    EXPECT_EQ(em.GetNameByID(4), "Gate");
+    EXPECT_FALSE(em.IsDestroyed(4));
+    EXPECT_TRUE(em.IsActive(4));
+    EXPECT_EQ(em.ID().at(4), (std::vector<std::string>{"Hinge", "Latch"}));
+
+    em.RemoveComponentFromList(4, "Hinge");
+    em.RemoveComponentFromList(4, "NoTypeEverHadThisName");
+    EXPECT_EQ(em.Components(4), std::vector<std::string>{"Latch"});
+    // Asking about a name does not number it.
+    EXPECT_EQ(ComponentTypes::Find("NoTypeEverHadThisName"), ComponentTypes::kNone);
+    EXPECT_EQ(ComponentTypes::Name(ComponentTypes::Find("Latch")), "Latch");
+}
+
 TEST(EntityManager, DestroyMarkLifecycle) {
     EntityManager em;
     EXPECT_TRUE(em.IsDestroyed(3));
