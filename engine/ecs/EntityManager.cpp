@@ -55,8 +55,12 @@ void EntityManager::AddType(Record& record, std::string_view type) {
 
 void EntityManager::AddType(Record& record, std::uint32_t type) {
     auto& list = record.components;
-    if (type != ComponentTypes::kNone && std::find(list.begin(), list.end(), type) == list.end())
-        list.push_back(type);
+    if (type == ComponentTypes::kNone || std::find(list.begin(), list.end(), type) != list.end())
+        return;
+    // Room for a typical entity's few types at once, instead of growing one by one.
+    if (list.capacity() == 0)
+        list.reserve(4);
+    list.push_back(type);
 }
 
 void EntityManager::AddArchtype(unsigned id, std::string archetype) {
