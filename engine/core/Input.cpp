@@ -137,8 +137,8 @@ glm::vec2 Input::MouseTranslation() {
     const float y = static_cast<float>(dy);
 
     auto* sys = QWEngine::Instance().Get<QWSys>();
-    if (ImGuiLayer* layer = sys ? sys->GetGuiLayer() : nullptr; layer && !layer->maximizeOnPlay)
-        return {x - layer->gameViewCenterX, layer->gameViewCenterY - y};
+    if (ImGuiLayer* layer = sys ? sys->GetGuiLayer() : nullptr; layer && !layer->mMaximizeOnPlay)
+        return {x - layer->mViewCenter.x, layer->mViewCenter.y - y};
     return {x - w / 2.0f, -(y - h / 2.0f)};
 }
 

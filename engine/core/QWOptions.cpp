@@ -124,8 +124,8 @@ bool QWOptions::ReadText(const std::string& text) {
         mStyle = style->GetInt();
         if (sys != nullptr && sys->GetGuiLayer() != nullptr) {
             ImGuiLayer* layer = sys->GetGuiLayer();
-            layer->style = static_cast<ImGuiLayer::Style>(mStyle);
-            layer->setColors(layer->style, 1.0f);
+            layer->mStyle = static_cast<ImGuiLayer::Style>(mStyle);
+            layer->setColors(layer->mStyle, 1.0f);
         }
     }
 
@@ -156,7 +156,7 @@ bool QWOptions::WriteJson(rapidjson::StringBuffer& buffer) const {
     QWSys* sys = System();
     // Without an editor layer the theme read from the file is kept.
     const int style =
-        sys != nullptr && sys->GetGuiLayer() != nullptr ? static_cast<int>(sys->GetGuiLayer()->style) : mStyle;
+        sys != nullptr && sys->GetGuiLayer() != nullptr ? static_cast<int>(sys->GetGuiLayer()->mStyle) : mStyle;
 
     rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
     bool ok = writer.StartObject();

@@ -127,9 +127,9 @@ void QWSys::FrameStart() {
     GLFWwindow* window = Window();
     if (window != nullptr && !glfwWindowShouldClose(window)) {
         if (mGuiLayer != nullptr) {
-            if (!mGuiLayer->maximizeOnPlay || Time::IsFrozen()) {
+            if (!mGuiLayer->mMaximizeOnPlay || Time::IsFrozen()) {
                 mGuiLayer->Update();
-                mGuiLayer->GetPannel().Pannel();
+                mGuiLayer->DrawPanel();
                 mGuiLayer->Render();
             } else if (KeyDown(KeyEscape)) {
                 // The scene view's StopPlay() ends play here once the editor is in.

@@ -1,7 +1,207 @@
 #include "editor/ImGuiPannel.h"
 
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <iostream>
+#include <vector>
+
+#include "core/Input.h"
+#include "core/QWEngine.h"
+#include "core/QWOptions.h"
+#include "core/QWSys.h"
 #include "core/Time.h"
+#include "ecs/ECS.h"
+#include "ecs/ECSArchetype.h"
+#include "editor/ChangeLog.h"
+#include "editor/ContentBrowserPannel.h"
+#include "editor/FileOpener.h"
+#include "editor/ImGuiLayer.h"
+#include "editor/LayerScripts.h"
+#include "editor/Script.h"
+#include "scene/QWSceneManager.h"
+#include "scene/Scene.h"
 
-void ImGuiPannel::Init() { Time::Freeze(); }
+namespace {
+constexpr int kPageUp = 266;
+constexpr int kF1 = 290;
+constexpr int kLeftControl = 341;
+// An autosave interval of zero, below zero or NaN would rewrite every layer every frame.
+constexpr float kShortestAutosave = 1.0f;
 
-void ImGuiPannel::Pannel() {}
+} // namespace
+
+ImGuiPannel::ImGuiPannel(unsigned gameViewTexture)
+    : mContentBrowser(new ContentBrowserPannel(this)), mGameViewTexture(gameViewTexture) {}
+
+ImGuiPannel::~ImGuiPannel() {
+    delete mContentBrowser;
+    delete mEditArchetypes;
+    delete mEditECS;
+}
+
+void ImGuiPannel::Init(IEngine* engine) {
+    mEngine = engine;
+    // The modules are found once: the editor frame looks nothing up by name.
+    mOptions = engine != nullptr ? engine->Get<QWOptions>() : nullptr;
+    mScenes = engine != nullptr ? engine->Get<QWSceneManager>() : nullptr;
+    mSys = engine != nullptr ? engine->Get<QWSys>() : nullptr;
+    if (mEditECS == nullptr)
+        mEditECS = new ECS();
+    if (mEditArchetypes == nullptr)
+        mEditArchetypes = new ECSArchetype();
+    Time::Freeze();
+}
+
+void ImGuiPannel::ConsoleLine(const std::string& line) {
+    mConsole += line;
+    mConsole += '\n';
+}
+
+void ImGuiPannel::Pannel() {
+    if (Input::KeyPressed(kPageUp, -1))
+        mParticleMode = !mParticleMode;
+
+    FileOpener::Poll();
+    if (!mParticleMode) {
+        if (Input::KeyPressed(kLeftControl, 'Z'))
+            ChangeLog::Undo();
+        else if (Input::KeyPressed(kLeftControl, 'Y'))
+            ChangeLog::Redo();
+        if (Input::KeyPressed(kF1, -1))
+            ChangeLog::Visible() = !ChangeLog::Visible();
+        if (ChangeLog::Visible())
+            ChangeLog::Draw();
+        drawConsole();
+        Options();
+        mContentBrowser->Draw();
+    }
+
+    if (Time::IsFrozen())
+        autoSave();
+}
+
+void ImGuiPannel::drawConsole() {
+    ImGui::Begin("Console");
+    if (mScenes != nullptr) {
+        static std::vector<unsigned> ids;
+        ForEachLayerScript(mScenes->GetSceneList(), ids, [this](Script& script) {
+            // A report reaches the console once, after its build has ended.
+            if (script.mBuilding || script.mOutput.empty())
+                return;
+            mConsole += script.mOutput;
+            script.mOutput.clear();
+        });
+    }
+    // Shown as it is: a build report is never read as a format.
+    ImGui::PushTextWrapPos(0.0f);
+    ImGui::TextUnformatted(mConsole.data(), mConsole.data() + mConsole.size());
+    ImGui::PopTextWrapPos();
+    ImGui::End();
+}
+
+void ImGuiPannel::Options() {
+    if (!mShowOptions)
+        return;
+    ImGui::Begin("Options", &mShowOptions);
+    if (QWOptions* options = mOptions) {
+        ImGui::Checkbox("Recompile Script as startup if Engine Library is out of date: ", &options->compileLibOnStartup);
+        ImGui::Checkbox("Autosave: ", &options->autoSave);
+        ImGui::DragFloat("Autosave Time (seconds)", &options->saveTime, 1.0f, 0.0f, 0.0f, "%.3f");
+        if (ImGuiLayer* layer = mSys != nullptr ? mSys->GetGuiLayer() : nullptr) {
+            const char* preview = layer->mStyle == ImGuiLayer::Light ? "Light" : "Dark";
+            if (ImGui::BeginCombo("Theme", preview)) {
+                if (ImGui::Selectable("Dark", false)) {
+                    layer->mStyle = ImGuiLayer::Dark;
+                    layer->setColors(layer->mStyle, 1.0f);
+                }
+                if (ImGui::Selectable("Light", false)) {
+                    layer->mStyle = ImGuiLayer::Light;
+                    layer->setColors(layer->mStyle, 1.0f);
+                }
+                ImGui::EndCombo();
+            }
+        }
+        ImGui::Checkbox("Show Grid In Editor: ", &options->showGrid);
+    }
+    ImGui::End();
+}
+
+void ImGuiPannel::autoSave() {
+    QWOptions* options = mOptions;
+    if (options == nullptr || !options->autoSave)
+        return;
+    mSaveTimer += Time::EditorDt();
+    const float interval = options->saveTime > 0.0f ? options->saveTime : kShortestAutosave;
+    if (mSaveTimer < interval)
+        return;
+    mSaveTimer = 0.0f;
+    if (mScenes == nullptr)
+        return;
+    for (Scene* layer : mScenes->GetSceneList())
+        if (layer != nullptr)
+            layer->SceneSerialize(false);
+    mScenes->SerializePaths();
+}
+
+void ImGuiPannel::DrawMessageBox() {
+    if (!mBoxShown) {
+        if (!QWMessageBoxTakePending(mBox))
+            return;
+        mBoxShown = true;
+        ImGui::OpenPopup(mBox.caption.c_str());
+    }
+    ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+    if (ImGui::BeginPopupModal(mBox.caption.c_str(), nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+        ImGui::TextUnformatted(mBox.text.c_str());
+        if (ImGui::Button("OK", ImVec2(120.0f, 0.0f))) {
+            mBoxShown = false;
+            ImGui::CloseCurrentPopup();
+        }
+        ImGui::EndPopup();
+    } else {
+        mBoxShown = false;
+    }
+}
+
+void ImGuiPannel::setButtonColor(const ImVec4& color) {
+    ImGui::PushStyleColor(ImGuiCol_Button, color);
+    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, ImVec4(color.x + 0.1f, color.y + 0.1f, color.z + 0.05f, color.w));
+    ImGui::PushStyleColor(ImGuiCol_ButtonActive, color);
+    mPushedButtonColors += 3;
+}
+
+void ImGuiPannel::resetButtonColor() {
+    const int count = mPushedButtonColors < 3 ? mPushedButtonColors : 3;
+    if (count > 0)
+        ImGui::PopStyleColor(count);
+    mPushedButtonColors -= count;
+}
+
+const ImGuiPayload* WindowDropTarget() {
+    ImGuiContext& g = *ImGui::GetCurrentContext();
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    if (!g.DragDropActive || window->SkipItems)
+        return nullptr;
+    if (g.HoveredWindow == nullptr || g.HoveredWindow->RootWindow != window->RootWindow)
+        return nullptr;
+    const ImRect rect = window->InnerRect;
+    const ImGuiID id = window->GetID("##WindowBgArea");
+    if (!ImGui::IsMouseHoveringRect(rect.Min, rect.Max) || id == g.DragDropPayload.SourceId)
+        return nullptr;
+    if (!ImGui::BeginDragDropTargetCustom(rect, id))
+        return nullptr;
+    const ImGuiPayload* payload = ImGui::AcceptDragDropPayload(
+        "Content_Browser_Item", ImGuiDragDropFlags_AcceptBeforeDelivery | ImGuiDragDropFlags_AcceptNoDrawDefaultRect);
+    if (payload != nullptr && payload->IsPreview()) {
+        ImDrawList* draw = ImGui::GetForegroundDrawList(window);
+        const ImVec4 colour = ImGui::GetStyleColorVec4(ImGuiCol_DragDropTarget);
+        const float alpha = g.Style.Alpha;
+        draw->AddRectFilled(rect.Min, rect.Max,
+                            ImGui::GetColorU32(ImVec4(colour.x, colour.y, colour.z, colour.w * 0.05f * alpha)));
+        draw->AddRect(rect.Min, rect.Max, ImGui::GetColorU32(ImVec4(colour.x, colour.y, colour.z, colour.w * alpha)),
+                      0.0f, 0, 2.0f);
+    }
+    ImGui::EndDragDropTarget();
+    return payload != nullptr && payload->IsDelivery() ? payload : nullptr;
+}

@@ -1,13 +1,80 @@
 #pragma once
+#include <string>
 
-// The editor's panel host: holds the editor windows and draws them once a frame.
+#include "core/MessageBox.h"
+
+class ContentBrowserPannel;
+class ECS;
+class ECSArchetype;
+class IEngine;
+class QWOptions;
+class QWSceneManager;
+class QWSys;
+class Scene;
+struct ImGuiPayload;
+struct ImVec4;
+
+// The editor's panel host: owns the editor panels and the editor-wide selection they share, holds
+// the console text and the preferences window, draws every editor window once a frame in a fixed
+// order, handles the undo keys and autosaves the layers while editing.
 class ImGuiPannel {
 public:
-    // Starts the editor in edit mode: the clock is frozen.
-    void Init();
-    // Draws every editor window of the frame.
+    explicit ImGuiPannel(unsigned gameViewTexture);
+    ~ImGuiPannel();
+    // The host owns its panels and stores.
+    ImGuiPannel(const ImGuiPannel&) = delete;
+    ImGuiPannel& operator=(const ImGuiPannel&) = delete;
+
+    // Keeps the engine, makes the archetype editor's stores and starts in edit mode (clock frozen).
+    void Init(IEngine* engine);
+    // Draws one editor frame. Needs a current ImGui frame.
     void Pannel();
 
+    ContentBrowserPannel* GetContentBrowser() { return mContentBrowser; }
+    IEngine* GetEngine() const { return mEngine; }
+    unsigned GameViewTexture() const { return mGameViewTexture; }
+    ECS* EditECS() const { return mEditECS; }
+    ECSArchetype* EditArchetypes() const { return mEditArchetypes; }
+    // Adds one line to the console text.
+    void ConsoleLine(const std::string& line);
+    float SaveTimer() const { return mSaveTimer; }
+
+    std::string mConsole;
     // Only the particle editor is drawn (Page Up toggles it); emitters then run on real time.
     bool mParticleMode = false;
+    bool mShowOptions = false;
+    unsigned mSelectedEntity = 0;
+    std::string mSelectedPackageName;
+    std::string mSelectedLayerName;
+    Scene* mSelectedLayer = nullptr;
+
+    // The oldest queued message box, as a modal window with OK; one at a time. Drawn by the layer
+    // after every other window.
+    void DrawMessageBox();
+
+    // Used by the scene view's buttons.
+    void setButtonColor(const ImVec4& color);
+    void resetButtonColor();
+
+private:
+    void drawConsole();
+    void Options();
+    void autoSave();
+
+    IEngine* mEngine = nullptr;
+    QWOptions* mOptions = nullptr;
+    QWSceneManager* mScenes = nullptr;
+    QWSys* mSys = nullptr;
+    ContentBrowserPannel* mContentBrowser = nullptr;
+    unsigned mGameViewTexture = 0;
+    float mSaveTimer = 0.0f;
+    ECS* mEditECS = nullptr;
+    ECSArchetype* mEditArchetypes = nullptr;
+    int mPushedButtonColors = 0;
+    MessageBoxRecord mBox;
+    bool mBoxShown = false;
 };
+
+// A drop target covering the current window, for entries dragged from the content browser. Gives the
+// payload on the frame it is dropped, otherwise null.
+const ImGuiPayload* WindowDropTarget();

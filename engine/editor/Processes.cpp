@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <map>
+#include <optional>
 
 extern char** environ;
 
@@ -13,6 +15,17 @@ namespace {
 std::vector<pid_t>& Children() {
     static std::vector<pid_t> children;
     return children;
+}
+// Watched children: no value while running, the exit code once reaped.
+std::map<pid_t, std::optional<int>>& Watched() {
+    static std::map<pid_t, std::optional<int>> watched;
+    return watched;
+}
+// A child whose status was lost (`status` empty) counts as failed, as one ended by a signal.
+void Ended(pid_t pid, std::optional<int> status) {
+    auto found = Watched().find(pid);
+    if (found != Watched().end())
+        found->second = status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
 }
 } // namespace
 
@@ -39,8 +52,10 @@ size_t Processes::Reap() {
     for (auto it = children.begin(); it != children.end();) {
         int status = 0;
         const pid_t done = waitpid(*it, &status, WNOHANG);
-        if (done == *it || (done < 0 && errno != EINTR))
+        if (done == *it || (done < 0 && errno != EINTR)) {
+            Ended(*it, done == *it ? std::optional<int>(status) : std::nullopt);
             it = children.erase(it);
+        }
         else
             ++it;
     }
@@ -48,3 +63,17 @@ size_t Processes::Reap() {
 }
 
 size_t Processes::Running() { return Children().size(); }
+
+void Processes::Watch(pid_t pid) {
+    if (pid > 0)
+        Watched().emplace(pid, std::nullopt);
+}
+
+bool Processes::TakeExit(pid_t pid, int& code) {
+    auto found = Watched().find(pid);
+    if (found == Watched().end() || !found->second)
+        return false;
+    code = *found->second;
+    Watched().erase(found);
+    return true;
+}

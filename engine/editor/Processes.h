@@ -13,4 +13,9 @@ public:
     // Collects every child that has ended; returns how many are still running.
     static size_t Reap();
     static size_t Running();
+    // Keeps the exit status of that child when it is reaped, for TakeExit.
+    static void Watch(pid_t pid);
+    // Once, after a watched child has been reaped: true with its exit code (-1 when a signal ended
+    // it). False while it runs or when it is not watched.
+    static bool TakeExit(pid_t pid, int& code);
 };

@@ -234,7 +234,7 @@ bool ParticleEmitter::EditorParticleWindowShown() {
         return false;
     auto* system = QWEngine::Instance().Get<QWSys>();
     ImGuiLayer* layer = system != nullptr ? system->GetGuiLayer() : nullptr;
-    return layer != nullptr && layer->GetPannel().mParticleMode;
+    return layer != nullptr && layer->GetPannel() != nullptr && layer->GetPannel()->mParticleMode;
 }
 
 float ParticleEmitter::MotionStep() { return EditorParticleWindowShown() ? Time::EditorDt() : Time::DeltaTime(); }

@@ -196,13 +196,13 @@ TEST_F(MouseTranslationTest, RelativeToTheViewCentreWithYUp) {
     };
     backend.width = 800;
     backend.height = 600;
-    layer.gameViewCenterX = 200.0f;
-    layer.gameViewCenterY = 250.0f;
+    layer.mViewCenter.x = 200.0f;
+    layer.mViewCenter.y = 250.0f;
     for (const Case& c : cases) {
         backend.cursorX = c.x;
         backend.cursorY = c.y;
         sys.GetGuiLayer() = c.view == Window ? nullptr : &layer;
-        layer.maximizeOnPlay = c.view == EditorMaximised;
+        layer.mMaximizeOnPlay = c.view == EditorMaximised;
         const glm::vec2 v = Input::MouseTranslation();
         EXPECT_FLOAT_EQ(v.x, c.expected.x) << c.x << "," << c.y << " view " << c.view;
         EXPECT_FLOAT_EQ(v.y, c.expected.y) << c.x << "," << c.y << " view " << c.view;

@@ -12,6 +12,8 @@
 #include "core/QWSys.h"
 #include "editor/ImGuiLayer.h"
 
+#include <imgui.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -160,12 +162,17 @@ TEST_F(OptionsTest, StyleNeedsTheEditorLayer) {
     options.Init();
     EXPECT_NE(options.WriteText().find("\"style\": 0,"), std::string::npos);
 
+    // The stored theme is applied to the attached layer's ImGui style: light keeps black text.
+    ImGuiContext* context = ImGui::CreateContext();
+    ImGui::StyleColorsDark();
     ImGuiLayer layer;
     sys.GetGuiLayer() = &layer;
     options.Init();
-    EXPECT_EQ(layer.style, ImGuiLayer::Light);
-    EXPECT_EQ(layer.styleAlpha, 1.0f);
-    layer.style = static_cast<ImGuiLayer::Style>(7);
+    EXPECT_EQ(layer.mStyle, ImGuiLayer::Light);
+    EXPECT_EQ(ImGui::GetStyle().Colors[ImGuiCol_Text].x, 0.0f);
+    EXPECT_EQ(ImGui::GetStyle().Colors[ImGuiCol_Text].w, 1.0f);
+    ImGui::DestroyContext(context);
+    layer.mStyle = static_cast<ImGuiLayer::Style>(7);
     EXPECT_NE(options.WriteText().find("\"style\": 7,"), std::string::npos);
     sys.GetGuiLayer() = nullptr;
 }

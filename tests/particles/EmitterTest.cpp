@@ -6,6 +6,7 @@
 #include "core/QWSys.h"
 #include "editor/ImGuiLayer.h"
 #include "particles/ParticleComponent.h"
+#include "../core/TestHome.h"
 #include "ParticleWorld.h"
 
 namespace {
@@ -176,10 +177,17 @@ TEST_F(Emission, TheEditorsParticleWindowRunsEmittersOnRealTime) {
     };
     Effect("Move", R"({"ParticleComponents": [{"type": "ParticleSettings", "MaxParticles": 1, "EmitRate": 32},
         {"type": "LifetimeMod", "MaxLifetime": 10}, {"type": "PhysicsMod", "StartSpeed": 32}]})");
+    qwtest::TestHome home;
     QWSys sys;
     ImGuiLayer layer;
     QWEngine::Instance().Add(&sys, QWSys::Name());
     sys.GetGuiLayer() = &layer;
+    // The layer's panel host holds the particle-mode flag; the editor starts with the clock frozen.
+    layer.SetParent(&QWEngine::Instance());
+    testing::internal::CaptureStdout();
+    layer.Init();
+    testing::internal::GetCapturedStdout();
+    Time::Unfreeze();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const unsigned id = Spawn("Move");
@@ -187,7 +195,7 @@ TEST_F(Emission, TheEditorsParticleWindowRunsEmittersOnRealTime) {
         ASSERT_EQ(Live(id), 1);
         const Particle before = Emitter(id).GetSettings().ParticlePool[0];
         QWEngine::editor = c.editor;
-        layer.GetPannel().mParticleMode = c.particleWindow;
+        layer.GetPannel()->mParticleMode = c.particleWindow;
         Time::Freeze();
         Frames(4);
         const Particle& after = Emitter(id).GetSettings().ParticlePool[0];
@@ -197,6 +205,7 @@ TEST_F(Emission, TheEditorsParticleWindowRunsEmittersOnRealTime) {
         QWEngine::editor = false;
         ecs->DestroyEntity(id);
     }
+    layer.Shutdown();
     sys.GetGuiLayer() = nullptr;
 }
 

@@ -1,0 +1,373 @@
+#include "editor/ContentBrowserPannel.h"
+
+#include <imgui.h>
+#include <imgui_stdlib.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <iostream>
+#include <system_error>
+
+#include "core/ContentName.h"
+#include "core/Input.h"
+#include "core/Time.h"
+#include "editor/FileOpener.h"
+#include "editor/ImGuiPannel.h"
+#include "graphics/Texture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+const fs::path kRoot = "Data";
+const fs::path kTextures = fs::path("Data") / "Textures";
+constexpr const char* kScriptTemplate = "./Templates/New Script.cpp";
+constexpr float kIconSize = 100.0f;
+constexpr float kRefreshSeconds = 1.0f;
+constexpr int kEnter = 257;
+constexpr int kEscape = 256;
+
+ImTextureID TextureId(unsigned name) { return reinterpret_cast<ImTextureID>(static_cast<intptr_t>(name)); }
+} // namespace
+
+ContentBrowserPannel::ContentBrowserPannel(ImGuiPannel* host)
+    : mHost(host), mCurrent(kRoot), mFileIcon(new Texture("./Data/Textures/file.png")),
+      mFolderIcon(new Texture("./Data/Textures/folder-icon.png")) {
+    Refresh();
+}
+
+ContentBrowserPannel::~ContentBrowserPannel() {
+    delete mFileIcon;
+    delete mFolderIcon;
+    for (auto& [name, texture] : mThumbnails)
+        delete texture;
+}
+
+int ContentBrowserPannel::ColumnCount(float width) {
+    const int columns = static_cast<int>(width * 0.00862069f);
+    return columns < 1 ? 1 : columns;
+}
+
+ImGuiTextFilter& ContentBrowserPannel::Filter() {
+    static ImGuiTextFilter filter;
+    return filter;
+}
+
+std::string ContentBrowserPannel::Payload(const std::string& name) { return std::string(name.c_str(), name.size() + 1); }
+
+bool ContentBrowserPannel::AtRoot() const { return mCurrent == kRoot; }
+
+void ContentBrowserPannel::Report(const std::string& line) {
+    std::cout << line << std::endl;
+    if (mHost != nullptr)
+        mHost->ConsoleLine(line);
+}
+
+void ContentBrowserPannel::Refresh() {
+    mSinceRefresh = 0.0f;
+    mEntries.clear();
+    std::error_code ec;
+    for (fs::directory_iterator it(mCurrent, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code kind;
+        mEntries.push_back(Entry{it->path().filename().string(), it->is_directory(kind), nullptr});
+    }
+    if (ec)
+        Report("Content Browser: cannot list \"" + mCurrent.string() + "\": " + ec.message());
+    std::sort(mEntries.begin(), mEntries.end(), [](const Entry& a, const Entry& b) {
+        return a.folder != b.folder ? a.folder : a.name < b.name;
+    });
+    if (mCurrent == kTextures) {
+        for (Entry& entry : mEntries) {
+            auto found = mThumbnails.find(entry.name);
+            entry.thumbnail = found != mThumbnails.end() ? found->second : nullptr;
+        }
+    }
+}
+
+bool ContentBrowserPannel::Shows(const Entry& entry) const { return Filter().PassFilter(entry.name.c_str()); }
+
+std::vector<std::string> ContentBrowserPannel::VisibleNames() const {
+    std::vector<std::string> names;
+    for (const Entry& entry : mEntries)
+        if (Shows(entry))
+            names.push_back(entry.name);
+    return names;
+}
+
+void ContentBrowserPannel::Enter(const std::string& folder) {
+    ClearSelection();
+    if (!ContentName::IsPlain(folder))
+        return;
+    mCurrent /= folder;
+    Refresh();
+}
+
+void ContentBrowserPannel::Back() {
+    ClearSelection();
+    if (AtRoot())
+        return;
+    mCurrent = mCurrent.parent_path();
+    Refresh();
+}
+
+void ContentBrowserPannel::Select(const std::string& name) {
+    mSelected = true;
+    mSelectedName = name;
+}
+
+void ContentBrowserPannel::StartRename() {
+    if (!mSelected)
+        return;
+    mRenaming = true;
+    mRenameBuffer = mSelectedName;
+}
+
+void ContentBrowserPannel::ClearSelection() {
+    mRenaming = false;
+    mSelectedName.clear();
+    mRenameBuffer.clear();
+    mSelected = false;
+}
+
+fs::path ContentBrowserPannel::FreePath(const std::string& base, const std::string& ext) const {
+    std::error_code ec;
+    fs::path candidate = mCurrent / (base + ext);
+    if (!fs::exists(candidate, ec) && !ec)
+        return candidate;
+    for (int n = 1; n <= 99; ++n) {
+        candidate = mCurrent / (base + "(" + std::to_string(n) + ")" + ext);
+        if (!fs::exists(candidate, ec) && !ec)
+            return candidate;
+    }
+    return {};
+}
+
+bool ContentBrowserPannel::CreateScript() {
+    if (mCurrent.filename() != "Scripts")
+        return false;
+    const fs::path target = FreePath("New Script", ".cpp");
+    if (target.empty()) {
+        Report("Content Browser: no free name for a new script in \"" + mCurrent.string() + "\"");
+        return false;
+    }
+    std::error_code ec;
+    fs::copy_file(kScriptTemplate, target, fs::copy_options::none, ec);
+    Refresh();
+    if (ec) {
+        Report("Content Browser: cannot create \"" + target.string() + "\": " + ec.message());
+        return false;
+    }
+    return true;
+}
+
+bool ContentBrowserPannel::CreateFile() {
+    const fs::path target = FreePath("newFile", ".txt");
+    if (target.empty()) {
+        Report("Content Browser: no free name for a new file in \"" + mCurrent.string() + "\"");
+        return false;
+    }
+    const bool made = static_cast<bool>(std::ofstream(target));
+    Refresh();
+    if (!made) {
+        Report("Content Browser: cannot create \"" + target.string() + "\"");
+        return false;
+    }
+    return true;
+}
+
+bool ContentBrowserPannel::CreateFolder() {
+    const fs::path target = FreePath("New Folder", "");
+    if (target.empty()) {
+        Report("Content Browser: no free name for a new folder in \"" + mCurrent.string() + "\"");
+        return false;
+    }
+    std::error_code ec;
+    fs::create_directory(target, ec);
+    Refresh();
+    if (ec) {
+        Report("Content Browser: cannot create \"" + target.string() + "\": " + ec.message());
+        return false;
+    }
+    return true;
+}
+
+bool ContentBrowserPannel::Delete(std::string name) {
+    ClearSelection();
+    if (!ContentName::IsPlain(name)) {
+        Report("Content Browser: cannot delete \"" + name + "\": not a plain name");
+        return false;
+    }
+    const fs::path target = mCurrent / name;
+    std::error_code ec;
+    const bool folder = fs::is_directory(fs::symlink_status(target, ec));
+    if (folder)
+        fs::remove_all(target, ec);
+    else if (!ec)
+        fs::remove(target, ec);
+    Refresh();
+    if (ec) {
+        Report("Content Browser: cannot delete \"" + target.string() + "\": " + ec.message());
+        return false;
+    }
+    return true;
+}
+
+bool ContentBrowserPannel::Rename(std::string from, std::string to) {
+    ClearSelection();
+    const fs::path target = mCurrent / to;
+    std::error_code ec;
+    std::string refused;
+    if (!ContentName::IsPlain(from) || !ContentName::IsPlain(to))
+        refused = "the new name must be a plain name without \"/\" or \"..\"";
+    else if (fs::exists(fs::symlink_status(target, ec)))
+        refused = "\"" + to + "\" exists";
+    if (!refused.empty()) {
+        Report("Content Browser: rename of \"" + from + "\" refused: " + refused);
+        return false;
+    }
+    fs::rename(mCurrent / from, target, ec);
+    Refresh();
+    if (ec) {
+        Report("Content Browser: cannot rename \"" + from + "\" to \"" + to + "\": " + ec.message());
+        return false;
+    }
+    return true;
+}
+
+std::vector<ContentBrowserPannel::MenuItem> ContentBrowserPannel::ContextMenu() const {
+    std::vector<MenuItem> items;
+    if (mCurrent.filename() == "Scripts")
+        items.push_back({Action::CreateScript, "Create Script"});
+    items.push_back({Action::CreateFile, "Create File"});
+    items.push_back({Action::CreateFolder, "Create Folder"});
+    if (mSelected) {
+        std::error_code ec;
+        const bool folder = fs::is_directory(mCurrent / mSelectedName, ec);
+        items.push_back({Action::Delete, (folder ? "Delete Folder: " : "Delete File: ") + mSelectedName});
+        items.push_back({Action::Rename, (folder ? "Rename Folder: " : "Rename File: ") + mSelectedName});
+    }
+    return items;
+}
+
+void ContentBrowserPannel::Run(Action action) {
+    switch (action) {
+    case Action::CreateScript:
+        CreateScript();
+        break;
+    case Action::CreateFile:
+        CreateFile();
+        break;
+    case Action::CreateFolder:
+        CreateFolder();
+        break;
+    case Action::Delete:
+        if (mSelected)
+            Delete(mSelectedName);
+        break;
+    case Action::Rename:
+        StartRename();
+        break;
+    }
+}
+
+unsigned ContentBrowserPannel::EntryTexture(Entry& entry, bool inTextures, bool& thumbnailLoaded) {
+    if (!inTextures || entry.folder)
+        return entry.folder ? mFolderIcon->getID() : mFileIcon->getID();
+    if (entry.thumbnail == nullptr && !thumbnailLoaded) {
+        // At most one thumbnail is loaded per frame; the cache keeps it while the editor runs.
+        Texture*& cached = mThumbnails[entry.name];
+        if (cached == nullptr)
+            cached = new Texture("./Data/Textures/" + entry.name);
+        entry.thumbnail = cached;
+        thumbnailLoaded = true;
+    }
+    return entry.thumbnail != nullptr ? entry.thumbnail->getID() : mFileIcon->getID();
+}
+
+void ContentBrowserPannel::DrawEntry(Entry& entry, bool inTextures, bool& thumbnailLoaded) {
+    ImGui::PushID(entry.name.c_str());
+    const unsigned texture = EntryTexture(entry, inTextures, thumbnailLoaded);
+    ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0.0f, 0.0f, 0.0f, 0.0f));
+    ImGui::ImageButton(TextureId(texture), ImVec2(kIconSize, kIconSize), ImVec2(1.0f, 0.0f), ImVec2(0.0f, 1.0f));
+    if (ImGui::IsItemHovered() && ImGui::IsMouseClicked(ImGuiMouseButton_Right))
+        Select(entry.name);
+    if (ImGui::BeginDragDropSource(ImGuiDragDropFlags_SourceNoPreviewTooltip)) {
+        ImGui::SetDragDropPayload(kPayloadType, entry.name.c_str(), entry.name.size() + 1);
+        ImGui::EndDragDropSource();
+    }
+    ImGui::PopStyleColor();
+    if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) {
+        ClearSelection();
+        if (entry.folder)
+            mPendingFolder = entry.name;
+        else
+            FileOpener::Open((mCurrent / entry.name).string());
+    }
+
+    if (mRenaming && mSelectedName == entry.name) {
+        ImGui::SetNextItemWidth(110.0f);
+        ImGui::InputText("##rename", &mRenameBuffer);
+        if (Input::KeyPressed(kEnter, -1))
+            mPendingRename = true;
+        else if (Input::KeyPressed(kEscape, -1))
+            ClearSelection();
+    } else {
+        ImGui::PushTextWrapPos(0.0f);
+        ImGui::TextUnformatted(entry.name.c_str());
+        ImGui::PopTextWrapPos();
+    }
+    ImGui::NextColumn();
+    ImGui::PopID();
+}
+
+void ContentBrowserPannel::DrawContextMenu() {
+    if (!ImGui::BeginPopupContextWindow())
+        return;
+    for (const MenuItem& item : ContextMenu())
+        if (ImGui::MenuItem(item.label.c_str()))
+            Run(item.action);
+    ImGui::EndPopup();
+}
+
+void ContentBrowserPannel::Draw() {
+    mSinceRefresh += Time::EditorDt();
+    if (mSinceRefresh >= kRefreshSeconds)
+        Refresh();
+
+    ImGui::Begin("Content Browser");
+    if (!AtRoot() && ImGui::Button("Back"))
+        mPendingBack = true;
+
+    const float width = ImGui::GetContentRegionAvail().x;
+    const float windowWidth = ImGui::GetWindowWidth();
+    ImGui::SameLine(windowWidth - 400.0f);
+    ImGui::TextUnformatted("Search:");
+    ImGui::SameLine(windowWidth - 350.0f);
+    Filter().Draw("##searchbar", 340.0f);
+
+    ImGui::Columns(ColumnCount(width), nullptr, false);
+    const bool inTextures = mCurrent == kTextures;
+    bool thumbnailLoaded = false;
+    for (Entry& entry : mEntries) {
+        if (!Shows(entry))
+            continue;
+        DrawEntry(entry, inTextures, thumbnailLoaded);
+    }
+    ImGui::Columns(1);
+    DrawContextMenu();
+    ImGui::End();
+
+    // The listing changes only after the grid is drawn.
+    if (mPendingRename) {
+        mPendingRename = false;
+        Rename(mSelectedName, mRenameBuffer);
+    }
+    if (mPendingBack) {
+        mPendingBack = false;
+        Back();
+    } else if (!mPendingFolder.empty()) {
+        const std::string folder = std::move(mPendingFolder);
+        mPendingFolder.clear();
+        Enter(folder);
+    }
+}

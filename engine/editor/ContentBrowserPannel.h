@@ -1,0 +1,106 @@
+#pragma once
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+class ImGuiPannel;
+class Texture;
+struct ImGuiTextFilter;
+
+// The "Content Browser" window: the content folder "Data" as a grid of icons. Folders are entered
+// and left, names filtered, files opened in their associated programs; scripts, text files and
+// folders are created, entries renamed and deleted, and entries dragged to other editor windows as
+// the payload "Content_Browser_Item" (the file name and a NUL byte).
+class ContentBrowserPannel {
+public:
+    static constexpr const char* kPayloadType = "Content_Browser_Item";
+
+    explicit ContentBrowserPannel(ImGuiPannel* host);
+    ~ContentBrowserPannel();
+    ContentBrowserPannel(const ContentBrowserPannel&) = delete;
+    ContentBrowserPannel& operator=(const ContentBrowserPannel&) = delete;
+
+    // Draws the window. Needs a current ImGui frame.
+    void Draw();
+
+    // Columns of the grid for an available width: one per 116 pixels, at least one.
+    static int ColumnCount(float width);
+    // The filter of the search bar, shared by the whole program.
+    static ImGuiTextFilter& Filter();
+    // The payload bytes of a dragged entry.
+    static std::string Payload(const std::string& name);
+
+    struct Entry {
+        std::string name;
+        bool folder = false;
+        // The thumbnail in the cache (entries of Data/Textures), once loaded.
+        Texture* thumbnail = nullptr;
+    };
+    // The entries of the current folder, as last listed.
+    const std::vector<Entry>& Entries() const { return mEntries; }
+    // Lists the current folder again (also done by the browser's own changes and once a second).
+    void Refresh();
+    // Whether the grid shows the entry: the filter lets its name through.
+    bool Shows(const Entry& entry) const;
+    // The entries the grid shows, in listing order.
+    std::vector<std::string> VisibleNames() const;
+
+    const std::filesystem::path& CurrentFolder() const { return mCurrent; }
+    bool AtRoot() const;
+    void Enter(const std::string& folder);
+    void Back();
+
+    // What the context menu offers, in order.
+    enum class Action { CreateScript, CreateFile, CreateFolder, Delete, Rename };
+    struct MenuItem {
+        Action action;
+        std::string label;
+    };
+    std::vector<MenuItem> ContextMenu() const;
+    void Run(Action action);
+
+    // Each change reports a failure as one line (standard output and the editor console) and
+    // returns false.
+    bool CreateScript();
+    bool CreateFile();
+    bool CreateFolder();
+    // Both take their names by value: they clear the selection the names may come from.
+    bool Delete(std::string name);
+    // Refused: a new name that is empty, contains "/" or "..", or names an existing entry.
+    bool Rename(std::string from, std::string to);
+
+    // The entry last right-clicked; renaming edits the buffer and commits it on Enter.
+    void Select(const std::string& name);
+    void StartRename();
+    void ClearSelection();
+    const std::string& SelectedName() const { return mSelectedName; }
+    bool Renaming() const { return mRenaming; }
+    std::string& RenameBuffer() { return mRenameBuffer; }
+
+private:
+    void DrawEntry(Entry& entry, bool inTextures, bool& thumbnailLoaded);
+    void DrawContextMenu();
+    // The first of base + ext, base(1) + ext .. base(99) + ext that does not exist in the current
+    // folder; empty when all are taken.
+    std::filesystem::path FreePath(const std::string& base, const std::string& ext) const;
+    void Report(const std::string& line);
+    unsigned EntryTexture(Entry& entry, bool inTextures, bool& thumbnailLoaded);
+
+    ImGuiPannel* mHost;
+    std::filesystem::path mCurrent;
+    Texture* mFileIcon = nullptr;
+    Texture* mFolderIcon = nullptr;
+    std::map<std::string, Texture*> mThumbnails;
+    std::vector<Entry> mEntries;
+    float mSinceRefresh = 0.0f;
+    // Set while drawing: a folder to enter, a double-clicked file, applied after the grid.
+    std::string mPendingFolder;
+    bool mPendingBack = false;
+    bool mPendingRename = false;
+
+    bool mSelected = false;
+    std::string mSelectedName;
+    bool mRenaming = false;
+    std::string mRenameBuffer;
+};

@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+#include "HeadlessEditor.h"
+#include "editor/ContentBrowserPannel.h"
+#include "editor/FileOpener.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Action = ContentBrowserPannel::Action;
+
+std::vector<std::string> Labels(const ContentBrowserPannel& browser) {
+    std::vector<std::string> labels;
+    for (const auto& item : browser.ContextMenu())
+        labels.push_back(item.label);
+    return labels;
+}
+
+void SetFilter(const char* text) {
+    ImGuiTextFilter& filter = ContentBrowserPannel::Filter();
+    std::snprintf(filter.InputBuf, sizeof(filter.InputBuf), "%s", text);
+    filter.Build();
+}
+
+int Lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+
+} // namespace
+
+TEST(ContentBrowser, OneColumnPer116PixelsAndAtLeastOne) {
+    struct Case {
+        float width;
+        int columns;
+    };
+    for (const Case& c : {Case{600.0f, 5}, Case{116.0f, 1}, Case{115.0f, 1}, Case{0.0f, 1}, Case{-40.0f, 1},
+                          Case{232.0f, 2}, Case{1000.0f, 8}})
+        EXPECT_EQ(ContentBrowserPannel::ColumnCount(c.width), c.columns) << c.width;
+}
+
+TEST(ContentBrowser, FilterHidesAndSelectsNamesIgnoringCase) {
+    edtest::HeadlessEditor editor;
+    for (const char* name : {"Crate.PNG", "player.png", "texture.json", "Objects.txt", "notes.md"})
+        editor.dir.Write(std::string("Data/Things/") + name, "");
+    ContentBrowserPannel& browser = *editor.Host().GetContentBrowser();
+    browser.Enter("Things");
+    struct Case {
+        const char* filter;
+        std::vector<std::string> shown;
+    };
+    const Case kCases[] = {
+        {"", {"Crate.PNG", "Objects.txt", "notes.md", "player.png", "texture.json"}},
+        {"-png", {"Objects.txt", "notes.md", "texture.json"}},
+        {"tex,obj", {"Objects.txt", "texture.json"}},
+        {"PNG", {"Crate.PNG", "player.png"}},
+    };
+    for (const Case& c : kCases) {
+        SetFilter(c.filter);
+        EXPECT_EQ(browser.VisibleNames(), c.shown) << "filter \"" << c.filter << "\"";
+    }
+    SetFilter("");
+}
+
+TEST(ContentBrowser, BackOnlyBelowTheRootAndEnteringClearsARename) {
+    edtest::HeadlessEditor editor;
+    editor.dir.Write("Data/Scripts/Hero.cpp", "");
+    ContentBrowserPannel& browser = *editor.Host().GetContentBrowser();
+    EXPECT_TRUE(browser.AtRoot());
+    browser.Select("Scripts");
+    browser.StartRename();
+    ASSERT_TRUE(browser.Renaming());
+    browser.Enter("Scripts");
+    EXPECT_FALSE(browser.Renaming());
+    EXPECT_EQ(browser.CurrentFolder(), fs::path("Data/Scripts"));
+    ASSERT_EQ(browser.Entries().size(), 1u);
+    EXPECT_EQ(browser.Entries()[0].name, "Hero.cpp");
+    browser.Back();
+    EXPECT_TRUE(browser.AtRoot());
+    browser.Back();
+    EXPECT_TRUE(browser.AtRoot());
+}
+
+TEST(ContentBrowser, NewEntriesAreNumberedUpTo99) {
+    edtest::HeadlessEditor editor;
+    ContentBrowserPannel& browser = *editor.Host().GetContentBrowser();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(browser.CreateFile());
+        EXPECT_TRUE(browser.CreateFolder());
+    }
+    for (const char* name : {"newFile.txt", "newFile(1).txt", "newFile(2).txt"})
+        EXPECT_TRUE(fs::is_regular_file(editor.dir.Path() / "Data" / name)) << name;
+    for (const char* name : {"New Folder", "New Folder(1)", "New Folder(2)"})
+        EXPECT_TRUE(fs::is_directory(editor.dir.Path() / "Data" / name)) << name;
+
+    for (int n = 3; n <= 99; ++n)
+        editor.dir.Write("Data/newFile(" + std::to_string(n) + ").txt", "");
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(browser.CreateFile());
+    EXPECT_EQ(Lines(testing::internal::GetCapturedStdout()), 1);
+    EXPECT_FALSE(fs::exists(editor.dir.Path() / "Data/newFile(100).txt"));
+}
+
+TEST(ContentBrowser, CreateScriptOnlyInAFolderNamedScriptsAndIntoThatFolder) {
+    edtest::HeadlessEditor editor;
+    fs::create_directories(editor.dir.Path() / "Data/Scripts");
+    fs::create_directories(editor.dir.Path() / "Data/Mods/Scripts");
+    ContentBrowserPannel& browser = *editor.Host().GetContentBrowser();
+
+    EXPECT_EQ(Labels(browser), (std::vector<std::string>{"Create File", "Create Folder"}));
+    EXPECT_FALSE(browser.CreateScript());
+
+    browser.Enter("Scripts");
+    EXPECT_EQ(Labels(browser), (std::vector<std::string>{"Create Script", "Create File", "Create Folder"}));
+    browser.Run(Action::CreateScript);
+    browser.Run(Action::CreateScript);
+    EXPECT_TRUE(fs::exists(editor.dir.Path() / "Data/Scripts/New Script.cpp"));
+    EXPECT_TRUE(fs::exists(editor.dir.Path() / "Data/Scripts/New Script(1).cpp"));
+
+    browser.Back();
+    browser.Enter("Mods");
+    browser.Enter("Scripts");
+    EXPECT_TRUE(browser.CreateScript());
+    EXPECT_TRUE(fs::exists(editor.dir.Path() / "Data/Mods/Scripts/New Script.cpp"));
+    EXPECT_FALSE(fs::exists(editor.dir.Path() / "Data/Scripts/New Script(2).cpp"));
+}
+
+TEST(ContentBrowser, SelectedEntriesAreDeletedAndRenamedByKind) {
+    edtest::HeadlessEditor editor;
+    editor.dir.Write("Data/Maps/Cave/deep.tmj", "{}");
+    editor.dir.Write("Data/Maps/notes.txt", "x");
+    ContentBrowserPannel& browser = *editor.Host().GetContentBrowser();
+    browser.Enter("Maps");
+
+    browser.Select("Cave");
+    EXPECT_EQ(Labels(browser), (std::vector<std::string>{"Create File", "Create Folder", "Delete Folder: Cave",
+                                                         "Rename Folder: Cave"}));
+    browser.Select("notes.txt");
+    EXPECT_EQ(Labels(browser), (std::vector<std::string>{"Create File", "Create Folder", "Delete File: notes.txt",
+                                                         "Rename File: notes.txt"}));
+    browser.Run(Action::Rename);
+    ASSERT_TRUE(browser.Renaming());
+    EXPECT_EQ(browser.RenameBuffer(), "notes.txt");
+    EXPECT_TRUE(browser.Rename("notes.txt", "n\xc3\xb6tes.txt"));
+    EXPECT_TRUE(fs::exists(editor.dir.Path() / "Data/Maps/n\xc3\xb6tes.txt"));
+    EXPECT_FALSE(browser.Renaming());
+
+    browser.Select("Cave");
+    browser.Run(Action::Delete);
+    EXPECT_FALSE(fs::exists(editor.dir.Path() / "Data/Maps/Cave"));
+    EXPECT_TRUE(browser.SelectedName().empty());
+}
+
+TEST(ContentBrowser, BadRenamesAreRefusedWithOneConsoleLine) {
+    edtest::HeadlessEditor editor;
+    editor.dir.Write("Data/a.txt", "a");
+    editor.dir.Write("Data/b.txt", "b");
+    ContentBrowserPannel& browser = *editor.Host().GetContentBrowser();
+    for (const char* to : {"", "sub/a.txt", "..", "a..txt", "../a.txt", "b.txt"}) {
+        editor.Host().mConsole.clear();
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(browser.Rename("a.txt", to)) << to;
+        EXPECT_EQ(Lines(testing::internal::GetCapturedStdout()), 1) << to;
+        EXPECT_EQ(Lines(editor.Host().mConsole), 1) << to;
+        EXPECT_EQ(editor.dir.Read("Data/a.txt"), "a") << to;
+        EXPECT_EQ(editor.dir.Read("Data/b.txt"), "b") << to;
+    }
+}
+
+TEST(ContentBrowser, DraggingAnEntryOffersItsNameAndANul) {
+    edtest::HeadlessEditor editor;
+    editor.dir.Write("Data/Drag/Forest12.qws", "{}");
+    ContentBrowserPannel& browser = *editor.Host().GetContentBrowser();
+    browser.Enter("Drag");
+    editor.Frame();
+    ImGui::SetWindowPos("Content Browser", ImVec2(0.0f, 0.0f));
+    ImGui::SetWindowSize("Content Browser", ImVec2(600.0f, 400.0f));
+    editor.Frame();
+
+    // The first icon sits below the row of "Back" and the search bar.
+    ImGuiIO& io = ImGui::GetIO();
+    const ImGuiPayload* payload = nullptr;
+    for (ImVec2 mouse : {ImVec2(60.0f, 110.0f), ImVec2(60.0f, 110.0f), ImVec2(80.0f, 130.0f), ImVec2(700.0f, 600.0f)}) {
+        io.MousePos = mouse;
+        io.MouseDown[0] = true;
+        editor.Frame();
+        payload = ImGui::GetDragDropPayload();
+        if (payload != nullptr)
+            break;
+    }
+    ASSERT_NE(payload, nullptr);
+    EXPECT_TRUE(payload->IsDataType(ContentBrowserPannel::kPayloadType));
+    ASSERT_EQ(payload->DataSize, 13);
+    EXPECT_EQ(std::memcmp(payload->Data, "Forest12.qws", 13), 0);
+    io.MouseDown[0] = false;
+    editor.Frame();
+}
+
+TEST(FileOpener, AFailedLaunchShowsItsMessageBox) {
+    struct Case {
+        const char* program;
+        bool fails;
+    };
+    for (const Case& c : {Case{"/bin/true", false}, Case{"/bin/false", true}, Case{"/no/such/opener", true}}) {
+        edtest::HeadlessEditor editor;
+        FileOpener::SetProgram(c.program);
+        testing::internal::CaptureStdout();
+        FileOpener::Open("Data/readme.txt");
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (FileOpener::Pending() != 0 && std::chrono::steady_clock::now() < end) {
+            editor.Frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        editor.Frame();
+        editor.Frame();
+        testing::internal::GetCapturedStdout();
+        FileOpener::SetProgram("");
+        EXPECT_EQ(FileOpener::Pending(), 0u) << c.program;
+        const auto boxes = QWMessageBoxRecord();
+        ASSERT_EQ(boxes.size(), c.fails ? 1u : 0u) << c.program;
+        ImGuiWindow* box = ImGui::FindWindowByName("Failed to Launch");
+        EXPECT_EQ(box != nullptr && box->Active, c.fails) << c.program;
+        if (c.fails) {
+            EXPECT_EQ(boxes[0].caption, "Failed to Launch");
+            EXPECT_NE(boxes[0].text.find(fs::absolute("Data/readme.txt").string()), std::string::npos);
+        }
+    }
+}

@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "HeadlessEditor.h"
+#include "ecs/ECS.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kLeftControl = 341;
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+fs::file_time_type At(int year, unsigned month, unsigned day) {
+    using namespace std::chrono;
+    const sys_seconds midnight = sys_days(std::chrono::year(year) / month / day);
+    return fs::file_time_type(duration_cast<fs::file_time_type::duration>(file_clock::from_sys(midnight).time_since_epoch()));
+}
+
+} // namespace
+
+TEST(EditorLayout, TemplateCopiedWhenMissingOrOlderThanTheCutOff) {
+    qwtest::TempDir dir;
+    const fs::path templ = dir.Write("imgui.template", "template layout");
+    struct Case {
+        const char* what;
+        bool exists;
+        fs::file_time_type written;
+        bool replaced;
+    };
+    const fs::file_time_type cut(std::chrono::duration_cast<fs::file_time_type::duration>(
+        std::chrono::file_clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(1645308800))).time_since_epoch()));
+    const Case kCases[] = {
+        {"missing", false, {}, true},
+        {"written today", true, fs::file_time_type::clock::now(), false},
+        {"written at the cut-off", true, cut, false},
+        {"one second before the cut-off", true, cut - std::chrono::seconds(1), true},
+        {"from 2021", true, At(2021, 6, 1), true},
+    };
+    for (const Case& c : kCases) {
+        const fs::path ini = dir.Path() / "ini" / "imgui.ini";
+        fs::create_directories(ini.parent_path());
+        fs::remove(ini);
+        if (c.exists) {
+            dir.Write("ini/imgui.ini", "user layout");
+            fs::last_write_time(ini, c.written);
+        }
+        EXPECT_TRUE(ImGuiLayer::CopyLayoutTemplate(ini.string(), templ.string())) << c.what;
+        EXPECT_EQ(ReadFile(ini), c.replaced ? "template layout" : "user layout") << c.what;
+    }
+}
+
+TEST(EditorLayout, MissingTemplateLeavesNoFileAndSaysSo) {
+    qwtest::TempDir dir;
+    const fs::path ini = dir.Path() / "imgui.ini";
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(ImGuiLayer::CopyLayoutTemplate(ini.string(), (dir.Path() / "absent.ini").string()));
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(fs::exists(ini));
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+    EXPECT_NE(out.find("default layout"), std::string::npos) << out;
+}
+
+TEST(EditorLayer, InitCopiesTheLayoutAndStartsInEditMode) {
+    edtest::HeadlessEditor editor;
+    const fs::path ini = editor.sys.getDocPath() + "ini/imgui.ini";
+    EXPECT_EQ(editor.layer.IniPath(), ini.string());
+    EXPECT_EQ(ReadFile(ini), ReadFile(editor.dir.Path() / "Templates/imgui.ini"));
+    EXPECT_TRUE(Time::IsFrozen());
+    ASSERT_NE(editor.layer.GetPannel(), nullptr);
+    EXPECT_FLOAT_EQ(ImGui::GetStyle().FrameRounding, 1.0f);
+
+    editor.Frame();
+    editor.Frame();
+    ImGuiWindow* host = ImGui::FindWindowByName("DockSpace Demo");
+    ASSERT_NE(host, nullptr);
+    EXPECT_TRUE(host->Flags & ImGuiWindowFlags_MenuBar);
+    EXPECT_TRUE(host->Flags & ImGuiWindowFlags_NoBringToFrontOnFocus);
+    EXPECT_NE(ImGui::FindWindowByName("Console"), nullptr);
+    EXPECT_NE(ImGui::FindWindowByName("Content Browser"), nullptr);
+}
+
+TEST(EditorLayer, DarkLightDarkGivesTheStockColoursBack) {
+    edtest::HeadlessEditor editor;
+    ImGuiStyle stock;
+    ImGui::StyleColorsDark(&stock);
+    ImGuiStyle& style = ImGui::GetStyle();
+    // After Init the palette is applied in dark: black text turned white.
+    EXPECT_FLOAT_EQ(style.Colors[ImGuiCol_Text].x, 1.0f);
+
+    editor.layer.setColors(ImGuiLayer::Light, 1.0f);
+    EXPECT_FLOAT_EQ(style.Colors[ImGuiCol_Text].x, 0.0f);
+    EXPECT_FLOAT_EQ(style.Colors[ImGuiCol_WindowBg].x, 0.89f);
+    editor.layer.setColors(ImGuiLayer::Dark, 1.0f);
+
+    for (ImGuiCol c : {ImGuiCol_ChildBg, ImGuiCol_Separator, ImGuiCol_SeparatorHovered, ImGuiCol_SeparatorActive,
+                       ImGuiCol_TableHeaderBg, ImGuiCol_TableBorderStrong, ImGuiCol_TableBorderLight,
+                       ImGuiCol_TableRowBg, ImGuiCol_TableRowBgAlt, ImGuiCol_DragDropTarget, ImGuiCol_NavHighlight,
+                       ImGuiCol_NavWindowingHighlight, ImGuiCol_NavWindowingDimBg, ImGuiCol_ModalWindowDimBg}) {
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR((&style.Colors[c].x)[i], (&stock.Colors[c].x)[i], 1e-5f) << ImGui::GetStyleColorName(c);
+    }
+    EXPECT_FLOAT_EQ(style.FrameRounding, 3.0f);
+    EXPECT_FLOAT_EQ(style.Alpha, 1.0f);
+}
+
+TEST(EditorLayer, AnyStyleOtherThanDarkIsLight) {
+    edtest::HeadlessEditor editor;
+    editor.layer.setColors(static_cast<ImGuiLayer::Style>(7), 0.5f);
+    const ImGuiStyle& style = ImGui::GetStyle();
+    EXPECT_FLOAT_EQ(style.Colors[ImGuiCol_Text].x, 0.0f);
+    // Light: translucent colours are scaled by the alpha, opaque ones kept.
+    EXPECT_FLOAT_EQ(style.Colors[ImGuiCol_WindowBg].w, 0.96f * 0.5f);
+    EXPECT_FLOAT_EQ(style.Colors[ImGuiCol_WindowBg].x, 0.89f * 0.5f);
+    EXPECT_FLOAT_EQ(style.Colors[ImGuiCol_TitleBg].x, 0.83f);
+}
+
+TEST(EditorLayer, ControlShortcutsNeedControlHeldAMoment) {
+    edtest::HeadlessEditor editor;
+    const size_t before = editor.scenes.GetSceneList().size();
+    auto& keys = editor.input.keys;
+    editor.Frame();
+
+    // Control and N go down together: the first frame is ignored, whatever the frame's length.
+    editor.Frame(1.0 / 60.0, [&] { keys = {kLeftControl, 'N'}; });
+    editor.Frame(1.0 / 60.0);
+    EXPECT_EQ(editor.scenes.GetSceneList().size(), before);
+
+    // Control held for 4 ms, then N: still under 0.0075 s.
+    editor.Frame(1.0 / 60.0, [&] { keys.clear(); });
+    editor.Frame(0.004, [&] { keys = {kLeftControl}; });
+    editor.Frame(0.004, [&] { keys = {kLeftControl, 'N'}; });
+    editor.Frame(0.004);
+    EXPECT_EQ(editor.scenes.GetSceneList().size(), before);
+
+    // Held for a whole frame of 1/60 s: Ctrl+N makes a new layer once.
+    editor.Frame(1.0 / 60.0, [&] { keys = {kLeftControl}; });
+    editor.Frame(1.0 / 60.0);
+    editor.Frame(1.0 / 60.0, [&] { keys = {kLeftControl, 'N'}; });
+    editor.Frame(1.0 / 60.0);
+    editor.Frame(1.0 / 60.0);
+    ASSERT_EQ(editor.scenes.GetSceneList().size(), before + 1);
+    EXPECT_EQ(editor.scenes.GetSceneList().back()->GetName(), "New Scene");
+}
+
+TEST(EditorLayer, OpenSceneLoadsTheChosenNameFromTheLayersFolder) {
+    edtest::HeadlessEditor editor;
+    editor.dir.Write("Data/Scenes/Layers/Forest.qws", R"({"list": [{"name": "Oak", "archetype": "Tree"}, {"name": "Elm", "archetype": "Tree"}]})");
+    editor.dir.Write("elsewhere/Forest.qws", R"({"list": [{"name": "Impostor", "archetype": "Tree"}]})");
+    editor.dir.Write("Data/Scenes/Layers/notes.txt", "not a layer");
+
+    editor.layer.OpenScene();
+    ASSERT_TRUE(editor.layer.GetScenePicker().IsOpen());
+    EXPECT_EQ(editor.layer.GetScenePicker().Entries(), std::vector<std::string>{"Forest.qws"});
+    editor.Frame();
+    EXPECT_TRUE(editor.scenes.GetSceneList().empty());
+
+    editor.layer.GetScenePicker().Choose((editor.dir.Path() / "elsewhere/Forest.qws").string());
+    editor.Frame();
+    ASSERT_EQ(editor.scenes.GetSceneList().size(), 1u);
+    Scene* forest = editor.scenes.GetSceneList().front();
+    EXPECT_EQ(forest->GetName(), "Forest");
+    EXPECT_TRUE(forest->GetECS()->GetEntity("Oak").IsValid());
+    EXPECT_FALSE(forest->GetECS()->GetEntity("Impostor").IsValid());
+
+    // Delivered once only.
+    editor.Frame();
+    EXPECT_EQ(editor.scenes.GetSceneList().size(), 1u);
+}
+
+TEST(EditorLayer, SaveSceneWritesOnlyALoadedLayer) {
+    edtest::HeadlessEditor editor;
+    editor.AddLayer("Meadow");
+    const fs::path meadow = editor.dir.Path() / "Data/Scenes/Layers/Meadow.qws";
+
+    testing::internal::CaptureStdout();
+    editor.layer.SaveScene("");
+    editor.layer.SaveScene("Marsh");
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(fs::exists(meadow));
+    EXPECT_FALSE(fs::exists(editor.dir.Path() / "Data/Scenes/Layers/Marsh.qws"));
+    EXPECT_EQ(out, "Save: no loaded layer is named \"Marsh\"\n");
+
+    editor.layer.SaveScene("Meadow");
+    EXPECT_TRUE(fs::exists(meadow));
+}
+
+TEST(EditorLayer, PassthruCentralNodeClearsTheHostBackgroundOnlyInFullscreen) {
+    edtest::HeadlessEditor editor;
+    ImGuiLayer::HostSettings& host = ImGuiLayer::Host();
+    const ImGuiLayer::HostSettings saved = host;
+    struct Case {
+        bool fullscreen;
+        int flagsBefore;
+        int flagsAfter;
+        bool noBackground;
+    };
+    const Case kCases[] = {
+        {true, 0, 0, false},
+        {true, ImGuiLayer::PassthruCentralNode, ImGuiLayer::PassthruCentralNode, true},
+        {false, ImGuiLayer::PassthruCentralNode | ImGuiLayer::NoSplit, ImGuiLayer::NoSplit, false},
+    };
+    for (const Case& c : kCases) {
+        host.fullscreen = c.fullscreen;
+        host.dockFlags = c.flagsBefore;
+        editor.Frame();
+        ImGuiWindow* window = ImGui::FindWindowByName("DockSpace Demo");
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(host.dockFlags, c.flagsAfter);
+        EXPECT_EQ((window->Flags & ImGuiWindowFlags_NoBackground) != 0, c.noBackground);
+        EXPECT_EQ((window->Flags & ImGuiWindowFlags_NoTitleBar) != 0, c.fullscreen);
+    }
+    host = saved;
+}
