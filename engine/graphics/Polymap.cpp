@@ -364,7 +364,7 @@ void Polymap::GenerateBuffers() {
         shader->remove();
 }
 
-std::vector<Polymap::LightFanRecord> Polymap::GetScreenRecords() {
+const std::vector<Polymap::LightFanRecord>& Polymap::GetScreenRecords() {
     mScreenFans.clear();
     if (const auto matrix = LightScreenMatrix()) {
         for (const LightFanRecord& fan : mFans) {

@@ -51,14 +51,14 @@ public:
     // Starts the worker pool (one worker per hardware thread, or `workers`) with one point list per
     // worker; later calls do nothing.
     void StartPool(unsigned workers = 0);
-    std::vector<LightFanRecord> GetScreenRecords();
+    const std::vector<LightFanRecord>& GetScreenRecords();
     void GenerateBuffers();
     void DrawLightMask();
     void CopyGrid(const Polymap& other);
 
     std::vector<Edge> GetMaskSegments() const { return mMaskSegments; }
-    std::vector<LightFanRecord> GetLightFans() const { return mFans; }
-    std::vector<Edge> GetLightMap() const { return mLightMap; }
+    const std::vector<LightFanRecord>& GetLightFans() const { return mFans; }
+    const std::vector<Edge>& GetLightMap() const { return mLightMap; }
     const std::vector<Edge>& Edges() const { return mEdges; }
     const std::vector<Edge>& MaskEdges() const { return mMaskEdges; }
     const std::vector<VisibilityPoint>& Points() const { return mPoints; }

@@ -75,13 +75,17 @@ bool HasPolymapOf(Nav* nav) {
         return false;
 }
 
+// Fills `data` again, keeping its storage.
 template <class Nav>
-PolymapLightData PolymapDataOf(Nav* nav) {
-    PolymapLightData data;
+void PolymapDataOf(Nav* nav, PolymapLightData& data) {
+    data.screenRecords.clear();
+    data.fanCount = 0;
+    data.lightMap.clear();
+    data.ambience = 0.0f;
     if constexpr (requires { nav->GetPolymap(); }) {
         auto* polymap = nav ? nav->GetPolymap() : nullptr;
         if (!polymap)
-            return data;
+            return;
         for (const auto& record : polymap->GetScreenRecords()) {
             static_assert(sizeof(record) == sizeof(LightFanRecord));
             LightFanRecord copy;
@@ -97,20 +101,20 @@ PolymapLightData PolymapDataOf(Nav* nav) {
         }
         data.ambience = polymap->mAmbience;
     }
-    return data;
 }
 
-// Uploads the tile lights and their colour table when both buffers exist; the light count.
-template <class Lights>
-int UploadTileLights(Lights* lights) {
-    if constexpr (requires { lights->Lights(); lights->GetTextureBufferID(); lights->GetLightBufferID();
+// Uploads the tile lights (through `table`, whose storage is kept) and their colour table when both
+// buffers exist; the light count.
+template <class Lights, class Table>
+int UploadTileLights(Lights* lights, Table& table) {
+    if constexpr (requires { lights->Lights(table); lights->GetTextureBufferID(); lights->GetLightBufferID();
                              lights->LightColors(); lights->GetCount(); }) {
         if (!lights)
             return 0;
         const unsigned records = lights->GetTextureBufferID();
         const unsigned colors = lights->GetLightBufferID();
         if (records != 0 && colors != 0) {
-            const auto table = lights->Lights();
+            lights->Lights(table);
             static_assert(sizeof(table[0]) == sizeof(TileLightRecord));
             UploadStorage(records, 0, table.data(), table.size());
             UploadStorage(colors, 1, reinterpret_cast<const TileLightColor*>(lights->LightColors()),
@@ -132,8 +136,9 @@ bool QWRenderer::HasPolymap() const {
     return HasPolymapOf(Find<QWNavigationMesh>());
 }
 
-PolymapLightData QWRenderer::CurrentPolymapData() const {
-    return PolymapDataOf(Find<QWNavigationMesh>());
+const PolymapLightData& QWRenderer::CurrentPolymapData() {
+    PolymapDataOf(Find<QWNavigationMesh>(), mPolymapData);
+    return mPolymapData;
 }
 
 Camera* QWRenderer::MainCamera() const {
@@ -333,7 +338,7 @@ void QWRenderer::RenderSceneWithLights(Camera* camera, bool drawDepth, const Ren
     shader->setMat4(Uniform::LightLocation, data.lightLocation);
     shader->setFloat(Uniform::DrawDistance, data.drawDistance);
 
-    shader->setInt(Uniform::LightCount, UploadTileLights(Find<QWTileLightManager>()));
+    shader->setInt(Uniform::LightCount, UploadTileLights(Find<QWTileLightManager>(), mTileLights));
     SetDepthUniforms(*shader, data);
 
     DrawSceneData(*shader, data, camera, flip, ui);

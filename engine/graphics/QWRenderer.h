@@ -114,7 +114,8 @@ private:
     QWShaderManager* CurrentShaders();
     bool GamePaused() const;
     bool HasPolymap() const;
-    PolymapLightData CurrentPolymapData() const;
+    // The polymap's share of this frame, in storage kept between frames.
+    const PolymapLightData& CurrentPolymapData();
     Camera* MainCamera() const;
     void SetCameraUniform(const Shader& shader) const;
     // A window-sized quad through the unit mesh, with one or two textures bound.
@@ -144,5 +145,8 @@ private:
     };
     std::array<KeptProgram, kProgramCount> mPrograms{};
     std::vector<std::pair<std::string, Shader*>> mNamedPrograms;
+    // Kept between frames so that the lighting passes allocate nothing once warm.
+    PolymapLightData mPolymapData;
+    std::vector<TileLightRecord> mTileLights;
     SpriteBatch mBatch;
 };

@@ -109,6 +109,12 @@ void QWTileLightManager::GenerateTextureBuffer() {
 
 std::vector<QWTileLightManager::LightingData> QWTileLightManager::Lights() const {
     std::vector<LightingData> lights;
+    Lights(lights);
+    return lights;
+}
+
+void QWTileLightManager::Lights(std::vector<LightingData>& lights) const {
+    lights.clear();
     lights.reserve(mLightingInfo.size());
     for (const auto& [id, info] : mLightingInfo) {
         LightingData data;
@@ -121,5 +127,4 @@ std::vector<QWTileLightManager::LightingData> QWTileLightManager::Lights() const
         data.brightnessScale = info.brightnessScale;
         lights.push_back(data);
     }
-    return lights;
 }

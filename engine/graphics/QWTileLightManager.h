@@ -59,6 +59,8 @@ public:
     glm::vec4 CalculateAccumulatedLight(vector2D point);
     void GenerateTextureBuffer();
     std::vector<LightingData> Lights() const;
+    // The same into `out`, whose storage is kept.
+    void Lights(std::vector<LightingData>& out) const;
 
     int GetCount() const { return mCount; }
     unsigned GetTextureBufferID() const { return mTextureBufferID; }
