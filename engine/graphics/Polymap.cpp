@@ -60,7 +60,7 @@ std::vector<Polymap::Cell> Polymap::ReadCells(const std::vector<int>& tiles, con
     std::vector<Cell> cells(static_cast<size_t>(mWidth) * static_cast<size_t>(mHeight));
     const size_t count = std::min(cells.size(), tiles.size());
     for (size_t i = 0; i < count; ++i)
-        cells[i].exist = tiles[i] != 0 && tiles[i] != tileset.Offset();
+        cells[i].exist = tiles[i] != 0 && tiles[i] != tileset.GetOffset();
     return cells;
 }
 

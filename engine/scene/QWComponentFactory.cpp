@@ -21,7 +21,10 @@
 #include "world/ColliderEnvironment.h"
 #include "world/ColliderHurt.h"
 #include "world/ColliderInteractive.h"
+#include "world/Pathfinder.h"
 #include "world/Physics.h"
+#include "world/Sight.h"
+#include "world/Tileset.h"
 
 // The order follows the table of component types; each component family adds its own rows in place.
 void QWComponentFactory::Init() {
@@ -45,6 +48,9 @@ void QWComponentFactory::Init() {
     RegisterComponent<LightSource>();
     RegisterComponent<TileLight>();
     RegisterComponent<ColliderInteractive>();
+    RegisterComponent<Tileset>();
+    RegisterComponent<Pathfinder>();
+    RegisterComponent<Sight>();
 }
 
 void QWComponentFactory::Update() {}

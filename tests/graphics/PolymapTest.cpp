@@ -31,7 +31,7 @@ struct Layer {
 
 Tileset MapTileset() {
     Tileset tileset;
-    tileset.Offset() = 3;
+    tileset.SetOffset(3);
     return tileset;
 }
 
