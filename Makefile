@@ -1,7 +1,7 @@
 # make run   - install what is missing, build (Release) and run the game
 # make test  - install what is missing, build (Debug, ASan + UBSan) and run every test
 # make bench - build (Release) and run the benchmarks
-# make tsan  - build with ThreadSanitizer and run the threaded tests
+# make tsan  - build with ThreadSanitizer and run the threaded tests (core, ecs, world)
 
 JOBS ?= $(shell nproc)
 XVFB := xvfb-run -a -s "-screen 0 1920x1080x24"
@@ -44,7 +44,7 @@ build-tsan: deps
 	cmake --build build/tsan -j $(JOBS)
 
 tsan: build-tsan
-	cd build/tsan && TSAN_OPTIONS="halt_on_error=1" $(XVFB) ctest --output-on-failure -j $(JOBS) -L '^(core|ecs)$$' -LE GL
+	cd build/tsan && TSAN_OPTIONS="halt_on_error=1" $(XVFB) ctest --output-on-failure -j $(JOBS) -L '^(core|ecs|world)$$' -LE GL
 
 clean:
 	rm -rf build

@@ -12,15 +12,14 @@ namespace {
 // A flow field led to `destination` from a fresh target, as the navigation module leads it.
 void Lead(NavigationGrid& grid, NavNode& target, NavNode destination) { target.CalculateIntegrationField(destination, grid); }
 
+// A wall beside the destination (1,0), and a corner cell (0,4) with no straight way in.
+const std::vector<std::string> kWalled = {"..#..", "..#..", ".....", "##...", ".#..."};
+
 } // namespace
 
 TEST(FlowField, CostsCountTheDetourRoundWalls) {
     NavigationGrid grid;
-    BuildGrid(grid, {"..#..",
-                     "..#..",
-                     ".....",
-                     "##...",
-                     ".#..."});
+    BuildGrid(grid, kWalled);
     NavNode target(-1, -1);
     Lead(grid, target, NavNode(1, 0));
     EXPECT_EQ(target, NavNode(1, 0));
@@ -43,11 +42,7 @@ TEST(FlowField, CostsCountTheDetourRoundWalls) {
 // Directions point at the cheapest of the eight neighbours, x right and y up.
 TEST(FlowField, DirectionsPointAtTheCheapestNeighbour) {
     NavigationGrid grid;
-    BuildGrid(grid, {"..#..",
-                     "..#..",
-                     ".....",
-                     "##...",
-                     ".#..."});
+    BuildGrid(grid, kWalled);
     NavNode target(-1, -1);
     Lead(grid, target, NavNode(1, 0));
     struct Case {
