@@ -113,11 +113,12 @@ void BM_ParticleUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_ParticleUpdate)->Unit(benchmark::kMicrosecond);
 
-// One emitter draw: a render call per live particle into the graphics module's queue.
+// One emitter draw: its live particles as one batch in the graphics module's queue, one instance
+// record per particle.
 void BM_ParticleDrawQueue(benchmark::State& state) {
     ParticleScene scene;
     scene.gfx.BeginRender();
-    scene.emitter->Draw(); // the queue's entries are made once
+    scene.emitter->Draw(); // the queue's entries and instance records are made once
     const long long before = benchsupport::Allocations();
     for (auto _ : state) {
         scene.gfx.BeginRender();
@@ -125,7 +126,9 @@ void BM_ParticleDrawQueue(benchmark::State& state) {
         benchmark::DoNotOptimize(scene.gfx.TransparentQueue().size());
     }
     benchsupport::ReportAllocations(state, "allocs_per_draw", before);
-    state.counters["queued"] = static_cast<double>(scene.gfx.TransparentQueue().size());
+    const RenderQueue& queue = scene.gfx.TransparentQueue();
+    state.counters["queued"] = static_cast<double>(queue.size());
+    state.counters["instances"] = queue.empty() ? 0.0 : static_cast<double>(queue.begin()->second.instanceCount);
     state.SetItemsProcessed(state.iterations() * kParticles);
 }
 BENCHMARK(BM_ParticleDrawQueue)->Unit(benchmark::kMicrosecond);

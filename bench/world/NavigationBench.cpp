@@ -32,8 +32,8 @@ NavigationGrid MazeGrid() {
     return grid;
 }
 
-void BM_AStarOpenCornerToCorner(benchmark::State& state) {
-    NavigationGrid grid = OpenGrid();
+// A* from the top-left corner to the bottom-right one, the path vector reused.
+void SearchCornerToCorner(benchmark::State& state, const NavigationGrid& grid) {
     std::vector<NavNode> path;
     grid.FindPath(NavNode(0, 0), NavNode(kSide - 1, kSide - 1), path); // warm up the scratch buffers
     const long long before = benchsupport::Allocations();
@@ -45,21 +45,11 @@ void BM_AStarOpenCornerToCorner(benchmark::State& state) {
     benchsupport::ReportAllocations(state, "allocs_per_search", before);
     state.counters["path_cells"] = static_cast<double>(path.size());
 }
+
+void BM_AStarOpenCornerToCorner(benchmark::State& state) { SearchCornerToCorner(state, OpenGrid()); }
 BENCHMARK(BM_AStarOpenCornerToCorner)->Unit(benchmark::kMicrosecond);
 
-void BM_AStarMaze(benchmark::State& state) {
-    NavigationGrid grid = MazeGrid();
-    std::vector<NavNode> path;
-    grid.FindPath(NavNode(0, 0), NavNode(kSide - 1, kSide - 1), path);
-    const long long before = benchsupport::Allocations();
-    for (auto _ : state) {
-        path.clear();
-        grid.FindPath(NavNode(0, 0), NavNode(kSide - 1, kSide - 1), path);
-        benchmark::DoNotOptimize(path.data());
-    }
-    benchsupport::ReportAllocations(state, "allocs_per_search", before);
-    state.counters["path_cells"] = static_cast<double>(path.size());
-}
+void BM_AStarMaze(benchmark::State& state) { SearchCornerToCorner(state, MazeGrid()); }
 BENCHMARK(BM_AStarMaze)->Unit(benchmark::kMillisecond);
 
 // One whole flow field: reset, breadth-first integration and directions, to alternate corners.

@@ -150,6 +150,24 @@ void QWGfx::AddRenderCall(const RenderData& data) {
     queue.Add(data.uiLayer, data);
 }
 
+SpriteInstance* QWGfx::AddInstancedRenderCall(const RenderData& data, std::size_t count) {
+    if (mInstances.size() < mInstanceCount + count)
+        mInstances.resize(mInstanceCount + count);
+    RenderData batch = data;
+    batch.instanceFirst = mInstanceCount;
+    batch.instanceCount = count;
+    AddRenderCall(batch);
+    SpriteInstance* records = mInstances.data() + mInstanceCount;
+    mInstanceCount += count;
+    return records;
+}
+
+const SpriteInstance* QWGfx::Instances(const RenderData& data) const {
+    if (data.instanceCount == 0 || data.instanceFirst + data.instanceCount > mInstanceCount)
+        return nullptr;
+    return mInstances.data() + data.instanceFirst;
+}
+
 void QWGfx::AddLineRenderCall(const glm::vec4& start, glm::vec4& end, glm::vec4 color, float width,
                               bool fixedLength) {
     mDebugLines.push_back(LineRenderData{start, end, color, width, fixedLength});
@@ -180,6 +198,7 @@ void QWGfx::BeginRender() {
     mDebugShapes.clear();
     mDebugLines.clear();
     mUIQueue.clear();
+    mInstanceCount = 0;
     // Lights of a frame whose point-light pass did not run (no polymap, lighting off, no context)
     // are dropped here, so the list never outgrows one frame.
     PointLightBuffer::Instance().Clear();
@@ -286,7 +305,9 @@ void QWGfx::RenderDebug(glm::mat4 transform, ColliderType type, glm::vec4 color)
 void QWGfx::DrawQueued(const RenderData& data) {
     Buffer(SceneBuffer).BeginRender();
     if (QWRenderer* renderer = Renderer(); renderer != nullptr && camera != nullptr) {
-        if (data.lit)
+        if (data.instanceCount != 0)
+            renderer->RenderSceneInstances(camera, drawDepth, data, Instances(data), 1.0f);
+        else if (data.lit)
             renderer->RenderSceneWithLights(camera, drawDepth, data, false, false, 1.0f);
         else
             renderer->RenderScene(camera, drawDepth, data, false, false, 1.0f);

@@ -38,6 +38,12 @@ public:
     void EndRender();
 
     void AddRenderCall(const RenderData& data);
+    // Queues `data` as a batch of `count` sprites drawn in one instanced draw and gives the batch's
+    // instance records to fill, valid until the next batch is queued. The records are kept for the
+    // frame; their storage is reused, so once a frame's worth exists, queueing allocates nothing.
+    SpriteInstance* AddInstancedRenderCall(const RenderData& data, std::size_t count);
+    // The instance records of a queued batch; null for a single draw.
+    const SpriteInstance* Instances(const RenderData& data) const;
     void AddLineRenderCall(const glm::vec4& start, glm::vec4& end, glm::vec4 color, float width, bool fixedLength);
     void AddDebugRenderCall(const glm::mat4& transform, ColliderType type, glm::vec4 color);
 
@@ -116,6 +122,9 @@ private:
     std::vector<LineRenderData> mDebugLines;
     std::vector<DebugShape> mDebugShapes;
     RenderQueue mUIQueue;
+    // Instance records of this frame's batches; the first mInstanceCount are in use.
+    std::vector<SpriteInstance> mInstances;
+    std::size_t mInstanceCount = 0;
     bool mDebugDraw = false;
     bool mVelocityDebugDraw = false;
     bool mSightDebugDraw = false;

@@ -182,7 +182,8 @@ glm::mat4 QWRenderer::GetProjection(bool flip) const {
 namespace {
 constexpr const char* kProgramNames[] = {"instance",      "default",      "outline",         "lighting",
                                          "brightFilter",  "blurHorizontal", "blurVertical", "combineFilter",
-                                         "polymapLighting", "pointLighting", "fxaa",         "stencil"};
+                                         "polymapLighting", "pointLighting", "fxaa",         "stencil",
+                                         "particle"};
 } // namespace
 
 QWShaderManager* QWRenderer::CurrentShaders() {
@@ -341,6 +342,38 @@ void QWRenderer::RenderSceneWithLights(Camera* camera, bool drawDepth, const Ren
     SetDepthUniforms(*shader, data);
 
     DrawSceneData(*shader, data, camera, flip, ui);
+}
+
+void QWRenderer::RenderSceneInstances(Camera* camera, bool drawDepth, const RenderData& data,
+                                      const SpriteInstance* instances, float alpha) {
+    if (instances == nullptr || data.instanceCount == 0 || data.mesh == nullptr)
+        return;
+    Shader* shader = BeginScenePass(data.mesh->GetShader(), data);
+    if (!shader)
+        return;
+    Shader* batch = shader == FindShader(Program::Default) ? FindShader(Program::Particle) : nullptr;
+    if (batch) {
+        batch->use();
+        SetSceneUniforms(*batch, drawDepth, data, mTime, alpha);
+        SetDepthUniforms(*batch, data);
+        batch->setFullTransform(glm::mat4(1.0f), ViewOf(camera), GetProjection(false));
+        SceneStencil(data);
+        mBatch.Draw(*data.mesh, data.spriteSource, instances, data.instanceCount);
+        batch->remove();
+        return;
+    }
+    // Another program reads no instance records: one draw per instance.
+    SetSceneUniforms(*shader, drawDepth, data, mTime, alpha);
+    SetDepthUniforms(*shader, data);
+    for (std::size_t i = 0; i < data.instanceCount; ++i) {
+        const SpriteInstance& instance = instances[i];
+        shader->setVec4(Uniform::TintColor, instance.tint);
+        shader->setFullTransform(instance.model, ViewOf(camera), GetProjection(false));
+        shader->setTextureOffset(instance.frameOffset.x, instance.frameOffset.y);
+        SceneStencil(data);
+        data.mesh->render(data.spriteSource, false);
+    }
+    shader->remove();
 }
 
 void QWRenderer::RenderDebug(Camera* camera, glm::mat4 model, ColliderType type, glm::vec4 color) {

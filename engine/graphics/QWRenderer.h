@@ -10,6 +10,7 @@
 #include "core/Module.h"
 #include "graphics/LightBufferRecords.h"
 #include "graphics/RenderData.h"
+#include "graphics/SpriteBatch.h"
 #include "graphics/Uniform.h"
 
 class Camera;
@@ -51,6 +52,11 @@ public:
     void RenderScene(Camera* camera, bool drawDepth, const RenderData& data, bool flip, bool ui, float alpha);
     void RenderSceneWithLights(Camera* camera, bool drawDepth, const RenderData& data, bool flip, bool ui,
                                float alpha);
+    // A batch of `data.instanceCount` sprites in one instanced draw, with the same result as one
+    // scene draw per instance. A batch whose data names a program other than the default one is
+    // drawn one instance at a time with that program.
+    void RenderSceneInstances(Camera* camera, bool drawDepth, const RenderData& data,
+                              const SpriteInstance* instances, float alpha);
     void RenderDebug(Camera* camera, glm::mat4 model, ColliderType type, glm::vec4 color);
     void RenderOutline(Camera* camera, const SpriteSource* spriteSource, const Mesh* mesh, const glm::mat4& model,
                        const int& frame, const glm::vec4& tint, const DrawOrder& drawOrder,
@@ -93,6 +99,7 @@ private:
         PointLighting,
         Fxaa,
         Stencil,
+        Particle,
         Count
     };
     static constexpr std::size_t kProgramCount = static_cast<std::size_t>(Program::Count);
@@ -141,4 +148,5 @@ private:
     // Kept between frames so that the lighting passes allocate nothing once warm.
     PolymapLightData mPolymapData;
     std::vector<TileLightRecord> mTileLights;
+    SpriteBatch mBatch;
 };

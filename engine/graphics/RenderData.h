@@ -22,6 +22,16 @@ struct Outline {
     std::vector<std::pair<glm::vec4, float>> outlines;
 };
 
+// One sprite of a batched draw: its model matrix, its tint (the alpha is the tint's weight, as in a
+// single draw) and the texture offset of its frame. Laid out as the batch program's storage record.
+struct SpriteInstance {
+    glm::mat4 model{1.0f};
+    glm::vec4 tint{1.0f};
+    glm::vec2 frameOffset{0.0f};
+    glm::vec2 unused{0.0f};
+};
+static_assert(sizeof(SpriteInstance) == 96, "uploaded bytewise as one storage record");
+
 // One queued draw call, copied into a render queue.
 struct RenderData {
     SpriteSource* spriteSource = nullptr;
@@ -39,6 +49,11 @@ struct RenderData {
     float drawDistance = 0.0f;
     bool lit = false;
     bool isUI = false;
+    // A batch: `instanceCount` sprites of the graphics module's frame instances from `instanceFirst`,
+    // drawn in one instanced draw, each with its own model, tint and frame (`model`, `tint` and
+    // `frame` above are then unused). Zero for a single sprite.
+    std::size_t instanceFirst = 0;
+    std::size_t instanceCount = 0;
 };
 
 // One queued debug line. Only x and y of start and end place it; its length is taken over all four

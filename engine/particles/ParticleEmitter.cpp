@@ -20,6 +20,8 @@
 #include "graphics/QWMeshManager.h"
 #include "graphics/QWShaderManager.h"
 #include "graphics/QWSpriteSourceManager.h"
+#include "graphics/RenderMath.h"
+#include "graphics/SpriteSource.h"
 #include "particles/ParticleComponent.h"
 #include "particles/QWParticleComponentFactory.h"
 #include "world/Physics.h"
@@ -346,6 +348,15 @@ void ParticleEmitter::Draw() const {
     data.depthOffset = mSprite.DrawDepthOffset;
     data.lit = false;
     data.isUI = false;
+    std::size_t live = 0;
+    for (const Particle& particle : mSettings.ParticlePool)
+        live += (particle.alive && particle.life > 0.0f) ? 1 : 0;
+    if (live == 0)
+        return;
+    // The live particles in index order, as one batch: each its own model, tint and frame.
+    SpriteInstance* instance = gfx->AddInstancedRenderCall(data, live);
+    const int cols = mSprite.Source->GetCols();
+    const int rows = mSprite.Source->GetRows();
     for (const Particle& particle : mSettings.ParticlePool) {
         if (!particle.alive || particle.life <= 0.0f)
             continue;
@@ -353,17 +364,17 @@ void ParticleEmitter::Draw() const {
         const float c = std::cos(particle.rotation);
         const float s = std::sin(particle.rotation);
         // translation x scale x rotation about the screen normal, written out.
-        glm::mat4 model(1.0f);
+        glm::mat4& model = instance->model;
+        model = glm::mat4(1.0f);
         model[0][0] = c * particle.size.x;
         model[0][1] = s * particle.size.y;
         model[1][0] = -s * particle.size.x;
         model[1][1] = c * particle.size.y;
         model[3][0] = at.x;
         model[3][1] = at.y;
-        data.model = model;
-        data.frame = particle.frame;
-        data.tint = glm::vec4(particle.tint.r, particle.tint.g, particle.tint.b, particle.alpha + 0.2f);
-        gfx->AddRenderCall(data);
+        instance->tint = glm::vec4(particle.tint.r, particle.tint.g, particle.tint.b, particle.alpha + 0.2f);
+        instance->frameOffset = RenderMath::FrameOffset(cols, rows, particle.frame);
+        ++instance;
     }
 }
 

@@ -18,8 +18,8 @@ class Transform;
 // Gives an entity a particle effect: a fixed pool of particles, shaped by an ordered list of
 // particle components read from a particle file, drawn with the sheet of a particle-sprite file.
 // Each update ages the live particles, runs the components on them and revives free slots at the
-// configured rate; each draw queues one render call per live particle. Told to finish, the emitter
-// stops emitting, lets its particles run out and then destroys its entity.
+// configured rate; each draw queues its live particles as one batch, drawn in one instanced draw.
+// Told to finish, the emitter stops emitting, lets its particles run out and then destroys its entity.
 class ParticleEmitter : public Component {
 public:
     using Writer = rapidjson::PrettyWriter<rapidjson::StringBuffer>;

@@ -15,7 +15,8 @@ namespace {
 
 const std::vector<std::string> kPrograms = {
     "default",      "instance",        "outline",       "lighting",    "brightFilter", "blurHorizontal",
-    "blurVertical", "combineFilter",   "polymapLighting", "pointLighting", "fxaa",       "stencil"};
+    "blurVertical", "combineFilter",   "polymapLighting", "pointLighting", "fxaa",       "stencil",
+    "particle"};
 
 class RendererShaders : public qwtest::GLTest {
 protected:
@@ -72,6 +73,7 @@ TEST_F(RendererShaders, ProgramsUseTheUniformsTheirPassesSet) {
         {"pointLighting", {"model", "projection", "samplers", "lightCount", "time", "camera"}},
         {"fxaa", {"model", "projection", "tex0", "rt_w", "rt_h"}},
         {"stencil", {"model", "projection", "texture0"}},
+        {"particle", {"view", "projection", "alpha", "inputZ", "zOffset", "drawDepth", "farthestZ", "nearestZ"}},
     };
     for (const auto& [name, uniforms] : table) {
         const GLuint program = Program(name);

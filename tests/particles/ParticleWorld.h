@@ -97,14 +97,29 @@ protected:
         for (int i = 0; i < count; ++i)
             Frame();
     }
-    // What the store's draw pass queues.
+    // What the store's draw pass queues, one entry per sprite: a batch counts as its instances, each
+    // with its own model and tint.
     std::vector<RenderData> Drawn() {
         gfx.BeginRender();
         ecs->Draw();
         std::vector<RenderData> all;
         for (const RenderQueue* queue : {&gfx.SceneQueue(), &gfx.TransparentQueue(), &gfx.UIQueue()})
-            for (const auto& entry : *queue)
-                all.push_back(entry.second);
+            for (const auto& entry : *queue) {
+                const SpriteInstance* instances = gfx.Instances(entry.second);
+                if (entry.second.instanceCount != 0) {
+                    EXPECT_NE(instances, nullptr);
+                }
+                if (instances == nullptr) {
+                    all.push_back(entry.second);
+                    continue;
+                }
+                for (size_t i = 0; i < entry.second.instanceCount; ++i) {
+                    RenderData sprite = entry.second;
+                    sprite.model = instances[i].model;
+                    sprite.tint = instances[i].tint;
+                    all.push_back(sprite);
+                }
+            }
         return all;
     }
     int Live(unsigned id) {
