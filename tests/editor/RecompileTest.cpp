@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "core/MessageBox.h"
 #include "editor/Processes.h"
@@ -50,7 +54,13 @@ TEST(Recompile, EveryScriptIsRebuiltOncePerName) {
     EXPECT_FALSE(ScriptLibraries::IsLoaded("Mover"));
     ASSERT_TRUE(world.FramesUntil([&] { return first.isValid() && second.isValid() && jumper.isValid(); }));
     WaitForTools();
-    EXPECT_EQ(world.dir.Read("builds.txt"), "Mover\nJumper\n");
+    // The two builds run side by side, so either may finish its first line first.
+    std::vector<std::string> builds;
+    std::istringstream lines(world.dir.Read("builds.txt"));
+    for (std::string line; std::getline(lines, line);)
+        builds.push_back(line);
+    std::sort(builds.begin(), builds.end());
+    EXPECT_EQ(builds, (std::vector<std::string>{"Jumper", "Mover"}));
     EXPECT_EQ(*first.GetHProc(), *second.GetHProc());
     EXPECT_TRUE(QWMessageBoxRecord().empty());
 }
