@@ -14,7 +14,6 @@
 #include "scene/QWSceneManager.h"
 
 namespace {
-constexpr int kEscapeKey = 256;
 constexpr int kF10Key = 299;
 constexpr int kF11Key = 300;
 constexpr int kPadStart = 7;
@@ -282,7 +281,7 @@ void QWMenuManager::Update() {
         return;
 
     const bool editorAttached = mSys != nullptr && mSys->GetGuiLayer() != nullptr;
-    const bool pauseInput = Input::KeyPressed(editorAttached ? kF11Key : kEscapeKey, -1) ||
+    const bool pauseInput = Input::KeyPressed(editorAttached ? kF11Key : QWSys::KeyEscape, -1) ||
                             QWControllerInput::ButtonPressed(kPadStart) ||
                             QWControllerInput::ButtonPressed(kPadBack);
     if (pauseInput) {
