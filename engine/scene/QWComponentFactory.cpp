@@ -24,6 +24,7 @@
 #include "world/Pathfinder.h"
 #include "world/Physics.h"
 #include "world/Sight.h"
+#include "world/Tilemap.h"
 #include "world/Tileset.h"
 
 // The order follows the table of component types; each component family adds its own rows in place.
@@ -51,6 +52,7 @@ void QWComponentFactory::Init() {
     RegisterComponent<Tileset>();
     RegisterComponent<Pathfinder>();
     RegisterComponent<Sight>();
+    RegisterComponent<Tilemap>();
 }
 
 void QWComponentFactory::Update() {}
