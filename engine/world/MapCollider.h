@@ -19,7 +19,7 @@ public:
     void Update(float dt) override;
     // Runs the map test. A fault (a missing component, a throwing handler) gives one log line for
     // this collider and ends its test for the frame.
-    void CheckMapCollision();
+    virtual void CheckMapCollision();
 
     vector2D& ClosestPoint() { return mClosestPoint; }
     vector2D& ImplicitPos() { return mImplicitPos; }
