@@ -21,6 +21,7 @@
 #include "world/ColliderEnvironment.h"
 #include "world/ColliderHurt.h"
 #include "world/ColliderInteractive.h"
+#include "world/ColliderPlatforming.h"
 #include "world/Pathfinder.h"
 #include "world/Physics.h"
 #include "world/Sight.h"
@@ -52,6 +53,7 @@ void QWComponentFactory::Init() {
     RegisterComponent<Tileset>();
     RegisterComponent<Pathfinder>();
     RegisterComponent<Sight>();
+    RegisterComponent<ColliderPlatforming>();
     RegisterComponent<Tilemap>();
 }
 
