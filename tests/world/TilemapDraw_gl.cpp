@@ -11,7 +11,7 @@
 #include "graphics/SpriteSource.h"
 #include "world/Tileset.h"
 
-using namespace maptest;
+using namespace tilemaptest;
 
 namespace {
 
@@ -22,7 +22,7 @@ protected:
         GraphicsGL::TearDown();
     }
 
-    std::unique_ptr<MapWorld> world;
+    std::unique_ptr<TilemapWorld> world;
 };
 
 } // namespace
@@ -33,7 +33,7 @@ TEST_F(TilemapGL, TilePixelsWhereTheMapHasTiles) {
     const glm::ivec2 size = qwtest::WindowSize();
     ASSERT_EQ(size, glm::ivec2(64, 64));
     const std::string textures = qwtest::SourceDir() + "/Data/Textures/GroundTiles.png";
-    world = std::make_unique<MapWorld>(true, false);
+    world = std::make_unique<TilemapWorld>(true, false);
     // The frame's programs were loaded from the source tree in SetUp; the map reads its own folder.
     world->dir.Write("Data/Textures/.keep", "");
     std::filesystem::copy_file(textures, world->dir.Path() / "Data/Textures/GroundTiles.png");

@@ -18,7 +18,7 @@
 #include "world/QWTilesetManager.h"
 #include "world/Tilemap.h"
 
-namespace maptest {
+namespace tilemaptest {
 
 // A Tiled tileset file: `columns` x `rows` tiles of `tileWidth` x `tileHeight` pixels cut from one
 // image, with optional tileset properties (JSON array text).
@@ -63,9 +63,9 @@ inline std::string MapText(int w, int h, int cell, const std::vector<std::string
 // A content folder of its own with the tileset and sprite-sheet modules (and the navigation module)
 // registered. Sheets are made without decoding their textures unless `decode` is set; `fresh` starts
 // from an empty module registry (a GL fixture keeps its graphics modules).
-class MapWorld {
+class TilemapWorld {
 public:
-    explicit MapWorld(bool decode = false, bool fresh = true) : cwd(dir.Path()) {
+    explicit TilemapWorld(bool decode = false, bool fresh = true) : cwd(dir.Path()) {
         if (fresh)
             QWEngine::ClearRegistryForTests();
         if (!decode)
@@ -86,7 +86,7 @@ public:
         dir.Write("Data/Tilesets/Foreground2.tsj", TilesetText(4, 3, 32, 32, "Sheet"));
         dir.Write("Data/Tilesets/lightmapTiles.tsj", TilesetText(2, 1, 32, 32, "Sheet"));
     }
-    ~MapWorld() {
+    ~TilemapWorld() {
         delete navigation.GetPolymap();
         navigation.GetPolymap() = nullptr;
         sources.Shutdown();
@@ -128,4 +128,4 @@ public:
     std::string output;
 };
 
-} // namespace maptest
+} // namespace tilemaptest

@@ -13,7 +13,7 @@
 #include "scene/Scene.h"
 #include "world/Tileset.h"
 
-using namespace maptest;
+using namespace tilemaptest;
 
 namespace {
 
@@ -158,7 +158,7 @@ TEST(TilemapRead, BadMapsGiveOneLineAndKeepWhatCanBeRead) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        MapWorld world;
+        TilemapWorld world;
         if (!c.text.empty())
             world.WriteMap(c.name, c.text);
         Tilemap& map = world.ReadMap(c.name);
@@ -181,7 +181,7 @@ TEST(TilemapRead, BadMapsGiveOneLineAndKeepWhatCanBeRead) {
 TEST(TilemapRead, MapNameMustBePlain) {
     for (const char* name : {"../Objects/Player", "/etc/passwd", "sub\\\\Level", ""}) {
         SCOPED_TRACE(name);
-        MapWorld world;
+        TilemapWorld world;
         Tilemap& map = world.Read(std::string("{\"name\":\"") + name + "\"}");
         EXPECT_TRUE(map.getFilePath().empty());
         EXPECT_TRUE(map.Layers().empty());
@@ -193,7 +193,7 @@ TEST(TilemapRead, MapNameMustBePlain) {
 // Empty cells: 0, ids below every tileset, ids with a flip bit, ids of the light tilesets (whose
 // stems "lightmapTiles" and "lightmapTiles." are both left out). Only the plain tile is drawn.
 TEST(TilemapRead, EmptyCellsAndLightTilesetsDrawNothing) {
-    MapWorld world;
+    TilemapWorld world;
     world.dir.Write("Data/Tilesets/lightmapTiles..tsj", TilesetText(2, 1, 32, 32, "Sheet"));
     const long long flipped = 0x80000000LL | A;
     world.WriteMap("Cells", MapText(3, 2, 32,
@@ -244,7 +244,7 @@ TEST(TilemapInstances, PositionAndTextureOffset) {
 // The whole wiring on one tile: read, instance, queued draw. A 32 x 32 tile at column 0, row 0 of a
 // 10 x 10 map is drawn centred on (-144, 144); a 32 x 64 tile there on (-144, 160).
 TEST(TilemapDraw, QueuedTileCentres) {
-    MapWorld world;
+    TilemapWorld world;
     QWGfx gfx;
     QWEngine::Instance().Add(&gfx, QWGfx::Name());
     std::vector<long long> cells = Cells(100);
@@ -278,7 +278,7 @@ TEST(TilemapDraw, QueuedTileCentres) {
 // with draw order 1, a transparent one in the transparent queue; "navigation" and "lightMask"
 // layers are never drawn, wherever they stand.
 TEST(TilemapDraw, OrderQueuesAndSkippedLayers) {
-    MapWorld world;
+    TilemapWorld world;
     QWGfx gfx;
     QWEngine::Instance().Add(&gfx, QWGfx::Name());
     const int back = 30, glass = 50;
@@ -315,7 +315,7 @@ TEST(TilemapDraw, OrderQueuesAndSkippedLayers) {
 // The light location of every tile draw is the player of the first main-game layer; without one, or
 // with one that has no Transform, it is the origin.
 TEST(TilemapDraw, LightLocationFollowsThePlayer) {
-    MapWorld world;
+    TilemapWorld world;
     QWGfx gfx;
     QWComponentFactory factory;
     factory.Init();
