@@ -361,3 +361,30 @@ TEST(TilemapDraw, LightLocationFollowsThePlayer) {
     EXPECT_EQ(light(), glm::vec2(0.0f));
     scenes.Shutdown();
 }
+
+// A map that names its light colliders twice builds the polymap twice; the first one is freed, not
+// left behind (the leak check of the sanitizer build sees it), and the navigation module holds the
+// second. A map writes only its type into layer files.
+TEST(TilemapRead, ASecondPolymapReplacesTheFirstAndWriteKeepsOnlyTheType) {
+    TilemapWorld world;
+    std::vector<long long> block = Cells(20);
+    block[6] = block[7] = 2;
+    world.WriteMap("Twice", MapText(5, 4, 32, {TilesetRef(1, "nav_mesh.tsj")},
+                                    {TileLayer("LightColliders", block), TileLayer("LightColliders", Cells(20))}));
+    world.ReadMap("Twice");
+    EXPECT_TRUE(world.output.empty()) << world.output;
+    ASSERT_NE(world.navigation.GetPolymap(), nullptr);
+    // Both entries fetch the first layer of that name: the block casts shadows.
+    EXPECT_EQ(world.navigation.GetPolymap()->Width(), 5);
+    EXPECT_FALSE(world.navigation.GetPolymap()->Edges().empty());
+    Tilemap& map = world.ReadMap("Twice");
+
+    rapidjson::StringBuffer text;
+    rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(text);
+    map.Write(writer);
+    rapidjson::Document written;
+    written.Parse(text.GetString());
+    ASSERT_TRUE(written.IsObject()) << text.GetString();
+    EXPECT_EQ(written.MemberCount(), 1u);
+    EXPECT_EQ(JsonHelper::GetString(written, "type"), "Tilemap");
+}
