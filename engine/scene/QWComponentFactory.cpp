@@ -9,6 +9,7 @@
 #include "ecs/Tag.h"
 #include "ecs/Transform.h"
 #include "editor/Script.h"
+#include "game/level/BehaviourShadow.h"
 #include "graphics/Animation.h"
 #include "graphics/Animator.h"
 #include "graphics/CameraHandler.h"
@@ -53,6 +54,7 @@ void QWComponentFactory::Init() {
     RegisterComponent<Pathfinder>();
     RegisterComponent<Sight>();
     RegisterComponent<ColliderPlatforming>();
+    RegisterComponent<BehaviourShadow>();
 }
 
 void QWComponentFactory::Update() {}
