@@ -43,12 +43,20 @@ TEST(PlayerLanding, PlayerFallsOntoTheLevelOneFloorAndStands) {
     gClock = 0.0;
     Time::ResetForTests();
     Time::SetClockSource(&FrameClock);
+    auto frame = [&] {
+        gClock += 1.0 / 60.0;
+        Time::UpdateDeltaTime();
+        scenes.Update();
+    };
+    // The game's own way in: a switch request, then frames through the load screen.
     testing::internal::CaptureStdout();
     scenes.Init();
     factory.Init();
     scenes.SwitchScene("Level One", false, -1.0f);
-    scenes.LoadScene("");
+    for (int i = 0; i < 600 && scenes.SwitchPending(); ++i)
+        frame();
     testing::internal::GetCapturedStdout();
+    ASSERT_FALSE(scenes.SwitchPending());
 
     Scene* field = scenes.GetScene("Main Game");
     ASSERT_NE(field, nullptr);
@@ -64,10 +72,8 @@ TEST(PlayerLanding, PlayerFallsOntoTheLevelOneFloorAndStands) {
     // Two seconds of 60 frames, each a real scene-manager frame.
     std::vector<float> heights;
     testing::internal::CaptureStdout();
-    for (int frame = 0; frame < 120; ++frame) {
-        gClock += 1.0 / 60.0;
-        Time::UpdateDeltaTime();
-        scenes.Update();
+    for (int i = 0; i < 120; ++i) {
+        frame();
         heights.push_back(transform.Translation().y);
     }
     testing::internal::GetCapturedStdout();
