@@ -26,6 +26,7 @@
 #include "world/Pathfinder.h"
 #include "world/Physics.h"
 #include "world/Sight.h"
+#include "world/Tilemap.h"
 #include "world/Tileset.h"
 
 // The order follows the table of component types; each component family adds its own rows in place.
@@ -55,6 +56,7 @@ void QWComponentFactory::Init() {
     RegisterComponent<Sight>();
     RegisterComponent<ColliderPlatforming>();
     RegisterComponent<BehaviourShadow>();
+    RegisterComponent<Tilemap>();
 }
 
 void QWComponentFactory::Update() {}
