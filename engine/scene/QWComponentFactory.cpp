@@ -8,6 +8,11 @@
 #include "ecs/Owner.h"
 #include "ecs/Tag.h"
 #include "ecs/Transform.h"
+#include "game/pools/AmmoPool.h"
+#include "game/pools/HealthPool.h"
+#include "game/pools/ManaPool.h"
+#include "game/pools/ShieldPool.h"
+#include "game/pools/StaggerPool.h"
 #include "editor/Script.h"
 #include "game/level/BehaviourShadow.h"
 #include "graphics/Animation.h"
@@ -57,6 +62,11 @@ void QWComponentFactory::Init() {
     RegisterComponent<ColliderPlatforming>();
     RegisterComponent<BehaviourShadow>();
     RegisterComponent<Tilemap>();
+    RegisterComponent<HealthPool>();
+    RegisterComponent<ManaPool>();
+    RegisterComponent<StaggerPool>();
+    RegisterComponent<ShieldPool>();
+    RegisterComponent<AmmoPool>();
 }
 
 void QWComponentFactory::Update() {}
