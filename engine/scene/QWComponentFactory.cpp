@@ -14,6 +14,7 @@
 #include "game/pools/ShieldPool.h"
 #include "game/pools/StaggerPool.h"
 #include "editor/Script.h"
+#include "game/level/BehaviourShadow.h"
 #include "graphics/Animation.h"
 #include "graphics/Animator.h"
 #include "graphics/CameraHandler.h"
@@ -59,6 +60,7 @@ void QWComponentFactory::Init() {
     RegisterComponent<Pathfinder>();
     RegisterComponent<Sight>();
     RegisterComponent<ColliderPlatforming>();
+    RegisterComponent<BehaviourShadow>();
     RegisterComponent<Tilemap>();
     RegisterComponent<HealthPool>();
     RegisterComponent<ManaPool>();

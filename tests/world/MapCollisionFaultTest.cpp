@@ -5,8 +5,8 @@
 
 #include "MapCollisionFixture.h"
 
-using maptest::CountingBehaviour;
-using maptest::MapWorld;
+using collisiontest::CountingBehaviour;
+using collisiontest::MapWorld;
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "world/QWNavigationMesh.h"
 #include "world/Tileset.h"
 
-namespace maptest {
+namespace collisiontest {
 
 // A navigation tileset of 128-unit tiles whose first global id is 1. Map characters:
 //   '#' obstacle of tile type 3          'd' deadly obstacle of type 1      'i' collision-ignore only
@@ -136,4 +136,4 @@ public:
     ECS ecs;
 };
 
-} // namespace maptest
+} // namespace collisiontest

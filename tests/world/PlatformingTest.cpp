@@ -2,8 +2,8 @@
 
 #include "MapCollisionFixture.h"
 
-using maptest::CountingBehaviour;
-using maptest::MapWorld;
+using collisiontest::CountingBehaviour;
+using collisiontest::MapWorld;
 
 namespace {
 
