@@ -6,6 +6,7 @@
 #include <imgui.h>
 
 #include "editor/ChangeLog.h"
+#include "support/HeadlessImGui.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -81,13 +82,7 @@ TEST_F(ChangeLogTest, AnActionThatRecordsDuringUndoKeepsTheHistoryWhole) {
 
 // Draws the window in a headless ImGui frame and returns what ImGui's text log captured of it.
 std::string DrawnText() {
-    ImGuiContext* context = ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.DisplaySize = ImVec2(800, 600);
-    io.IniFilename = nullptr;
-    unsigned char* pixels = nullptr;
-    int width = 0, height = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    qwtest::HeadlessImGui imgui;
     // A new window skips its items on its first frame while it measures itself.
     ImGui::NewFrame();
     ChangeLog::Draw();
@@ -100,7 +95,6 @@ std::string DrawnText() {
     ChangeLog::Draw();
     ImGui::LogFinish();
     ImGui::EndFrame();
-    ImGui::DestroyContext(context);
     return dir.Read("log.txt");
 }
 

@@ -11,6 +11,7 @@
 #include "ecs/ECS.h"
 #include "editor/ChangeLog.h"
 #include "editor/Script.h"
+#include "support/HeadlessImGui.h"
 
 namespace fs = std::filesystem;
 
@@ -192,13 +193,8 @@ TEST(PanelHost, PreferencesWindowShowsWhileAskedFor) {
 }
 
 TEST(WindowDropTarget, DeliversAContentBrowserDragDroppedOnTheWindow) {
-    ImGuiContext* context = ImGui::CreateContext();
+    qwtest::HeadlessImGui imgui;
     ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.DisplaySize = ImVec2(800.0f, 600.0f);
-    unsigned char* pixels = nullptr;
-    int width = 0, height = 0;
-    io.Fonts->GetTexDataAsAlpha8(&pixels, &width, &height);
 
     std::string delivered;
     int previews = 0;
@@ -246,5 +242,4 @@ TEST(WindowDropTarget, DeliversAContentBrowserDragDroppedOnTheWindow) {
     EXPECT_EQ(delivered, "");
     frame(ImVec2(450.0f, 150.0f), false);
     EXPECT_EQ(delivered, "Forest.qws");
-    ImGui::DestroyContext(context);
 }
