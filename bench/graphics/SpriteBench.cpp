@@ -48,6 +48,9 @@ public:
         gfx.BeginRender();
         ecs->Draw();
     }
+    std::size_t Queued() const {
+        return gfx.SceneQueue().size() + gfx.TransparentQueue().size() + gfx.UIQueue().size();
+    }
 
     QWGfx gfx;
     QWMeshManager meshes;
@@ -63,10 +66,10 @@ void BM_QueueOutlinedSprites(benchmark::State& state) {
     const long long before = benchsupport::Allocations();
     for (auto _ : state) {
         scene.Frame();
-        benchmark::DoNotOptimize(scene.gfx.SceneQueue().size());
+        benchmark::DoNotOptimize(scene.Queued());
     }
     benchsupport::ReportAllocations(state, "allocs_per_frame", before);
-    state.counters["queued"] = static_cast<double>(scene.gfx.SceneQueue().size());
+    state.counters["queued"] = static_cast<double>(scene.Queued());
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_QueueOutlinedSprites)->Arg(1000)->Unit(benchmark::kMicrosecond);
