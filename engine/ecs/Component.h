@@ -55,6 +55,9 @@ public:
     T& GetComponent(unsigned entityId);
     template <class T>
     bool HasComponent();
+    // The entity's T, or null. Creates no manager, so the map-collision workers may call it.
+    template <class T>
+    T* FindComponent();
 
     // The member `name` of `object`, or a null value when there is none.
     static rapidjson::Value& GetMemberValue(rapidjson::Value& object, const std::string& name);

@@ -180,6 +180,12 @@ bool Component::HasComponent() {
     ECS* ecs = ParentECS();
     return ecs != nullptr && ecs->HasComponent<T>(ID());
 }
+template <class T>
+T* Component::FindComponent() {
+    ECS* ecs = ParentECS();
+    ComponentManager<T>* manager = ecs != nullptr ? ecs->FindComponentManager<T>() : nullptr;
+    return manager != nullptr ? manager->Find(ID()) : nullptr;
+}
 
 template <class T>
 bool Entity::HasComponent() const {

@@ -21,6 +21,7 @@
 #include "world/ColliderEnvironment.h"
 #include "world/ColliderHurt.h"
 #include "world/ColliderInteractive.h"
+#include "world/ColliderPlatforming.h"
 #include "world/Pathfinder.h"
 #include "world/Physics.h"
 #include "world/Sight.h"
@@ -51,6 +52,7 @@ void QWComponentFactory::Init() {
     RegisterComponent<Tileset>();
     RegisterComponent<Pathfinder>();
     RegisterComponent<Sight>();
+    RegisterComponent<ColliderPlatforming>();
 }
 
 void QWComponentFactory::Update() {}

@@ -168,6 +168,13 @@ std::vector<NavNode> NavigationGrid::GetNeighbours(const NavNode& cell) const {
     return positions;
 }
 
+void NavigationGrid::NeighbourPositions(const NavNode& cell, glm::ivec2 (&out)[9]) const {
+    std::lock_guard<std::recursive_mutex> lock(ProcessLock::Mutex());
+    // The offset list always holds the nine offsets.
+    for (size_t i = 0; i < 9; ++i)
+        out[i] = glm::ivec2(cell.x + mOffsets[i].x, cell.y + mOffsets[i].y);
+}
+
 bool NavigationGrid::Walkable(int x, int y) const {
     const NavNode* cell = Find(x, y);
     return cell != nullptr && !cell->obstacle && !cell->collisionIgnore;

@@ -95,6 +95,8 @@ public:
     // The cell's position and its eight neighbours' (existing or not), in offset order. Holds the
     // process-wide lock, which the map collision tasks share with the entity reader.
     std::vector<NavNode> GetNeighbours(const NavNode& cell) const;
+    // The same nine positions written into `out`, under the same lock, without allocating.
+    void NeighbourPositions(const NavNode& cell, glm::ivec2 (&out)[9]) const;
     // Copies of the path-search neighbours: open, not collision-ignored, diagonals without cutting a
     // corner. Order (1,0), (0,1), (-1,0), (0,-1), (1,1), (1,-1), (-1,-1), (-1,1).
     std::vector<NavNode> GetWalkableNeighbours(const NavNode& cell) const;

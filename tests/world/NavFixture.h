@@ -9,6 +9,16 @@
 
 namespace navtest {
 
+// Reads a tileset from its JSON text once, with first global id 1 (filled in place: a tileset's
+// copy keeps only its name and sheet).
+inline Tileset& ReadTileset(Tileset& tileset, const char* text) {
+    rapidjson::Document doc;
+    doc.Parse(text);
+    tileset.Read(doc);
+    tileset.SetOffset(1);
+    return tileset;
+}
+
 // A navigation tileset whose first global id is 1. Map characters:
 //   '.' open (no properties)      '#' obstacle, tile type 3       'i' collision-ignore
 //   'e' floor edge (obstacle, floor, edge, "Stone", type 3)      'd' deadly obstacle, type 1
@@ -24,17 +34,9 @@ inline Tileset& NavTileset() {
                               {"name":"TileType","value":3}]},
         {"id":4,"properties":[{"name":"Obstacle","value":true},{"name":"Deadly","value":true},
                               {"name":"TileType","value":1}]}]})";
-    // Filled in place: a tileset's copy keeps only its name and sheet.
     static Tileset tileset;
-    static const bool read = [] {
-        rapidjson::Document doc;
-        doc.Parse(kText);
-        tileset.Read(doc);
-        tileset.SetOffset(1);
-        return true;
-    }();
-    (void)read;
-    return tileset;
+    static Tileset& read = ReadTileset(tileset, kText);
+    return read;
 }
 
 // Row-major tile ids of a map drawn as text, one string per row (all rows as wide as the first).
