@@ -10,6 +10,9 @@
 #include "core/QWSys.h"
 #include "core/Time.h"
 #include "ecs/ECS.h"
+#include "editor/ImGuiLayer.h"
+#include "editor/ImGuiPannel.h"
+#include "editor/SceneViewPannel.h"
 #include "graphics/QWCameraController.h"
 #include "scene/QWSceneManager.h"
 #include "scene/Scene.h"
@@ -60,8 +63,11 @@ void OnStopMainGame(int) {
     auto* cameras = QWEngine::Instance().Get<QWCameraController>();
     auto* sys = QWEngine::Instance().Get<QWSys>();
     if (cameras != nullptr && sys != nullptr && sys->GetGuiLayer() != nullptr) {
-        // TODO(editor): the scene view takes the "editor" camera once the editor has a scene view.
-        if (cameras->GetCamera("editor") == nullptr)
+        Camera* editor = cameras->GetCamera("editor");
+        ImGuiPannel* host = sys->GetGuiLayer()->GetPannel();
+        if (editor != nullptr && host != nullptr)
+            host->GetSceneViewPannel()->mCamera = editor;
+        else if (editor == nullptr)
             cameras->InitCameras();
     }
     if (auto* menus = QWEngine::Instance().Get<QWMenuManager>())

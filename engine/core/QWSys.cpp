@@ -20,6 +20,8 @@
 #include "core/UserFolders.h"
 #include "core/WindowPort.h"
 #include "editor/ImGuiLayer.h"
+#include "editor/ImGuiPannel.h"
+#include "editor/SceneViewPannel.h"
 #include "game/ItemDrops.h"
 #include "graphics/QWCameraController.h"
 
@@ -132,7 +134,8 @@ void QWSys::FrameStart() {
                 mGuiLayer->DrawPanel();
                 mGuiLayer->Render();
             } else if (KeyDown(KeyEscape)) {
-                // The scene view's StopPlay() ends play here once the editor is in.
+                if (ImGuiPannel* host = mGuiLayer->GetPannel())
+                    host->GetSceneViewPannel()->StopPlay();
             }
         }
         SnapshotInput();

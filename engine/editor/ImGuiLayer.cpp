@@ -22,6 +22,7 @@
 #include "core/QWSys.h"
 #include "core/Time.h"
 #include "ecs/ECS.h"
+#include "editor/Gizmo.h"
 #include "editor/ImGuiPannel.h"
 #include "editor/LayerScripts.h"
 #include "editor/Script.h"
@@ -229,6 +230,7 @@ void ImGuiLayer::Update() {
         ImGui_ImplGlfw_NewFrame();
     }
     ImGui::NewFrame();
+    Gizmo::BeginFrame();
     DrawHostWindow();
     ShortCuts();
     DrawMainMenu();

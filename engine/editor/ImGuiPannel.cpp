@@ -18,6 +18,7 @@
 #include "editor/FileOpener.h"
 #include "editor/ImGuiLayer.h"
 #include "editor/LayerScripts.h"
+#include "editor/SceneViewPannel.h"
 #include "editor/Script.h"
 #include "scene/QWSceneManager.h"
 #include "scene/Scene.h"
@@ -32,9 +33,11 @@ constexpr float kShortestAutosave = 1.0f;
 } // namespace
 
 ImGuiPannel::ImGuiPannel(unsigned gameViewTexture)
-    : mContentBrowser(new ContentBrowserPannel(this)), mGameViewTexture(gameViewTexture) {}
+    : mContentBrowser(new ContentBrowserPannel(this)), mSceneView(new SceneViewPannel(this)),
+      mGameViewTexture(gameViewTexture) {}
 
 ImGuiPannel::~ImGuiPannel() {
+    delete mSceneView;
     delete mContentBrowser;
     delete mEditArchetypes;
     delete mEditECS;
@@ -75,6 +78,7 @@ void ImGuiPannel::Pannel() {
         drawConsole();
         Options();
         mContentBrowser->Draw();
+        mSceneView->Draw();
     }
 
     if (Time::IsFrozen())

@@ -11,6 +11,7 @@ class QWOptions;
 class QWSceneManager;
 class QWSys;
 class Scene;
+class SceneViewPannel;
 struct ImGuiPayload;
 struct ImVec4;
 
@@ -31,6 +32,7 @@ public:
     void Pannel();
 
     ContentBrowserPannel* GetContentBrowser() { return mContentBrowser; }
+    SceneViewPannel* GetSceneViewPannel() { return mSceneView; }
     IEngine* GetEngine() const { return mEngine; }
     unsigned GameViewTexture() const { return mGameViewTexture; }
     ECS* EditECS() const { return mEditECS; }
@@ -66,6 +68,7 @@ private:
     QWSceneManager* mScenes = nullptr;
     QWSys* mSys = nullptr;
     ContentBrowserPannel* mContentBrowser = nullptr;
+    SceneViewPannel* mSceneView = nullptr;
     unsigned mGameViewTexture = 0;
     float mSaveTimer = 0.0f;
     ECS* mEditECS = nullptr;

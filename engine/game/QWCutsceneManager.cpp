@@ -4,7 +4,7 @@ void QWCutsceneManager::Init() {}
 
 void QWCutsceneManager::Update() {}
 
-void QWCutsceneManager::Shutdown() {}
+void QWCutsceneManager::Shutdown() { mCurrent = "None"; }
 
 bool QWCutsceneManager::CutsceneActive() const {
     return mCurrent != "" && mCurrent != " " && mCurrent != "None";

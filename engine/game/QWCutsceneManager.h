@@ -17,6 +17,8 @@ public:
 
     void Init() override;
     void Update() override;
+    // Back to no cut-scene ("None"); the forced actions stay. Also run at every package load and when
+    // play starts in the editor.
     void Shutdown() override;
 
     // False while the current name is "", " " or "None".

@@ -10,8 +10,11 @@
 #include "core/QWControllerInput.h"
 #include "core/QWEngine.h"
 #include "core/QWOptions.h"
+#include "core/QWSys.h"
 #include "core/Time.h"
 #include "ecs/ECS.h"
+#include "editor/ImGuiLayer.h"
+#include "editor/ImGuiPannel.h"
 #include "editor/Script.h"
 #include "game/QWCheckpointManager.h"
 #include "game/QWCutsceneManager.h"
@@ -44,6 +47,13 @@ T* Registered() {
 }
 
 bool HasUI(const Scene* layer) { return layer->GetName().find("UI") != std::string::npos; }
+
+// The editor's panel host, while an editor layer is attached.
+ImGuiPannel* EditorHost() {
+    QWSys* sys = Registered<QWSys>();
+    ImGuiLayer* layer = sys != nullptr ? sys->GetGuiLayer() : nullptr;
+    return layer != nullptr ? layer->GetPannel() : nullptr;
+}
 } // namespace
 
 int QWSceneManager::sSwitchFrameCounter = SceneSwitch::kInitialCounter;
@@ -158,7 +168,6 @@ void QWSceneManager::LoadLayers(std::string package) {
 }
 
 void QWSceneManager::BuildLayers(bool temp) {
-    // TODO(editor): give the editor's panel host the current package name, once it holds one.
     const size_t first = mScenes.size();
     for (const ScenePackage::LayerEntry& entry : ScenePackage::ReadPackage(mCurrent)) {
         mLayerNames.push_back(entry.path);
@@ -177,8 +186,20 @@ void QWSceneManager::BuildLayers(bool temp) {
     for (Scene* layer : mScenes)
         if (layer != nullptr)
             layer->GetECS()->Init();
-    // TODO(editor): look the editor's selected layer up again by name among the new layers, once the
-    // panel host holds a selection.
+    UpdateEditorSelection();
+}
+
+void QWSceneManager::UpdateEditorSelection() {
+    ImGuiPannel* host = EditorHost();
+    if (host == nullptr)
+        return;
+    host->mSelectedPackageName = mCurrent;
+    const int index = host->mSelectedLayerName.empty() ? -1 : GetSceneIndex(host->mSelectedLayerName);
+    host->mSelectedLayer = index >= 0 ? mScenes[static_cast<size_t>(index)] : nullptr;
+    // The load screen shown on the way to another package keeps the name for that package.
+    const bool onTheWay = mSwitchPending && mCurrent == SceneSwitch::kLoadScreen;
+    if (host->mSelectedLayer == nullptr && !onTheWay)
+        host->mSelectedLayerName.clear();
 }
 
 void QWSceneManager::LoadScene(std::string name) {
@@ -204,6 +225,9 @@ void QWSceneManager::LoadScene(std::string name) {
     if (!mTarget.empty()) {
         mCurrent = mTarget;
         BuildLayers(mKeepTemp);
+    } else {
+        // No layers now: the editor's selection must not keep a deleted one.
+        UpdateEditorSelection();
     }
     // A reload of the same package keeps the navigation data.
     if (navigation != nullptr && (!navigation->GetInit() || (SceneHasMainGame() && mTarget != mPrevious))) {

@@ -87,6 +87,8 @@ public:
     // to it and writes the package files. A name that cannot be a file name is refused.
     void NewScene(std::string package);
     void AddScene(Scene* layer);
+    // Appends a package name to the package list (written by SerializePaths).
+    void AddPackage(std::string package) { mScenePackages.push_back(std::move(package)); }
     // Takes the layer out of the list without deleting it.
     void RemoveScene(std::string layerName);
     // Replaces the layer at `index`, when there is one.
@@ -97,6 +99,8 @@ public:
 
 private:
     void BuildLayers(bool temp);
+    // The editor's panel host learns the current package and finds its selected layer again by name.
+    void UpdateEditorSelection();
     // Sets the active flag of the layers the name means (activateScene's rules).
     void SetActive(const std::string& name, bool active);
     // One step of the switch machine.

@@ -181,6 +181,8 @@ TEST(ContentBrowser, DraggingAnEntryOffersItsNameAndANul) {
     editor.Frame();
     ImGui::SetWindowPos("Content Browser", ImVec2(0.0f, 0.0f));
     ImGui::SetWindowSize("Content Browser", ImVec2(600.0f, 400.0f));
+    // In front of the windows that share ImGui's default place.
+    ImGui::SetWindowFocus("Content Browser");
     editor.Frame();
 
     // The first icon sits below the row of "Back" and the search bar.

@@ -1,0 +1,115 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "HeadlessEditor.h"
+#include "audio/QWSound.h"
+#include "editor/ChangeLog.h"
+#include "editor/SceneViewPannel.h"
+#include "game/QWCutsceneManager.h"
+#include "graphics/QWCameraController.h"
+#include "scene/QWComponentFactory.h"
+#include "ui/QWMenuManager.h"
+
+namespace edtest {
+
+// The headless editor with the modules play and stop work with (component factory, cameras,
+// cut-scenes, menus). The "Sceneview" window is placed at (100, 100), 800 x 500, in front.
+class SceneViewTest : public ::testing::Test {
+protected:
+    static constexpr float kLeft = 100.0f, kTop = 100.0f, kWidth = 800.0f, kHeight = 500.0f;
+
+    void SetUp() override {
+        SceneViewPannel::ResetForTests();
+        QWSound::ResetForTests();
+        ChangeLog::ClearForTests();
+        IEngine& engine = QWEngine::Instance();
+        factory.Init();
+        engine.Add(&factory, QWComponentFactory::Name());
+        engine.Add(&cameras, QWCameraController::Name());
+        engine.Add(&cutscenes, QWCutsceneManager::Name());
+        engine.Add(&menus, QWMenuManager::Name());
+        cameras.InitCameras();
+        std::filesystem::create_directories(editor.dir.Path() / "Data/Scenes/ScenePkg");
+        std::filesystem::create_directories(editor.dir.Path() / "Data/Objects");
+        Frame();
+        ImGui::SetWindowPos("Sceneview", ImVec2(kLeft, kTop));
+        ImGui::SetWindowSize("Sceneview", ImVec2(kWidth, kHeight));
+        ImGui::SetWindowFocus("Sceneview");
+        Frame();
+    }
+    void TearDown() override {
+        cameras.Shutdown();
+        SceneViewPannel::ResetForTests();
+        QWSound::ResetForTests();
+        ChangeLog::ClearForTests();
+        QWSys::QWShowCursor(true);
+    }
+
+    SceneViewPannel& View() { return *editor.Host().GetSceneViewPannel(); }
+    Camera* EditorCamera() { return cameras.GetCamera("editor"); }
+
+    // One editor frame with the ImGui mouse at `mouse` (button 0 held while `down`); `extra` draws
+    // windows of its own between the layer's update and the panels.
+    void Frame(ImVec2 mouse = ImVec2(1800.0f, 1000.0f), bool down = false, const std::function<void()>& extra = {}) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.MousePos = mouse;
+        io.MouseDown[0] = down;
+        io.DeltaTime = 1.0f / 60.0f;
+        editor.layer.Update();
+        if (extra)
+            extra();
+        editor.layer.DrawPanel();
+        editor.layer.Render();
+        Input::Update();
+        edtest::HeadlessEditor::Now() += 1.0 / 60.0;
+        Time::UpdateDeltaTime();
+    }
+    // Presses OK on the open message box, if one is open.
+    void DismissMessageBox(const char* caption) {
+        // A box opened this frame is laid out in the next.
+        Frame();
+        ImGuiWindow* box = ImGui::FindWindowByName(caption);
+        if (box == nullptr || !box->Active)
+            return;
+        const ImGuiStyle& style = ImGui::GetStyle();
+        const ImVec2 ok(box->Pos.x + style.WindowPadding.x + 60.0f,
+                        box->Pos.y + box->Size.y - style.WindowPadding.y - ImGui::GetFrameHeight() / 2.0f);
+        Frame(ok, false);
+        Frame(ok, true);
+        Frame(ok, false);
+        Frame();
+    }
+    static ImVec2 InView() { return ImVec2(kLeft + 400.0f, kTop + 250.0f); }
+
+    // A package of the given layers, each with one entity with a Transform, loaded by the scene manager.
+    void LoadPackage(const std::string& package, std::initializer_list<std::pair<const char*, const char*>> layers) {
+        std::string list;
+        for (const auto& [layer, entity] : layers) {
+            editor.dir.Write("Data/Scenes/Layers/" + std::string(layer) + ".qws",
+                             std::string(R"({"list": [{"name": ")") + entity +
+                                 R"(", "components": [{"type": "Transform"}]}]})");
+            list += std::string(list.empty() ? "" : ",") + R"({"path": ")" + layer + R"(", "active": 1})";
+        }
+        editor.dir.Write("Data/Scenes/ScenePkg/" + package + ".scene", "{\"list\": [" + list + "]}");
+        editor.scenes.LoadLayers(package);
+    }
+
+    // The modules outlive the editor, whose end clears the registry.
+    QWComponentFactory factory;
+    QWCameraController cameras;
+    QWCutsceneManager cutscenes;
+    QWMenuManager menus;
+    edtest::HeadlessEditor editor;
+};
+
+// Whether the layer's live store has an entity of that name.
+inline bool HasEntity(Scene* layer, const std::string& name) {
+    return layer != nullptr && layer->GetECS()->EManager().GetIDByName(name) != 0;
+}
+
+} // namespace edtest

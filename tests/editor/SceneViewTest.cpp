@@ -1,0 +1,433 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <string>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "SceneViewFixture.h"
+#include "ecs/ECS.h"
+#include "ecs/Transform.h"
+#include "editor/ComponentHandle.h"
+#include "core/EventList.h"
+#include "editor/Script.h"
+
+namespace fs = std::filesystem;
+using edtest::HasEntity;
+using edtest::SceneViewTest;
+
+namespace {
+
+// Vertices of the grid's colour in the "Sceneview" window's draw list of the last frame.
+int GridVertices() {
+    ImGuiWindow* window = ImGui::FindWindowByName("Sceneview");
+    if (window == nullptr)
+        return -1;
+    int count = 0;
+    for (const ImDrawVert& vertex : window->DrawList->VtxBuffer)
+        count += vertex.col == IM_COL32(200, 200, 200, 40) ? 1 : 0;
+    return count;
+}
+
+void ScrollNotches(int notches) {
+    const double step = notches > 0 ? 1.0 : -1.0;
+    for (int i = 0; i < std::abs(notches); ++i)
+        SceneViewPannel::ScrollCallback(nullptr, 0.0, step);
+}
+
+} // namespace
+
+TEST_F(SceneViewTest, WheelZoomsBySeventhsWithinItsBoundsOnlyWhileTheViewIsHovered) {
+    Frame(InView());
+    ScrollNotches(1);
+    EXPECT_DOUBLE_EQ(SceneViewPannel::Zoom(), -1.0 / 7.0);
+    Frame(InView());
+    EXPECT_FLOAT_EQ(EditorCamera()->GetZoomMat2()[0][0], static_cast<float>(-1.0 / 7.0) + 0.8f);
+
+    ScrollNotches(10);
+    EXPECT_EQ(SceneViewPannel::Zoom(), -0.699999988079071);
+    ScrollNotches(-40);
+    EXPECT_EQ(SceneViewPannel::Zoom(), 3.0);
+    SceneViewPannel::ScrollCallback(nullptr, 0.0, std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EQ(SceneViewPannel::Zoom(), -0.699999988079071);
+
+    // Over another window the wheel leaves the zoom alone.
+    Frame();
+    ScrollNotches(-3);
+    EXPECT_EQ(SceneViewPannel::Zoom(), -0.699999988079071);
+}
+
+TEST_F(SceneViewTest, GridSpacingFollowsTheZoomAndTheGridIsDrawnOnlyWhileEditing) {
+    EXPECT_FLOAT_EQ(SceneViewPannel::GridSpacing(), 64.0f / 0.7f);
+    Frame(InView());
+    // Camera at the origin, 800 x 500 window, 91.4 px apart: 9 vertical and 6 horizontal lines.
+    const int atZero = GridVertices();
+
+    ScrollNotches(10);
+    EXPECT_TRUE(std::isinf(SceneViewPannel::GridSpacing()));
+    Frame(InView());
+    const int atLowest = GridVertices();
+    ASSERT_GT(atLowest, 0);
+    ASSERT_EQ(atLowest % 2, 0);
+    // One line per axis at the lowest zoom.
+    EXPECT_EQ(atZero, 15 * (atLowest / 2));
+
+    ScrollNotches(-40);
+    EXPECT_FLOAT_EQ(SceneViewPannel::GridSpacing(), 64.0f / 3.7f);
+
+    editor.options.showGrid = false;
+    Frame(InView());
+    EXPECT_EQ(GridVertices(), 0);
+    editor.options.showGrid = true;
+    Time::Unfreeze();
+    Frame(InView());
+    EXPECT_EQ(GridVertices(), 0);
+    Time::Freeze();
+}
+
+TEST(DecomposeTransform, SplitsTranslationRotationAndScale) {
+    struct Case {
+        const char* name;
+        glm::mat4 m;
+        bool ok;
+        glm::vec3 translation, rotation, scale;
+    };
+    glm::mat4 turned = glm::rotate(glm::mat4(1.0f), 1.5707964f, glm::vec3(0.0f, 0.0f, 1.0f));
+    glm::mat4 flat(1.0f);
+    flat[3][3] = 1.0e-7f;
+    glm::mat4 perspective = glm::translate(glm::mat4(1.0f), glm::vec3(4.0f, 5.0f, 0.0f));
+    perspective[0][3] = 0.25f;
+    perspective[2][3] = -0.5f;
+    perspective[3][3] = 2.0f;
+    glm::mat4 squashed = glm::scale(glm::mat4(1.0f), glm::vec3(0.0f, 1.0f, 1.0f));
+    const Case cases[] = {
+        {"identity", glm::mat4(1.0f), true, {0, 0, 0}, {0, 0, 0}, {1, 1, 1}},
+        {"translation", glm::translate(glm::mat4(1.0f), glm::vec3(3.0f, -4.0f, 5.0f)), true, {3, -4, 5}, {0, 0, 0},
+         {1, 1, 1}},
+        {"90 degrees about z", turned, true, {0, 0, 0}, {0, 0, 1.5707964f}, {1, 1, 1}},
+        {"scale 2, 3", glm::scale(glm::mat4(1.0f), glm::vec3(2.0f, 3.0f, 1.0f)), true, {0, 0, 0}, {0, 0, 0},
+         {2, 3, 1}},
+        {"no usable w", flat, false, {9, 9, 9}, {9, 9, 9}, {9, 9, 9}},
+        {"perspective part cleared", perspective, true, {4, 5, 0}, {0, 0, 0}, {1, 1, 1}},
+        {"zero x scale", squashed, true, {0, 0, 0}, {0, 0, 0}, {0, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        glm::vec3 t(9.0f), r(9.0f), s(9.0f);
+        EXPECT_EQ(DecomposeTransform(c.m, t, r, s), c.ok) << c.name;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(t[i], c.translation[i], 1e-5f) << c.name << " translation " << i;
+            EXPECT_NEAR(r[i], c.rotation[i], 1e-5f) << c.name << " rotation " << i;
+            EXPECT_NEAR(s[i], c.scale[i], 1e-5f) << c.name << " scale " << i;
+        }
+    }
+}
+
+TEST_F(SceneViewTest, PlayThenStopRunsTheGameInPlaceAndReturnsToTheEditedPackage) {
+    LoadPackage("Meadowland", {{"Meadow", "Tree"}, {"Cave", "Bat"}, {"Meadow", "Tree"}});
+    auto& layers = editor.scenes.GetSceneList();
+    ASSERT_EQ(layers.size(), 3u);
+    editor.Host().mSelectedLayerName = "Meadow";
+    editor.Host().mSelectedLayer = layers[2];
+    editor.layer.mMaximizeOnPlay = true;
+    // An edit that was never saved: the play copy holds it, the layer file does not.
+    ECS& cave = *layers[1]->GetECS();
+    const unsigned rock = cave.EManager().Create();
+    cave.EManager().Add(rock, "Rock", Transform::TypeName());
+    cave.AddComponent<Transform>(rock);
+    cutscenes.mCurrent = "Intro";
+    // An undoable edit recorded while editing.
+    ECS& meadow = *layers[0]->GetECS();
+    const unsigned tree = meadow.EManager().GetIDByName("Tree");
+    ASSERT_NE(tree, 0u);
+    meadow.GetComponent<Transform>(tree).Translation() = vector2D(1.0f, 1.0f);
+    ChangeLog::AddChange(ComponentHandle(meadow, tree, "Transform").Bind<Transform>([](Transform& t) {
+        t.Translation() = vector2D(2.0f, 2.0f);
+    }), ComponentHandle(meadow, tree, "Transform").Bind<Transform>([](Transform& t) {
+        t.Translation() = vector2D(50.0f, 50.0f);
+    }), "Move Tree");
+
+    // A long stall while editing is not part of the first played frame.
+    edtest::HeadlessEditor::Now() += 100.0;
+    View().Play();
+    EXPECT_TRUE(fs::exists(Scene::LayerPath("Meadow", true)));
+    EXPECT_TRUE(fs::exists(Scene::LayerPath("Cave", true)));
+    EXPECT_EQ(cutscenes.mCurrent, "None");
+    EXPECT_FALSE(Time::IsFrozen());
+    EXPECT_FALSE(QWSys::CursorShown());
+    EXPECT_EQ(View().mSavedPackage, "Meadowland");
+    EXPECT_EQ(cameras.GetCamera("editor"), nullptr);
+    EXPECT_NE(cameras.GetCamera("other"), nullptr);
+    Frame();
+    EXPECT_NEAR(Time::UnscaledDt(), 1.0f / 60.0f, 1e-4f);
+
+    // Playing: a slow-down is under way and the game paused itself.
+    Time::SlowDown(0.5f, 2.0f, true);
+    Frame();
+    editor.scenes.PauseLayers(1);
+    ASSERT_TRUE(editor.scenes.GamePaused());
+
+    testing::internal::CaptureStdout();
+    View().StopPlay();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(Time::IsFrozen());
+    EXPECT_EQ(Time::TimeScale(), 1.0f);
+    EXPECT_FALSE(Time::Slowed());
+    EXPECT_EQ(Time::DeltaTime(), 0.0f);
+    EXPECT_FALSE(editor.scenes.GamePaused());
+    EXPECT_TRUE(QWSys::CursorShown());
+    const auto posted = QWSound::PostedEvents();
+    ASSERT_GE(posted.size(), 2u);
+    EXPECT_EQ(posted[posted.size() - 2].name, "STOP_ALL");
+    EXPECT_EQ(posted[posted.size() - 2].gameObject, 1u);
+    EXPECT_EQ(posted.back().name, "STOP_ALL");
+    EXPECT_EQ(posted.back().gameObject, 0u);
+    EXPECT_TRUE(editor.scenes.SwitchPending());
+    EXPECT_EQ(editor.scenes.SwitchTarget(), "Meadowland");
+    EXPECT_EQ(editor.Host().mSelectedLayer, layers[0]);
+    ASSERT_NE(EditorCamera(), nullptr);
+    EXPECT_EQ(View().mCamera, EditorCamera());
+    // The menus are read again, once (there is no menu folder here).
+    size_t lines = 0;
+    for (size_t at = out.find("No menus"); at != std::string::npos; at = out.find("No menus", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u) << out;
+
+    // The switch rebuilds the package from the play copies: the unsaved rock is back.
+    testing::internal::CaptureStdout();
+    for (int frame = 0; frame < 600 && editor.scenes.SwitchPending(); ++frame) {
+        editor.scenes.Update();
+        Frame();
+    }
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(editor.scenes.SwitchPending());
+    ASSERT_EQ(layers.size(), 3u);
+    EXPECT_TRUE(HasEntity(layers[1], "Rock"));
+    EXPECT_TRUE(HasEntity(layers[1], "Bat"));
+    EXPECT_FALSE(fs::exists(Scene::LayerPath("Cave", true)));
+    EXPECT_EQ(editor.Host().mSelectedPackageName, "Meadowland");
+    EXPECT_EQ(editor.Host().mSelectedLayerName, "Meadow");
+    EXPECT_EQ(editor.Host().mSelectedLayer, layers[0]);
+
+    // The history is still there; its entry names a store that is gone and changes nothing.
+    ASSERT_EQ(ChangeLog::UndoStack().size(), 1u);
+    testing::internal::CaptureStdout();
+    ChangeLog::Undo();
+    EXPECT_NE(testing::internal::GetCapturedStdout(), "");
+    ECS& rebuilt = *layers[0]->GetECS();
+    const unsigned newTree = rebuilt.EManager().GetIDByName("Tree");
+    EXPECT_FALSE(rebuilt.HasComponent<Transform>(newTree) &&
+                 rebuilt.GetComponent<Transform>(newTree).Translation().x == 50.0f);
+}
+
+TEST_F(SceneViewTest, StopWhileEditingDoesNothing) {
+    LoadPackage("Meadowland", {{"Meadow", "Tree"}});
+    View().Play();
+    testing::internal::CaptureStdout();
+    View().StopPlay();
+    const size_t posted = QWSound::PostedEvents().size();
+    Time::TimeScale() = 0.25f;
+    View().StopPlay();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(QWSound::PostedEvents().size(), posted);
+    EXPECT_EQ(Time::TimeScale(), 0.25f);
+    EXPECT_EQ(QWSound::CountPosted("STOP_ALL", 1), 1u);
+}
+
+TEST_F(SceneViewTest, PlayAndStopWaitForAScriptBuild) {
+    LoadPackage("Meadowland", {{"Meadow", "Tree"}});
+    ECS& store = *editor.scenes.GetSceneList()[0]->GetECS();
+    store.EManager().Add(1, "", std::string(Script::TypeName()));
+    Script& script = store.AddComponent<Script>(1);
+    script.mBuilding = true;
+
+    View().Play();
+    EXPECT_TRUE(Time::IsFrozen());
+    EXPECT_FALSE(fs::exists(Scene::LayerPath("Meadow", true)));
+    Frame(InView());
+    EXPECT_TRUE(View().mScriptsRebuilding);
+
+    script.mBuilding = false;
+    View().Play();
+    EXPECT_FALSE(Time::IsFrozen());
+    script.mBuilding = true;
+    View().StopPlay();
+    EXPECT_FALSE(Time::IsFrozen());
+    script.mBuilding = false;
+    testing::internal::CaptureStdout();
+    View().StopPlay();
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(Time::IsFrozen());
+}
+
+TEST_F(SceneViewTest, DropsOnTheGameImageByFileType) {
+    editor.dir.Write("Data/Scenes/Layers/Forest.qws", R"({"list": [{"name": "Oak", "components": [{"type": "Transform"}]}]})");
+    editor.dir.Write("Data/Objects/Crate.json", R"({"components": [{"type": "Transform"}]})");
+    struct Case {
+        const char* file;
+        const char* selectedLayer;
+        int layers;
+        bool package;
+        bool crate;
+        bool fileTypeBox;
+        bool line;
+    };
+    const Case cases[] = {
+        {"Forest.qws", "", 2, false, false, false, false},
+        {"Town.scene", "", 1, true, false, false, false},
+        {"Crate.json", "Meadow", 1, false, true, false, false},
+        {"Crate.json", "Swamp", 1, false, false, false, true},
+        {"Crate.json", "", 1, false, false, true, false},
+        {"Crate.png", "Meadow", 1, false, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " with \"" + c.selectedLayer + "\"");
+        LoadPackage("Meadowland", {{"Meadow", "Tree"}});
+        QWMessageBoxClearRecord();
+        editor.Host().mSelectedLayerName = c.selectedLayer;
+        const size_t packages = editor.scenes.ScenePackages().size();
+        const std::string payload = std::string(c.file) + '\0';
+        auto source = [&payload] {
+            ImGui::SetNextWindowPos(ImVec2(1500.0f, 40.0f));
+            ImGui::SetNextWindowSize(ImVec2(200.0f, 200.0f));
+            ImGui::Begin("Drag Source");
+            ImGui::Button("entry", ImVec2(150.0f, 150.0f));
+            if (ImGui::BeginDragDropSource()) {
+                ImGui::SetDragDropPayload("Content_Browser_Item", payload.data(), payload.size());
+                ImGui::EndDragDropSource();
+            }
+            ImGui::End();
+        };
+        testing::internal::CaptureStdout();
+        Frame(ImVec2(1580.0f, 120.0f), false, source);
+        Frame(ImVec2(1580.0f, 120.0f), true, source);
+        Frame(ImVec2(1600.0f, 140.0f), true, source);
+        Frame(InView(), true, source);
+        Frame(InView(), false, source);
+        const std::string out = testing::internal::GetCapturedStdout();
+
+        auto& layers = editor.scenes.GetSceneList();
+        EXPECT_EQ(static_cast<int>(layers.size()), c.layers);
+        if (c.layers == 2)
+            EXPECT_TRUE(HasEntity(layers[1], "Oak"));
+        EXPECT_EQ(editor.scenes.ScenePackages().size(), packages + (c.package ? 1 : 0));
+        if (c.package && !editor.scenes.ScenePackages().empty())
+            EXPECT_EQ(editor.scenes.ScenePackages().back(), "Town");
+        EXPECT_EQ(HasEntity(layers[0], "Crate Archetype"), c.crate);
+        const auto boxes = QWMessageBoxRecord();
+        EXPECT_EQ(boxes.size(), c.fileTypeBox ? 1u : 0u);
+        if (c.fileTypeBox && !boxes.empty()) {
+            EXPECT_EQ(boxes[0].caption, "File Type");
+            EXPECT_EQ(boxes[0].text, "The file type you submitted was not a .qws or .scene\nPlease try again");
+        }
+        EXPECT_EQ(out.find("no loaded layer is named \"Swamp\"") != std::string::npos, c.line) << out;
+        // The layers of the package are built anew for the next case.
+        editor.scenes.Shutdown();
+        DismissMessageBox("File Type");
+        EXPECT_FALSE(ImGui::FindWindowByName("File Type") != nullptr && ImGui::FindWindowByName("File Type")->Active);
+    }
+}
+
+TEST_F(SceneViewTest, KeysPickTheGizmoAndTabTogglesFlyModeWhichMovesTheCamera) {
+    auto& keys = editor.input.keys;
+    auto press = [&](int key) {
+        keys.insert(key);
+        Frame(InView());
+        keys.erase(key);
+        Frame(InView());
+    };
+    struct Case {
+        int key;
+        int operation;
+    };
+    for (const Case& c : {Case{'W', 7}, Case{'E', 120}, Case{'R', 896}, Case{'Q', -1}}) {
+        press(c.key);
+        EXPECT_EQ(View().mOperation, c.operation) << static_cast<char>(c.key);
+    }
+
+    press(258);
+    EXPECT_TRUE(SceneViewPannel::FlyMode());
+    press('W');
+    EXPECT_EQ(View().mOperation, -1);
+    // Flying while editing: the clock stands still, the camera still moves on the editor's time.
+    const float before = EditorCamera()->GetTranslationVec3().y;
+    keys.insert('W');
+    for (int frame = 0; frame < 10; ++frame)
+        Frame(InView());
+    keys.erase('W');
+    const float z = EditorCamera()->GetZoomMat2()[0][0];
+    EXPECT_NEAR(EditorCamera()->GetTranslationVec3().y - before, 9.0f / 60.0f * 200.0f * (1.0f + z), 0.5f);
+    press(258);
+    EXPECT_FALSE(SceneViewPannel::FlyMode());
+}
+
+TEST_F(SceneViewTest, DraggingInMoveModePansTheCameraByTheZoom) {
+    auto& input = editor.input;
+    input.cursorX = 500.0;
+    input.cursorY = 300.0;
+    Frame(InView());
+    input.buttons.insert(1);
+    Frame(InView());
+    input.cursorX = 540.0;
+    input.cursorY = 280.0;
+    Frame(InView());
+    input.buttons.clear();
+    Frame(InView());
+    const glm::vec3 position = EditorCamera()->GetTranslationVec3();
+    EXPECT_NEAR(position.x, -0.8f * 40.0f, 1e-3f);
+    EXPECT_NEAR(position.y, -0.8f * 20.0f, 1e-3f);
+
+    // With a gizmo operation only the right button pans.
+    View().mOperation = 7;
+    input.buttons.insert(0);
+    Frame(InView());
+    input.cursorX = 600.0;
+    Frame(InView());
+    input.buttons.clear();
+    Frame(InView());
+    EXPECT_NEAR(EditorCamera()->GetTranslationVec3().x, position.x, 1e-3f);
+}
+
+TEST_F(SceneViewTest, EveryPackageLoadGivesTheHostItsPackageAndFindsTheSelectedLayerAgain) {
+    ImGuiPannel& host = editor.Host();
+    LoadPackage("Meadowland", {{"Meadow", "Tree"}, {"Cave", "Bat"}, {"Meadow", "Tree"}});
+    EXPECT_EQ(host.mSelectedPackageName, "Meadowland");
+
+    host.mSelectedLayerName = "Meadow";
+    host.mSelectedLayer = nullptr;
+    editor.scenes.Shutdown();
+    editor.scenes.LoadLayers("Meadowland");
+    ASSERT_EQ(editor.scenes.GetSceneList().size(), 3u);
+    EXPECT_EQ(host.mSelectedLayer, editor.scenes.GetSceneList()[0]);
+    EXPECT_EQ(host.mSelectedLayerName, "Meadow");
+
+    // A package without the layer: no selection.
+    testing::internal::CaptureStdout();
+    editor.scenes.Shutdown();
+    LoadPackage("Town", {{"Street", "Cart"}});
+    EXPECT_EQ(host.mSelectedPackageName, "Town");
+    EXPECT_EQ(host.mSelectedLayer, nullptr);
+    EXPECT_EQ(host.mSelectedLayerName, "");
+
+    // A load that builds no layers leaves no selection behind.
+    host.mSelectedLayerName = "Street";
+    host.mSelectedLayer = editor.scenes.GetSceneList()[0];
+    editor.scenes.LoadScene("");
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(editor.scenes.GetSceneList().empty());
+    EXPECT_EQ(host.mSelectedLayer, nullptr);
+}
+
+TEST_F(SceneViewTest, TheStopEventGivesTheSceneViewTheEditorCamera) {
+    QWEngine::editor = true;
+    EventList::Init();
+    View().mCamera = nullptr;
+    testing::internal::CaptureStdout();
+    EventList::StopMainGameEvent().Invoke(1);
+    testing::internal::GetCapturedStdout();
+    EventList::Shutdown();
+    QWEngine::editor = false;
+    ASSERT_NE(EditorCamera(), nullptr);
+    EXPECT_EQ(View().mCamera, EditorCamera());
+}
