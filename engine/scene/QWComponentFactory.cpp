@@ -25,6 +25,7 @@
 #include "world/Pathfinder.h"
 #include "world/Physics.h"
 #include "world/Sight.h"
+#include "world/Tilemap.h"
 #include "world/Tileset.h"
 
 // The order follows the table of component types; each component family adds its own rows in place.
@@ -53,6 +54,7 @@ void QWComponentFactory::Init() {
     RegisterComponent<Pathfinder>();
     RegisterComponent<Sight>();
     RegisterComponent<ColliderPlatforming>();
+    RegisterComponent<Tilemap>();
 }
 
 void QWComponentFactory::Update() {}

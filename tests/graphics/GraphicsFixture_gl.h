@@ -3,6 +3,7 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "core/QWEngine.h"
 #include "core/Time.h"
@@ -19,6 +20,15 @@ inline glm::ivec2 WindowSize() {
     glm::ivec2 size;
     glfwGetWindowSize(glfwGetCurrentContext(), &size.x, &size.y);
     return size;
+}
+
+// The window's pixels as floats, rows from the bottom.
+inline std::vector<glm::vec4> ReadScreen() {
+    const glm::ivec2 size = WindowSize();
+    std::vector<glm::vec4> pixels(static_cast<size_t>(size.x * size.y));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_FLOAT, pixels.data());
+    return pixels;
 }
 
 // The graphics module with the renderer, shaders, meshes and cameras it draws through, registered

@@ -75,13 +75,7 @@ protected:
         return emitter;
     }
 
-    std::vector<glm::vec4> Screen() {
-        const glm::ivec2 size = qwtest::WindowSize();
-        std::vector<glm::vec4> pixels(static_cast<size_t>(size.x * size.y));
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-        glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_FLOAT, pixels.data());
-        return pixels;
-    }
+    std::vector<glm::vec4> Screen() { return qwtest::ReadScreen(); }
 
     // A frame of the store's own draw pass; keeps what it queued and the batches' instances.
     std::vector<glm::vec4> BatchedFrame() {

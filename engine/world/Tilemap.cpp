@@ -1,0 +1,354 @@
+#include "world/Tilemap.h"
+
+#include <filesystem>
+#include <iostream>
+#include <limits>
+
+#include "core/ContentName.h"
+#include "core/JsonHelper.h"
+#include "core/QWEngine.h"
+#include "ecs/ECSArchetype.h"
+#include "graphics/Polymap.h"
+#include "scene/QWSceneManager.h"
+#include "scene/Scene.h"
+#include "world/QWNavigationMesh.h"
+#include "world/QWTilesetManager.h"
+
+namespace {
+
+// A map larger than this many cells is refused: its layers could not be held.
+constexpr std::int64_t kMaxCells = std::int64_t{1} << 24;
+
+// The file name of a path without folder and extension: after the last slash or backslash, up to the
+// last dot.
+std::string Stem(const std::string& path) {
+    const size_t slash = path.find_last_of("/\\");
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos)
+        name.erase(dot);
+    return name;
+}
+
+// Tilesets that only carry data for the lighting layers: never drawn. A file lightmapTiles.tsj has
+// the stem "lightmapTiles"; the name with a trailing dot is kept for maps that wrote it so.
+bool SkippedTileset(const std::string& name) {
+    return name == "reference" || name == "lightmapTiles" || name == "lightmapTiles.";
+}
+
+} // namespace
+
+Tilemap::Tilemap(const Tilemap& other) : Component(other) { *this = other; }
+
+Tilemap& Tilemap::operator=(const Tilemap& other) {
+    if (this == &other)
+        return *this;
+    Component::operator=(other);
+    mFilePath = other.mFilePath;
+    mDrawDistance = other.mDrawDistance;
+    mTileWidth = other.mTileWidth;
+    mTileHeight = other.mTileHeight;
+    mWidth = other.mWidth;
+    mHeight = other.mHeight;
+    mLayers = other.mLayers;
+    mLayerData = other.mLayerData;
+    mTilesets = other.mTilesets;
+    mInstances = other.mInstances;
+    mMeshes = other.mMeshes;
+    mLightCount = other.mLightCount;
+    BuildDrawGroups();
+    mPlayerStore = nullptr;
+    mPlayerId = 0;
+    mPlayerRetry = 0;
+    return *this;
+}
+
+void Tilemap::Report(const std::string& what) const { std::cout << "Tile map " << mFilePath << ": " << what << std::endl; }
+
+void Tilemap::Write(rapidjson::PrettyWriter<rapidjson::StringBuffer>& writer) const {
+    writer.StartObject();
+    writer.Key("type");
+    writer.String("Tilemap");
+    writer.EndObject();
+}
+
+void Tilemap::Read(rapidjson::Value& object) {
+    if (const rapidjson::Value* name = JsonHelper::Find(object, "name")) {
+        const std::string text = JsonHelper::AsString(*name);
+        if (!name->IsString())
+            std::cout << "Tile map: \"name\" is not a string" << std::endl;
+        else if (ContentName::Accept(text, "tile map", ""))
+            mFilePath = "./Data/Tilemaps/" + text + ".tmj";
+    }
+    if (const rapidjson::Value* distance = JsonHelper::Find(object, "DrawDistance")) {
+        if (distance->IsNumber())
+            mDrawDistance = distance->GetFloat();
+        else
+            std::cout << "Tile map: \"DrawDistance\" is not a number" << std::endl;
+    }
+
+    rapidjson::Document map;
+    if (mFilePath.empty()) {
+        std::cout << "Tile map: no map named" << std::endl;
+    } else if (JsonHelper::ReadContentFile(map, mFilePath)) {
+        if (!map.IsObject()) {
+            Report("not a Tiled map (the document is not an object)");
+        } else {
+            ReadSizes(map);
+            ReadTilesets(map);
+            ReadLayers(map);
+        }
+    }
+
+    for (const auto& [name, tileset] : mTilesets)
+        for (const auto& [number, cells] : mLayerData) {
+            mInstances[name][number];
+            mMeshes[name];
+        }
+    CreateInstances();
+    CreateInstanceMeshes();
+    HandOverNamedLayers();
+}
+
+void Tilemap::ReadSizes(const rapidjson::Value& map) {
+    auto size = [&](const char* key, std::int32_t& out) {
+        const rapidjson::Value* value = JsonHelper::Find(map, key);
+        if (value == nullptr)
+            return;
+        if (value->IsInt() && value->GetInt() >= 0)
+            out = value->GetInt();
+        else
+            Report(std::string("\"") + key + "\" is not a whole number of at least 0");
+    };
+    size("width", mWidth);
+    size("height", mHeight);
+    size("tilewidth", mTileWidth);
+    size("tileheight", mTileHeight);
+    if (JsonHelper::GetBool(map, "infinite"))
+        Report("infinite maps are not read; only fixed-size maps with CSV layer data");
+}
+
+void Tilemap::ReadTilesets(const rapidjson::Value& map) {
+    const rapidjson::Value* list = JsonHelper::Find(map, "tilesets");
+    if (list == nullptr)
+        return;
+    if (!list->IsArray()) {
+        Report("\"tilesets\" is not an array");
+        return;
+    }
+    auto* manager = QWEngine::Instance().Get<QWTilesetManager>();
+    auto* navigation = QWEngine::Instance().Get<QWNavigationMesh>();
+    for (const rapidjson::Value& element : list->GetArray()) {
+        const rapidjson::Value* source = JsonHelper::Find(element, "source");
+        if (source == nullptr) {
+            Report("a tileset without \"source\" (embedded tilesets are not read)");
+            continue;
+        }
+        const std::string name = Stem(JsonHelper::AsString(*source));
+        if (SkippedTileset(name))
+            continue;
+        if (!source->IsString() || !ContentName::IsPlain(name)) {
+            Report("tileset source \"" + JsonHelper::AsString(*source) + "\" is not a tileset file name");
+            continue;
+        }
+        std::error_code error;
+        if (!std::filesystem::is_regular_file("./Data/Tilesets/" + name + ".tsj", error)) {
+            Report("tileset \"" + name + "\" not found in ./Data/Tilesets/");
+            continue;
+        }
+        if (manager == nullptr) {
+            Report("no tileset manager to load \"" + name + "\"");
+            continue;
+        }
+        const rapidjson::Value* firstgid = JsonHelper::Find(element, "firstgid");
+        if (firstgid != nullptr && !firstgid->IsInt())
+            Report("tileset \"" + name + "\" has a \"firstgid\" that is not a whole number");
+        Tileset* tileset = manager->GetTileset(name);
+        auto place = [&](Tileset* target) {
+            if (firstgid != nullptr && firstgid->IsInt())
+                target->SetOffset(firstgid->GetInt());
+            target->SetFilepath(name);
+        };
+        if (name == "nav_mesh" || name == "Foreground2") {
+            if (navigation != nullptr) {
+                navigation->TileSet() = tileset;
+                place(tileset);
+            }
+            if (name == "nav_mesh")
+                continue;
+        }
+        Tileset* entered = mTilesets.emplace(name, tileset).first->second;
+        place(entered);
+    }
+}
+
+void Tilemap::ReadLayers(rapidjson::Value& map) {
+    QWSceneManager* scenes = QWSceneManager::Instance();
+    Scene* target = scenes != nullptr ? scenes->GetScene("Main Game") : nullptr;
+    ECS* ecs = target != nullptr ? target->GetECS() : nullptr;
+    ECSArchetype* archetypes = target != nullptr ? target->GetArchetypeECS() : nullptr;
+
+    rapidjson::Value* list = map.IsObject() && map.HasMember("layers") ? &map["layers"] : nullptr;
+    if (list == nullptr)
+        return;
+    if (!list->IsArray()) {
+        Report("\"layers\" is not an array");
+        return;
+    }
+    int number = 0;
+    for (rapidjson::Value& layer : list->GetArray()) {
+        ++number;
+        const std::string name = JsonHelper::GetString(layer, "name");
+        mLayers.emplace(number, name);
+        const std::string type = JsonHelper::GetString(layer, "type");
+        if (type == "tilelayer" && JsonHelper::Has(layer, "data"))
+            ReadTileLayer(number, name, layer, archetypes, ecs);
+        else if (type == "objectgroup" && JsonHelper::Has(layer, "objects"))
+            ReadObjectLayer(name, layer["objects"], archetypes, ecs);
+    }
+}
+
+bool Tilemap::ReadCells(const std::string& name, const rapidjson::Value& layer,
+                        std::vector<std::int32_t>& cells) const {
+    const rapidjson::Value& data = layer["data"];
+    if (!data.IsArray()) {
+        const std::string encoding = JsonHelper::GetString(layer, "encoding", "csv");
+        const std::string compression = JsonHelper::GetString(layer, "compression");
+        Report("layer \"" + name + "\" has " + encoding + (compression.empty() ? "" : " " + compression + "-compressed") +
+               " data; only CSV layer data is read");
+        return false;
+    }
+    const std::int64_t expected = std::int64_t{mWidth} * mHeight;
+    if (static_cast<std::int64_t>(data.Size()) != expected || expected > kMaxCells) {
+        Report("layer \"" + name + "\" has " + std::to_string(data.Size()) + " cells, the map " +
+               std::to_string(mWidth) + " x " + std::to_string(mHeight));
+        return false;
+    }
+    cells.clear();
+    cells.reserve(data.Size());
+    size_t unreadable = 0;
+    for (const rapidjson::Value& cell : data.GetArray()) {
+        // Global ids are unsigned 32-bit; those with Tiled's flip bits become negative here and so
+        // fall in no tileset's range.
+        if (cell.IsUint())
+            cells.push_back(static_cast<std::int32_t>(cell.GetUint()));
+        else if (cell.IsInt())
+            cells.push_back(cell.GetInt());
+        else if (cell.IsUint64() || cell.IsInt64())
+            cells.push_back(static_cast<std::int32_t>(cell.IsUint64() ? cell.GetUint64() : cell.GetInt64()));
+        else {
+            cells.push_back(0);
+            ++unreadable;
+        }
+    }
+    if (unreadable != 0)
+        Report("layer \"" + name + "\": " + std::to_string(unreadable) + " cells are not tile ids, read as empty");
+    return true;
+}
+
+void Tilemap::ReadTileLayer(int number, const std::string& name, rapidjson::Value& layer, ECSArchetype* archetypes,
+                            ECS* ecs) {
+    std::vector<std::int32_t> cells;
+    if (!ReadCells(name, layer, cells))
+        return;
+    if (name == "Props" || name == "Entities") {
+        if (ecs == nullptr) {
+            Report("layer \"" + name + "\" not spawned: no main-game layer");
+            return;
+        }
+        if (name == "Props")
+            ReadProps(layer["data"], archetypes, ecs);
+        else
+            ReadEntities(layer["data"], archetypes, ecs);
+        return;
+    }
+    std::vector<std::int32_t>& stored = mLayerData[number];
+    stored.insert(stored.end(), cells.begin(), cells.end());
+}
+
+void Tilemap::ReadObjectLayer(const std::string& name, rapidjson::Value& objects, ECSArchetype* archetypes,
+                              ECS* ecs) {
+    const bool known = name == "Barriers" || name == "Tutorial" || name == "CameraTrigger" ||
+                       name == "BarrierEnemySections" || name == "CutsceneTrigger";
+    if (!known)
+        return;
+    if (ecs == nullptr) {
+        Report("layer \"" + name + "\" not spawned: no main-game layer");
+        return;
+    }
+    if (name == "Barriers")
+        ReadBarriers(objects, archetypes, ecs);
+    else if (name == "Tutorial")
+        ReadTutorial(objects, archetypes, ecs);
+    else if (name == "CameraTrigger")
+        ReadCameraTrigger(objects, archetypes, ecs);
+    else if (name == "BarrierEnemySections")
+        ReadBarrierEnemySections(objects, archetypes);
+    else
+        ReadCutsceneTrigger(objects, archetypes, ecs);
+}
+
+void Tilemap::HandOverNamedLayers() {
+    auto* navigation = QWEngine::Instance().Get<QWNavigationMesh>();
+    Tileset* navigationTileset = navigation != nullptr ? navigation->TileSet() : nullptr;
+    for (const auto& [number, name] : mLayers) {
+        if (name != "Foreground" && name != "LightColliders" && name != "lightMask")
+            continue;
+        const std::vector<std::int32_t>* cells = GetLayerData(name);
+        if (cells == nullptr) {
+            Report("layer \"" + name + "\" is not a tile layer with CSV data; skipped");
+            continue;
+        }
+        if (navigationTileset == nullptr)
+            continue;
+        if (name == "Foreground") {
+            navigation->SetMapData(*cells);
+            navigation->MapWidth() = mWidth;
+            navigation->MapHeight() = mHeight;
+        } else if (name == "LightColliders") {
+            // Nothing keeps the earlier polymap beyond a frame: the renderer asks for it each time.
+            delete navigation->GetPolymap();
+            navigation->GetPolymap() = new Polymap(*cells, mWidth, mHeight, *navigationTileset);
+        } else if (navigation->GetPolymap() == nullptr) {
+            Report("layer \"lightMask\" comes before any \"LightColliders\" layer; skipped");
+        } else {
+            navigation->GetPolymap()->ReadLightMask(*cells, *navigationTileset);
+        }
+    }
+}
+
+Tileset* Tilemap::TilesetFromID(int g) {
+    return const_cast<Tileset*>(static_cast<const Tilemap*>(this)->TilesetFromID(g));
+}
+
+const Tileset* Tilemap::TilesetFromID(int g) const {
+    // Ids with Tiled's flip bits read as negative: no tileset holds them.
+    if (g <= 0)
+        return nullptr;
+    for (const auto& [name, tileset] : mTilesets) {
+        const std::int64_t first = tileset->GetOffset();
+        if (g >= first && g < first + tileset->GetTileCount())
+            return tileset;
+    }
+    return nullptr;
+}
+
+const std::vector<std::int32_t>* Tilemap::GetLayerData(std::string_view name) const {
+    for (const auto& [number, layerName] : mLayers) {
+        if (layerName != name)
+            continue;
+        auto found = mLayerData.find(number);
+        return found != mLayerData.end() ? &found->second : nullptr;
+    }
+    return nullptr;
+}
+
+std::int32_t Tilemap::index(const std::vector<std::int32_t>& cells, int row, int column, int width) {
+    return cells[static_cast<size_t>(column + row * width)];
+}
+
+vector2D Tilemap::position(int width, int index) {
+    if (width <= 0)
+        return vector2D(0.0f, 0.0f);
+    return vector2D(static_cast<float>(index % width), static_cast<float>(index / width));
+}

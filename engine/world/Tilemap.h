@@ -1,0 +1,139 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <rapidjson/document.h>
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+
+#include "core/vector2D.h"
+#include "ecs/Component.h"
+#include "graphics/Mesh.h"
+#include "graphics/RenderData.h"
+#include "graphics/VertexBuffer.h"
+
+class ECS;
+class ECSArchetype;
+class Tileset;
+
+// A level drawn in the Tiled map editor: reads "./Data/Tilemaps/<name>.tmj" (CSV layer data, external
+// tilesets), keeps its tile layers, hands the special layers to their readers, builds one instanced
+// mesh per (tileset, layer) and draws each with one call a frame. It also gives the navigation module
+// its tileset, its "Foreground" cells and the map size, and the lighting its polygon map.
+//
+// World coordinates: pixels, origin at the centre of the map, x right, y up. A cell value g is a
+// Tiled global id: 0 is empty; its tileset is the first (in name order) whose id range holds g.
+// Ids with Tiled's flip bits set fall in no range and count as empty.
+class Tilemap : public Component {
+public:
+    explicit Tilemap(unsigned entityId = 0) : Component(entityId) {}
+    Tilemap(const Tilemap& other);
+    Tilemap& operator=(const Tilemap& other);
+
+    static std::string_view TypeName() { return "Tilemap"; }
+    std::string_view Name() const override { return TypeName(); }
+    Component* Clone() const { return new Tilemap(*this); }
+    int Priority() const override { return 3; }
+    // Two maps are never equal: a layer never drops its map as its archetype's.
+    bool operator==(const Tilemap&) const { return false; }
+
+    // Reads "name" and "DrawDistance", then the map file. The map's shape is checked strictly, its
+    // content leniently: whatever is wrong gives one line naming the file, and what can be read is.
+    void Read(rapidjson::Value& object) override;
+    void Write(rapidjson::PrettyWriter<rapidjson::StringBuffer>& writer) const;
+    // Queues one draw per (layer, tileset) group.
+    void Draw() const override;
+
+    const std::string& getFilePath() const { return mFilePath; }
+    float DrawDistance() const { return mDrawDistance; }
+    int Width() const { return mWidth; }
+    int Height() const { return mHeight; }
+    int TileWidth() const { return mTileWidth; }
+    int TileHeight() const { return mTileHeight; }
+    const std::map<int, std::string>& Layers() const { return mLayers; }
+    const std::map<int, std::vector<std::int32_t>>& LayerData() const { return mLayerData; }
+    const std::map<std::string, Tileset*>& Tilesets() const { return mTilesets; }
+    const std::map<std::string, std::map<int, std::vector<VBO::Instance>>>& Instances() const { return mInstances; }
+    const std::map<std::string, std::map<int, Mesh>>& Meshes() const { return mMeshes; }
+
+    // The instance record of a tile of local id `localId` from a sheet of `columns` x `rows` frames and
+    // tiles of tileSize, for the cell (column, row) of a map of mapSize cells of cellSize pixels.
+    // False (and no record) for a sheet without columns or rows.
+    static bool MakeInstance(glm::ivec2 cell, glm::ivec2 mapSize, glm::ivec2 cellSize, glm::ivec2 tileSize,
+                             int localId, int columns, int rows, VBO::Instance& out);
+
+private:
+    // One queued draw: a (layer, tileset) pair with a mesh, in draw order.
+    struct DrawGroup {
+        const Tileset* tileset = nullptr;
+        Mesh* mesh = nullptr;
+    };
+
+    // The map file's parts, in the order Read takes them.
+    void ReadSizes(const rapidjson::Value& map);
+    void ReadTilesets(const rapidjson::Value& map);
+    void ReadLayers(rapidjson::Value& map);
+    void ReadTileLayer(int number, const std::string& name, rapidjson::Value& layer, ECSArchetype* archetypes,
+                       ECS* ecs);
+    void ReadObjectLayer(const std::string& name, rapidjson::Value& objects, ECSArchetype* archetypes, ECS* ecs);
+    // The cells of a tile layer, when its data has the map's shape; one line and false otherwise.
+    bool ReadCells(const std::string& name, const rapidjson::Value& layer, std::vector<std::int32_t>& cells) const;
+    // Gives the navigation module and the lighting their layers, after every layer is read.
+    void HandOverNamedLayers();
+
+    // The object and special tile layers (their readers come with the map's object spawning).
+    void ReadProps(rapidjson::Value& cells, ECSArchetype* archetypes, ECS* ecs);
+    void ReadEntities(rapidjson::Value& cells, ECSArchetype* archetypes, ECS* ecs);
+    void ReadBarriers(rapidjson::Value& objects, ECSArchetype* archetypes, ECS* ecs);
+    void ReadTutorial(rapidjson::Value& objects, ECSArchetype* archetypes, ECS* ecs);
+    void ReadCameraTrigger(rapidjson::Value& objects, ECSArchetype* archetypes, ECS* ecs);
+    void ReadCutsceneTrigger(rapidjson::Value& objects, ECSArchetype* archetypes, ECS* ecs);
+    void ReadBarrierEnemySections(rapidjson::Value& objects, ECSArchetype* archetypes);
+
+    Tileset* TilesetFromID(int g);
+    const Tileset* TilesetFromID(int g) const;
+    // The cells of the first layer of that name; null when that layer holds no tile data.
+    const std::vector<std::int32_t>* GetLayerData(std::string_view name) const;
+    static std::int32_t index(const std::vector<std::int32_t>& cells, int row, int column, int width);
+    static vector2D position(int width, int index);
+
+    void CreateInstances();
+    void CreateInstanceMeshes();
+    // The draw groups in draw order (layer number, then tileset name), pointing into this map's
+    // own meshes; rebuilt whenever the meshes change or the map is copied.
+    void BuildDrawGroups();
+    // The player's position in the first main-game layer, (0, 0) without one. Looks the player up
+    // by name only when the store changed or the player went away, and while there is none, once
+    // every kPlayerRetryFrames draws.
+    glm::vec2 PlayerLocation() const;
+
+    // One line about the map file.
+    void Report(const std::string& what) const;
+
+    std::string mFilePath;
+    float mDrawDistance = 0.0f;
+    std::int32_t mTileWidth = 0;
+    std::int32_t mTileHeight = 0;
+    std::int32_t mWidth = 0;
+    std::int32_t mHeight = 0;
+    std::map<int, std::string> mLayers;
+    std::map<int, std::vector<std::int32_t>> mLayerData;
+    std::map<std::string, Tileset*> mTilesets;
+    std::map<std::string, std::map<int, std::vector<VBO::Instance>>> mInstances;
+    std::map<std::string, std::map<int, Mesh>> mMeshes;
+    std::int32_t mLightCount = 0;
+
+    std::vector<DrawGroup> mDrawGroups;
+
+    static constexpr int kPlayerRetryFrames = 30;
+    // The player found last: its store (by address and serial), id and entity serial.
+    mutable const ECS* mPlayerStore = nullptr;
+    mutable std::uint64_t mPlayerStoreSerial = 0;
+    mutable unsigned mPlayerId = 0;
+    mutable unsigned mPlayerSerial = 0;
+    mutable int mPlayerRetry = 0;
+};

@@ -1,0 +1,152 @@
+// Drawing the tile map: instance records and meshes made once per read, one queued draw per
+// (layer, tileset) group each frame.
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "core/QWEngine.h"
+#include "ecs/ECS.h"
+#include "ecs/Transform.h"
+#include "graphics/QWGfx.h"
+#include "graphics/QWTileLightManager.h"
+#include "graphics/SpriteSource.h"
+#include "scene/QWSceneManager.h"
+#include "scene/Scene.h"
+#include "world/Tilemap.h"
+#include "world/Tileset.h"
+
+bool Tilemap::MakeInstance(glm::ivec2 cell, glm::ivec2 mapSize, glm::ivec2 cellSize, glm::ivec2 tileSize,
+                           int localId, int columns, int rows, VBO::Instance& out) {
+    if (columns <= 0 || rows <= 0)
+        return false;
+    const glm::vec2 tile(tileSize);
+    const float x = static_cast<float>(cell.x * cellSize.x) + tile.x / 2.0f -
+                    static_cast<float>(mapSize.x * cellSize.x) / 2.0f;
+    const float y = static_cast<float>((mapSize.y - cell.y) * cellSize.y) + tile.y / 2.0f -
+                    static_cast<float>(mapSize.y * cellSize.y) / 2.0f;
+    glm::mat4 model(1.0f);
+    model[0][0] = tile.x;
+    model[1][1] = tile.y;
+    model[3][0] = x;
+    model[3][1] = y;
+    out.transform = model;
+    out.data[0] = static_cast<float>(localId % columns) / static_cast<float>(columns);
+    out.data[1] = static_cast<float>(localId / columns) / static_cast<float>(rows) + 1.0f;
+    return true;
+}
+
+void Tilemap::CreateInstances() {
+    if (mWidth <= 0)
+        return;
+    const glm::ivec2 mapSize(mWidth, mHeight);
+    const glm::ivec2 cellSize(mTileWidth, mTileHeight);
+    for (const auto& [number, cells] : mLayerData) {
+        auto name = mLayers.find(number);
+        if (name != mLayers.end() && (name->second == "navigation" || name->second == "lightMask"))
+            continue;
+        for (size_t i = 0; i < cells.size(); ++i) {
+            const std::int32_t g = cells[i];
+            const Tileset* tileset = TilesetFromID(g);
+            const SpriteSource* sheet = tileset != nullptr ? tileset->GetSpriteSource() : nullptr;
+            if (sheet == nullptr)
+                continue;
+            const int index = static_cast<int>(i);
+            VBO::Instance instance{};
+            if (!MakeInstance({index % mWidth, index / mWidth}, mapSize, cellSize,
+                              {tileset->GetTileWidth(), tileset->GetTileHeight()}, g - tileset->GetOffset(),
+                              sheet->GetCols(), sheet->GetRows(), instance))
+                continue;
+            mInstances[tileset->GetFilepath()][number].push_back(instance);
+        }
+    }
+}
+
+void Tilemap::CreateInstanceMeshes() {
+    for (const auto& [name, layers] : mInstances) {
+        auto tileset = mTilesets.find(name);
+        const SpriteSource* sheet =
+            tileset != mTilesets.end() && tileset->second != nullptr ? tileset->second->GetSpriteSource() : nullptr;
+        if (sheet == nullptr)
+            continue;
+        for (const auto& [number, records] : layers) {
+            if (records.empty())
+                continue;
+            std::map<int, Mesh>& meshes = mMeshes[tileset->second->GetFilepath()];
+            if (meshes.count(number) == 0)
+                meshes.emplace(number, Mesh(name + std::to_string(number), sheet->GetRows(), sheet->GetCols(), records));
+        }
+    }
+    BuildDrawGroups();
+}
+
+void Tilemap::BuildDrawGroups() {
+    mDrawGroups.clear();
+    for (const auto& [number, layerName] : mLayers)
+        for (const auto& [name, tileset] : mTilesets) {
+            auto meshes = mMeshes.find(name);
+            if (meshes == mMeshes.end() || tileset == nullptr || tileset->GetSpriteSource() == nullptr)
+                continue;
+            auto mesh = meshes->second.find(number);
+            if (mesh != meshes->second.end())
+                mDrawGroups.push_back(DrawGroup{tileset, &mesh->second});
+        }
+}
+
+glm::vec2 Tilemap::PlayerLocation() const {
+    QWSceneManager* scenes = QWEngine::Instance().Get<QWSceneManager>();
+    ECS* ecs = nullptr;
+    if (scenes != nullptr)
+        for (Scene* layer : scenes->GetSceneList())
+            if (layer != nullptr && layer->mMainGame) {
+                ecs = layer->GetECS();
+                break;
+            }
+    if (ecs == nullptr)
+        return glm::vec2(0.0f);
+
+    const bool sameStore = ecs == mPlayerStore && ecs->Serial() == mPlayerStoreSerial;
+    const EntityManager& entities = ecs->EManager();
+    const bool known = sameStore && mPlayerId != 0 && entities.EntityExists(mPlayerId) &&
+                       entities.Serial(mPlayerId) == mPlayerSerial;
+    // A player that was known and is gone is looked for again at once (a restart re-spawns it).
+    if (!known && (!sameStore || mPlayerId != 0 || --mPlayerRetry <= 0)) {
+        mPlayerStore = ecs;
+        mPlayerStoreSerial = ecs->Serial();
+        mPlayerId = entities.GetIDByName("Player");
+        mPlayerSerial = entities.Serial(mPlayerId);
+        mPlayerRetry = kPlayerRetryFrames;
+    }
+    if (mPlayerStore != ecs || mPlayerId == 0)
+        return glm::vec2(0.0f);
+    auto* transforms = ecs->FindComponentManager<Transform>();
+    Transform* transform = transforms != nullptr ? transforms->Find(mPlayerId) : nullptr;
+    if (transform == nullptr)
+        return glm::vec2(0.0f);
+    const glm::mat4& model = transform->Matrix2D();
+    return glm::vec2(model[3][0], model[3][1]);
+}
+
+void Tilemap::Draw() const {
+    if (mLayers.empty() || mDrawGroups.empty())
+        return;
+    auto* gfx = QWEngine::Instance().Get<QWGfx>();
+    if (gfx == nullptr)
+        return;
+    if (auto* lights = QWEngine::Instance().Get<QWTileLightManager>())
+        lights->GenerateTextureBuffer();
+    const glm::vec2 player = PlayerLocation();
+
+    RenderData data;
+    data.model = glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, -static_cast<float>(mTileHeight), 0.0f));
+    data.frame = 0;
+    data.tint = glm::vec4(0.0f);
+    data.lightLocation = glm::translate(glm::mat4(1.0f), glm::vec3(player, 0.0f));
+    data.drawDistance = mDrawDistance;
+    data.lit = gfx->GetRunLighting();
+    data.isUI = false;
+    for (const DrawGroup& group : mDrawGroups) {
+        data.spriteSource = group.tileset->GetSpriteSource();
+        data.mesh = group.mesh;
+        data.drawOrder = static_cast<DrawOrder>(group.tileset->IsBackground());
+        data.transparent = group.tileset->IsTransparent();
+        gfx->AddRenderCall(data);
+    }
+}
