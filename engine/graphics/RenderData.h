@@ -95,7 +95,7 @@ public:
         RenderData second;
     };
 
-    // Walks the entries in key order.
+    // Walks the entries in key order; [n] is the entry n places on.
     class Iterator {
     public:
         using iterator_category = std::forward_iterator_tag;
@@ -108,6 +108,7 @@ public:
         Iterator(const Entry* entries, const std::pair<int, std::uint32_t>* at) : mEntries(entries), mAt(at) {}
         reference operator*() const { return mEntries[mAt->second]; }
         pointer operator->() const { return &mEntries[mAt->second]; }
+        reference operator[](difference_type n) const { return mEntries[mAt[n].second]; }
         Iterator& operator++() {
             ++mAt;
             return *this;
