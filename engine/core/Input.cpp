@@ -5,6 +5,7 @@
 #include "core/QWEngine.h"
 #include "core/QWSys.h"
 #include "core/Time.h"
+#include "core/WindowPort.h"
 #include "editor/ImGuiLayer.h"
 #include "game/QWCutsceneManager.h"
 
@@ -22,6 +23,13 @@ bool ValidMouse(int button) { return button >= 0 && button < Input::MouseButtons
 
 bool KeyNow(int key) { return ValidKey(key) && InputBackend::Current().KeyDown(key); }
 bool MouseNow(int button) { return ValidMouse(button) && InputBackend::Current().MouseButtonDown(button); }
+
+// The window's size in the cursor's units: the size the engine's frame shares while a frame runs
+// (asked of the window once a frame), otherwise the backend's.
+void CursorSpaceSize(int& width, int& height) {
+    if (!WindowPort::FrameWindowSize(width, height))
+        InputBackend::Current().WindowSize(width, height);
+}
 
 void AddHeldTime(float& held, bool down) {
     if (!down)
@@ -128,24 +136,23 @@ float Input::MouseY() {
 }
 
 glm::vec2 Input::MouseTranslation() {
-    InputBackend& backend = InputBackend::Current();
-    int w = 0, h = 0;
-    backend.WindowSize(w, h);
     double dx = 0.0, dy = 0.0;
-    backend.CursorPosition(dx, dy);
+    InputBackend::Current().CursorPosition(dx, dy);
     const float x = static_cast<float>(dx);
     const float y = static_cast<float>(dy);
 
     auto* sys = QWEngine::Instance().Get<QWSys>();
     if (ImGuiLayer* layer = sys ? sys->GetGuiLayer() : nullptr; layer && !layer->mMaximizeOnPlay)
         return {x - layer->mViewCenter.x, layer->mViewCenter.y - y};
+    int w = 0, h = 0;
+    CursorSpaceSize(w, h);
     return {x - w / 2.0f, -(y - h / 2.0f)};
 }
 
 glm::vec2 Input::MouseTranslationInWorld() {
     glm::vec2 v = MouseTranslation();
     int w = 0, h = 0;
-    InputBackend::Current().WindowSize(w, h);
+    CursorSpaceSize(w, h);
     // A minimised window has no size: leave the position unscaled rather than divide by zero.
     if (w > 0)
         v.x = v.x * 1920.0f / static_cast<float>(w);

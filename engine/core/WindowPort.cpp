@@ -39,6 +39,10 @@ struct FrameState {
     bool inFrame = false;
     int width = 0;
     int height = 0;
+    // The window-unit size, read on first need in the frame.
+    bool windowKnown = false;
+    int windowWidth = 0;
+    int windowHeight = 0;
 } gFrame;
 
 } // namespace
@@ -60,12 +64,27 @@ void WindowPort::FrameSize(int& width, int& height) {
     height = gFrame.height;
 }
 
+bool WindowPort::FrameWindowSize(int& width, int& height) {
+    if (!gFrame.inFrame)
+        return false;
+    if (!gFrame.windowKnown) {
+        gFrame.windowWidth = gFrame.windowHeight = 0;
+        if (Current().HasWindow())
+            Current().GetSize(gFrame.windowWidth, gFrame.windowHeight);
+        gFrame.windowKnown = true;
+    }
+    width = gFrame.windowWidth;
+    height = gFrame.windowHeight;
+    return true;
+}
+
 void WindowPort::BeginFrame() {
     gFrame.inFrame = true;
     RefreshFrameSize();
 }
 
 void WindowPort::RefreshFrameSize() {
+    gFrame.windowKnown = false;
     gFrame.width = gFrame.height = 0;
     if (Current().HasWindow())
         Current().GetFramebufferSize(gFrame.width, gFrame.height);

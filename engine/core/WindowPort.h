@@ -22,6 +22,10 @@ public:
     // The drawable size of the current frame, in pixels. The engine reads it from the port once when
     // its frame starts and shares it; outside the engine's frame it is read from the port right away.
     static void FrameSize(int& width, int& height);
+    // The window's size in window units (the cursor's units; on a scaled display not the drawable
+    // pixels) for the current frame: read from the port once a frame, when first asked, and shared.
+    // False outside the engine's frame, leaving the arguments alone.
+    static bool FrameWindowSize(int& width, int& height);
     static void BeginFrame();
     // Reads the size again inside a frame, after something changed the window.
     static void RefreshFrameSize();

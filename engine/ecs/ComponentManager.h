@@ -24,7 +24,9 @@ class ECS;
 // The entity registry of a store (defined with the store).
 EntityManager& StoreEntities(ECS* ecs);
 
-// Type-erased per-type store of components; found by its type (or, more slowly, its type name).
+// Type-erased per-type store of components; found by its type (or, more slowly, its type name). The
+// set of ids and the pass flags live here, so that the store's per-entity questions (Has, Shutdowns)
+// need no virtual call.
 class IComponentManager {
 public:
     virtual ~IComponentManager() {}
@@ -39,17 +41,28 @@ public:
     virtual void ShutdownAll() {}
     virtual void InitAll() {}
     virtual ECS* GetECS() const = 0;
-    virtual bool Has(unsigned entityId) const = 0;
-    virtual bool Updates() const = 0;
-    virtual bool Draws() const = 0;
-    virtual bool Inits() const = 0;
-    virtual bool Shutdowns() const = 0;
-    virtual int Priority() const = 0;
+    bool Has(unsigned entityId) const { return mIds.Contains(entityId); }
+    bool Updates() const { return mUpdates; }
+    bool Draws() const { return mDraws; }
+    bool Inits() const { return mInits; }
+    bool Shutdowns() const { return mShutdowns; }
+    int Priority() const { return mPriority; }
     // The entity's component, or null.
     virtual Component* TryGet(unsigned entityId) = 0;
     // Replaces `out` with the ids that hold a component, ascending.
-    virtual void CollectIds(std::vector<unsigned>& out) const = 0;
-    virtual size_t Size() const = 0;
+    void CollectIds(std::vector<unsigned>& out) const {
+        out.clear();
+        mIds.ForEach([&out](unsigned id) { out.push_back(id); });
+    }
+    size_t Size() const { return mIds.Size(); }
+
+protected:
+    IdSet mIds;
+    int mPriority = 0;
+    bool mDraws = false;
+    bool mUpdates = false;
+    bool mInits = false;
+    bool mShutdowns = false;
 };
 
 // Components of type T by value, keyed by entity id. Components live in fixed blocks that never
@@ -70,10 +83,12 @@ public:
     }
 
     T& Add(unsigned entityId) {
-        if (T* found = Find(entityId))
-            return *found;
+        // The slot's place never moves, whatever T's constructor does.
+        T*& slot = mSlots.At(entityId);
+        if (slot != nullptr)
+            return *slot;
         T* component = Make(entityId);
-        mSlots.At(entityId) = component;
+        slot = component;
         mIds.Insert(entityId);
         component->ParentManager(this);
         mPriority = component->Priority();
@@ -111,7 +126,6 @@ public:
     }
     Component* Get(unsigned entityId) override { return &At(entityId); }
     Component* TryGet(unsigned entityId) override { return Find(entityId); }
-    bool Has(unsigned entityId) const override { return mIds.Contains(entityId); }
 
     void CloneFrom(IComponentManager* source, unsigned sourceId, unsigned targetId) override {
         auto* typed = dynamic_cast<ComponentManager<T>*>(source);
@@ -139,16 +153,6 @@ public:
     }
 
     ECS* GetECS() const override { return mEcs; }
-    bool Updates() const override { return mUpdates; }
-    bool Draws() const override { return mDraws; }
-    bool Inits() const override { return mInits; }
-    bool Shutdowns() const override { return mShutdowns; }
-    int Priority() const override { return mPriority; }
-    void CollectIds(std::vector<unsigned>& out) const override {
-        out.clear();
-        mIds.ForEach([&out](unsigned id) { out.push_back(id); });
-    }
-    size_t Size() const override { return mIds.Size(); }
 
     // True when T (or a base below Component) overrides the operation.
     static constexpr bool kUpdates = !std::is_same_v<decltype(&T::Update), void (Component::*)(float)>;
@@ -205,15 +209,9 @@ private:
     }
 
     IdTable<T*> mSlots;
-    IdSet mIds;
     std::vector<std::unique_ptr<Cell[]>> mBlocks;
     size_t mUsedInBlock = 0;
     std::vector<T*> mFree;
-    int mPriority = 0;
-    bool mDraws = false;
-    bool mUpdates = false;
-    bool mInits = false;
-    bool mShutdowns = false;
     ECS* mEcs = nullptr;
     std::deque<IdSet> mSnapshots;
     size_t mDepth = 0;

@@ -33,9 +33,12 @@ bool GraphicsDebugDraw() {
 }
 ECS::DebugDrawQuery gDebugDrawQuery = &GraphicsDebugDraw;
 
-bool IsColliderType(std::string_view name) {
-    return name == "Collider" || name == "ColliderHurt" || name == "ColliderPlatforming" ||
-           name == "ColliderInteractive" || name == "ColliderEnvironment";
+bool IsColliderType(std::uint32_t type) {
+    static const std::uint32_t colliders[] = {
+        ComponentTypes::IndexOf<Collider>(), ComponentTypes::IndexOf<ColliderHurt>(),
+        ComponentTypes::IndexOf<ColliderPlatforming>(), ComponentTypes::IndexOf<ColliderInteractive>(),
+        ComponentTypes::IndexOf<ColliderEnvironment>()};
+    return std::find(std::begin(colliders), std::end(colliders), type) != std::end(colliders);
 }
 
 QWComponentFactory* Factory() { return QWEngine::Instance().Get<QWComponentFactory>(); }
@@ -231,7 +234,10 @@ struct ECS::TypeList {
             ecs.mTypeLists.emplace_back();
         types = &ecs.mTypeLists[ecs.mTypeListDepth++];
     }
-    TypeList(ECS& ecs, unsigned id) : TypeList(ecs) { *types = ecs.mEntities.ComponentList(id); }
+    TypeList(ECS& ecs, unsigned id) : TypeList(ecs) {
+        const ComponentTypeList& list = ecs.mEntities.ComponentList(id);
+        types->assign(list.begin(), list.end());
+    }
     ~TypeList() { --ecs.mTypeListDepth; }
     ECS& ecs;
     std::vector<std::uint32_t>* types;
@@ -242,9 +248,8 @@ void ECS::RemoveComponentFrommanager(unsigned id, std::string_view typeName) {
         // Like any question about its list, this records the id when it had none.
         if (!mEntities.EntityExists(id))
             mEntities.Add(id, std::string_view());
-        const std::vector<std::uint32_t>& list = mEntities.ComponentList(id);
         const std::uint32_t type = ComponentTypes::Find(typeName);
-        if (type == ComponentTypes::kNone || std::find(list.begin(), list.end(), type) == list.end())
+        if (type == ComponentTypes::kNone || !mEntities.ComponentList(id).Contains(type))
             return;
         for (const auto& manager : mManagers)
             if (manager && manager->TypeName() == typeName)
@@ -317,7 +322,7 @@ void ECS::RemoveEntityfromManager(unsigned id) {
 
 void ECS::ShutdownAndRemoveAll(unsigned id) {
     const bool anyShutdown = std::any_of(mManagers.begin(), mManagers.end(), [id](const auto& manager) {
-        return manager && manager->Shutdowns() && manager->Has(id);
+        return manager && manager->Has(id) && manager->Shutdowns();
     });
     if (anyShutdown) {
         TypeList copy(*this, id);
@@ -393,7 +398,7 @@ void ECS::Draw() {
         IComponentManager* manager = mManagers[i].get();
         if (manager == nullptr || !manager->Draws())
             continue;
-        if (IsColliderType(manager->TypeName()) && !gDebugDrawQuery())
+        if (IsColliderType(manager->TypeIndex()) && !gDebugDrawQuery())
             continue;
         manager->DrawAll();
     }
@@ -418,16 +423,16 @@ void ECS::Shutdown() {
 void ECS::CheckCollisions() {
     // Each collider type collides only with its own kind: three pairwise, two against the tile map.
     struct TypePass {
-        std::string_view type;
+        std::uint32_t type;
         bool map;
     };
-    static const TypePass passes[] = {{ColliderHurt::TypeName(), false},
-                                      {Collider::TypeName(), false},
-                                      {ColliderInteractive::TypeName(), false},
-                                      {ColliderEnvironment::TypeName(), true},
-                                      {ColliderPlatforming::TypeName(), true}};
+    static const TypePass passes[] = {{ComponentTypes::IndexOf<ColliderHurt>(), false},
+                                      {ComponentTypes::IndexOf<Collider>(), false},
+                                      {ComponentTypes::IndexOf<ColliderInteractive>(), false},
+                                      {ComponentTypes::IndexOf<ColliderEnvironment>(), true},
+                                      {ComponentTypes::IndexOf<ColliderPlatforming>(), true}};
     for (const TypePass& pass : passes) {
-        IComponentManager* manager = GetIComponentManager(pass.type);
+        IComponentManager* manager = ManagerOfType(pass.type);
         if (manager == nullptr)
             continue;
         manager->UpdateAll();
@@ -475,7 +480,7 @@ void ECS::PairPass(IComponentManager& manager) {
 void ECS::MapPass(IComponentManager& manager) {
     CollectColliders(manager);
     const bool serial = SerialMapCollision();
-    const bool platforming = manager.TypeName() == ColliderPlatforming::TypeName();
+    const bool platforming = manager.TypeIndex() == ComponentTypes::IndexOf<ColliderPlatforming>();
     // The pool starts with the first task: a layer without moving map colliders runs no threads.
     ThreadPool* pool = nullptr;
     for (const ColliderEntry& entry : mColliders) {

@@ -12,56 +12,21 @@ unsigned EntityManager::Create() {
     return ++lastId;
 }
 
-void EntityManager::Recheck(unsigned id, const Record& record) {
-    const bool destroyed = (record.flags & kMarkKnown) == 0 || (record.flags & kMarked) != 0;
-    if ((record.flags & kListed) != 0 && destroyed)
-        doomed.Insert(id);
-    else
-        doomed.Erase(id);
-}
-
-EntityManager::Record& EntityManager::Listed(unsigned id) {
-    Record& record = mRecords.At(id);
-    if ((record.flags & kListed) == 0) {
-        record.flags |= kListed;
-        Recheck(id, record);
-    }
-    return record;
-}
-
 void EntityManager::Add(unsigned id, std::string name, std::string_view type) {
     AddIndex(id, std::move(name), type.empty() ? ComponentTypes::kNone : ComponentTypes::Index(type));
 }
 
-void EntityManager::AddIndex(unsigned id, std::string name, std::uint32_t type) {
-    Record& record = Listed(id);
-    AddType(record, type);
-    if (!name.empty())
-        entityNames.try_emplace(id, std::move(name));
-    if ((record.flags & kMarkKnown) == 0) {
-        record.flags = static_cast<std::uint8_t>((record.flags | kMarkKnown) & ~kMarked);
-        Recheck(id, record);
-    }
-    if ((record.flags & kActiveKnown) == 0)
-        record.flags |= kActiveKnown | kActive;
+void EntityManager::Add(unsigned id, std::string_view type) {
+    Listed(id);
+    AddType(id, type);
 }
 
-void EntityManager::Add(unsigned id, std::string_view type) { AddType(Listed(id), type); }
-
-void EntityManager::AddType(Record& record, std::string_view type) {
+void EntityManager::AddType(unsigned id, std::string_view type) {
     if (!type.empty())
-        AddType(record, ComponentTypes::Index(type));
+        AddType(id, ComponentTypes::Index(type));
 }
 
-void EntityManager::AddType(Record& record, std::uint32_t type) {
-    auto& list = record.components;
-    if (type == ComponentTypes::kNone || std::find(list.begin(), list.end(), type) != list.end())
-        return;
-    // Room for a typical entity's few types at once, instead of growing one by one.
-    if (list.capacity() == 0)
-        list.reserve(4);
-    list.push_back(type);
-}
+void EntityManager::AddName(unsigned id, std::string name) { entityNames.try_emplace(id, std::move(name)); }
 
 void EntityManager::AddArchtype(unsigned id, std::string archetype) {
     if (!archetype.empty())
@@ -69,13 +34,12 @@ void EntityManager::AddArchtype(unsigned id, std::string archetype) {
 }
 
 void EntityManager::RemoveComponentFromList(unsigned id, std::string_view name) {
-    auto& list = Listed(id).components;
+    Listed(id);
     const std::uint32_t type = ComponentTypes::Find(name);
     if (type == ComponentTypes::kNone)
         return;
-    auto found = std::find(list.begin(), list.end(), type);
-    if (found != list.end())
-        list.erase(found);
+    if (ComponentTypeList* list = mTypes.Find(id))
+        list->Erase(type);
 }
 
 unsigned EntityManager::GetIDByName(std::string name) const {
@@ -93,11 +57,11 @@ std::string EntityManager::GetNameByID(unsigned id) const {
 void EntityManager::UpdateName(unsigned id, std::string name) { entityNames[id] = std::move(name); }
 
 void EntityManager::Destroy(unsigned id) {
-    if (Record* record = mRecords.Find(id)) {
-        // The list keeps its storage for the next entity under this id.
-        record->components.clear();
-        record->flags = 0;
-    }
+    if (std::uint8_t* flags = mFlags.Find(id))
+        *flags = 0;
+    // The list keeps its storage for the next entity under this id.
+    if (ComponentTypeList* list = mTypes.Find(id))
+        list->Clear();
     if (!entityNames.empty())
         entityNames.erase(id);
     if (!entityArchetypes.empty())
@@ -116,34 +80,13 @@ void EntityManager::Destroy(unsigned id) {
     }
 }
 
-bool EntityManager::IsDestroyed(unsigned id) const {
-    const Record* record = mRecords.Find(id);
-    return !Has(record, kMarkKnown) || Has(record, kMarked);
-}
-
-void EntityManager::IntiateDestruction(unsigned id, bool mark) {
-    Record* record = mRecords.Find(id);
-    if (!Has(record, kMarkKnown))
-        return;
-    record->flags = static_cast<std::uint8_t>(mark ? record->flags | kMarked : record->flags & ~kMarked);
-    Recheck(id, *record);
-}
-
-bool EntityManager::EntityExists(unsigned id) const { return Has(mRecords.Find(id), kListed); }
-
-bool EntityManager::IsActive(unsigned id) const {
-    const Record* record = mRecords.Find(id);
-    return Has(record, kActiveKnown) && Has(record, kActive);
-}
-
 void EntityManager::SetEntityState(unsigned id, bool active) {
-    Record& record = mRecords.At(id);
-    record.flags = static_cast<std::uint8_t>(active ? record.flags | kActiveKnown | kActive
-                                                    : (record.flags | kActiveKnown) & ~kActive);
+    std::uint8_t& flags = mFlags.At(id);
+    flags = static_cast<std::uint8_t>(active ? flags | kActiveKnown | kActive : (flags | kActiveKnown) & ~kActive);
 }
 
 namespace {
-std::vector<std::string> TypeNames(const std::vector<std::uint32_t>& types) {
+std::vector<std::string> TypeNames(const ComponentTypeList& types) {
     std::vector<std::string> names;
     names.reserve(types.size());
     for (std::uint32_t type : types)
@@ -152,17 +95,24 @@ std::vector<std::string> TypeNames(const std::vector<std::uint32_t>& types) {
 }
 } // namespace
 
-std::vector<std::string> EntityManager::Components(unsigned id) { return TypeNames(Listed(id).components); }
+std::vector<std::string> EntityManager::Components(unsigned id) {
+    Listed(id);
+    return TypeNames(ComponentList(id));
+}
 
-const std::vector<std::uint32_t>& EntityManager::ComponentList(unsigned id) const {
-    static const std::vector<std::uint32_t> none;
-    const Record* record = mRecords.Find(id);
-    return Has(record, kListed) ? record->components : none;
+const ComponentTypeList& EntityManager::ComponentList(unsigned id) const {
+    static const ComponentTypeList none{};
+    const ComponentTypeList* list = Has(id, kListed) ? mTypes.Find(id) : nullptr;
+    return list != nullptr ? *list : none;
 }
 
 void EntityManager::TakeComponentList(unsigned id, std::vector<std::uint32_t>& out) {
+    Listed(id);
     out.clear();
-    out.swap(Listed(id).components);
+    if (ComponentTypeList* list = mTypes.Find(id)) {
+        out.assign(list->begin(), list->end());
+        list->Clear();
+    }
 }
 
 std::string EntityManager::Names(unsigned id) { return entityNames[id]; }
@@ -171,9 +121,9 @@ std::string EntityManager::OriginalArchetype(unsigned id) { return entityArchety
 
 EntityManager::ComponentTable EntityManager::ID() const {
     ComponentTable table;
-    mRecords.ForEach([&](unsigned id, const Record& record) {
-        if ((record.flags & kListed) != 0)
-            table.emplace(id, TypeNames(record.components));
+    mFlags.ForEach([&](unsigned id, std::uint8_t flags) {
+        if ((flags & kListed) != 0)
+            table.emplace(id, TypeNames(ComponentList(id)));
     });
     return table;
 }

@@ -6,14 +6,16 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ecs/ComponentTypeList.h"
 #include "ecs/ComponentTypes.h"
 #include "ecs/IdSet.h"
 #include "ecs/IdTable.h"
 
 // The entity ids of one store and five facts per id: component types, name, archetype name, destroy
-// mark and active flag. Ids start at 1; freed ids are reused, last freed first. The per-id facts a
-// pass reads live together in one record, found in constant time; asking never records. Component
-// types are kept as their ComponentTypes indices; the name-based calls translate.
+// mark and active flag. Ids start at 1; freed ids are reused, last freed first. The facts a pass reads
+// are one byte of flags per id, apart from the type lists, so that a pass over many entities walks
+// little memory; both are found in constant time, and asking never records. Component types are
+// kept as their ComponentTypes indices; the name-based calls translate.
 class EntityManager {
 public:
     using ComponentTable = std::unordered_map<unsigned, std::vector<std::string>>;
@@ -29,7 +31,18 @@ public:
     void Add(unsigned id, std::string name) {
         AddIndex(id, std::move(name), ComponentTypes::IndexOf<T>());
     }
-    void AddIndex(unsigned id, std::string name, std::uint32_t type);
+    void AddIndex(unsigned id, std::string name, std::uint32_t type) {
+        std::uint8_t& flags = Listed(id);
+        if ((flags & kMarkKnown) == 0) {
+            flags = static_cast<std::uint8_t>((flags | kMarkKnown) & ~kMarked);
+            Recheck(id, flags);
+        }
+        if ((flags & kActiveKnown) == 0)
+            flags |= kActiveKnown | kActive;
+        AddType(id, type);
+        if (!name.empty())
+            AddName(id, std::move(name));
+    }
     void AddArchtype(unsigned id, std::string archetype);
     void RemoveComponentFromList(unsigned id, std::string_view type);
 
@@ -38,26 +51,38 @@ public:
     void UpdateName(unsigned id, std::string name);
 
     void Destroy(unsigned id);
-    bool IsDestroyed(unsigned id) const;
-    void IntiateDestruction(unsigned id, bool mark);
-    bool EntityExists(unsigned id) const;
+    bool IsDestroyed(unsigned id) const {
+        const std::uint8_t* flags = mFlags.Find(id);
+        return flags == nullptr || (*flags & kMarkKnown) == 0 || (*flags & kMarked) != 0;
+    }
+    void IntiateDestruction(unsigned id, bool mark) {
+        std::uint8_t* flags = mFlags.Find(id);
+        if (flags == nullptr || (*flags & kMarkKnown) == 0)
+            return;
+        *flags = static_cast<std::uint8_t>(mark ? *flags | kMarked : *flags & ~kMarked);
+        Recheck(id, *flags);
+    }
+    bool EntityExists(unsigned id) const { return Has(id, kListed); }
 
-    bool IsActive(unsigned id) const;
+    bool IsActive(unsigned id) const {
+        const std::uint8_t* flags = mFlags.Find(id);
+        return flags != nullptr && (*flags & (kActiveKnown | kActive)) == (kActiveKnown | kActive);
+    }
     void SetEntityState(unsigned id, bool active);
 
     std::vector<std::string> Components(unsigned id);
     // The recorded component type indices without copying them or recording the id; empty for an
     // unknown id.
-    const std::vector<std::uint32_t>& ComponentList(unsigned id) const;
-    // Moves the recorded type indices into `out` (emptied first; its storage goes to the id's list),
-    // leaving the id listed with no types.
+    const ComponentTypeList& ComponentList(unsigned id) const;
+    // Copies the recorded type indices into `out` (emptied first) and leaves the id listed with no
+    // types.
     void TakeComponentList(unsigned id, std::vector<std::uint32_t>& out);
     // Whether a pass runs the id's components: not destroyed and, with checkActive, active.
     bool Runs(unsigned id, bool checkActive) const {
-        const Record* record = mRecords.Find(id);
-        if (record == nullptr || (record->flags & kMarkKnown) == 0 || (record->flags & kMarked) != 0)
+        const std::uint8_t* flags = mFlags.Find(id);
+        if (flags == nullptr || (*flags & kMarkKnown) == 0 || (*flags & kMarked) != 0)
             return false;
-        return !checkActive || (record->flags & (kActiveKnown | kActive)) == (kActiveKnown | kActive);
+        return !checkActive || (*flags & (kActiveKnown | kActive)) == (kActiveKnown | kActive);
     }
     std::string Names(unsigned id);
     std::string OriginalArchetype(unsigned id);
@@ -82,18 +107,39 @@ private:
         kActiveKnown = 8, // has an active flag
         kActive = 16,     // ... and it is set
     };
-    struct Record {
-        std::vector<std::uint32_t> components;
-        std::uint8_t flags = 0;
-    };
-    bool Has(const Record* record, std::uint8_t flag) const { return record != nullptr && (record->flags & flag) != 0; }
-    // The id's record, listed (with an empty component list) when it was not.
-    Record& Listed(unsigned id);
-    void AddType(Record& record, std::string_view type);
-    void AddType(Record& record, std::uint32_t type);
-    void Recheck(unsigned id, const Record& record);
+    bool Has(unsigned id, std::uint8_t flag) const {
+        const std::uint8_t* flags = mFlags.Find(id);
+        return flags != nullptr && (*flags & flag) != 0;
+    }
+    // Lists the id (with an empty component list) when it was not; its flags.
+    std::uint8_t& Listed(unsigned id) {
+        std::uint8_t& flags = mFlags.At(id);
+        if ((flags & kListed) == 0) {
+            flags |= kListed;
+            Recheck(id, flags);
+        }
+        return flags;
+    }
+    void AddType(unsigned id, std::string_view type);
+    void AddType(unsigned id, std::uint32_t type) {
+        if (type == ComponentTypes::kNone)
+            return;
+        ComponentTypeList& list = mTypes.At(id);
+        if (!list.Contains(type))
+            list.PushBack(type);
+    }
+    void AddName(unsigned id, std::string name);
+    // Keeps `doomed` in step with the id's flags.
+    void Recheck(unsigned id, std::uint8_t flags) {
+        const bool destroyed = (flags & kMarkKnown) == 0 || (flags & kMarked) != 0;
+        if ((flags & kListed) != 0 && destroyed)
+            doomed.Insert(id);
+        else
+            doomed.Erase(id);
+    }
 
-    IdTable<Record> mRecords;
+    IdTable<std::uint8_t> mFlags;
+    IdTable<ComponentTypeList> mTypes;
     NameTable entityNames;
     ArchetypeTable entityArchetypes;
     std::vector<unsigned> freeIds;

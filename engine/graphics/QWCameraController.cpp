@@ -1,5 +1,6 @@
 #include "graphics/QWCameraController.h"
 
+#include <atomic>
 #include <vector>
 
 #include "core/EventList.h"
@@ -19,6 +20,11 @@ QWCameraController::MainGameQuery& MainGame() {
 } // namespace
 
 void QWCameraController::SetMainGameQuery(MainGameQuery query) { MainGame() = std::move(query); }
+
+void QWCameraController::Changed() {
+    static std::atomic<std::uint64_t> changes{0};
+    mChanges = ++changes;
+}
 
 QWCameraController::~QWCameraController() {
     EventList::PauseGameEvent().Unsubscribe("PauseCamera", this);
@@ -61,6 +67,7 @@ void QWCameraController::Update() {
 
 void QWCameraController::Shutdown() {
     mCameras.clear();
+    Changed();
     mMainCamera = nullptr;
     EventList::PauseGameEvent().Unsubscribe("PauseCamera");
     EventList::ResumeGameEvent().Unsubscribe("ResumeCamera");
@@ -72,7 +79,8 @@ Camera* QWCameraController::OwnedCamera(const std::string& name) {
         *owned = Camera();
     else
         owned = std::make_unique<Camera>();
-    mCameras.emplace(name, owned.get());
+    if (mCameras.emplace(name, owned.get()).second)
+        Changed();
     return owned.get();
 }
 
@@ -109,7 +117,10 @@ void QWCameraController::InitCameras() {
     SubscribeEvents();
 }
 
-void QWCameraController::AddCamera(std::string name, Camera* camera) { mCameras.emplace(std::move(name), camera); }
+void QWCameraController::AddCamera(std::string name, Camera* camera) {
+    if (mCameras.emplace(std::move(name), camera).second)
+        Changed();
+}
 
 void QWCameraController::AddCamera(std::string name, glm::vec2 position, float rotation, glm::vec2 zoom) {
     if (mCameras.count(name) != 0)
@@ -126,7 +137,8 @@ Camera* QWCameraController::GetCamera(std::string name) {
 void QWCameraController::RemoveCamera(const Camera* camera) {
     if (camera == nullptr)
         return;
-    std::erase_if(mCameras, [camera](const auto& entry) { return entry.second == camera; });
+    if (std::erase_if(mCameras, [camera](const auto& entry) { return entry.second == camera; }) != 0)
+        Changed();
     if (mMainCamera == camera)
         mMainCamera = nullptr;
 }

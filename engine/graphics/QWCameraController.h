@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,7 +27,7 @@ public:
     using MainGameQuery = std::function<bool(ECS*& store)>;
     static void SetMainGameQuery(MainGameQuery query);
 
-    QWCameraController() = default;
+    QWCameraController() { Changed(); }
     QWCameraController(const QWCameraController&) = delete;
     QWCameraController& operator=(const QWCameraController&) = delete;
     QWCameraController(QWCameraController&&) = default;
@@ -55,6 +56,10 @@ public:
     void PauseCamera(int);
     void ResumeCamera(int);
 
+    // Changes whenever a name is added, dropped or given another camera, and differs between
+    // controllers: a pointer kept from GetCamera stays good while this stays the same.
+    std::uint64_t Changes() const { return mChanges; }
+
     void SetBaseZoom(glm::vec2 zoom) { mBaseZoom = zoom; }
     glm::vec2 GetBaseZoom() const { return mBaseZoom; }
 
@@ -62,6 +67,7 @@ private:
     // The controller's own camera of that name, reset to a default camera, and inserted under it.
     Camera* OwnedCamera(const std::string& name);
     void SubscribeEvents();
+    void Changed();
 
     std::unordered_map<std::string, Camera*> mCameras;
     Camera* mMainCamera = nullptr;
@@ -69,4 +75,5 @@ private:
     glm::mat2 mSavedZoom{1.0f};
     glm::vec2 mBaseZoom{1.0f, 1.0f};
     std::unordered_map<std::string, std::unique_ptr<Camera>> mOwned;
+    std::uint64_t mChanges = 0;
 };

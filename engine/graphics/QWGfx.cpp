@@ -145,9 +145,19 @@ void QWGfx::Shutdown() {
     EventList::ResumeGameEvent().Unsubscribe("ResumeLighting");
 }
 
+namespace {
+template <class Queue>
+Queue& QueueOf(const RenderData& data, Queue& ui, Queue& transparent, Queue& scene) {
+    return data.isUI ? ui : data.transparent ? transparent : scene;
+}
+} // namespace
+
 void QWGfx::AddRenderCall(const RenderData& data) {
-    RenderQueue& queue = data.isUI ? mUIQueue : data.transparent ? mTransparentQueue : mSceneQueue;
-    queue.Add(data.uiLayer, data);
+    QueueOf(data, mUIQueue, mTransparentQueue, mSceneQueue).Add(data.uiLayer, data);
+}
+
+void QWGfx::AddRenderCall(const RenderData& data, const Outline& outline) {
+    QueueOf(data, mUIQueue, mTransparentQueue, mSceneQueue).Add(data.uiLayer, data, outline);
 }
 
 SpriteInstance* QWGfx::AddInstancedRenderCall(const RenderData& data, std::size_t count) {

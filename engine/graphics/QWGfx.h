@@ -38,6 +38,9 @@ public:
     void EndRender();
 
     void AddRenderCall(const RenderData& data);
+    // Queues `data` with `outline` as its outline: a caller that keeps its outline list copies it
+    // straight into the queue's storage, not through a RenderData of its own.
+    void AddRenderCall(const RenderData& data, const Outline& outline);
     // Queues `data` as a batch of `count` sprites drawn in one instanced draw and gives the batch's
     // instance records to fill, valid until the next batch is queued. The records are kept for the
     // frame; their storage is reused, so once a frame's worth exists, queueing allocates nothing.

@@ -146,6 +146,18 @@ Camera* QWRenderer::MainCamera() const {
     return cameras ? cameras->GetMainCamera() : nullptr;
 }
 
+Camera* QWRenderer::UiCamera() {
+    QWCameraController* cameras = Find<QWCameraController>();
+    if (cameras == nullptr)
+        return nullptr;
+    if (cameras != mUiCameraSource || cameras->Changes() != mUiCameraChanges) {
+        mUiCameraSource = cameras;
+        mUiCameraChanges = cameras->Changes();
+        mUiCamera = cameras->GetCamera("uiCam");
+    }
+    return mUiCamera;
+}
+
 void QWRenderer::SetCameraUniform(const Shader& shader) const {
     if (Camera* camera = MainCamera())
         shader.setMat4(Uniform::Camera, camera->GetViewTransform());
@@ -314,8 +326,7 @@ void QWRenderer::RenderScene(Camera* camera, bool drawDepth, const RenderData& d
     SetDepthUniforms(*shader, data);
 
     if (ui) {
-        QWCameraController* cameras = Find<QWCameraController>();
-        if (Camera* uiCam = cameras ? cameras->GetCamera("uiCam") : nullptr) {
+        if (Camera* uiCam = UiCamera()) {
             if (camera) {
                 const glm::vec3 at = camera->GetTranslationVec3();
                 uiCam->SetTranslationXY(at.x, at.y);

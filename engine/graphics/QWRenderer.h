@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,6 +19,7 @@ class Mesh;
 class Shader;
 class SpriteSource;
 class QWShaderManager;
+class QWCameraController;
 
 // The polymap's share of the polymap-lighting pass: its fan records mapped to the screen, the
 // number of its fan records, its light map and its ambience.
@@ -117,6 +119,8 @@ private:
     // The polymap's share of this frame, in storage kept between frames.
     const PolymapLightData& CurrentPolymapData();
     Camera* MainCamera() const;
+    // The camera controller's "uiCam", found by name only again after the controller's cameras changed.
+    Camera* UiCamera();
     void SetCameraUniform(const Shader& shader) const;
     // A window-sized quad through the unit mesh, with one or two textures bound.
     void DrawFullScreen(const Shader& shader, bool flipY, unsigned texture0, unsigned texture1);
@@ -145,6 +149,10 @@ private:
     };
     std::array<KeptProgram, kProgramCount> mPrograms{};
     std::vector<std::pair<std::string, Shader*>> mNamedPrograms;
+    // "uiCam" as found in `mUiCameraSource` while its cameras had changes count `mUiCameraChanges`.
+    const QWCameraController* mUiCameraSource = nullptr;
+    std::uint64_t mUiCameraChanges = 0;
+    Camera* mUiCamera = nullptr;
     // Kept between frames so that the lighting passes allocate nothing once warm.
     PolymapLightData mPolymapData;
     std::vector<TileLightRecord> mTileLights;

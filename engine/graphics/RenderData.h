@@ -1,6 +1,8 @@
 #pragma once
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -82,9 +84,10 @@ struct RenderSettings {
     float alpha = 1.0f;
 };
 
-// Draws of one frame, keyed by uiLayer: ascending keys, equal keys in submission order. Clearing
-// keeps every entry's storage, and an entry is filled by assignment, so once a frame's worth of
-// entries exists, queueing the same draws again allocates nothing.
+// Draws of one frame, keyed by uiLayer: ascending keys, equal keys in submission order. Each draw is
+// copied into the place of its submission number, which keeps its storage from frame to frame (the
+// order is kept apart, as keys and places), so once a frame's worth of draws exists, queueing the same
+// draws again allocates nothing, outline lists and shader names included.
 class RenderQueue {
 public:
     struct Entry {
@@ -92,29 +95,74 @@ public:
         RenderData second;
     };
 
-    void Add(int key, const RenderData& data) {
-        if (mCount == mEntries.size()) {
-            mEntries.push_back(Entry{key, data});
-        } else {
-            Entry& entry = mEntries[mCount];
-            entry.first = key;
-            entry.second = data;
-        }
-        // After every entry of an equal or lower key; the entries it passes move up by one.
-        auto first = mEntries.begin();
-        auto last = first + static_cast<std::ptrdiff_t>(mCount);
-        auto place = std::upper_bound(first, last, key, [](int k, const Entry& e) { return k < e.first; });
-        std::rotate(place, last, last + 1);
-        ++mCount;
-    }
-    void clear() { mCount = 0; }
+    // Walks the entries in key order; [n] is the entry n places on.
+    class Iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = Entry;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const Entry*;
+        using reference = const Entry&;
 
-    const Entry* begin() const { return mEntries.data(); }
-    const Entry* end() const { return mEntries.data() + mCount; }
+        Iterator() = default;
+        Iterator(const Entry* entries, const std::pair<int, std::uint32_t>* at) : mEntries(entries), mAt(at) {}
+        reference operator*() const { return mEntries[mAt->second]; }
+        pointer operator->() const { return &mEntries[mAt->second]; }
+        reference operator[](difference_type n) const { return mEntries[mAt[n].second]; }
+        Iterator& operator++() {
+            ++mAt;
+            return *this;
+        }
+        Iterator operator++(int) {
+            Iterator old = *this;
+            ++mAt;
+            return old;
+        }
+        bool operator==(const Iterator& other) const { return mAt == other.mAt; }
+        bool operator!=(const Iterator& other) const { return mAt != other.mAt; }
+
+    private:
+        const Entry* mEntries = nullptr;
+        const std::pair<int, std::uint32_t>* mAt = nullptr;
+    };
+
+    void Add(int key, const RenderData& data) { Place(key, data); }
+    // As Add, with `outline` in place of the data's own outline (which is not copied).
+    void Add(int key, const RenderData& data, const Outline& outline) {
+        RenderData& placed = Place(key, data);
+        placed.outline.enabled = outline.enabled;
+        placed.outline.outlines = outline.outlines;
+    }
+    void clear() {
+        mCount = 0;
+        mOrder.clear();
+    }
+
+    Iterator begin() const { return Iterator(mEntries.data(), mOrder.data()); }
+    Iterator end() const { return Iterator(mEntries.data(), mOrder.data() + mOrder.size()); }
     std::size_t size() const { return mCount; }
     bool empty() const { return mCount == 0; }
 
 private:
+    // The next submission's entry, a copy of `data` (which may be an entry of this queue), ordered
+    // after every entry of an equal or lower key.
+    RenderData& Place(int key, const RenderData& data) {
+        const auto slot = static_cast<std::uint32_t>(mCount);
+        if (mCount == mEntries.size()) {
+            mEntries.push_back(Entry{key, data});
+        } else {
+            mEntries[slot].first = key;
+            mEntries[slot].second = data;
+        }
+        ++mCount;
+        auto place = std::upper_bound(mOrder.begin(), mOrder.end(), key,
+                                      [](int k, const std::pair<int, std::uint32_t>& e) { return k < e.first; });
+        mOrder.insert(place, {key, slot});
+        return mEntries[slot].second;
+    }
+
     std::vector<Entry> mEntries;
     std::size_t mCount = 0;
+    // (key, entry) in drawing order.
+    std::vector<std::pair<int, std::uint32_t>> mOrder;
 };

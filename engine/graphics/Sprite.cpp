@@ -243,13 +243,13 @@ void Sprite::Queue(const glm::mat4& model, int frame, const glm::vec4& tint) con
     data.frame = frame;
     data.tint = tint;
     data.drawOrder = mDrawOrder;
-    data.outline = mOutline;
     data.transparent = mTransparent;
     data.uiLayer = mUILayer;
     data.depthOffset = mDrawDepthOffset;
     data.lit = false;
     data.isUI = mIsUI;
-    gfx->AddRenderCall(data);
+    // The outline list goes straight into the queue's kept storage.
+    gfx->AddRenderCall(data, mOutline);
 }
 
 void Sprite::Draw() const {

@@ -9,6 +9,7 @@
 #include "core/QWEngine.h"
 #include "core/QWSys.h"
 #include "core/Time.h"
+#include "core/WindowPort.h"
 #include "editor/ImGuiLayer.h"
 
 namespace {
@@ -251,3 +252,81 @@ TEST_F(InputTest, MouseTranslationInWorldOfAWindowWithoutSizeStaysFinite) {
 }
 
 } // namespace
+
+namespace {
+
+// A window on a display that scales: twice as many drawable pixels as window units.
+struct ScaledWindow : WindowPort {
+    bool HasWindow() const override { return true; }
+    void GetSize(int& w, int& h) const override {
+        ++windowReads;
+        w = width;
+        h = height;
+    }
+    void GetFramebufferSize(int& w, int& h) const override {
+        w = width * 2;
+        h = height * 2;
+    }
+    void SetTitle(const char*) override {}
+    void PollEvents() override {}
+    int width = 960, height = 540;
+    mutable int windowReads = 0;
+};
+
+// Converts the cursor three times in its update; the window is resized after the first.
+struct MouseProbe : Module {
+    explicit MouseProbe(ScaledWindow& w) : window(w) {}
+    void Init() override {}
+    void Update() override {
+        seen.push_back(Input::MouseTranslationInWorld());
+        window.width = resizeTo;
+        seen.push_back(Input::MouseTranslationInWorld());
+        seen.push_back(Input::MouseTranslation());
+    }
+    void Shutdown() override {}
+    ScaledWindow& window;
+    int resizeTo = 960;
+    std::vector<glm::vec2> seen;
+};
+
+} // namespace
+
+TEST_F(InputTest, InAFrameTheMouseIsConvertedWithTheFramesWindowSizeInWindowUnits) {
+    ScaledWindow window;
+    WindowPort::Install(&window);
+    QWEngine::ClearRegistryForTests();
+    MouseProbe probe(window);
+    QWEngine::Instance().Add(&probe, "Probe");
+    // The backend would give another size: inside a frame the frame's size counts.
+    backend.width = 100;
+    backend.height = 100;
+    backend.cursorX = 480 + 10;
+    backend.cursorY = 270 - 20;
+    auto frame = [] {
+        testing::internal::CaptureStdout();
+        QWEngine::Instance().Update(0.0f);
+        testing::internal::GetCapturedStdout();
+    };
+
+    probe.resizeTo = 480;
+    frame();
+    ASSERT_EQ(probe.seen.size(), 3u);
+    // Window units (960 x 540), not the 1920 x 1080 drawable pixels, and the same size all frame long.
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_FLOAT_EQ(probe.seen[i].x, 20.0f) << i;
+        EXPECT_FLOAT_EQ(probe.seen[i].y, 40.0f) << i;
+    }
+    EXPECT_FLOAT_EQ(probe.seen[2].x, 10.0f);
+    EXPECT_FLOAT_EQ(probe.seen[2].y, 20.0f);
+    EXPECT_EQ(window.windowReads, 1);
+
+    // The next frame sees the new size.
+    probe.seen.clear();
+    frame();
+    ASSERT_EQ(probe.seen.size(), 3u);
+    EXPECT_FLOAT_EQ(probe.seen[0].x, (490.0f - 240.0f) * 4.0f);
+    EXPECT_EQ(window.windowReads, 2);
+
+    QWEngine::ClearRegistryForTests();
+    WindowPort::Install(nullptr);
+}

@@ -186,3 +186,31 @@ TEST(EntityManager, DestroyedListMatchesAFullWalkAfterAnyOperations) {
         ASSERT_EQ(actual, expected) << "after step " << step;
     }
 }
+
+TEST(EntityManager, LongTypeListsKeepTheirOrderThroughRemovalCopyAndReuse) {
+    const std::vector<std::string> types = {"Transform", "Sprite", "Physics", "Collider",
+                                            "Animator",  "Health", "Hurtbox"};
+    EntityManager em;
+    const unsigned id = em.Create();
+    // Lists of every length up to past the few kept in place.
+    for (size_t n = 0; n < types.size(); ++n) {
+        em.Add(id, "", types[n]);
+        em.Add(id, "", types[0]); // a repeat is not recorded again
+        EXPECT_EQ(em.Components(id), std::vector<std::string>(types.begin(), types.begin() + n + 1)) << n;
+    }
+    EntityManager copy = em;
+    em.RemoveComponentFromList(id, "Physics");
+    em.RemoveComponentFromList(id, "Hurtbox");
+    EXPECT_EQ(em.Components(id),
+              (std::vector<std::string>{"Transform", "Sprite", "Collider", "Animator", "Health"}));
+    EXPECT_EQ(copy.Components(id), types);
+    EXPECT_EQ(copy.ID().at(id), types);
+
+    // The next entity under the id starts with none of them, however long the list was.
+    for (EntityManager* manager : {&em, &copy}) {
+        manager->Destroy(id);
+        EXPECT_EQ(manager->Create(), id);
+        manager->Add(id, "", "Sprite");
+        EXPECT_EQ(manager->Components(id), std::vector<std::string>{"Sprite"});
+    }
+}

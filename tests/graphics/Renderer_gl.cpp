@@ -413,6 +413,41 @@ TEST_F(RendererGL, UIDrawsThroughTheUICameraAtTheGameCameraPosition) {
     cameras.Shutdown();
 }
 
+TEST_F(RendererGL, UIDrawsUseTheUICameraThatHoldsTheNameNow) {
+    Camera* main = cameras.GetMainCamera();
+    ASSERT_NE(main, nullptr);
+    main->SetZoomXY(2.0f, 2.0f);
+    RenderData ui = Quad({0, 0}, 10.0f, {0, 1, 0, 1});
+    ui.isUI = true;
+    auto frameWithGameCameraAt = [&](float x) {
+        main->SetTranslationXY(x, 0.0f);
+        gfx.BeginRender();
+        gfx.AddRenderCall(ui);
+        gfx.EndRender();
+    };
+    Camera first, second;
+    cameras.AddCamera("uiCam", &first);
+    frameWithGameCameraAt(10.0f);
+    EXPECT_FLOAT_EQ(first.GetTranslationVec3().x, 10.0f);
+
+    // Replaced between frames: the next UI draw moves the new camera and leaves the old one alone.
+    cameras.RemoveCamera(&first);
+    cameras.AddCamera("uiCam", &second);
+    frameWithGameCameraAt(20.0f);
+    EXPECT_FLOAT_EQ(second.GetTranslationVec3().x, 20.0f);
+    EXPECT_FLOAT_EQ(first.GetTranslationVec3().x, 10.0f);
+
+    // Gone: UI draws go through the game camera.
+    cameras.RemoveCamera(&second);
+    frameWithGameCameraAt(30.0f);
+    EXPECT_FLOAT_EQ(second.GetTranslationVec3().x, 20.0f);
+    GLfloat view[16] = {};
+    glGetUniformfv(Program("default"), glGetUniformLocation(Program("default"), "view"), view);
+    EXPECT_FLOAT_EQ(view[0], main->GetViewTransform()[0][0]);
+    EXPECT_FLOAT_EQ(view[12], main->GetViewTransform()[3][0]);
+    cameras.Shutdown();
+}
+
 TEST_F(RendererGL, StencilPassDrawsOnlyWhereNothingIsMarked) {
     FillScene({0, 0, 1, 1});
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -107,6 +107,50 @@ TEST(SpriteDraw, QueuesItsSettingsAtTheTransform) {
     EXPECT_EQ(data.model[0][0], 20.0f);
 }
 
+TEST(SpriteDraw, EveryFrameQueuesEachSpritesOwnOutline) {
+    SpriteTestWorld world;
+    const unsigned outlined = world.NewEntity();
+    world.Place(outlined, 0, 0, 1, 1);
+    Sprite& withOutline = world.Add<Sprite>(outlined, R"({"Frame Index": 1, "Outlines": [
+        {"colorR": 255, "colorG": 0, "colorB": 0, "colorA": 255, "thickness": 3},
+        {"colorR": 0, "colorG": 0, "colorB": 255, "colorA": 255, "thickness": 1}]})");
+    const unsigned plain = world.NewEntity();
+    world.Place(plain, 0, 0, 1, 1);
+    Sprite& without = world.Add<Sprite>(plain, R"({"Frame Index": 2})");
+
+    // Each frame in another order, so that every queue place holds each sprite in turn.
+    struct Frame {
+        const Sprite* first;
+        const Sprite* second;
+        bool dropLastOutline;
+    };
+    const Frame frames[] = {{&withOutline, &without, false}, {&without, &withOutline, false},
+                            {&withOutline, &without, true}, {&without, &withOutline, false}};
+    int number = 0;
+    for (const Frame& frame : frames) {
+        SCOPED_TRACE(testing::Message() << "frame " << number++);
+        if (frame.dropLastOutline)
+            withOutline.GetOutline().outlines.pop_back();
+        world.gfx.BeginRender();
+        frame.first->Draw();
+        frame.second->Draw();
+        const auto queued = world.Queued();
+        ASSERT_EQ(queued.size(), 2u);
+        for (const RenderData& data : queued) {
+            if (data.frame == 2) {
+                EXPECT_FALSE(data.outline.enabled);
+                EXPECT_TRUE(data.outline.outlines.empty());
+                continue;
+            }
+            EXPECT_TRUE(data.outline.enabled);
+            ASSERT_EQ(data.outline.outlines.size(), withOutline.GetOutline().outlines.size());
+            EXPECT_EQ(data.outline.outlines[0].second, 3.0f);
+            EXPECT_EQ(data.outline.outlines[0].first, glm::vec4(1, 0, 0, 1));
+        }
+    }
+    EXPECT_EQ(withOutline.GetOutline().outlines.size(), 1u);
+}
+
 TEST(SpriteShadow, FollowsTheSpriteTranslucentAndOnlyPulsesWithPhysics) {
     for (bool physics : {false, true}) {
         SpriteTestWorld world;
