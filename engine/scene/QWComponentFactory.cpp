@@ -9,6 +9,7 @@
 #include "ecs/Tag.h"
 #include "ecs/Transform.h"
 #include "editor/Script.h"
+#include "game/level/BehaviourCheckpoint.h"
 #include "graphics/Animation.h"
 #include "graphics/Animator.h"
 #include "graphics/CameraHandler.h"
@@ -55,6 +56,7 @@ void QWComponentFactory::Init() {
     RegisterComponent<Sight>();
     RegisterComponent<ColliderPlatforming>();
     RegisterComponent<Tilemap>();
+    RegisterComponent<BehaviourCheckpoint>();
 }
 
 void QWComponentFactory::Update() {}
