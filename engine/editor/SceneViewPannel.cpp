@@ -426,19 +426,18 @@ void SceneViewPannel::DrawToolbar() {
 }
 
 void SceneViewPannel::UpdateCamera() {
-    if (mCameras == nullptr)
-        return;
+    ViewState& view = View();
     if (mCamera == nullptr) {
-        mCamera = mCameras->GetCamera("editor");
-        if (mCamera == nullptr)
+        // The controller keeps its "editor" camera for the whole run, so it is looked up once per
+        // editing session, never every frame; while playing the editor camera is not shown.
+        view.hovered = false;
+        if (mCameras == nullptr || !Editing())
             return;
-        mCamera->SetZoomXY(kBaseZoom, kBaseZoom);
+        mCamera = mCameras->GetCamera("editor");
+        if (mCamera != nullptr)
+            mCamera->SetZoomXY(kBaseZoom, kBaseZoom);
         return;
     }
-    mCamera = mCameras->GetCamera("editor");
-    if (mCamera == nullptr)
-        return;
-    ViewState& view = View();
     const bool hovered = ImGui::IsWindowHovered();
     const bool focused = ImGui::IsWindowFocused();
     if (hovered) {
@@ -510,6 +509,8 @@ void SceneViewPannel::Play() {
         mCameras->Shutdown();
         mCameras->InitCameras();
     }
+    // The controller let go of the "editor" name; StopPlay takes the camera again.
+    mCamera = nullptr;
 }
 
 void SceneViewPannel::StopPlay() {

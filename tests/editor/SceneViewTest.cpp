@@ -265,6 +265,7 @@ TEST_F(SceneViewTest, PlayAndStopWaitForAScriptBuild) {
 TEST_F(SceneViewTest, DropsOnTheGameImageByFileType) {
     editor.dir.Write("Data/Scenes/Layers/Forest.qws", R"({"list": [{"name": "Oak", "components": [{"type": "Transform"}]}]})");
     editor.dir.Write("Data/Objects/Crate.json", R"({"components": [{"type": "Transform"}]})");
+    editor.dir.Write("Data/Objects/Broken.json", R"({"components": [)");
     struct Case {
         const char* file;
         const char* selectedLayer;
@@ -272,15 +273,16 @@ TEST_F(SceneViewTest, DropsOnTheGameImageByFileType) {
         bool package;
         bool crate;
         bool fileTypeBox;
-        bool line;
+        const char* line;
     };
     const Case cases[] = {
-        {"Forest.qws", "", 2, false, false, false, false},
-        {"Town.scene", "", 1, true, false, false, false},
-        {"Crate.json", "Meadow", 1, false, true, false, false},
-        {"Crate.json", "Swamp", 1, false, false, false, true},
-        {"Crate.json", "", 1, false, false, true, false},
-        {"Crate.png", "Meadow", 1, false, false, true, false},
+        {"Forest.qws", "", 2, false, false, false, nullptr},
+        {"Town.scene", "", 1, true, false, false, nullptr},
+        {"Crate.json", "Meadow", 1, false, true, false, nullptr},
+        {"Crate.json", "Swamp", 1, false, false, false, "no loaded layer is named \"Swamp\""},
+        {"Broken.json", "Meadow", 1, false, false, false, "Data/Objects/Broken.json"},
+        {"Crate.json", "", 1, false, false, true, nullptr},
+        {"Crate.png", "Meadow", 1, false, false, true, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " with \"" + c.selectedLayer + "\"");
@@ -322,7 +324,9 @@ TEST_F(SceneViewTest, DropsOnTheGameImageByFileType) {
             EXPECT_EQ(boxes[0].caption, "File Type");
             EXPECT_EQ(boxes[0].text, "The file type you submitted was not a .qws or .scene\nPlease try again");
         }
-        EXPECT_EQ(out.find("no loaded layer is named \"Swamp\"") != std::string::npos, c.line) << out;
+        if (c.line != nullptr)
+            EXPECT_NE(out.find(c.line), std::string::npos) << out;
+        EXPECT_EQ(editor.scenes.GetSceneList()[0]->GetECS()->EManager().ID().size(), c.crate ? 2u : 1u);
         // The layers of the package are built anew for the next case.
         editor.scenes.Shutdown();
         DismissMessageBox("File Type");
@@ -363,7 +367,8 @@ TEST_F(SceneViewTest, KeysPickTheGizmoAndTabTogglesFlyModeWhichMovesTheCamera) {
     EXPECT_FALSE(SceneViewPannel::FlyMode());
 }
 
-TEST_F(SceneViewTest, DraggingInMoveModePansTheCameraByTheZoom) {
+TEST_F(SceneViewTest, DraggingInMoveModePansTheCameraByTheZoomAndSelectsNothing) {
+    editor.Host().mSelectedEntity = 5;
     auto& input = editor.input;
     input.cursorX = 500.0;
     input.cursorY = 300.0;
@@ -388,6 +393,29 @@ TEST_F(SceneViewTest, DraggingInMoveModePansTheCameraByTheZoom) {
     input.buttons.clear();
     Frame(InView());
     EXPECT_NEAR(EditorCamera()->GetTranslationVec3().x, position.x, 1e-3f);
+    EXPECT_EQ(editor.Host().mSelectedEntity, 5u);
+}
+
+TEST_F(SceneViewTest, WhilePlayingTheCursorHidesOverTheImageAndEscapeHeldStops) {
+    LoadPackage("Meadowland", {{"Meadow", "Tree"}});
+    Frame(InView());
+    EXPECT_TRUE(QWSys::CursorShown());
+    View().Play();
+    Frame(InView());
+    EXPECT_FALSE(QWSys::CursorShown());
+    Frame();
+    EXPECT_TRUE(QWSys::CursorShown());
+    // The image fits the window at 16:9 while playing.
+    EXPECT_EQ(editor.layer.mViewSize, glm::vec2(kWidth, kWidth / 16.0f * 9.0f));
+
+    testing::internal::CaptureStdout();
+    editor.input.keys.insert(256);
+    for (int frame = 0; frame < 3 && !Time::IsFrozen(); ++frame)
+        Frame();
+    editor.input.keys.clear();
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(Time::IsFrozen());
+    EXPECT_EQ(QWSound::CountPosted("STOP_ALL", 1), 1u);
 }
 
 TEST_F(SceneViewTest, EveryPackageLoadGivesTheHostItsPackageAndFindsTheSelectedLayerAgain) {

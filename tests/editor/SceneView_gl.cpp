@@ -23,6 +23,7 @@
 #include "core/QWEngine.h"
 #include "ecs/ECS.h"
 #include "ecs/Transform.h"
+#include "editor/ChangeLog.h"
 #include "editor/GizmoMath.h"
 #include "editor/ImGuiLayer.h"
 #include "editor/SceneViewPannel.h"
@@ -248,7 +249,13 @@ TEST_F(SceneViewSession, MouseDrivesTheGizmoAndTheToolbarPlaysAndStopsInPlace) {
     std::vector<ImRect> buttons = ImageRects("DockSpace Demo");
     ASSERT_EQ(buttons.size(), 4u);
     std::sort(buttons.begin(), buttons.end(), [](const ImRect& a, const ImRect& b) { return a.Min.x < b.Min.x; });
-    const ImVec2 play = buttons[1].GetCenter(), stop = buttons[2].GetCenter();
+    const ImVec2 history = buttons[0].GetCenter(), play = buttons[1].GetCenter(), stop = buttons[2].GetCenter(),
+                 fullScreen = buttons[3].GetCenter();
+    const bool historyShown = ChangeLog::Visible();
+    Click(history);
+    EXPECT_NE(ChangeLog::Visible(), historyShown);
+    Click(history);
+    EXPECT_EQ(ChangeLog::Visible(), historyShown);
 
     Click(play);
     ASSERT_FALSE(Time::IsFrozen());
@@ -270,7 +277,8 @@ TEST_F(SceneViewSession, MouseDrivesTheGizmoAndTheToolbarPlaysAndStopsInPlace) {
     EXPECT_NEAR(back.GetComponent<Transform>(again).Translation().x, movedX, 1e-3f);
 
     // Played maximised, the editor is not drawn; Escape held ends play.
-    layer->mMaximizeOnPlay = true;
+    Click(fullScreen);
+    ASSERT_TRUE(layer->mMaximizeOnPlay);
     Click(play);
     ASSERT_FALSE(Time::IsFrozen());
     qwtest::ScriptedInputBackend keys;
