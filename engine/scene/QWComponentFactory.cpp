@@ -8,8 +8,14 @@
 #include "ecs/Owner.h"
 #include "ecs/Tag.h"
 #include "ecs/Transform.h"
+#include "game/pools/AmmoPool.h"
+#include "game/pools/HealthPool.h"
+#include "game/pools/ManaPool.h"
+#include "game/pools/ShieldPool.h"
+#include "game/pools/StaggerPool.h"
 #include "editor/Script.h"
 #include "game/level/BehaviourCheckpoint.h"
+#include "game/level/BehaviourExitDoor.h"
 #include "graphics/Animation.h"
 #include "graphics/Animator.h"
 #include "graphics/CameraHandler.h"
@@ -57,6 +63,12 @@ void QWComponentFactory::Init() {
     RegisterComponent<ColliderPlatforming>();
     RegisterComponent<Tilemap>();
     RegisterComponent<BehaviourCheckpoint>();
+    RegisterComponent<BehaviourExitDoor>();
+    RegisterComponent<HealthPool>();
+    RegisterComponent<ManaPool>();
+    RegisterComponent<StaggerPool>();
+    RegisterComponent<ShieldPool>();
+    RegisterComponent<AmmoPool>();
 }
 
 void QWComponentFactory::Update() {}
