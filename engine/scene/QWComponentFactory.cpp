@@ -14,6 +14,8 @@
 #include "game/pools/ShieldPool.h"
 #include "game/pools/StaggerPool.h"
 #include "editor/Script.h"
+#include "game/level/BehaviourCheckpoint.h"
+#include "game/level/BehaviourExitDoor.h"
 #include "game/level/BehaviourShadow.h"
 #include "graphics/Animation.h"
 #include "graphics/Animator.h"
@@ -62,6 +64,8 @@ void QWComponentFactory::Init() {
     RegisterComponent<ColliderPlatforming>();
     RegisterComponent<BehaviourShadow>();
     RegisterComponent<Tilemap>();
+    RegisterComponent<BehaviourCheckpoint>();
+    RegisterComponent<BehaviourExitDoor>();
     RegisterComponent<HealthPool>();
     RegisterComponent<ManaPool>();
     RegisterComponent<StaggerPool>();

@@ -8,6 +8,7 @@
 #include "core/JsonHelper.h"
 #include "core/QWEngine.h"
 #include "ecs/ECSArchetype.h"
+#include "game/QWCheckpointManager.h"
 #include "graphics/Polymap.h"
 #include "scene/QWSceneManager.h"
 #include "scene/Scene.h"
@@ -87,6 +88,9 @@ void Tilemap::Read(rapidjson::Value& object) {
             std::cout << "Tile map: \"DrawDistance\" is not a number" << std::endl;
     }
 
+    // A new map holds new checkpoints: none of the last map's stays registered.
+    if (auto* checkpoints = QWEngine::Instance().Get<QWCheckpointManager>())
+        checkpoints->ClearCheckpoints();
     rapidjson::Document map;
     if (mFilePath.empty()) {
         std::cout << "Tile map: no map named" << std::endl;

@@ -1,0 +1,114 @@
+#include "game/level/BehaviourCheckpoint.h"
+
+#include "audio/QWSound.h"
+#include "core/QWEngine.h"
+#include "ecs/ECS.h"
+#include "ecs/Tag.h"
+#include "ecs/Transform.h"
+#include "game/QWCheckpointManager.h"
+#include "graphics/Animation.h"
+#include "graphics/Animator.h"
+#include "graphics/TileLight.h"
+#include "particles/ParticleEmitter.h"
+#include "scene/QWEntityFactory.h"
+#include "world/ColliderInteractive.h"
+#include "world/MapFault.h"
+
+namespace {
+
+constexpr std::string_view kUsed = "Used";
+constexpr float kEyeRaise = 30.0f;
+constexpr std::string_view kEyes[] = {"CheckpointEyeRightVFX", "CheckpointEyeLeftVFX"};
+
+QWCheckpointManager* Checkpoints() { return QWEngine::Instance().Get<QWCheckpointManager>(); }
+
+template <class T>
+T* Find(ECS& ecs, unsigned id) {
+    auto* manager = ecs.FindComponentManager<T>();
+    return manager != nullptr ? manager->Find(id) : nullptr;
+}
+
+} // namespace
+
+void BehaviourCheckpoint::Report(std::string_view what) { ReportMapFaultOnce(mFaultReported, Name(), ID(), what); }
+
+void BehaviourCheckpoint::Init() {
+    SubscribeEvent();
+    QWCheckpointManager* checkpoints = Checkpoints();
+    if (checkpoints != nullptr && !checkpoints->HoldsEntity(ID()))
+        checkpoints->AddCheckpoint(static_cast<int>(checkpoints->Checkpoints().size()), *this);
+}
+
+void BehaviourCheckpoint::Write(PrettyWriter& writer) const {
+    writer.StartObject();
+    writer.Key("type");
+    writer.String(TypeName().data(), static_cast<rapidjson::SizeType>(TypeName().size()));
+    writer.EndObject();
+}
+
+void BehaviourCheckpoint::onUpdate(float) {
+    ECS* ecs = ParentECS();
+    if (ecs == nullptr)
+        return;
+    const unsigned player = mPlayer.Find(*ecs);
+    if (player == 0)
+        return;
+    QWCheckpointManager* checkpoints = Checkpoints();
+    auto* animator = FindComponent<Animator>();
+    if (checkpoints != nullptr && checkpoints->CheckpointReached(mCheckpointId)) {
+        auto* light = FindComponent<TileLight>();
+        if (animator != nullptr && !animator->IsCurrentAnim(kUsed))
+            animator->Play(kUsed, true, "");
+        if (light != nullptr && !light->IsCurrentLight(kUsed))
+            light->UpdateLightData(kUsed);
+        if (animator == nullptr || light == nullptr || FindComponent<Animation>() == nullptr)
+            Report("a lit checkpoint needs an Animator, an Animation and a TileLight to show it");
+        // The wisp is released here once it exists.
+        return;
+    }
+    if (animator == nullptr || animator->IsCurrentAnim(kUsed))
+        return;
+    auto* own = FindComponent<Transform>();
+    auto* body = Find<Transform>(*ecs, player);
+    if (own == nullptr || body == nullptr) {
+        Report("needs a Transform, and the player one, to tell how near the player is");
+        return;
+    }
+    const vector2D d = own->Translation() - body->Translation();
+    const std::string_view wanted = d.x * d.x + d.y * d.y < kNearDistanceSquared ? "Near" : "Idle";
+    // Asking for the animation already playing would change nothing.
+    if (!animator->IsCurrentAnim(wanted))
+        animator->Play(wanted, false, "");
+}
+
+void BehaviourCheckpoint::OnCollide(Collider* other) {
+    if (other == nullptr)
+        return;
+    auto* tag = other->FindComponent<Tag>();
+    QWCheckpointManager* checkpoints = Checkpoints();
+    if (tag == nullptr || !tag->HasTag("Wisp") || checkpoints == nullptr ||
+        checkpoints->CheckpointReached(mCheckpointId))
+        return;
+    checkpoints->SetCheckpointAsReached(mCheckpointId);
+
+    if (auto* animator = FindComponent<Animator>(); animator != nullptr && !animator->IsCurrentAnim(kUsed))
+        animator->Play(kUsed, false, "");
+    if (auto* volume = FindComponent<ColliderInteractive>())
+        volume->IsActive() = false;
+    QWSound::PostEvent("PLAY_CHECKPOINT_REACHED", QWSound::UniversalGOID());
+
+    ECS* ecs = ParentECS();
+    auto* own = FindComponent<Transform>();
+    for (std::string_view archetype : kEyes) {
+        const Entity eye = ecs != nullptr ? QWEntityFactory::Build(ecs, archetype) : Entity();
+        if (eye.ID() == 0)
+            continue;
+        auto* placed = Find<Transform>(*ecs, eye.ID());
+        if (placed != nullptr && own != nullptr)
+            placed->Translation() = own->Translation() + vector2D(0.0f, kEyeRaise);
+        if (auto* emitter = Find<ParticleEmitter>(*ecs, eye.ID()))
+            emitter->DestroyOnDone();
+    }
+    if (auto* light = FindComponent<TileLight>())
+        light->UpdateLightData(kUsed);
+}
