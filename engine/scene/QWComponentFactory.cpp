@@ -8,6 +8,7 @@
 #include "ecs/Owner.h"
 #include "ecs/Tag.h"
 #include "ecs/Transform.h"
+#include "game/player/BehaviourPlayer.h"
 #include "editor/Script.h"
 #include "graphics/Animation.h"
 #include "graphics/Animator.h"
@@ -55,6 +56,7 @@ void QWComponentFactory::Init() {
     RegisterComponent<Sight>();
     RegisterComponent<ColliderPlatforming>();
     RegisterComponent<Tilemap>();
+    RegisterComponent<BehaviourPlayer>();
 }
 
 void QWComponentFactory::Update() {}
