@@ -153,7 +153,6 @@ void SceneViewPannel::Draw() {
     ImGui::Begin(kWindow, &open,
                  ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
     const ImVec2 origin = ImGui::GetCursorScreenPos();
-    const ImVec2 windowPos = ImGui::GetWindowPos();
     const ImVec2 windowSize = ImGui::GetWindowSize();
 
     DrawGrid(origin.x, origin.y, windowSize.x, windowSize.y);
@@ -174,6 +173,8 @@ void SceneViewPannel::Draw() {
         layer->mViewCenter = glm::vec2(cursor.x + size.x / 2.0f, cursor.y + size.y / 2.0f);
     }
 
+    // The gizmo maps the game's view onto the image, so it shares the image's corner.
+    const ImVec2 imageCorner = ImGui::GetCursorScreenPos();
     const ImVec4 tint = mScriptsRebuilding ? ImVec4(0.4f, 0.4f, 0.4f, 1.0f) : ImVec4(1.0f, 1.0f, 1.0f, 1.0f);
     ImGui::Image(TextureId(mOwner != nullptr ? mOwner->GameViewTexture() : 0u), size, ImVec2(0.0f, 1.0f),
                  ImVec2(1.0f, 0.0f), tint, ImVec4(0.0f, 0.0f, 0.0f, 0.0f));
@@ -196,7 +197,7 @@ void SceneViewPannel::Draw() {
     }
 
     GizmoKeys();
-    DrawGizmo(windowPos.x, windowPos.y, size.x, size.y);
+    DrawGizmo(imageCorner.x, imageCorner.y, size.x, size.y);
 
     if (mScriptsRebuilding && layer != nullptr) {
         ImGuiIO& io = ImGui::GetIO();
@@ -425,19 +426,18 @@ void SceneViewPannel::DrawToolbar() {
 }
 
 void SceneViewPannel::UpdateCamera() {
-    if (mCameras == nullptr)
-        return;
+    ViewState& view = View();
     if (mCamera == nullptr) {
-        mCamera = mCameras->GetCamera("editor");
-        if (mCamera == nullptr)
+        // The controller keeps its "editor" camera for the whole run, so it is looked up once per
+        // editing session, never every frame; while playing the editor camera is not shown.
+        view.hovered = false;
+        if (mCameras == nullptr || !Editing())
             return;
-        mCamera->SetZoomXY(kBaseZoom, kBaseZoom);
+        mCamera = mCameras->GetCamera("editor");
+        if (mCamera != nullptr)
+            mCamera->SetZoomXY(kBaseZoom, kBaseZoom);
         return;
     }
-    mCamera = mCameras->GetCamera("editor");
-    if (mCamera == nullptr)
-        return;
-    ViewState& view = View();
     const bool hovered = ImGui::IsWindowHovered();
     const bool focused = ImGui::IsWindowFocused();
     if (hovered) {
@@ -509,6 +509,8 @@ void SceneViewPannel::Play() {
         mCameras->Shutdown();
         mCameras->InitCameras();
     }
+    // The controller let go of the "editor" name; StopPlay takes the camera again.
+    mCamera = nullptr;
 }
 
 void SceneViewPannel::StopPlay() {

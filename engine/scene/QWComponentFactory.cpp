@@ -9,6 +9,11 @@
 #include "ecs/Tag.h"
 #include "ecs/Transform.h"
 #include "game/player/BehaviourPlayer.h"
+#include "game/pools/AmmoPool.h"
+#include "game/pools/HealthPool.h"
+#include "game/pools/ManaPool.h"
+#include "game/pools/ShieldPool.h"
+#include "game/pools/StaggerPool.h"
 #include "editor/Script.h"
 #include "graphics/Animation.h"
 #include "graphics/Animator.h"
@@ -56,6 +61,11 @@ void QWComponentFactory::Init() {
     RegisterComponent<Sight>();
     RegisterComponent<ColliderPlatforming>();
     RegisterComponent<Tilemap>();
+    RegisterComponent<HealthPool>();
+    RegisterComponent<ManaPool>();
+    RegisterComponent<StaggerPool>();
+    RegisterComponent<ShieldPool>();
+    RegisterComponent<AmmoPool>();
     RegisterComponent<BehaviourPlayer>();
 }
 

@@ -77,6 +77,7 @@ TEST(EditorAttach, GraveKeyAttachesTheEditorOverTheRunningGame) {
     EXPECT_TRUE(Drawn("DockSpace Demo"));
     EXPECT_TRUE(Drawn("Console"));
     EXPECT_TRUE(Drawn("Content Browser"));
+    EXPECT_TRUE(Drawn("Sceneview"));
     // The attach warning is the first message box shown.
     EXPECT_TRUE(Drawn("WARNING"));
 

@@ -12,6 +12,7 @@
 #include "editor/SceneViewPannel.h"
 #include "game/QWCutsceneManager.h"
 #include "graphics/QWCameraController.h"
+#include "graphics/QWRenderer.h"
 #include "scene/QWComponentFactory.h"
 #include "ui/QWMenuManager.h"
 
@@ -33,6 +34,10 @@ protected:
         engine.Add(&cameras, QWCameraController::Name());
         engine.Add(&cutscenes, QWCutsceneManager::Name());
         engine.Add(&menus, QWMenuManager::Name());
+        // The projection only: no program is made without a context.
+        renderer.mWidth = 1920;
+        renderer.mHeight = 1080;
+        engine.Add(&renderer, QWRenderer::Name());
         cameras.InitCameras();
         std::filesystem::create_directories(editor.dir.Path() / "Data/Scenes/ScenePkg");
         std::filesystem::create_directories(editor.dir.Path() / "Data/Objects");
@@ -100,6 +105,7 @@ protected:
     }
 
     // The modules outlive the editor, whose end clears the registry.
+    QWRenderer renderer;
     QWComponentFactory factory;
     QWCameraController cameras;
     QWCutsceneManager cutscenes;

@@ -11,6 +11,7 @@
 #include "ecs/ECS.h"
 #include "ecs/Transform.h"
 #include "editor/ComponentHandle.h"
+#include "editor/GizmoMath.h"
 #include "core/EventList.h"
 #include "editor/Script.h"
 
@@ -264,6 +265,7 @@ TEST_F(SceneViewTest, PlayAndStopWaitForAScriptBuild) {
 TEST_F(SceneViewTest, DropsOnTheGameImageByFileType) {
     editor.dir.Write("Data/Scenes/Layers/Forest.qws", R"({"list": [{"name": "Oak", "components": [{"type": "Transform"}]}]})");
     editor.dir.Write("Data/Objects/Crate.json", R"({"components": [{"type": "Transform"}]})");
+    editor.dir.Write("Data/Objects/Broken.json", R"({"components": [)");
     struct Case {
         const char* file;
         const char* selectedLayer;
@@ -271,15 +273,16 @@ TEST_F(SceneViewTest, DropsOnTheGameImageByFileType) {
         bool package;
         bool crate;
         bool fileTypeBox;
-        bool line;
+        const char* line;
     };
     const Case cases[] = {
-        {"Forest.qws", "", 2, false, false, false, false},
-        {"Town.scene", "", 1, true, false, false, false},
-        {"Crate.json", "Meadow", 1, false, true, false, false},
-        {"Crate.json", "Swamp", 1, false, false, false, true},
-        {"Crate.json", "", 1, false, false, true, false},
-        {"Crate.png", "Meadow", 1, false, false, true, false},
+        {"Forest.qws", "", 2, false, false, false, nullptr},
+        {"Town.scene", "", 1, true, false, false, nullptr},
+        {"Crate.json", "Meadow", 1, false, true, false, nullptr},
+        {"Crate.json", "Swamp", 1, false, false, false, "no loaded layer is named \"Swamp\""},
+        {"Broken.json", "Meadow", 1, false, false, false, "Data/Objects/Broken.json"},
+        {"Crate.json", "", 1, false, false, true, nullptr},
+        {"Crate.png", "Meadow", 1, false, false, true, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " with \"" + c.selectedLayer + "\"");
@@ -321,7 +324,9 @@ TEST_F(SceneViewTest, DropsOnTheGameImageByFileType) {
             EXPECT_EQ(boxes[0].caption, "File Type");
             EXPECT_EQ(boxes[0].text, "The file type you submitted was not a .qws or .scene\nPlease try again");
         }
-        EXPECT_EQ(out.find("no loaded layer is named \"Swamp\"") != std::string::npos, c.line) << out;
+        if (c.line != nullptr)
+            EXPECT_NE(out.find(c.line), std::string::npos) << out;
+        EXPECT_EQ(editor.scenes.GetSceneList()[0]->GetECS()->EManager().ID().size(), c.crate ? 2u : 1u);
         // The layers of the package are built anew for the next case.
         editor.scenes.Shutdown();
         DismissMessageBox("File Type");
@@ -362,7 +367,8 @@ TEST_F(SceneViewTest, KeysPickTheGizmoAndTabTogglesFlyModeWhichMovesTheCamera) {
     EXPECT_FALSE(SceneViewPannel::FlyMode());
 }
 
-TEST_F(SceneViewTest, DraggingInMoveModePansTheCameraByTheZoom) {
+TEST_F(SceneViewTest, DraggingInMoveModePansTheCameraByTheZoomAndSelectsNothing) {
+    editor.Host().mSelectedEntity = 5;
     auto& input = editor.input;
     input.cursorX = 500.0;
     input.cursorY = 300.0;
@@ -387,6 +393,29 @@ TEST_F(SceneViewTest, DraggingInMoveModePansTheCameraByTheZoom) {
     input.buttons.clear();
     Frame(InView());
     EXPECT_NEAR(EditorCamera()->GetTranslationVec3().x, position.x, 1e-3f);
+    EXPECT_EQ(editor.Host().mSelectedEntity, 5u);
+}
+
+TEST_F(SceneViewTest, WhilePlayingTheCursorHidesOverTheImageAndEscapeHeldStops) {
+    LoadPackage("Meadowland", {{"Meadow", "Tree"}});
+    Frame(InView());
+    EXPECT_TRUE(QWSys::CursorShown());
+    View().Play();
+    Frame(InView());
+    EXPECT_FALSE(QWSys::CursorShown());
+    Frame();
+    EXPECT_TRUE(QWSys::CursorShown());
+    // The image fits the window at 16:9 while playing.
+    EXPECT_EQ(editor.layer.mViewSize, glm::vec2(kWidth, kWidth / 16.0f * 9.0f));
+
+    testing::internal::CaptureStdout();
+    editor.input.keys.insert(256);
+    for (int frame = 0; frame < 3 && !Time::IsFrozen(); ++frame)
+        Frame();
+    editor.input.keys.clear();
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(Time::IsFrozen());
+    EXPECT_EQ(QWSound::CountPosted("STOP_ALL", 1), 1u);
 }
 
 TEST_F(SceneViewTest, EveryPackageLoadGivesTheHostItsPackageAndFindsTheSelectedLayerAgain) {
@@ -430,4 +459,127 @@ TEST_F(SceneViewTest, TheStopEventGivesTheSceneViewTheEditorCamera) {
     QWEngine::editor = false;
     ASSERT_NE(EditorCamera(), nullptr);
     EXPECT_EQ(View().mCamera, EditorCamera());
+}
+
+namespace {
+
+// Where the gizmo of the view draws: over the game image.
+GizmoMath::ScreenRect GizmoRect() {
+    ImGuiWindow* window = ImGui::FindWindowByName("Sceneview");
+    return {window->DC.CursorStartPos.x, window->DC.CursorStartPos.y, 1920.0f, 1080.0f};
+}
+
+} // namespace
+
+TEST_F(SceneViewTest, GizmoDragsMoveTurnAndSnapTheSelectedEntity) {
+    LoadPackage("Meadowland", {{"Meadow", "Tree"}});
+    Scene* meadow = editor.scenes.GetSceneList()[0];
+    const unsigned tree = meadow->GetECS()->EManager().GetIDByName("Tree");
+    Transform& transform = meadow->GetECS()->GetComponent<Transform>(tree);
+    editor.Host().mSelectedLayerName = "Meadow";
+    editor.Host().mSelectedLayer = meadow;
+    editor.Host().mSelectedEntity = tree;
+    auto viewProjection = [&] { return renderer.GetProjection(true) * EditorCamera()->GetTranslation(); };
+    auto layout = [&] { return GizmoMath::LayoutFor(viewProjection(), GizmoRect(), transform.Matrix2D(), 0); };
+    // A drag of the left button from `from` by `by` pixels, over four frames.
+    auto drag = [&](glm::vec2 from, glm::vec2 by) {
+        const ImVec2 start(from.x, from.y), end(from.x + by.x, from.y + by.y);
+        Frame(start, false);
+        Frame(start, true);
+        Frame(end, true);
+        Frame(end, false);
+    };
+    struct Case {
+        const char* name;
+        int operation;
+        bool control;
+    };
+    for (const Case& c : {Case{"translate", 7, false}, Case{"translate snapped", 7, true}, Case{"rotate", 120, false},
+                          Case{"rotate snapped", 120, true}, Case{"scale snapped", 896, true}}) {
+        SCOPED_TRACE(c.name);
+        transform.Translation() = vector2D(-448.3f, 232.1f);
+        // Unturned while moved: the gizmo snaps along the entity's own axes.
+        transform.Rotation() = c.operation == 7 ? 0.0f : 10.0f;
+        transform.Scale() = vector2D(100.0f, 100.0f);
+        View().mOperation = c.operation;
+        if (c.control)
+            editor.input.keys.insert(341);
+        Frame(InView());
+        Frame(InView());
+        const GizmoMath::Layout before = layout();
+        ASSERT_GT(before.origin.x, kLeft + 100.0f);
+        ASSERT_LT(before.origin.y, kTop + kHeight - 100.0f);
+        if (c.operation == 7) {
+            const float middle = (GizmoMath::kPlaneNear + GizmoMath::kPlaneFar) / 2.0f;
+            drag(before.origin + (before.axisX + before.axisY) * middle, glm::vec2(37.0f, -23.0f));
+            const glm::vec2 moved = layout().origin - before.origin;
+            // Snapping rounds the move, in world units, to a multiple of 0.5.
+            const float dx = transform.Translation().x + 448.3f, dy = transform.Translation().y - 232.1f;
+            const float offGridX = std::fabs(std::remainder(dx, 0.5f)), offGridY = std::fabs(std::remainder(dy, 0.5f));
+            if (c.control) {
+                EXPECT_NEAR(offGridX, 0.0f, 1e-3f) << dx;
+                EXPECT_NEAR(offGridY, 0.0f, 1e-3f) << dy;
+                EXPECT_NEAR(moved.x, 37.0f, 1.0f);
+                EXPECT_NEAR(moved.y, -23.0f, 1.0f);
+            } else {
+                EXPECT_GT(offGridX + offGridY, 0.01f);
+                EXPECT_NEAR(moved.x, 37.0f, 0.05f);
+                EXPECT_NEAR(moved.y, -23.0f, 0.05f);
+            }
+        } else if (c.operation == 120) {
+            // 80 degrees along the ring, from its right towards its top (on screen), in two steps.
+            const float radius = GizmoMath::kRingRadius;
+            auto onRing = [&](float degrees) {
+                const float a = glm::radians(degrees);
+                return ImVec2(before.origin.x + radius * std::cos(a), before.origin.y - radius * std::sin(a));
+            };
+            Frame(onRing(0.0f), false);
+            Frame(onRing(0.0f), true);
+            Frame(onRing(40.0f), true);
+            Frame(onRing(80.0f), true);
+            Frame(onRing(80.0f), false);
+            const float turned = std::fabs(transform.Rotation() - 10.0f);
+            EXPECT_NEAR(turned, c.control ? 90.0f : 80.0f, c.control ? 1e-3f : 0.5f) << transform.Rotation();
+        } else {
+            const glm::vec2 handle = before.origin + before.axisX * GizmoMath::kAxisLength;
+            drag(handle, before.axisX * 31.0f);
+            EXPECT_FLOAT_EQ(std::fmod(transform.Scale().x, 0.5f), 0.0f) << transform.Scale().x;
+            EXPECT_GT(transform.Scale().x, 100.0f);
+            EXPECT_FLOAT_EQ(transform.Scale().y, 100.0f);
+        }
+        editor.input.keys.erase(341);
+    }
+
+    // A drag off every handle leaves the entity where it is.
+    View().mOperation = 7;
+    transform.Translation() = vector2D(-448.3f, 232.1f);
+    Frame(InView());
+    const GizmoMath::Layout before = layout();
+    drag(before.origin + glm::vec2(-60.0f, 60.0f), glm::vec2(40.0f, 40.0f));
+    EXPECT_FLOAT_EQ(transform.Translation().x, -448.3f);
+    EXPECT_FLOAT_EQ(transform.Translation().y, 232.1f);
+}
+
+TEST_F(SceneViewTest, TheGizmoSitsWhereTheGameImageShowsTheEntity) {
+    LoadPackage("Meadowland", {{"Meadow", "Tree"}});
+    Scene* meadow = editor.scenes.GetSceneList()[0];
+    const unsigned tree = meadow->GetECS()->EManager().GetIDByName("Tree");
+    Transform& transform = meadow->GetECS()->GetComponent<Transform>(tree);
+    editor.Host().mSelectedLayer = meadow;
+    editor.Host().mSelectedEntity = tree;
+    View().mOperation = 7;
+    // Large enough to show the middle of the game image, where the camera's position is drawn.
+    ImGui::SetWindowSize("Sceneview", ImVec2(1800.0f, 960.0f));
+    Frame(InView());
+    const glm::vec3 camera = EditorCamera()->GetTranslationVec3();
+    transform.Translation() = vector2D(camera.x, camera.y);
+    const glm::vec2 centre = editor.layer.mViewCenter;
+    // The x handle, 60 pixels right of the middle of the image, dragged 30 pixels to the right.
+    const ImVec2 handle(centre.x + 60.0f, centre.y), moved(centre.x + 90.0f, centre.y);
+    Frame(handle, false);
+    Frame(handle, true);
+    Frame(moved, true);
+    Frame(moved, false);
+    EXPECT_GT(transform.Translation().x, camera.x + 1.0f);
+    EXPECT_FLOAT_EQ(transform.Translation().y, camera.y);
 }

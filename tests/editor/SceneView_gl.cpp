@@ -1,0 +1,294 @@
+#include <gtest/gtest.h>
+
+#include <epoxy/gl.h>
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+#include <backends/imgui_impl_glfw.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../../launcher/Modules.h"
+#include "../core/ScriptedInputBackend.h"
+#include "../core/TestHome.h"
+#include "core/MessageBox.h"
+#include "core/QWEngine.h"
+#include "ecs/ECS.h"
+#include "ecs/Transform.h"
+#include "editor/ChangeLog.h"
+#include "editor/GizmoMath.h"
+#include "editor/ImGuiLayer.h"
+#include "editor/SceneViewPannel.h"
+#include "scene/Scene.h"
+
+namespace {
+
+bool Drawn(const char* window) {
+    ImGuiWindow* found = ImGui::FindWindowByName(window);
+    return found != nullptr && found->Active;
+}
+
+// The screen rectangles of the images a window drew in the last frame (draw commands with a texture
+// other than the font atlas), in drawing order.
+std::vector<ImRect> ImageRects(const char* name) {
+    std::vector<ImRect> rects;
+    ImGuiWindow* window = ImGui::FindWindowByName(name);
+    if (window == nullptr)
+        return rects;
+    const ImTextureID font = ImGui::GetIO().Fonts->TexID;
+    const ImDrawList& list = *window->DrawList;
+    for (const ImDrawCmd& cmd : list.CmdBuffer) {
+        if (cmd.TextureId == font || cmd.ElemCount == 0 || cmd.UserCallback != nullptr)
+            continue;
+        ImRect rect(ImVec2(1e9f, 1e9f), ImVec2(-1e9f, -1e9f));
+        for (unsigned i = 0; i < cmd.ElemCount; ++i) {
+            const ImDrawVert& v = list.VtxBuffer[static_cast<int>(cmd.VtxOffset + list.IdxBuffer[static_cast<int>(cmd.IdxOffset + i)])];
+            rect.Add(v.pos);
+        }
+        rects.push_back(rect);
+    }
+    return rects;
+}
+
+// The game's 23 modules in a visible window (the mouse is moved over it), with the editor attached.
+class SceneViewSession : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QWEngine::ClearRegistryForTests();
+        QWMessageBoxClearRecord();
+        RegisterModules(engine, [this]<class T>() -> Module* {
+            modules.push_back(std::make_unique<T>());
+            return modules.back().get();
+        });
+        ASSERT_EQ(glfwInit(), GLFW_TRUE);
+        glfwDefaultWindowHints();
+        QWSysInitInfo info;
+        info.width = 1720;
+        info.height = 880;
+        sys = engine.Get<QWSys>();
+        ASSERT_EQ(sys->InitWindow(&info), 1);
+        window = info.window;
+        testing::internal::CaptureStdout();
+        engine.Init();
+        engine.Update(0.0f);
+        engine.Get<QWOptions>()->debugOn = true;
+        sys->HandleDebugKey(QWSys::KeyGrave);
+        layer = sys->GetGuiLayer();
+        ASSERT_NE(layer, nullptr);
+        // The attach warning would hold the mouse in its modal box.
+        QWMessageBoxClearRecord();
+        Hover(ImVec2(1700.0f, 860.0f));
+        for (int frame = 0; frame < 4; ++frame)
+            Frame();
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out.find("OpenGL Error"), std::string::npos) << out;
+    }
+    void TearDown() override {
+        InputBackend::Install(nullptr);
+        // Play copies a failed run left behind in the content folder.
+        for (const char* layerName : {"Level One Field", "Level One UI", "Pause Menu"})
+            std::remove(Scene::LayerPath(layerName, true).c_str());
+        testing::internal::CaptureStdout();
+        engine.Shutdown();
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out.find("OpenGL Error"), std::string::npos) << out;
+        delete layer;
+        sys->GetGuiLayer() = nullptr;
+        QWEngine::editor = false;
+        QWMessageBoxClearRecord();
+        QWEngine::ClearRegistryForTests();
+    }
+
+    SceneViewPannel& View() { return *layer->GetPannel()->GetSceneViewPannel(); }
+    QWSceneManager& Scenes() { return *engine.Get<QWSceneManager>(); }
+
+    // The pointer over the window at `at`; the left button held during the next frame while `down`.
+    void Hover(ImVec2 at) {
+        glfwSetCursorPos(window, at.x, at.y);
+        ImGui_ImplGlfw_CursorEnterCallback(window, GLFW_TRUE);
+    }
+    void Frame(bool down = false) {
+        if (down)
+            ImGui_ImplGlfw_MouseButtonCallback(window, 0, GLFW_PRESS, 0);
+        engine.Update(0.0f);
+    }
+    // A click: over, pressed, released.
+    void Click(ImVec2 at) {
+        Hover(at);
+        Frame();
+        Frame(true);
+        Frame();
+    }
+    void FinishSwitch() {
+        for (int frame = 0; frame < 600 && Scenes().SwitchPending(); ++frame)
+            Frame();
+        ASSERT_FALSE(Scenes().SwitchPending());
+    }
+    std::vector<std::string> LayerNames() {
+        std::vector<std::string> names;
+        for (Scene* scene : Scenes().GetSceneList())
+            names.push_back(scene->GetName());
+        return names;
+    }
+
+    IEngine& engine = QWEngine::Instance();
+    std::vector<std::unique_ptr<Module>> modules;
+    qwtest::TestHome home;
+    QWSys* sys = nullptr;
+    ImGuiLayer* layer = nullptr;
+    GLFWwindow* window = nullptr;
+};
+
+} // namespace
+
+TEST_F(SceneViewSession, TheViewShowsTheLatestGameFrameUpright) {
+    EXPECT_TRUE(Drawn("Sceneview"));
+    // The windows of the layout leave the host's menu bar, with the toolbar, uncovered.
+    const float barBottom = ImGui::FindWindowByName("DockSpace Demo")->MenuBarRect().Max.y;
+    for (const char* name : {"Sceneview", "Content Browser", "Console"})
+        EXPECT_GE(ImGui::FindWindowByName(name)->Pos.y, barBottom) << name;
+
+    // A game frame: red above, blue below.
+    int width = 0, height = 0;
+    glfwGetFramebufferSize(window, &width, &height);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, height / 2, width, height - height / 2);
+    glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glScissor(0, 0, width, height / 2);
+    glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    // The editor frame alone: it copies the game frame and draws over it.
+    sys->FrameStart();
+
+    // The image is 1920 x 1080 while editing; the game frame fills it, its upper half red.
+    EXPECT_EQ(layer->mViewSize, glm::vec2(1920.0f, 1080.0f));
+    const glm::vec2 corner = layer->mViewCenter - layer->mViewSize / 2.0f;
+    auto pixel = [&](float x, float y) {
+        unsigned char rgba[4] = {};
+        glReadPixels(static_cast<int>(corner.x + x), height - 1 - static_cast<int>(corner.y + y), 1, 1, GL_RGBA,
+                     GL_UNSIGNED_BYTE, rgba);
+        return std::vector<int>{rgba[0], rgba[1], rgba[2]};
+    };
+    EXPECT_EQ(pixel(300.0f, 200.0f), (std::vector<int>{255, 0, 0}));
+    EXPECT_EQ(pixel(300.0f, 640.0f), (std::vector<int>{0, 0, 255}));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(SceneViewSession, MouseDrivesTheGizmoAndTheToolbarPlaysAndStopsInPlace) {
+    // Move the crate to the middle of the view and select it, with the translate gizmo.
+    Scene* field = Scenes().GetSceneList().at(0);
+    ECS& store = *field->GetECS();
+    const unsigned crate = store.EManager().GetIDByName("Crate");
+    ASSERT_NE(crate, 0u);
+    ASSERT_TRUE(store.HasComponent<Transform>(crate));
+    Transform& transform = store.GetComponent<Transform>(crate);
+    ImGuiPannel& host = *layer->GetPannel();
+    host.mSelectedLayerName = field->GetName();
+    host.mSelectedLayer = field;
+    host.mSelectedEntity = crate;
+    View().mOperation = SceneViewPannel::Translate;
+
+    // The gizmo lies over the game image.
+    ImGuiWindow* view = ImGui::FindWindowByName("Sceneview");
+    const glm::vec2 corner = layer->mViewCenter - layer->mViewSize / 2.0f;
+    const GizmoMath::ScreenRect rect{corner.x, corner.y, 1920.0f, 1080.0f};
+    auto viewProjection = [&] {
+        return engine.Get<QWRenderer>()->GetProjection(true) * View().mCamera->GetTranslation();
+    };
+    const glm::vec2 middle(view->Pos.x + view->Size.x / 2.0f, view->Pos.y + view->Size.y / 2.0f);
+    const glm::vec3 spot = GizmoMath::ScreenToWorld(viewProjection(), rect, middle, glm::vec3(0.0f));
+    transform.Translation() = vector2D(spot.x, spot.y);
+    transform.Rotation() = 0.0f;
+    Hover(ImVec2(middle.x - 200.0f, middle.y + 150.0f));
+    Frame();
+    Frame();
+
+    if (const char* shot = std::getenv("QW_SCREENSHOT")) {
+        int width = 0, height = 0;
+        glfwGetFramebufferSize(window, &width, &height);
+        std::vector<unsigned char> rgba(static_cast<size_t>(width) * height * 4);
+        sys->FrameStart();
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        stbi_flip_vertically_on_write(1);
+        stbi_write_png(shot, width, height, 4, rgba.data(), width * 4);
+    }
+
+    // A drag of the free square moves the crate by as many pixels on screen.
+    const GizmoMath::Layout before = GizmoMath::LayoutFor(viewProjection(), rect, transform.Matrix2D(), 0);
+    const float grab = (GizmoMath::kPlaneNear + GizmoMath::kPlaneFar) / 2.0f;
+    const glm::vec2 from = glm::round(before.origin + (before.axisX + before.axisY) * grab);
+    Hover(ImVec2(from.x, from.y));
+    Frame();
+    Frame(true);
+    const ImVec2 pressedAt = ImGui::GetIO().MousePos;
+    Hover(ImVec2(from.x + 40.0f, from.y - 25.0f));
+    Frame(true);
+    Frame(true);
+    Frame();
+    const ImVec2 releasedAt = ImGui::GetIO().MousePos;
+    EXPECT_EQ(releasedAt.x - pressedAt.x, 40.0f);
+    const GizmoMath::Layout after = GizmoMath::LayoutFor(viewProjection(), rect, transform.Matrix2D(), 0);
+    EXPECT_NEAR(after.origin.x - before.origin.x, releasedAt.x - pressedAt.x, 0.05f);
+    EXPECT_NEAR(after.origin.y - before.origin.y, releasedAt.y - pressedAt.y, 0.05f);
+    const float movedX = transform.Translation().x;
+
+    // The toolbar's images: history, play, stop, full screen.
+    const std::string edited = Scenes().GetCurrent();
+    const std::vector<std::string> layers = LayerNames();
+    std::vector<ImRect> buttons = ImageRects("DockSpace Demo");
+    ASSERT_EQ(buttons.size(), 4u);
+    std::sort(buttons.begin(), buttons.end(), [](const ImRect& a, const ImRect& b) { return a.Min.x < b.Min.x; });
+    const ImVec2 history = buttons[0].GetCenter(), play = buttons[1].GetCenter(), stop = buttons[2].GetCenter(),
+                 fullScreen = buttons[3].GetCenter();
+    const bool historyShown = ChangeLog::Visible();
+    Click(history);
+    EXPECT_NE(ChangeLog::Visible(), historyShown);
+    Click(history);
+    EXPECT_EQ(ChangeLog::Visible(), historyShown);
+
+    Click(play);
+    ASSERT_FALSE(Time::IsFrozen());
+    EXPECT_EQ(View().mSavedPackage, edited);
+    // The game moves on to another package while played.
+    Scenes().SwitchScene("Level Two", false, -1.0f);
+    FinishSwitch();
+    EXPECT_EQ(Scenes().GetCurrent(), "Level Two");
+
+    Click(stop);
+    EXPECT_TRUE(Time::IsFrozen());
+    FinishSwitch();
+    EXPECT_EQ(Scenes().GetCurrent(), edited);
+    EXPECT_EQ(LayerNames(), layers);
+    // The crate comes back from the play copy, where the gizmo left it.
+    ECS& back = *Scenes().GetSceneList().at(0)->GetECS();
+    const unsigned again = back.EManager().GetIDByName("Crate");
+    ASSERT_TRUE(back.HasComponent<Transform>(again));
+    EXPECT_NEAR(back.GetComponent<Transform>(again).Translation().x, movedX, 1e-3f);
+
+    // Played maximised, the editor is not drawn; Escape held ends play.
+    Click(fullScreen);
+    ASSERT_TRUE(layer->mMaximizeOnPlay);
+    Click(play);
+    ASSERT_FALSE(Time::IsFrozen());
+    qwtest::ScriptedInputBackend keys;
+    InputBackend::Install(&keys);
+    keys.keys.insert(256);
+    for (int frame = 0; frame < 30 && !Time::IsFrozen(); ++frame)
+        Frame();
+    keys.keys.clear();
+    InputBackend::Install(nullptr);
+    EXPECT_TRUE(Time::IsFrozen());
+    FinishSwitch();
+    EXPECT_EQ(Scenes().GetCurrent(), edited);
+}

@@ -1,0 +1,65 @@
+#pragma once
+#include <string>
+
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+#include "core/QWEngine.h"
+#include "core/Time.h"
+#include "ecs/ECS.h"
+#include "game/pools/Pool.h"
+#include "scene/QWComponentFactory.h"
+
+// A store whose pools are made by the component factory from JSON text and updated by the store's
+// own Update, one frame of `step` seconds at a time. Base is the fixture it extends.
+template <class Base = ::testing::Test>
+class PoolFixture : public Base {
+protected:
+    void SetUp() override {
+        Base::SetUp();
+        QWEngine::ClearRegistryForTests();
+        Time::ResetForTests();
+        sClock = 0.0;
+        Time::SetClockSource([] { return sClock; });
+        Time::UpdateDeltaTime();
+        factory.Init();
+    }
+    void TearDown() override {
+        Time::SetClockSource(nullptr);
+        Time::ResetForTests();
+        QWEngine::ClearRegistryForTests();
+        Base::TearDown();
+    }
+
+    // A new entity with the pool of that class name, read from `json`.
+    Pool& Make(const std::string& type, const char* json) {
+        const unsigned id = ecs.EManager().Create();
+        Entity entity(id, &ecs);
+        ecs.EManager().Add(id, "", type);
+        auto* pool = dynamic_cast<Pool*>(&factory.Create(type, entity));
+        EXPECT_NE(pool, nullptr) << type;
+        rapidjson::Document doc;
+        doc.Parse(json);
+        pool->Read(doc);
+        return *pool;
+    }
+
+    void Frames(int count, double step = 0.05) {
+        for (int i = 0; i < count; ++i) {
+            sClock += step;
+            Time::UpdateDeltaTime();
+            ecs.Update();
+        }
+    }
+
+    static std::string Written(const Pool& pool) {
+        rapidjson::StringBuffer buffer;
+        Pool::PrettyWriter writer(buffer);
+        pool.Write(writer);
+        return buffer.GetString();
+    }
+
+    static inline double sClock = 0.0;
+    QWComponentFactory factory;
+    ECS ecs;
+};
