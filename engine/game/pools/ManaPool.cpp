@@ -8,6 +8,8 @@
 #include "core/QWEngine.h"
 #include "core/QWOptions.h"
 #include "core/Time.h"
+#include "ecs/ECS.h"
+#include "game/player/BehaviourPlayer.h"
 
 namespace {
 // Releasing this key fills the mana while the debug option is on.
@@ -30,6 +32,15 @@ void ManaPool::WriteOwnKeys(PrettyWriter& writer) const {
 void ManaPool::onUpdate(float dt) {
     (void)dt;
     PoolCurr();
+    if (const BehaviourPlayer* player = FindComponent<BehaviourPlayer>()) {
+        if (player->GetElement() == BehaviourUnit::Flare) {
+            Current() -= Time::DeltaTime() * mDrainRate;
+            PoolCurr();
+        }
+    } else if (!mMissingPlayerReported) {
+        mMissingPlayerReported = true;
+        std::cout << Name() << " of entity " << ID() << " has no BehaviourPlayer; its mana does not drain" << std::endl;
+    }
     QWOptions* options = QWEngine::Instance().Get<QWOptions>();
     if (options != nullptr && options->debugOn && Input::KeyReleased(kRefillKey, -1))
         Current() = PoolMax();

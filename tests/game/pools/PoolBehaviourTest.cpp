@@ -5,6 +5,7 @@
 #include "core/Input.h"
 #include "core/QWOptions.h"
 #include "core/ScriptedInputBackend.h"
+#include "game/player/BehaviourPlayer.h"
 #include "game/pools/AmmoPool.h"
 #include "game/pools/ManaPool.h"
 #include "game/pools/ShieldPool.h"
@@ -42,6 +43,29 @@ TEST_F(PoolBehaviourTest, ManaIsClampedEveryFrame) {
     mana.PoolCurr() = 180.0f;
     Frames(1);
     EXPECT_FLOAT_EQ(Unclamped(mana), 100.0f);
+}
+
+TEST_F(PoolBehaviourTest, ManaDrainsOnlyInFlareAndStopsAtZero) {
+    auto& mana = static_cast<ManaPool&>(Make("ManaPool", R"({"Max": 100, "Start": 10, "ManaGain/Second": 20})"));
+    auto& player = static_cast<BehaviourPlayer&>(AddTo(mana.ID(), "BehaviourPlayer", "{}"));
+
+    Frames(10); // Powerless: nothing drains
+    EXPECT_FLOAT_EQ(Unclamped(mana), 10.0f);
+
+    player.mElement = BehaviourUnit::Flare;
+    Frames(5); // 0.25 s at 20 per second
+    EXPECT_NEAR(Unclamped(mana), 5.0f, 0.01f);
+    Frames(20);
+    EXPECT_FLOAT_EQ(Unclamped(mana), 0.0f);
+}
+
+TEST_F(PoolBehaviourTest, ManaWithoutAPlayerSaysSoOnce) {
+    auto& mana = static_cast<ManaPool&>(Make("ManaPool", R"({"Max": 100, "Start": 10, "ManaGain/Second": 20})"));
+    testing::internal::CaptureStdout();
+    Frames(5);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, "ManaPool of entity " + std::to_string(mana.ID()) + " has no BehaviourPlayer; its mana does not drain\n");
+    EXPECT_FLOAT_EQ(Unclamped(mana), 10.0f);
 }
 
 TEST_F(PoolBehaviourTest, DebugKeyFillsTheMana) {

@@ -33,15 +33,19 @@ protected:
 
     // A new entity with the pool of that class name, read from `json`.
     Pool& Make(const std::string& type, const char* json) {
-        const unsigned id = ecs.EManager().Create();
+        auto* pool = dynamic_cast<Pool*>(&AddTo(ecs.EManager().Create(), type, json));
+        EXPECT_NE(pool, nullptr) << type;
+        return *pool;
+    }
+    // The entity's component of that class name, made by the factory and read from `json`.
+    Component& AddTo(unsigned id, const std::string& type, const char* json) {
         Entity entity(id, &ecs);
         ecs.EManager().Add(id, "", type);
-        auto* pool = dynamic_cast<Pool*>(&factory.Create(type, entity));
-        EXPECT_NE(pool, nullptr) << type;
+        Component& component = factory.Create(type, entity);
         rapidjson::Document doc;
         doc.Parse(json);
-        pool->Read(doc);
-        return *pool;
+        component.Read(doc);
+        return component;
     }
 
     void Frames(int count, double step = 0.05) {
