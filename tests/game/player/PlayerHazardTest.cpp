@@ -6,7 +6,7 @@
 #include "core/EventList.h"
 #include "world/MapCollisionFixture.h"
 
-using maptest::MapWorld;
+using collisiontest::MapWorld;
 using playertest::PlayerWorld;
 using playertest::TrainingFoe;
 
