@@ -19,17 +19,22 @@
 
 namespace {
 
-// A sprite-source file, the entries it must hold and the pixel size of one frame of their sheets.
+// A sprite-source file, the entries it must hold, the frames of each and the pixel size of one frame.
 struct SheetFile {
     const char* file;
     std::vector<std::string> entries;
+    int frames;
     int cellWidth, cellHeight;
 };
 
 const std::vector<std::string> kPlayerSets = {"Powerless", "Fire", "Earth", "Lightning", "Flare"};
 
 const SheetFile kSheetFiles[] = {
-    {"Player", kPlayerSets, 64, 64},
+    {"Player", kPlayerSets, 44, 64, 64},
+    // Idle, near and lighting up.
+    {"Checkpoint", {"Checkpoint"}, 8, 64, 96},
+    // Closed and open: the door shows them by frame index.
+    {"ExitDoor", {"ExitDoor"}, 2, 128, 192},
 };
 
 const std::vector<std::string> kPlayerCycles = {
@@ -37,17 +42,26 @@ const std::vector<std::string> kPlayerCycles = {
     "Attack_Windup",  "Attack_Hold", "Attack_Charged", "Attack_Release", "Attack_End",
     "Air_Attack_Impact", "Hurt",    "Death",          "PickUp"};
 
-// An animation file, the sheet its cycles belong to, the sprite-source file holding that sheet, and
-// the cycles it must hold.
+// An animation file, the sheet its cycles belong to, the sprite-source file holding that sheet, the
+// cycles it must hold, those that run once and end on their last frame, and whether every cycle may
+// follow every other.
 struct AnimationFile {
     std::string file, sheet, spriteSources;
-    std::vector<std::string> cycles;
+    std::vector<std::string> cycles, once;
+    bool anyOrder;
 };
 
-std::vector<AnimationFile> AnimationFiles() {
+std::vector<AnimationFile> PlayerFiles() {
     std::vector<AnimationFile> files;
     for (const std::string& set : kPlayerSets)
-        files.push_back({"Player_" + set, set, "Player", kPlayerCycles});
+        files.push_back({"Player_" + set, set, "Player", kPlayerCycles, {"Death", "PickUp"}, true});
+    return files;
+}
+
+std::vector<AnimationFile> AnimationFiles() {
+    std::vector<AnimationFile> files = PlayerFiles();
+    // Once "Used" has run out the checkpoint sends the wisp home.
+    files.push_back({"Checkpoint", "Checkpoint", "Checkpoint", {"Idle", "Near", "Used"}, {"Used"}, false});
     return files;
 }
 
@@ -95,6 +109,7 @@ TEST_F(ShippedSheets, SpriteSourceFilesLoadSilentlyAndTheirPicturesFitTheirGrids
             ASSERT_EQ(entries.count(name), 1u);
             const SpriteSourceEntry& sheet = entries.at(name);
             ASSERT_NE(sheet.sheet, nullptr);
+            EXPECT_EQ(sheet.cols * sheet.rows, file.frames);
             Texture* texture = sheet.sheet->GetTexture();
             EXPECT_EQ(Said([&] {
                           texture->WaitForDecode();
@@ -126,9 +141,9 @@ TEST_F(ShippedSheets, EveryNamedCyclePlaysOnItsSheetWithItsFramesInside) {
             const Animator::AnimationCycle& cycle = animator.GetAnimationCycle(name, file.sheet);
             EXPECT_GT(cycle.frameCount, 0u);
             EXPECT_GT(cycle.duration, 0.0f);
-            // Every cycle may follow every other one: the leaves name the sheet, so the gate applies.
+            // The player's leaves name the sheet, so the Next gate applies: any cycle may follow any.
             for (const std::string& other : file.cycles) {
-                if (other != name) {
+                if (file.anyOrder && other != name) {
                     EXPECT_EQ(cycle.next.count(other), 1u) << other;
                 }
             }
@@ -147,8 +162,14 @@ TEST_F(ShippedSheets, EveryNamedCyclePlaysOnItsSheetWithItsFramesInside) {
                 EXPECT_LT(frame, cycle.startingFrame + cycle.frameCount);
                 EXPECT_LT(frame, frames);
             }
-            // The run reaches its last frame.
-            EXPECT_NE(std::find(shown.begin(), shown.end(), cycle.startingFrame + cycle.frameCount - 1), shown.end());
+            // The run reaches its last frame; a cycle that runs once stays there.
+            const unsigned last = cycle.startingFrame + cycle.frameCount - 1;
+            EXPECT_NE(std::find(shown.begin(), shown.end(), last), shown.end());
+            if (std::find(file.once.begin(), file.once.end(), name) != file.once.end()) {
+                EXPECT_FALSE(cycle.loop);
+                EXPECT_EQ(shown.back(), last);
+                EXPECT_FALSE(animation.IsRunning());
+            }
             for (uint32_t hit : cycle.collisionFrames) {
                 EXPECT_GE(hit, cycle.startingFrame);
                 EXPECT_LT(hit, cycle.startingFrame + cycle.frameCount);
@@ -158,7 +179,7 @@ TEST_F(ShippedSheets, EveryNamedCyclePlaysOnItsSheetWithItsFramesInside) {
 }
 
 TEST_F(ShippedSheets, ThePlayerSetsShareOneLayoutAndTheAirStrikeHitsOnItsLastFrames) {
-    const std::vector<AnimationFile> files = AnimationFiles();
+    const std::vector<AnimationFile> files = PlayerFiles();
     std::vector<unsigned> ids;
     for (const AnimationFile& file : files)
         ids.push_back(Make(file));

@@ -66,6 +66,15 @@ public:
         p[3] = out;
     }
 
+    // Multiplies the colour already drawn at a pixel, leaving its coverage.
+    void Shade(int x, int y, float factor) {
+        if (x < 0 || y < 0 || x >= mWidth || y >= mHeight)
+            return;
+        float* p = &mRgba[(static_cast<size_t>(y) * mWidth + x) * 4];
+        for (int i = 0; i < 3; ++i)
+            p[i] *= factor;
+    }
+
     // Multiplies the coverage already drawn inside a rectangle (fading a frame out).
     void Fade(int x0, int y0, int x1, int y1, float factor) {
         for (int y = std::max(0, y0); y < std::min(mHeight, y1); ++y)
