@@ -8,6 +8,7 @@
 #include "ecs/Owner.h"
 #include "ecs/Tag.h"
 #include "ecs/Transform.h"
+#include "game/player/BehaviourPlayer.h"
 #include "game/pools/AmmoPool.h"
 #include "game/pools/HealthPool.h"
 #include "game/pools/ManaPool.h"
@@ -69,6 +70,7 @@ void QWComponentFactory::Init() {
     RegisterComponent<StaggerPool>();
     RegisterComponent<ShieldPool>();
     RegisterComponent<AmmoPool>();
+    RegisterComponent<BehaviourPlayer>();
 }
 
 void QWComponentFactory::Update() {}

@@ -158,11 +158,19 @@ std::string Text(const rapidjson::Value& value) {
 }
 
 // Pointers to every value of the document, the root ("") first.
+// A key as a JSON Pointer token: "~" and "/" (as in "ManaGain/Second") are escaped.
+std::string Token(const std::string& key) {
+    std::string token;
+    for (char c : key)
+        token += c == '~' ? std::string("~0") : c == '/' ? std::string("~1") : std::string(1, c);
+    return token;
+}
+
 void Pointers(const rapidjson::Value& value, const std::string& at, std::vector<std::string>& out) {
     out.push_back(at);
     if (value.IsObject())
         for (const auto& member : value.GetObject())
-            Pointers(member.value, at + "/" + member.name.GetString(), out);
+            Pointers(member.value, at + "/" + Token(member.name.GetString()), out);
     if (value.IsArray())
         for (rapidjson::SizeType i = 0; i < value.Size(); ++i)
             Pointers(value[i], at + "/" + std::to_string(i), out);
