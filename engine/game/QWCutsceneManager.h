@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "core/Module.h"
 #include "core/QWControlsManager.h"
@@ -28,6 +29,12 @@ public:
     void ForceAction(QWControlsManager::InputAction action, ForcedInputType type);
     void ReleaseAction(QWControlsManager::InputAction action, ForcedInputType type);
 
+    std::string_view CurrentCutsceneName() const { return mCurrent; }
+    // Set while a cut-scene holds the game paused; the camera holds still meanwhile.
+    bool PausedDuringCutscene() const { return mPausedDuringCutscene; }
+    void PausedDuringCutscene(bool paused) { mPausedDuringCutscene = paused; }
+
     std::string mCurrent = "None";
+    bool mPausedDuringCutscene = true;
     std::map<QWControlsManager::InputAction, ForcedInputType> mForcedActions;
 };

@@ -18,6 +18,10 @@
 #include "game/level/BehaviourCheckpoint.h"
 #include "game/level/BehaviourExitDoor.h"
 #include "game/level/BehaviourShadow.h"
+#include "game/level/BehaviourStub.h"
+#include "game/camera/BehaviourCamera.h"
+#include "game/camera/BehaviourScreenShake.h"
+#include "game/screens/BehaviourCursor.h"
 #include "graphics/Animation.h"
 #include "graphics/Animator.h"
 #include "graphics/CameraHandler.h"
@@ -64,6 +68,10 @@ void QWComponentFactory::Init() {
     RegisterComponent<Sight>();
     RegisterComponent<ColliderPlatforming>();
     RegisterComponent<BehaviourShadow>();
+    RegisterComponent<BehaviourCamera>();
+    RegisterComponent<BehaviourStub>();
+    RegisterComponent<BehaviourCursor>();
+    RegisterComponent<BehaviourScreenShake>();
     RegisterComponent<Tilemap>();
     RegisterComponent<BehaviourCheckpoint>();
     RegisterComponent<BehaviourExitDoor>();

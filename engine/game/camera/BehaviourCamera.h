@@ -1,0 +1,35 @@
+#pragma once
+#include <string_view>
+
+#include "game/Behaviour.h"
+#include "game/level/NamedEntity.h"
+
+class Camera;
+
+// Moves the game camera of its entity's CameraHandler every frame: it follows a target (the entity's
+// Owner, or the entity itself) with a lag that shrinks with the distance and a small look-ahead,
+// frames the target and the boss together during the boss fight, and pans and zooms towards a camera
+// trigger while the player stands in one. Every smoothing factor applies per frame.
+class BehaviourCamera : public Behaviour {
+public:
+    explicit BehaviourCamera(unsigned entityId = 0) : Behaviour(entityId, BehaviourType::Camera) {}
+
+    static std::string_view TypeName() { return "BehaviourCamera"; }
+    std::string_view Name() const override { return TypeName(); }
+    Component* Clone() const { return new BehaviourCamera(*this); }
+
+    void onUpdate(float dt) override;
+
+    // Set by a camera-trigger pan, cleared once the camera is back within 10 units of its target.
+    bool Recentering() const { return mRecentering; }
+
+private:
+    struct Frame;
+    void FrameBoss(Camera& camera, const Frame& frame, float bx, float by, float dt);
+    void PanToTrigger(Camera& camera, const Frame& frame, float px, float py);
+    void Follow(Camera& camera, const Frame& frame, float configuredZoom);
+
+    bool mRecentering = false;
+    NamedEntity mBoss{"Boss"};
+    NamedEntity mPlayer{"Player"};
+};

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include "game/QWCutsceneManager.h"
+#include "game/camera/BehaviourCamera.h"
+#include "game/camera/CameraWorld.h"
+#include "game/player/BehaviourPlayer.h"
+#include "world/Collider.h"
+
+namespace {
+
+// A camera entity at the origin (configured zoom 1) whose Owner is the target entity.
+struct CameraRig {
+    explicit CameraRig(float targetX, float targetY, bool physics = true) {
+        target = world.Make("Target", targetX, targetY);
+        if (physics)
+            world.Add<Physics>(target);
+        camera = world.Make("Camera", 0.0f, 0.0f);
+        world.Add<CameraHandler>(camera, R"({"PosX": 0, "PosY": 0, "ZoomX": 1, "ZoomY": 1})");
+        world.Add<Owner>(camera).OwnerID(target);
+        world.Add<BehaviourCamera>(camera);
+    }
+    Camera& View() { return world.Get<CameraHandler>(camera).GetCamera(); }
+    float X() { return View().GetTranslationVec3().x; }
+    float Y() { return View().GetTranslationVec3().y; }
+    float ZoomX() { return View().GetZoomMat2()[0][0]; }
+    float ZoomY() { return View().GetZoomMat2()[1][1]; }
+
+    cameratest::CameraWorld world;
+    unsigned target = 0;
+    unsigned camera = 0;
+};
+
+TEST(CameraBehaviour, FollowsWithADistanceLagLookAheadAndTheRightStick) {
+    struct Case {
+        const char* what;
+        float tx, ty, vx, vy;
+        bool physics, pad;
+        float expectX, expectY;
+    };
+    const Case kCases[] = {
+        {"400 away moves 160 (k 0.4)", 400, 0, 0, 0, true, false, 160, 0},
+        {"100 away moves 10 (k 0.1)", 0, 100, 0, 0, true, false, 0, 10},
+        {"2000 away: k capped at 0.8", 2000, 0, 0, 0, true, false, 1600, 0},
+        {"velocity looks ahead", 400, 0, 100, 50, true, false, 160.2f, 0.01f},
+        {"on the target at rest: the stick only", 0, 0, 0, 0, true, true, 2, 2},
+        {"on the target, stick at rest: stays", 0, 0, 0, 0, true, false, 0, 0},
+        {"target without Physics: the stick", 400, 0, 0, 0, false, true, 162, 2},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        CameraRig rig(c.tx, c.ty, c.physics);
+        if (c.physics)
+            rig.world.Get<Physics>(rig.target).Velocity() = vector2D(c.vx, c.vy);
+        if (c.pad)
+            rig.world.PlugPad(0.0f, 0.0f, 1.0f, -1.0f);
+        rig.View().SetZoomXY(0.5f, 0.5f);
+        rig.world.Frame();
+        EXPECT_NEAR(rig.X(), c.expectX, 1e-3f);
+        EXPECT_NEAR(rig.Y(), c.expectY, 1e-3f);
+        // Both axes ease 5 % of the way to the configured zoom.
+        EXPECT_NEAR(rig.ZoomX(), 0.525f, 1e-5f);
+        EXPECT_NEAR(rig.ZoomY(), 0.525f, 1e-5f);
+    }
+}
+
+TEST(CameraBehaviour, FramesTargetAndBossWithAClampedZoom) {
+    struct Case {
+        float bossX;
+        float zoom;
+    };
+    // d^2 * 0.000003: 1000 apart gives 3, clamped to 0.8; 100 apart gives 0.03, clamped to 0.3;
+    // (400, 40) apart gives 0.4848.
+    const Case kCases[] = {{1000, 0.8f}, {100, 0.3f}, {400, 0.4848f}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.bossX);
+        CameraRig rig(0.0f, 0.0f);
+        rig.world.Make("Boss", c.bossX, 40.0f);
+        rig.world.Frame();
+        EXPECT_NEAR(rig.X(), c.bossX / 2.0f * 0.95f, 1e-3f);
+        EXPECT_NEAR(rig.Y(), 20.0f * 0.95f, 1e-3f);
+        EXPECT_NEAR(rig.ZoomX(), c.zoom, 1e-3f);
+        EXPECT_NEAR(rig.ZoomY(), c.zoom, 1e-3f);
+    }
+}
+
+TEST(CameraBehaviour, DuringTheBossPityItHoldsWhilePausedAndEasesTheZoomOtherwise) {
+    CameraRig rig(0.0f, 0.0f);
+    rig.world.Make("Boss", 200.0f, 0.0f);
+    QWCutsceneManager cutscenes;
+    QWEngine::Instance().Add(&cutscenes, QWCutsceneManager::Name());
+    cutscenes.mCurrent = "BossPity";
+    rig.View().SetZoomXY(0.5f, 0.5f);
+
+    cutscenes.PausedDuringCutscene(true);
+    rig.world.Frame();
+    EXPECT_EQ(rig.X(), 0.0f);
+    EXPECT_EQ(rig.ZoomX(), 0.5f);
+
+    cutscenes.PausedDuringCutscene(false);
+    rig.world.Frame(0.05f);
+    EXPECT_NEAR(rig.X(), 95.0f, 1e-3f);
+    // lerp(0.5, 40000 * 0.00005 = 2, 0.05 * 0.7)
+    EXPECT_NEAR(rig.ZoomX(), 0.5f + 0.035f * 1.5f, 1e-4f);
+}
+
+TEST(CameraBehaviour, ACameraTriggerPansSlowlyAndTheCameraThenRecenters) {
+    CameraRig rig(0.0f, 0.0f);
+    const unsigned player = rig.world.Make("Player", 0.0f, 0.0f);
+    auto& behaviour = rig.world.Add<BehaviourPlayer>(player);
+    const unsigned trigger = rig.world.Make("Trigger", 300.0f, 100.0f);
+    rig.world.Add<Tag>(trigger).SetTag("CameraTrigger");
+    auto& triggerCollider = rig.world.Add<Collider>(trigger);
+    // Also with a boss present, the trigger rule wins.
+    rig.world.Make("Boss", 5000.0f, 0.0f);
+
+    behaviour.OnCollide(&triggerCollider);
+    ASSERT_TRUE(behaviour.CameraTriggered());
+    rig.world.Frame();
+    EXPECT_FALSE(behaviour.CameraTriggered());
+    EXPECT_NEAR(rig.X(), 150.0f * 0.02f, 1e-4f);
+    EXPECT_NEAR(rig.Y(), 50.0f * 0.02f, 1e-4f);
+    EXPECT_NEAR(rig.ZoomX(), 1.0f - 0.6f * 0.02f, 1e-5f);
+    EXPECT_TRUE(rig.world.Get<BehaviourCamera>(rig.camera).Recentering());
+
+    rig.world.ecs.DestroyEntity(rig.world.ecs.EManager().GetIDByName("Boss"));
+    rig.world.Frame();
+    // 5 % of the way back, which brings it within 10 units: recentred.
+    EXPECT_NEAR(rig.X(), 3.0f * 0.95f, 1e-4f);
+    EXPECT_FALSE(rig.world.Get<BehaviourCamera>(rig.camera).Recentering());
+}
+
+TEST(CameraBehaviour, WithoutAHandlerOrATargetTransformNothingMoves) {
+    {
+        CameraRig rig(400.0f, 0.0f);
+        rig.world.ecs.GetComponentManager<Owner>()->At(rig.camera).OwnerID(999);
+        rig.world.Frame();
+        EXPECT_EQ(rig.X(), 0.0f);
+    }
+    {
+        cameratest::CameraWorld world;
+        const unsigned lone = world.Make("Camera", 0.0f, 0.0f);
+        world.Add<BehaviourCamera>(lone);
+        EXPECT_NO_THROW(world.Frame());
+    }
+}
+
+} // namespace
