@@ -97,8 +97,8 @@ std::vector<Loader> Loaders() {
          [] { return ScenePackage::ReadPackageList().size(); }},
         {"package", "Data/Scenes/ScenePkg/Level One.scene", "/list", {"/list/0/path", "/list/1/path"}, 2,
          [] { return FilledLayersAtStart(); }},
-        // The camera has nothing of its own; the player keeps its own Transform.
-        {"layer", "Data/Scenes/Layers/Level One Field.qws", "/list", {"/list/0/archetype", "/list/1/archetype"}, 1,
+        // The player and the crate keep their own Transform.
+        {"layer", "Data/Scenes/Layers/Level One Field.qws", "/list", {"/list/0/archetype", "/list/1/archetype"}, 0,
          [] {
              Scene layer;
              layer.SceneDeserialize("Level One Field", false);
