@@ -21,7 +21,10 @@
 #include "game/level/BehaviourStub.h"
 #include "game/camera/BehaviourCamera.h"
 #include "game/camera/BehaviourScreenShake.h"
+#include "game/screens/BehaviourCredits.h"
 #include "game/screens/BehaviourCursor.h"
+#include "game/screens/BehaviourFade.h"
+#include "game/screens/BehaviourSplashScreen.h"
 #include "graphics/Animation.h"
 #include "graphics/Animator.h"
 #include "graphics/CameraHandler.h"
@@ -72,6 +75,10 @@ void QWComponentFactory::Init() {
     RegisterComponent<BehaviourStub>();
     RegisterComponent<BehaviourCursor>();
     RegisterComponent<BehaviourScreenShake>();
+    RegisterComponent<BehaviourSplashScreen>();
+    RegisterComponent<BehaviourCredits>();
+    RegisterComponent<BehaviourFadeIn>();
+    RegisterComponent<BehaviourFadeOut>();
     RegisterComponent<Tilemap>();
     RegisterComponent<BehaviourCheckpoint>();
     RegisterComponent<BehaviourExitDoor>();

@@ -70,11 +70,12 @@ size_t FilledEntities(ECS& ecs) {
     return count;
 }
 
-// Layers of the first package that hold at least one entity with a component, as the scene manager
-// loads them at start-up.
-size_t FilledLayersAtStart() {
+// Layers of the first level that hold at least one entity with a component, as the scene manager
+// loads them.
+size_t FilledLayersOfLevelOne() {
     QWSceneManager scenes;
     scenes.Init();
+    scenes.LoadScene("Level One");
     size_t count = 0;
     for (Scene* scene : scenes.GetSceneList())
         count += FilledEntities(*scene->GetECS()) != 0 ? 1 : 0;
@@ -96,7 +97,7 @@ std::vector<Loader> Loaders() {
         {"package list", "Data/Scenes/paths.json", "/list", {"/list/0/path", "/list/1/path"}, 2,
          [] { return ScenePackage::ReadPackageList().size(); }},
         {"package", "Data/Scenes/ScenePkg/Level One.scene", "/list", {"/list/0/path", "/list/1/path"}, 2,
-         [] { return FilledLayersAtStart(); }},
+         [] { return FilledLayersOfLevelOne(); }},
         // The player and the crate keep their own Transform.
         {"layer", "Data/Scenes/Layers/Level One Field.qws", "/list", {"/list/0/archetype", "/list/1/archetype"}, 0,
          [] {

@@ -40,10 +40,11 @@ TEST(ShippedContent, PackagesLoadCleanly) {
     scenes.Unload();
     const std::string out = testing::internal::GetCapturedStdout();
 
-    EXPECT_EQ(packages, (std::vector<std::string>{"Level One", "Level Two"}));
+    EXPECT_EQ(packages, (std::vector<std::string>{"Splash", "Main Menu", "Level One", "Level Two", "Credits"}));
     EXPECT_TRUE(factory.GetInit());
     for (const std::string& line : report)
-        EXPECT_NE(line.find("field ui player camera"), std::string::npos) << line;
+        if (line.rfind("Level", 0) == 0)
+            EXPECT_NE(line.find("field ui player camera"), std::string::npos) << line;
     EXPECT_EQ(loadLayers, 1u);
     EXPECT_NE(caption, 0u);
     EXPECT_EQ(out.find("Could not"), std::string::npos) << out;

@@ -1,0 +1,128 @@
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "core/Time.h"
+#include "core/WindowPort.h"
+#include "game/screens/BehaviourSplashScreen.h"
+#include "graphics/QWCameraController.h"
+#include "graphics/QWSpriteSourceManager.h"
+#include "graphics/Sprite.h"
+#include "graphics/Texture.h"
+#include "scene/QWEntityFactory.h"
+#include "scene/QWSceneManager.h"
+#include "scene/SceneFixture.h"
+
+using namespace scenetest;
+
+namespace {
+
+double gClock = 0.0;
+
+struct FullHdWindow : WindowPort {
+    bool HasWindow() const override { return true; }
+    void GetSize(int& w, int& h) const override {
+        w = 1920;
+        h = 1080;
+    }
+    void SetTitle(const char*) override {}
+    void PollEvents() override {}
+};
+
+// The game's own packages, started as the game starts: the scene manager loads the first package of
+// the list; frames of 1/60 s run the camera module and the scene manager.
+class ShippedScreens : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WindowPort::Install(&window);
+        Texture::SetTaskRunner([](std::function<void()>) {});
+        QWEngine::Instance().Add(&sources, QWSpriteSourceManager::Name());
+        QWEngine::Instance().Add(&cameras, QWCameraController::Name());
+        QWEngine::Instance().Add(&scenes, QWSceneManager::Name());
+        QWEngine::Instance().Add(&factory, QWEntityFactory::Name());
+        gClock = 0.0;
+        Time::ResetForTests();
+        Time::SetClockSource([] { return gClock; });
+        testing::internal::CaptureStdout();
+        cameras.Init();
+        scenes.Init();
+        factory.Init();
+        output = testing::internal::GetCapturedStdout();
+    }
+    void TearDown() override {
+        scenes.Shutdown();
+        scenes.Unload();
+        cameras.Shutdown();
+        sources.Shutdown();
+        Texture::SetTaskRunner(nullptr);
+        WindowPort::Install(nullptr);
+        Time::SetClockSource(nullptr);
+        Time::ResetForTests();
+    }
+    void Frame() {
+        gClock += 1.0 / 60.0;
+        Time::UpdateDeltaTime();
+        cameras.Update();
+        scenes.Update();
+    }
+
+    FullHdWindow window;
+    SceneWorld world;
+    qwtest::ScopedCwd cwd{qwtest::SourceDir()};
+    QWSpriteSourceManager sources;
+    QWCameraController cameras;
+    QWSceneManager scenes;
+    QWEntityFactory factory;
+    std::string output;
+};
+
+TEST_F(ShippedScreens, TheGameOpensOnTheSplashCardWhichFadesInAndOutAndMovesOnToTheMainMenu) {
+    ASSERT_EQ(scenes.GetCurrent(), "Splash");
+    Scene* layer = scenes.GetScene("Splash Screen");
+    ASSERT_NE(layer, nullptr);
+    const unsigned card = Named(*layer, "SplashCard");
+    ASSERT_NE(card, 0u);
+    Sprite& sprite = layer->GetECS()->GetComponent<Sprite>(card);
+    float brightest = 0.0f;
+    int frames = 0;
+    testing::internal::CaptureStdout();
+    for (; frames < 900 && scenes.GetCurrent() == "Splash"; ++frames) {
+        Frame();
+        if (scenes.GetCurrent() == "Splash")
+            brightest = std::max(brightest, sprite.GetTint().a);
+    }
+    for (int i = 0; i < 600 && scenes.SwitchPending(); ++i)
+        Frame();
+    testing::internal::GetCapturedStdout();
+    EXPECT_GT(brightest, 0.95f);
+    EXPECT_FALSE(scenes.SwitchPending());
+    EXPECT_EQ(scenes.GetCurrent(), "Main Menu");
+    // Fade-in, screen time and fade-out: between four and a half and five seconds.
+    EXPECT_GT(frames, 4.4 * 60);
+    EXPECT_LT(frames, 5.2 * 60);
+}
+
+TEST_F(ShippedScreens, TheCreditsRollUpAndMoveOnToTheMainMenuOnceTheLastLineIsGone) {
+    testing::internal::CaptureStdout();
+    scenes.LoadScene("Credits");
+    testing::internal::GetCapturedStdout();
+    cameras.InitCameras();
+    ASSERT_NE(cameras.GetCamera("other"), nullptr);
+    Scene* roll = scenes.GetScene("Credits Roll");
+    ASSERT_NE(roll, nullptr);
+    ECS& ecs = *roll->GetECS();
+    const size_t lines = ecs.EManager().ID().size();
+    ASSERT_GT(lines, 5u);
+    int frames = 0;
+    testing::internal::CaptureStdout();
+    for (; frames < 60 * 60 && scenes.GetCurrent() == "Credits"; ++frames)
+        Frame();
+    for (int i = 0; i < 600 && scenes.SwitchPending(); ++i)
+        Frame();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(scenes.GetCurrent(), "Main Menu");
+    // Every line had to rise past the top first: more than ten seconds.
+    EXPECT_GT(frames, 10 * 60);
+}
+
+} // namespace
