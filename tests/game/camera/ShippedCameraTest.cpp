@@ -2,71 +2,28 @@
 
 #include <gtest/gtest.h>
 
-#include "core/Time.h"
-#include "game/QWLevelManager.h"
 #include "game/camera/BehaviourScreenShake.h"
 #include "graphics/QWCameraController.h"
-#include "graphics/QWSpriteSourceManager.h"
-#include "graphics/Texture.h"
-#include "scene/QWEntityFactory.h"
-#include "scene/QWSceneManager.h"
-#include "scene/SceneFixture.h"
-#include "world/QWNavigationMesh.h"
-#include "world/QWTilesetManager.h"
+#include "support/ShippedLevel.h"
 
 using namespace scenetest;
 
 namespace {
 
-double gClock = 0.0;
-
-// The first level as the game ships it, entered the game's own way, with the camera module.
+// The first level as the game ships it, with the camera module.
 class ShippedCamera : public ::testing::Test {
 protected:
     void SetUp() override {
-        Texture::SetTaskRunner([](std::function<void()>) {});
-        for (auto [module, name] : {std::pair<Module*, std::string_view>{&sources, QWSpriteSourceManager::Name()},
-                                    {&tilesets, QWTilesetManager::Name()},
-                                    {&navigation, QWNavigationMesh::Name()},
-                                    {&level, QWLevelManager::Name()},
-                                    {&cameras, QWCameraController::Name()},
-                                    {&scenes, QWSceneManager::Name()},
-                                    {&factory, QWEntityFactory::Name()}})
-            QWEngine::Instance().Add(module, std::string(name));
-        gClock = 0.0;
-        Time::ResetForTests();
-        Time::SetClockSource([] { return gClock; });
-        testing::internal::CaptureStdout();
+        QWEngine::Instance().Add(&cameras, QWCameraController::Name());
         cameras.Init();
-        scenes.Init();
-        factory.Init();
-        scenes.SwitchScene("Level One", false, -1.0f);
-        for (int i = 0; i < 600 && scenes.SwitchPending(); ++i)
-            Frame();
-        testing::internal::GetCapturedStdout();
-        ASSERT_FALSE(scenes.SwitchPending());
-        field = scenes.GetScene("Main Game");
+        level.Load("Level One");
+        field = level.Field();
         ASSERT_NE(field, nullptr);
         player = Named(*field, "Player");
         ASSERT_NE(player, 0u);
     }
-    void TearDown() override {
-        scenes.Shutdown();
-        scenes.Unload();
-        cameras.Shutdown();
-        sources.Shutdown();
-        Texture::SetTaskRunner(nullptr);
-        Time::SetClockSource(nullptr);
-        Time::ResetForTests();
-        delete navigation.GetPolymap();
-        navigation.GetPolymap() = nullptr;
-    }
-    void Frame() {
-        gClock += 1.0 / 60.0;
-        Time::UpdateDeltaTime();
-        cameras.Update();
-        scenes.Update();
-    }
+    void TearDown() override { cameras.Shutdown(); }
+    void Frame() { level.Frame(); }
     glm::vec2 Camera() {
         const glm::vec3 p = cameras.GetMainCamera()->GetTranslationVec3();
         return {p.x, p.y};
@@ -76,15 +33,9 @@ protected:
         return {p.x, p.y};
     }
 
-    SceneWorld world;
-    qwtest::ScopedCwd cwd{qwtest::SourceDir()};
-    QWSpriteSourceManager sources;
-    QWTilesetManager tilesets;
-    QWNavigationMesh navigation;
-    QWLevelManager level;
+    // Outlives the level, whose camera handlers withdraw their cameras from it.
     QWCameraController cameras;
-    QWSceneManager scenes;
-    QWEntityFactory factory;
+    qwtest::ShippedLevel level;
     Scene* field = nullptr;
     unsigned player = 0;
 };
@@ -110,7 +61,7 @@ TEST_F(ShippedCamera, TheThreeScreenShakersShakeAndGo) {
     for (const char* name : {"ScreenShaker", "ScreenShaker2", "ScreenShaker3"}) {
         SCOPED_TRACE(name);
         testing::internal::CaptureStdout();
-        const Entity shaker = factory.SpawnArchetype(name);
+        const Entity shaker = level.factory.SpawnArchetype(name);
         const std::string out = testing::internal::GetCapturedStdout();
         ASSERT_NE(shaker.ID(), 0u) << out;
         ECS& ecs = *field->GetECS();
