@@ -48,6 +48,14 @@ void WriteType(PrettyWriter& writer, std::string_view name) {
     writer.String(name.data(), static_cast<rapidjson::SizeType>(name.size()));
 }
 
+void WriteTypeAndStates(PrettyWriter& writer, std::string_view name) {
+    WriteType(writer, name);
+    writer.Key("Curr");
+    writer.Int(-1);
+    writer.Key("Next");
+    writer.Int(0);
+}
+
 void WriteString(PrettyWriter& writer, const char* key, const std::string& value) {
     writer.Key(key);
     writer.String(value.c_str(), static_cast<rapidjson::SizeType>(value.size()));

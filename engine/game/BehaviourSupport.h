@@ -24,6 +24,9 @@ void ReadBool(const Behaviour& owner, const rapidjson::Value& object, const char
 using PrettyWriter = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
 // "type": the behaviour's name; the caller has started the object.
 void WriteType(PrettyWriter& writer, std::string_view name);
+// "type", then "Curr" -1 and "Next" 0, as Behaviour::Write has them: read back, the behaviour enters
+// state 0 at its first update.
+void WriteTypeAndStates(PrettyWriter& writer, std::string_view name);
 void WriteString(PrettyWriter& writer, const char* key, const std::string& value);
 // A number that is not finite is written as 0 (see SaveFile::Double).
 void WriteFloat(PrettyWriter& writer, const char* key, float value);

@@ -19,7 +19,11 @@
 #include "game/level/BehaviourExitDoor.h"
 #include "game/level/BehaviourShadow.h"
 #include "game/level/BehaviourStub.h"
+#include "game/audio/BehaviourAudioTrigger.h"
+#include "game/audio/BehaviourBackgroundAudio.h"
+#include "game/camera/BehaviourBackdrop.h"
 #include "game/camera/BehaviourCamera.h"
+#include "game/camera/BehaviourParallax.h"
 #include "game/camera/BehaviourScreenShake.h"
 #include "game/screens/BehaviourCredits.h"
 #include "game/screens/BehaviourCursor.h"
@@ -79,6 +83,11 @@ void QWComponentFactory::Init() {
     RegisterComponent<BehaviourCredits>();
     RegisterComponent<BehaviourFadeIn>();
     RegisterComponent<BehaviourFadeOut>();
+    RegisterComponent<BehaviourParallax>();
+    RegisterComponent<BehaviourBackdrop>();
+    RegisterComponent<BehaviourBackgroundAudio>();
+    RegisterComponent<BehaviourSpeaker>();
+    RegisterComponent<BehaviourAudioTrigger>();
     RegisterComponent<Tilemap>();
     RegisterComponent<BehaviourCheckpoint>();
     RegisterComponent<BehaviourExitDoor>();

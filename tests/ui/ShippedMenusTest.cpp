@@ -81,10 +81,15 @@ TEST(ShippedMenus, EveryGamePackagePausesIntoItsPauseMenuLayer) {
     world.Start();
     const std::vector<std::string> packages = ScenePackage::ReadPackageList();
     ASSERT_FALSE(packages.empty());
+    size_t games = 0;
     for (const std::string& package : packages) {
         testing::internal::CaptureStdout();
         world.Load(package);
         testing::internal::GetCapturedStdout();
+        // The splash, the main menu and the credits are no game packages.
+        if (!world.scenes.SceneHasMainGame())
+            continue;
+        ++games;
         Scene* pause = world.scenes.GetScene("Pause Menu");
         ASSERT_NE(pause, nullptr) << package;
         EXPECT_FALSE(pause->mActive) << package;
@@ -102,6 +107,7 @@ TEST(ShippedMenus, EveryGamePackagePausesIntoItsPauseMenuLayer) {
         EXPECT_EQ(world.Shown(), playing) << package;
         EXPECT_FALSE(world.menus.PauseMenuActive()) << package;
     }
+    EXPECT_EQ(games, 2u);
 }
 
 // The "Main Menu" package holds every layer the settings menu names, all inactive; the settings

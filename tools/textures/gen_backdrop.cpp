@@ -88,11 +88,12 @@ bool MiddleHills(const std::string& folder) {
     return image.Save(folder, "Backdrop_Mid");
 }
 
+// Twice as wide as the others: this layer moves most against the screen, so it is drawn widest.
 bool NearPines(const std::string& folder) {
-    Image image(1024, 512);
+    Image image(2048, 512);
     const Colour pine{0.04f, 0.07f, 0.08f};
     FillBelowRidge(image, 470.0f, 40.0f, 160.0f, 3, pine, {0.02f, 0.03f, 0.04f});
-    for (int i = 0; i < 26; ++i) {
+    for (int i = 0; i < 52; ++i) {
         const float x = static_cast<float>(i) * 40.0f + Hash(i + 100) * 30.0f;
         const float ground = Ridge(x, 470.0f, 40.0f, 160.0f, 3);
         const float height = 120.0f + Hash(i + 200) * 160.0f;

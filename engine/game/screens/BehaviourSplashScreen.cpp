@@ -38,11 +38,7 @@ void BehaviourSplashScreen::Read(rapidjson::Value& object) {
 
 void BehaviourSplashScreen::Write(PrettyWriter& writer) const {
     writer.StartObject();
-    BehaviourSupport::WriteType(writer, TypeName());
-    writer.Key("Curr");
-    writer.Int(-1);
-    writer.Key("Next");
-    writer.Int(0);
+    BehaviourSupport::WriteTypeAndStates(writer, TypeName());
     BehaviourSupport::WriteFloat(writer, "ScreenTime", mScreenTime);
     BehaviourSupport::WriteString(writer, "ParentScene", mParentScene);
     BehaviourSupport::WriteString(writer, "NextScene", mNextScene);

@@ -77,3 +77,35 @@ TEST_F(ShippedCamera, TheThreeScreenShakersShakeAndGo) {
 }
 
 } // namespace
+
+namespace {
+
+// The three backdrop layers follow the camera each by its own share: the far peaks most, the near pines
+// least, so that they scroll against each other.
+TEST_F(ShippedCamera, TheBackdropLayersScrollAgainstEachOther) {
+    Scene* scenery = level.scenes.GetScene("Level One Scenery");
+    ASSERT_NE(scenery, nullptr);
+    ECS& ecs = *scenery->GetECS();
+    const char* names[] = {"BackdropFar", "BackdropMiddle", "BackdropNear"};
+    float before[3];
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 120; ++i)
+        Frame();
+    for (int i = 0; i < 3; ++i)
+        before[i] = ecs.GetComponent<Transform>(Named(*scenery, names[i])).Translation().x;
+    const float cameraBefore = Camera().x;
+    field->GetECS()->GetComponent<Transform>(player).Translation().x += 800.0f;
+    for (int i = 0; i < 120; ++i)
+        Frame();
+    testing::internal::GetCapturedStdout();
+    const float moved = Camera().x - cameraBefore;
+    ASSERT_GT(moved, 700.0f);
+    float share[3];
+    for (int i = 0; i < 3; ++i)
+        share[i] = (ecs.GetComponent<Transform>(Named(*scenery, names[i])).Translation().x - before[i]) / moved;
+    EXPECT_NEAR(share[0], 0.95f, 0.01f);
+    EXPECT_NEAR(share[1], 0.7f, 0.01f);
+    EXPECT_NEAR(share[2], 0.4f, 0.01f);
+}
+
+} // namespace
