@@ -6,6 +6,14 @@
 #include "game/screens/BehaviourSplashScreen.h"
 #include "graphics/Sprite.h"
 
+namespace {
+
+// A sprite's tint is mixed into its colours by the tint's alpha, so the fades leave it at none and
+// fade the sprite's own alpha: faded through the tint, a picture would turn white as it appears.
+const glm::vec4 kNoTint(1.0f, 1.0f, 1.0f, 0.0f);
+
+} // namespace
+
 void BehaviourFade::Read(rapidjson::Value& object) {
     Behaviour::Read(object);
     BehaviourSupport::ReadFloat(*this, object, "FadeDuration", mFadeDuration);
@@ -45,7 +53,8 @@ Sprite* BehaviourFade::RunningSprite() {
 void BehaviourFadeIn::Init() {
     Restart();
     if (auto* sprite = FindComponent<Sprite>()) {
-        sprite->SetTint(glm::vec4(1.0f, 1.0f, 1.0f, 0.0f));
+        sprite->SetTint(kNoTint);
+        sprite->Alpha() = 0.0f;
         sprite->Hide() = true;
     }
 }
@@ -56,10 +65,10 @@ void BehaviourFadeIn::onUpdate(float dt) {
         return;
     if (mFadeDuration > mElapsed) {
         sprite->Hide() = false;
-        sprite->SetAlpha(mElapsed / mFadeDuration);
+        sprite->Alpha() = mElapsed / mFadeDuration;
     }
     if (mElapsed > mFadeDuration) {
-        sprite->SetAlpha(1.0f);
+        sprite->Alpha() = 1.0f;
         mDone = true;
         mActive = false;
         auto* fadeOut = FindComponent<BehaviourFadeOut>();
@@ -72,8 +81,10 @@ void BehaviourFadeIn::onUpdate(float dt) {
 void BehaviourFadeOut::Init() {
     Restart();
     auto* sprite = FindComponent<Sprite>();
-    if (sprite != nullptr && FindComponent<BehaviourFadeIn>() == nullptr)
-        sprite->SetTint(glm::vec4(1.0f, 1.0f, 1.0f, 1.0f));
+    if (sprite != nullptr && FindComponent<BehaviourFadeIn>() == nullptr) {
+        sprite->SetTint(kNoTint);
+        sprite->Alpha() = 1.0f;
+    }
 }
 
 void BehaviourFadeOut::onUpdate(float dt) {
@@ -82,7 +93,7 @@ void BehaviourFadeOut::onUpdate(float dt) {
         return;
     if (mFadeDuration > mElapsed) {
         sprite->Hide() = false;
-        sprite->SetAlpha(1.0f - mElapsed / mFadeDuration);
+        sprite->Alpha() = 1.0f - mElapsed / mFadeDuration;
     }
     if (mElapsed > mFadeDuration)
         mDone = true;

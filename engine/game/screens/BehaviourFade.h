@@ -6,8 +6,8 @@
 class Sprite;
 
 // What the fade-in and the fade-out share: a duration, the time faded so far, a done flag and an
-// active flag ("Active"), read and written the same way. Both hide the sprite while the clock is
-// frozen.
+// active flag ("Active"), read and written the same way. Both fade the sprite's alpha with no tint
+// mixed in, and hide the sprite while the clock is frozen.
 class BehaviourFade : public Behaviour {
 public:
     explicit BehaviourFade(unsigned entityId) : Behaviour(entityId, BehaviourType::Fade) {}

@@ -35,12 +35,13 @@ protected:
 TEST_F(FadeTest, AFadeInShowsAQuarterAtAQuarterOfItsTimeAndThenStartsTheFadeOut) {
     const unsigned id = Card(R"({"FadeDuration": 2})", R"({"FadeDuration": 1, "Active": false})");
     EXPECT_TRUE(SpriteOf(id).Hide());
-    EXPECT_EQ(SpriteOf(id).GetTint().a, 0.0f);
+    EXPECT_EQ(SpriteOf(id).Alpha(), 0.0f);
     // Each update shows the time faded before it: the eleventh, at 0.5 s, shows 0.25.
     Frames(11);
     EXPECT_FALSE(SpriteOf(id).Hide());
     EXPECT_NEAR(SpriteOf(id).Alpha(), 0.25f, 1e-4f);
-    EXPECT_NEAR(SpriteOf(id).GetTint().a, 0.25f, 1e-4f);
+    // The picture keeps its colours: no tint is mixed in.
+    EXPECT_EQ(SpriteOf(id).GetTint().a, 0.0f);
     auto& in = world.Get<BehaviourFadeIn>(id);
     auto& out = world.Get<BehaviourFadeOut>(id);
     Frames(29);
@@ -56,6 +57,7 @@ TEST_F(FadeTest, AFadeInShowsAQuarterAtAQuarterOfItsTimeAndThenStartsTheFadeOut)
     Frames(20);
     EXPECT_TRUE(out.IsDone());
     EXPECT_TRUE(out.IsActive());
+    EXPECT_EQ(SpriteOf(id).GetTint().a, 0.0f);
 }
 
 TEST_F(FadeTest, OnASplashScreenTheFadeInLeavesTheFadeOutToTheScreen) {
@@ -67,7 +69,8 @@ TEST_F(FadeTest, OnASplashScreenTheFadeInLeavesTheFadeOutToTheScreen) {
 
 TEST_F(FadeTest, AFadeOutStartsOpaqueAndWhileTheClockIsFrozenTheSpriteIsHidden) {
     const unsigned id = Card("", R"({"FadeDuration": 1})");
-    EXPECT_EQ(SpriteOf(id).GetTint().a, 1.0f);
+    EXPECT_EQ(SpriteOf(id).Alpha(), 1.0f);
+    EXPECT_EQ(SpriteOf(id).GetTint().a, 0.0f);
     Frames(6);
     EXPECT_NEAR(SpriteOf(id).Alpha(), 1.0f - 0.25f, 1e-4f);
     Time::Freeze();

@@ -83,18 +83,22 @@ TEST_F(ShippedScreens, TheGameOpensOnTheSplashCardWhichFadesInAndOutAndMovesOnTo
     const unsigned card = Named(*layer, "SplashCard");
     ASSERT_NE(card, 0u);
     Sprite& sprite = layer->GetECS()->GetComponent<Sprite>(card);
-    float brightest = 0.0f;
+    float brightest = 0.0f, tinted = 0.0f;
     int frames = 0;
     testing::internal::CaptureStdout();
     for (; frames < 900 && scenes.GetCurrent() == "Splash"; ++frames) {
         Frame();
-        if (scenes.GetCurrent() == "Splash")
-            brightest = std::max(brightest, sprite.GetTint().a);
+        if (scenes.GetCurrent() == "Splash") {
+            brightest = std::max(brightest, sprite.Alpha());
+            tinted = std::max(tinted, sprite.GetTint().a);
+        }
     }
     for (int i = 0; i < 600 && scenes.SwitchPending(); ++i)
         Frame();
     testing::internal::GetCapturedStdout();
     EXPECT_GT(brightest, 0.95f);
+    // Faded by its alpha, never washed out by the tint.
+    EXPECT_EQ(tinted, 0.0f);
     EXPECT_FALSE(scenes.SwitchPending());
     EXPECT_EQ(scenes.GetCurrent(), "Main Menu");
     // Fade-in, screen time and fade-out: between four and a half and five seconds.
