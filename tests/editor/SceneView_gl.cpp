@@ -79,6 +79,10 @@ protected:
         testing::internal::CaptureStdout();
         engine.Init();
         engine.Update(0.0f);
+        // The game opens on its splash screen: on to the first level, as the game goes there.
+        engine.Get<QWSceneManager>()->SwitchScene("Level One", false, -1.0f);
+        for (int frame = 0; frame < 600 && engine.Get<QWSceneManager>()->SwitchPending(); ++frame)
+            engine.Update(0.0f);
         engine.Get<QWOptions>()->debugOn = true;
         sys->HandleDebugKey(QWSys::KeyGrave);
         layer = sys->GetGuiLayer();
@@ -187,7 +191,8 @@ TEST_F(SceneViewSession, TheViewShowsTheLatestGameFrameUpright) {
 
 TEST_F(SceneViewSession, MouseDrivesTheGizmoAndTheToolbarPlaysAndStopsInPlace) {
     // Move the crate to the middle of the view and select it, with the translate gizmo.
-    Scene* field = Scenes().GetSceneList().at(0);
+    Scene* field = Scenes().GetScene("Main Game");
+    ASSERT_NE(field, nullptr);
     ECS& store = *field->GetECS();
     const unsigned crate = store.EManager().GetIDByName("Crate");
     ASSERT_NE(crate, 0u);
@@ -271,7 +276,7 @@ TEST_F(SceneViewSession, MouseDrivesTheGizmoAndTheToolbarPlaysAndStopsInPlace) {
     EXPECT_EQ(Scenes().GetCurrent(), edited);
     EXPECT_EQ(LayerNames(), layers);
     // The crate comes back from the play copy, where the gizmo left it.
-    ECS& back = *Scenes().GetSceneList().at(0)->GetECS();
+    ECS& back = *Scenes().GetScene("Main Game")->GetECS();
     const unsigned again = back.EManager().GetIDByName("Crate");
     ASSERT_TRUE(back.HasComponent<Transform>(again));
     EXPECT_NEAR(back.GetComponent<Transform>(again).Translation().x, movedX, 1e-3f);
