@@ -83,6 +83,53 @@ protected:
     std::unique_ptr<ECSArchetype> archetypes = std::make_unique<ECSArchetype>();
 };
 
+TEST_F(PlayerGL, AnEightFrameLoopShowsEachFrameForItsDurationAndWraps) {
+    const unsigned id = Spawn("Player");
+    ASSERT_TRUE(ecs->HasComponent<Animator>(id));
+    Animator& animator = ecs->GetComponent<Animator>(id);
+    // The player's element sheets leave it without a default sheet: the first sheet's file ("Player",
+    // 4 x 2 frames with the eight-frame "Spin") is loaded on top and made the default.
+    animator.ResetAnimator("Player");
+    animator.SetSpriteSheet("Player");
+    const Animator::AnimationCycle& spin = animator.GetAnimationCycle("Spin", "Player");
+    ASSERT_EQ(spin.frameCount, 8u);
+    ASSERT_TRUE(spin.loop);
+    const int framesPerCycleFrame = static_cast<int>(spin.duration / kFrame + 0.5);
+    ASSERT_EQ(framesPerCycleFrame * kFrame, spin.duration);
+
+    Frame(); // the entry cycle starts
+    ASSERT_TRUE(animator.IsCurrentAnim("Idle"));
+    ASSERT_TRUE(animator.Play("Spin", true));
+
+    // Frame k of the run shows from k durations after the start: 0 -> 7 -> 0.
+    std::vector<int> shown;
+    std::vector<int> expected;
+    const SpriteSource* sheet = nullptr;
+    for (int i = 1; i <= 9 * framesPerCycleFrame; ++i) {
+        const auto queued = Frame();
+        // The player and its shadow.
+        ASSERT_EQ(queued.size(), 2u);
+        EXPECT_FALSE(queued[0].isUI);
+        EXPECT_EQ(queued[0].tint.a, 0.0f); // the shipped player shows its sheet untinted
+        sheet = queued[0].spriteSource;
+        shown.push_back(queued[0].frame);
+        expected.push_back(i / framesPerCycleFrame % 8);
+    }
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(expected.back(), 1);
+
+    // The sheet is the shipped 4 x 2 player sheet, uploaded by now.
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->GetCols(), 4);
+    EXPECT_EQ(sheet->GetRows(), 2);
+    for (int i = 0; i < 2000 && sheet->GetTexture()->GetWidth() == 0; ++i) {
+        sources.Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(sheet->GetTexture()->GetWidth(), 256);
+    EXPECT_EQ(sheet->GetTexture()->GetHeight(), 128);
+}
+
 TEST_F(PlayerGL, TheRunLoopShowsEachFrameForItsDurationAndWraps) {
     const unsigned id = Spawn("Player");
     ASSERT_TRUE(ecs->HasComponent<Animator>(id));
