@@ -9,6 +9,7 @@
 #include "ecs/Transform.h"
 #include "game/Behaviour.h"
 #include "game/QWLevelManager.h"
+#include "support/StoreTest.h"
 #include "world/Collider.h"
 #include "world/ColliderEnvironment.h"
 #include "world/ColliderHurt.h"
@@ -73,20 +74,7 @@ public:
     float speed = 100.0f;
 };
 
-class BehaviourTest : public ::testing::Test {
-protected:
-    void SetUp() override { QWEngine::ClearRegistryForTests(); }
-    void TearDown() override { QWEngine::ClearRegistryForTests(); }
-
-    template <class T>
-    T& Add(unsigned id) {
-        ecs.EManager().Add(id, "", std::string(T::TypeName()));
-        return ecs.AddComponent<T>(id);
-    }
-    unsigned Entity() { return ecs.EManager().Create(); }
-
-    ECS ecs;
-};
+using BehaviourTest = qwtest::StoreTest;
 
 rapidjson::Document Parse(const char* text) {
     rapidjson::Document doc;

@@ -130,6 +130,50 @@ TEST_F(PlayerGL, AnEightFrameLoopShowsEachFrameForItsDurationAndWraps) {
     EXPECT_EQ(sheet->GetTexture()->GetHeight(), 128);
 }
 
+TEST_F(PlayerGL, TheRunLoopShowsEachFrameForItsDurationAndWraps) {
+    const unsigned id = Spawn("Player");
+    ASSERT_TRUE(ecs->HasComponent<Animator>(id));
+    Animator& animator = ecs->GetComponent<Animator>(id);
+    const Animator::AnimationCycle& run = animator.GetAnimationCycle("Run", "Powerless");
+    ASSERT_EQ(run.frameCount, 6u);
+    ASSERT_EQ(run.startingFrame, 4u);
+    ASSERT_TRUE(run.loop);
+    const int framesPerCycleFrame = static_cast<int>(run.duration / kFrame + 0.5);
+    ASSERT_EQ(framesPerCycleFrame * kFrame, run.duration);
+
+    // With one sheet per element the player shows what its behaviours play, on the sheet they name.
+    Frame();
+    ASSERT_TRUE(animator.Play("Run", true, "Powerless"));
+
+    // Frame k of the run shows from k durations after the start: 4 -> 9 -> 4.
+    std::vector<int> shown;
+    std::vector<int> expected;
+    const SpriteSource* sheet = nullptr;
+    for (int i = 1; i <= 9 * framesPerCycleFrame; ++i) {
+        const auto queued = Frame();
+        // The player and its shadow.
+        ASSERT_EQ(queued.size(), 2u);
+        EXPECT_FALSE(queued[0].isUI);
+        EXPECT_EQ(queued[0].tint.a, 0.0f); // the shipped player shows its sheet untinted
+        sheet = queued[0].spriteSource;
+        shown.push_back(queued[0].frame);
+        expected.push_back(4 + i / framesPerCycleFrame % 6);
+    }
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(expected.back(), 4 + 3);
+
+    // The sheet is the shipped 11 x 4 Powerless sheet of 64-pixel cells, uploaded by now.
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->GetCols(), 11);
+    EXPECT_EQ(sheet->GetRows(), 4);
+    for (int i = 0; i < 2000 && sheet->GetTexture()->GetWidth() == 0; ++i) {
+        sources.Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(sheet->GetTexture()->GetWidth(), 11 * 64);
+    EXPECT_EQ(sheet->GetTexture()->GetHeight(), 4 * 64);
+}
+
 TEST_F(PlayerGL, TheShippedLabelQueuesOneFontCellPerCharacter) {
     const unsigned id = Spawn("Label");
     const std::string text = ecs->GetComponent<Sprite>(id).Text();

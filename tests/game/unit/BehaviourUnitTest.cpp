@@ -11,22 +11,13 @@
 #include "ecs/ECS.h"
 #include "game/pools/HealthPool.h"
 #include "game/unit/BehaviourUnit.h"
+#include "support/StoreTest.h"
 #include "world/Collider.h"
 
 namespace {
 
-class BehaviourUnitTest : public ::testing::Test {
+class BehaviourUnitTest : public qwtest::StoreTest {
 protected:
-    void SetUp() override { QWEngine::ClearRegistryForTests(); }
-    void TearDown() override { QWEngine::ClearRegistryForTests(); }
-
-    template <class T>
-    T& Add(unsigned id) {
-        ecs.EManager().Add(id, "", std::string(T::TypeName()));
-        return ecs.AddComponent<T>(id);
-    }
-    unsigned Entity() { return ecs.EManager().Create(); }
-
     static rapidjson::Document Parse(const char* text) {
         rapidjson::Document doc;
         doc.Parse(text);
@@ -38,8 +29,6 @@ protected:
         unit.Write(writer);
         return buffer.GetString();
     }
-
-    ECS ecs;
 };
 
 TEST_F(BehaviourUnitTest, AliveClampsTheHealthPool) {
