@@ -45,6 +45,9 @@ public:
 
     uint64_t StoreSerial() const { return mStore; }
     unsigned Entity() const { return mEntity; }
+    // The entity's serial when the handle was made; the id names the same entity while the store gives
+    // the same serial for it.
+    unsigned EntitySerial() const { return mEntitySerial; }
     const std::string& TypeName() const { return mType; }
 
     void ReportGone() const;

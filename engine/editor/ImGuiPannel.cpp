@@ -13,6 +13,7 @@
 #include "core/Time.h"
 #include "ecs/ECS.h"
 #include "ecs/ECSArchetype.h"
+#include "editor/BehaviourEditorPannel.h"
 #include "editor/ChangeLog.h"
 #include "editor/ContentBrowserPannel.h"
 #include "editor/FileOpener.h"
@@ -35,9 +36,11 @@ constexpr float kShortestAutosave = 1.0f;
 
 ImGuiPannel::ImGuiPannel(unsigned gameViewTexture)
     : mContentBrowser(new ContentBrowserPannel(this)), mSceneView(new SceneViewPannel(this)),
-      mHierarchy(new HierarchyPannel(this)), mGameViewTexture(gameViewTexture) {}
+      mHierarchy(new HierarchyPannel(this)), mBehaviourEditor(new BehaviourEditorPannel()),
+      mGameViewTexture(gameViewTexture) {}
 
 ImGuiPannel::~ImGuiPannel() {
+    delete mBehaviourEditor;
     delete mHierarchy;
     delete mSceneView;
     delete mContentBrowser;
@@ -51,6 +54,7 @@ void ImGuiPannel::Init(IEngine* engine) {
     mOptions = engine != nullptr ? engine->Get<QWOptions>() : nullptr;
     mScenes = engine != nullptr ? engine->Get<QWSceneManager>() : nullptr;
     mSys = engine != nullptr ? engine->Get<QWSys>() : nullptr;
+    mBehaviourEditor->SetEngine(engine);
     if (mEditECS == nullptr)
         mEditECS = new ECS();
     if (mEditArchetypes == nullptr)
@@ -77,6 +81,7 @@ void ImGuiPannel::Pannel() {
             ChangeLog::Visible() = !ChangeLog::Visible();
         if (ChangeLog::Visible())
             ChangeLog::Draw();
+        mBehaviourEditor->ShowBehaviourEditor();
         drawConsole();
         Options();
         mHierarchy->Draw();

@@ -4,6 +4,7 @@
 #include "core/MessageBox.h"
 
 class ContentBrowserPannel;
+class BehaviourEditorPannel;
 class ECS;
 class HierarchyPannel;
 class ECSArchetype;
@@ -34,6 +35,8 @@ public:
 
     ContentBrowserPannel* GetContentBrowser() { return mContentBrowser; }
     SceneViewPannel* GetSceneViewPannel() { return mSceneView; }
+    // The one behaviour-tree graph of the editor (the tree inspector's "Edit" fills it).
+    BehaviourEditorPannel* GetBehaviourEditor() { return mBehaviourEditor; }
     IEngine* GetEngine() const { return mEngine; }
     unsigned GameViewTexture() const { return mGameViewTexture; }
     ECS* EditECS() const { return mEditECS; }
@@ -71,6 +74,7 @@ private:
     ContentBrowserPannel* mContentBrowser = nullptr;
     SceneViewPannel* mSceneView = nullptr;
     HierarchyPannel* mHierarchy = nullptr;
+    BehaviourEditorPannel* mBehaviourEditor = nullptr;
     unsigned mGameViewTexture = 0;
     float mSaveTimer = 0.0f;
     ECS* mEditECS = nullptr;

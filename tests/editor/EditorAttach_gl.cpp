@@ -80,6 +80,7 @@ TEST(EditorAttach, GraveKeyAttachesTheEditorOverTheRunningGame) {
     EXPECT_TRUE(Drawn("Sceneview"));
     EXPECT_TRUE(Drawn("Layers"));
     EXPECT_TRUE(Drawn("Scene Hierarchy"));
+    EXPECT_TRUE(Drawn("Behaviour Editor"));
     // The attach warning is the first message box shown.
     EXPECT_TRUE(Drawn("WARNING"));
 
