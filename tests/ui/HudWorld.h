@@ -7,6 +7,7 @@
 #include <rapidjson/document.h>
 
 #include "../graphics/SpriteTestWorld.h"
+#include "HudLayers.h"
 #include "core/QWEngine.h"
 #include "ecs/ECS.h"
 #include "ecs/Transform.h"
@@ -57,33 +58,11 @@ public:
         testing::internal::GetCapturedStdout();
     }
 
-    Scene* Layer(const std::string& name, bool mainGame) {
-        auto* layer = new Scene();
-        layer->AddName(name);
-        layer->mActive = true;
-        layer->mMainGame = mainGame;
-        scenes.AddScene(layer);
-        return layer;
-    }
-
-    // A named entity of the layer, listed live and active.
-    unsigned Entity(Scene* layer, const std::string& name) {
-        ECS& store = *layer->GetECS();
-        const unsigned id = store.EManager().Create();
-        store.EManager().Add(id, name, "");
-        return id;
-    }
-    // Adds a T to the entity and reads it from the JSON text.
+    Scene* Layer(const std::string& name, bool mainGame) { return AddLayer(scenes, name, mainGame); }
+    unsigned Entity(Scene* layer, const std::string& name) { return AddEntity(layer, name); }
     template <class T>
     T& Add(Scene* layer, unsigned id, const std::string& json = "{}") {
-        ECS& store = *layer->GetECS();
-        store.EManager().Add(id, "", T::TypeName());
-        T& component = store.AddComponent<T>(id);
-        rapidjson::Document doc;
-        doc.Parse(json.c_str());
-        EXPECT_FALSE(doc.HasParseError()) << json;
-        component.Read(doc);
-        return component;
+        return AddComponent<T>(layer, id, json);
     }
     template <class T>
     T& Get(Scene* layer, unsigned id) {
