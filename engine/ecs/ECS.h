@@ -34,6 +34,10 @@ public:
     // The entity's component of that type; null when no manager has the name or the entity lacks it.
     Component* GetComponent(std::string_view typeName, unsigned id);
     IComponentManager* GetIComponentManager(std::string_view typeName) const;
+    // The manager of a type index (ComponentTypes); null when this store has none.
+    IComponentManager* ManagerOfType(std::uint32_t typeIndex) const {
+        return typeIndex < mByType.size() ? mByType[typeIndex] : nullptr;
+    }
     Entity GetEntity(std::string name);
 
     void RemoveComponentFrommanager(unsigned id, std::string_view typeName);
@@ -141,10 +145,6 @@ private:
     void RebuildChildren(unsigned id, ECS& source, unsigned sourceId);
     void RemoveEveryComponent(unsigned id);
     void AddManager(std::unique_ptr<IComponentManager> manager, size_t typeIndex);
-    // The manager of a type index; null when this store has none.
-    IComponentManager* ManagerOfType(std::uint32_t typeIndex) const {
-        return typeIndex < mByType.size() ? mByType[typeIndex] : nullptr;
-    }
     struct TypeList;
 
     ThreadPool mPool;

@@ -36,6 +36,9 @@
 #include "graphics/Sprite.h"
 #include "graphics/TileLight.h"
 #include "particles/ParticleEmitter.h"
+#include "ui/StatBar.h"
+#include "ui/TextManager.h"
+#include "ui/UIDisplay.h"
 #include "world/CharacterController.h"
 #include "world/Collider.h"
 #include "world/ColliderEnvironment.h"
@@ -97,6 +100,9 @@ void QWComponentFactory::Init() {
     RegisterComponent<ShieldPool>();
     RegisterComponent<AmmoPool>();
     RegisterComponent<BehaviourPlayer>();
+    RegisterComponent<StatBar>();
+    RegisterComponent<TextManager>();
+    RegisterComponent<UIDisplay>();
 }
 
 void QWComponentFactory::Update() {}

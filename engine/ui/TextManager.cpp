@@ -1,0 +1,152 @@
+#include "ui/TextManager.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "core/JsonHelper.h"
+#include "core/QWEngine.h"
+#include "core/SaveFile.h"
+#include "ecs/ECS.h"
+#include "ecs/Transform.h"
+#include "graphics/QWGfx.h"
+#include "graphics/QWMeshManager.h"
+#include "graphics/QWSpriteSourceManager.h"
+#include "graphics/Sprite.h"
+#include "ui/WriterFormat.h"
+
+namespace {
+
+constexpr int kSheetCols = 16;
+constexpr int kSheetRows = 6;
+constexpr int kFirstCode = 32;
+constexpr int kLastCode = 127;
+
+glm::mat4 Move(float x, float y) { return glm::translate(glm::mat4(1.0f), glm::vec3(x, y, 0.0f)); }
+
+} // namespace
+
+TextManager& TextManager::operator=(const TextManager& other) {
+    mOffset = other.mOffset;
+    mScale = other.mScale;
+    mTint = other.mTint;
+    mSpriteSource = other.mSpriteSource;
+    mMesh = other.mMesh;
+    mText = other.mText;
+    return *this;
+}
+
+bool TextManager::operator==(const TextManager& other) const {
+    return mText == other.mText && mOffset == other.mOffset && mScale == other.mScale && mTint == other.mTint &&
+           mSpriteSource == other.mSpriteSource && mMesh == other.mMesh;
+}
+
+void TextManager::Read(rapidjson::Value& object) {
+    if (JsonHelper::Has(object, "Offset"))
+        mOffset = readVector(GetMemberValue(object, "Offset"));
+    if (JsonHelper::Has(object, "Scale"))
+        mScale = readVector(GetMemberValue(object, "Scale"));
+    if (JsonHelper::Has(object, "Tint"))
+        mTint = readVec4(GetMemberValue(object, "Tint"));
+    mText = JsonHelper::GetString(object, "Text", mText);
+}
+
+void TextManager::Write(rapidjson::PrettyWriter<rapidjson::StringBuffer>& writer) const {
+    writer.StartObject();
+    writer.Key("type");
+    writer.String("TextManager");
+    WriteFloats(writer, "Offset", glm::value_ptr(mOffset), 2, "TextManager");
+    WriteFloats(writer, "Scale", glm::value_ptr(mScale), 2, "TextManager");
+    WriteFloats(writer, "Tint", glm::value_ptr(mTint), 4, "TextManager");
+    if (!mText.empty()) {
+        writer.Key("Text");
+        writer.String(mText.c_str(), static_cast<rapidjson::SizeType>(mText.size()));
+    }
+    writer.EndObject();
+}
+
+void TextManager::Init() {
+    if (auto* sources = QWEngine::Instance().Get<QWSpriteSourceManager>())
+        mSpriteSource = sources->GetSpriteSource("Font_Sheet", kSheetCols, kSheetRows);
+    if (auto* meshes = QWEngine::Instance().Get<QWMeshManager>())
+        mMesh = meshes->GetMesh(kSheetCols, kSheetRows);
+}
+
+void TextManager::UpdateText(std::string_view text) {
+    if (mText != text)
+        mText.assign(text.data(), text.size());
+}
+
+int TextManager::GlyphFrame(char c) {
+    const int code = static_cast<unsigned char>(c);
+    return code >= kFirstCode && code <= kLastCode ? code - kFirstCode : -1;
+}
+
+void TextManager::Draw() const {
+    if (mText.empty())
+        return;
+    ECS* ecs = ParentECS();
+    if (ecs == nullptr)
+        return;
+    auto* sprites = ecs->FindComponentManager<Sprite>();
+    auto* transforms = ecs->FindComponentManager<Transform>();
+    const Sprite* sprite = sprites != nullptr ? sprites->Find(ID()) : nullptr;
+    Transform* transform = transforms != nullptr ? transforms->Find(ID()) : nullptr;
+    auto* gfx = QWEngine::Instance().Get<QWGfx>();
+    if (sprite == nullptr || transform == nullptr || gfx == nullptr)
+        return;
+
+    // Lines and the longest line's length.
+    std::size_t lines = 1;
+    std::size_t longest = 0;
+    std::size_t run = 0;
+    for (char c : mText) {
+        if (c == '\n') {
+            ++lines;
+            run = 0;
+        } else {
+            longest = std::max(longest, ++run);
+        }
+    }
+    const float sx = mScale.x;
+    const float sy = mScale.y;
+
+    Transform block(*transform);
+    block.Translation() = vector2D(transform->Translation().x + mOffset.x,
+                                   transform->Translation().y + static_cast<float>(lines + 1) * mOffset.y);
+    block.Scale() = vector2D(sx, sy);
+    glm::mat4 glyph = Move(-0.25f * sx * static_cast<float>(longest), 0.0f) * block.Matrix2D();
+    glm::vec2 step(0.5f * sx, 0.0f);
+
+    RenderData data;
+    data.spriteSource = mSpriteSource;
+    data.mesh = mMesh;
+    data.tint = mTint;
+    data.drawOrder = sprite->GetDrawOrder();
+    data.transparent = sprite->Transparent();
+    data.uiLayer = sprite->GetUILayer();
+    data.depthOffset = sprite->GetDrawDepthOffset();
+    data.isUI = sprite->GetIsUI();
+    data.lit = false;
+
+    int sinceBreak = 0;
+    for (char c : mText) {
+        ++sinceBreak;
+        if (c == '\n') {
+            // Back to the line's start, two glyph heights down.
+            step += glm::vec2(-(2.0f / 3.0f) * sx * static_cast<float>(sinceBreak), -2.0f * sy);
+            sinceBreak = 0;
+        } else {
+            const int frame = GlyphFrame(c);
+            if (frame >= 0) {
+                data.model = glyph;
+                data.frame = frame;
+                gfx->AddRenderCall(data);
+            }
+            step = glm::vec2((2.0f / 3.0f) * sx, 0.0f);
+        }
+        glyph = Move(step.x, step.y) * glyph;
+    }
+}

@@ -1,0 +1,67 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+#include <rapidjson/document.h>
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+
+#include "ecs/Component.h"
+
+class Mesh;
+class SpriteSource;
+
+// Draws a text as a row of glyph quads cut from the "Font_Sheet" sheet (16 by 6 frames holding the
+// codes 32 to 127, row by row). A glyph advances two thirds of its width; "\n" returns to the line's
+// start two glyph heights lower. The entity's Sprite gives the draw order, layer and UI flag.
+class TextManager : public Component {
+public:
+    explicit TextManager(unsigned entityId) : Component(entityId) {}
+    // Every field, the entity id and the manager included.
+    TextManager(const TextManager& other) = default;
+    // Every field; the entity id and the manager stay.
+    TextManager& operator=(const TextManager& other);
+    // Text, offset, scale, tint, sprite sheet and mesh.
+    bool operator==(const TextManager& other) const;
+
+    static std::string_view TypeName() { return "TextManager"; }
+    std::string_view Name() const override { return TypeName(); }
+    Component* Clone() const { return new TextManager(*this); }
+    // After the components of lower priority: the text lies over its entity's sprite.
+    int Priority() const override { return 2; }
+
+    // "Offset", "Scale" (two numbers, else zeros), "Tint" (four numbers, else zeros), "Text".
+    void Read(rapidjson::Value& object) override;
+    // "Text" only when there is one.
+    void Write(rapidjson::PrettyWriter<rapidjson::StringBuffer>& writer) const;
+    // Fetches the font sheet and its mesh.
+    void Init() override;
+    // Queues one quad per drawable character; nothing without the entity's Sprite and Transform.
+    void Draw() const override;
+
+    // Text origin relative to the entity's translation.
+    const glm::vec2& Offset() const { return mOffset; }
+    void Offset(glm::vec2 offset) { mOffset = offset; }
+    // Glyph quad size in world units; also sets the spacing.
+    const glm::vec2& Scale() const { return mScale; }
+    void Scale(glm::vec2 scale) { mScale = scale; }
+    const glm::vec4& Tint() const { return mTint; }
+    void Tint(glm::vec4 tint) { mTint = tint; }
+    std::string_view Text() const { return mText; }
+    // Replaces the text when it differs.
+    void UpdateText(std::string_view text);
+
+    // The sheet frame of a character: code - 32; -1 for a code outside 32..127, which draws nothing
+    // and advances like a space.
+    static int GlyphFrame(char c);
+
+private:
+    glm::vec2 mOffset{0.0f, 0.0f};
+    glm::vec2 mScale{0.0f, 0.0f};
+    glm::vec4 mTint{1.0f, 1.0f, 1.0f, 1.0f};
+    SpriteSource* mSpriteSource = nullptr;
+    Mesh* mMesh = nullptr;
+    std::string mText;
+};
