@@ -36,6 +36,7 @@
 #include "world/Sight.h"
 #include "world/Tilemap.h"
 #include "world/Tileset.h"
+#include "ui/Button.h"
 
 // The order follows the table of component types; each component family adds its own rows in place.
 void QWComponentFactory::Init() {
@@ -73,6 +74,7 @@ void QWComponentFactory::Init() {
     RegisterComponent<ShieldPool>();
     RegisterComponent<AmmoPool>();
     RegisterComponent<BehaviourPlayer>();
+    RegisterComponent<Button>();
 }
 
 void QWComponentFactory::Update() {}
