@@ -3,7 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "ShippedWorld.h"
+#include "../core/ScriptedInputBackend.h"
+#include "core/EventList.h"
+#include "support/ShippedLevel.h"
+#include "ui/QWMenuManager.h"
 #include "audio/QWSound.h"
 #include "ecs/ECS.h"
 #include "ecs/Transform.h"
@@ -12,23 +15,24 @@
 #include "ui/Button.h"
 #include "ui/ButtonFunction.h"
 
-using namespace menutest;
-
 namespace {
 
 constexpr int kEscape = 256;
 
-// Level One as shipped, with a cursor entity added to its "Pause Menu" layer. Step runs a whole
-// frame: the input snapshot, the menu manager and the scene manager with the layers.
-struct PausedLevel : ShippedWorld {
+// Level One as shipped, reached through the load screen, with the menu manager, scripted input and
+// a cursor entity added to the "Pause Menu" layer. Step runs a whole frame: the input snapshot, the
+// menu manager, then the scene manager with the layers.
+struct PausedLevel : qwtest::InputFixtureBase {
     PausedLevel() {
         ButtonFunction::Init();
         QWSound::ResetForTests();
-        Start();
+        QWEngine::Instance().Add(&menus, QWMenuManager::Name());
+        level.Load("Level One");
         testing::internal::CaptureStdout();
-        Load("Level One");
+        menus.Init();
         testing::internal::GetCapturedStdout();
-        pause = scenes.GetScene("Pause Menu");
+        EventList::ResumeGameEvent().Subscribe([this](int value) { resumes.push_back(value); }, "PausedLevelResume");
+        pause = level.scenes.GetScene("Pause Menu");
         if (pause == nullptr)
             return;
         auto cursor = scenetest::Parse(R"({"name": "Cursor", "components": [
@@ -37,21 +41,44 @@ struct PausedLevel : ShippedWorld {
             {"type": "Collider", "cType": 2, "cRidgidBody": 1, "Width": 8, "Height": 8, "Active": true}]})");
         cursorId = Scene::ReadObject(cursor, pause->GetECS(), pause->GetArchetypeECS(), "Cursor");
     }
-    ~PausedLevel() { QWSound::ResetForTests(); }
+    ~PausedLevel() {
+        EventList::ResumeGameEvent().Unsubscribe("PausedLevelResume");
+        menus.Shutdown();
+        QWSound::ResetForTests();
+    }
 
     void Step(const std::function<void()>& poll = {}) {
-        Frame(poll);
-        scenes.Update();
+        Input::Update();
+        QWControllerInput::Update();
+        if (poll)
+            poll();
+        menus.Update();
+        level.Frame();
+    }
+    void Settle() {
+        for (int i = 0; i < 100 && !menus.MenuSwitchCooldownFinished(); ++i)
+            Step();
+    }
+    void Press(int key) {
+        Step([&] { backend.keys.insert(key); });
+        Step([&] { backend.keys.erase(key); });
     }
     void PauseGame() {
         Settle();
         Press(kEscape);
     }
+    // The names of the active layers, in list order.
+    std::vector<std::string> Shown() {
+        std::vector<std::string> names;
+        for (Scene* layer : level.scenes.GetSceneList())
+            if (layer->mActive)
+                names.push_back(layer->GetName());
+        return names;
+    }
     unsigned Named(const std::string& name) { return pause->GetECS()->EManager().GetIDByName(name); }
     Transform& TransformOf(const std::string& name) { return pause->GetECS()->GetComponent<Transform>(Named(name)); }
-    void CursorOn(const std::string& name) {
-        pause->GetECS()->GetComponent<Transform>(cursorId).Translation() = TransformOf(name).Translation();
-    }
+    void CursorAt(const vector2D& place) { pause->GetECS()->GetComponent<Transform>(cursorId).Translation() = place; }
+    void CursorOn(const std::string& name) { CursorAt(TransformOf(name).Translation()); }
     // Mouse down on one frame and up on the next, over the button.
     void Click(const std::string& name) {
         CursorOn(name);
@@ -59,6 +86,9 @@ struct PausedLevel : ShippedWorld {
         Step([&] { backend.buttons.erase(0); });
     }
 
+    qwtest::ShippedLevel level;
+    QWMenuManager menus;
+    std::vector<int> resumes;
     Scene* pause = nullptr;
     unsigned cursorId = 0;
 };
@@ -88,7 +118,7 @@ TEST(ShippedPauseMenu, HoverAndHoldShowOnTheWoodenButtons) {
         EXPECT_EQ(QWSound::CountPosted("PLAY_RELEASE_WOOD_LOWER", 1), 1u) << name;
         EXPECT_EQ(button.ButtonState("Hold"), Button::Active) << name;
 
-        level.pause->GetECS()->GetComponent<Transform>(level.cursorId).Translation() = vector2D(5000.0f, 0.0f);
+        level.CursorAt(vector2D(5000.0f, 0.0f));
         level.Step([&] { level.backend.buttons.erase(0); });
         level.Step();
         level.Step();
@@ -124,8 +154,8 @@ TEST(ShippedPauseMenu, ButtonsResumeOpenSettingsAndLeave) {
     level.PauseGame();
     level.Settle();
     level.Click("MainMenuButton");
-    EXPECT_TRUE(level.scenes.SwitchPending());
-    EXPECT_EQ(level.scenes.SwitchTarget(), "Main Menu");
+    EXPECT_TRUE(level.level.scenes.SwitchPending());
+    EXPECT_EQ(level.level.scenes.SwitchTarget(), "Main Menu");
     EXPECT_FALSE(level.menus.PauseMenuActive());
     EXPECT_EQ(level.menus.CurrentMenu(), "Settings Menu");
     EXPECT_EQ(QWSound::CountPosted("PLAY_RELEASE_WOOD_BACK", 1), 1u);
