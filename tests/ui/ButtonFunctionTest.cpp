@@ -8,6 +8,7 @@
 #include "core/EventList.h"
 #include "core/QWControlsManager.h"
 #include "core/QWOptions.h"
+#include "graphics/Animation.h"
 #include "graphics/Sprite.h"
 #include "ui/ButtonFunctionList.h"
 #include "world/Collider.h"
@@ -127,6 +128,42 @@ TEST(ButtonFunctions, OneFrameChangesComeAndGo) {
         EXPECT_EQ(transform.Translation().x, 0.0f) << c.function;
         EXPECT_EQ(sprite.GetTint(), plain) << c.function;
         EXPECT_EQ(sprite.FrameIndex(), 0u) << c.function;
+    }
+}
+
+// The lasting changes: the animation runs while the cursor stays and stops, back on frame 0, in the
+// second update after it has left. The chains also swing with their sound, started once and stopped
+// on leaving (the active sound's stop and the explicit stop on the entity's own sound object).
+TEST(ButtonFunctions, AnimationRunsUntilTheCursorHasLeft) {
+    struct Case {
+        const char* function;
+        size_t swings, stops;
+    };
+    for (const Case& c : {Case{"ToHoverFrame", 0, 0}, Case{"ChainsToHoverFrame", 1, 2}}) {
+        ButtonWorld world;
+        world.Load(std::string(R"({"name": "Chain", "components": [
+            {"type": "Transform", "ScaleX": 100, "ScaleY": 300}, {"type": "Sprite", "Cols": 4},
+            {"type": "Animation"}, {"type": "Audio"},
+            {"type": "Collider", "cType": 2, "cRidgidBody": 0, "Width": 100, "Height": 300, "Active": true},
+            {"type": "Button", "OnHover": ")") + c.function + "\"}]}");
+        Animation& animation = world.ecs->GetComponent<Animation>(world.Named("Chain"));
+        Sprite& sprite = world.ecs->GetComponent<Sprite>(world.Named("Chain"));
+        animation.Play(4, 0.05f, true, 0, false, false);
+        animation.Pause();
+        world.CursorAt(0.0f);
+        for (int i = 0; i < 20; ++i)
+            world.Frame();
+        EXPECT_TRUE(animation.IsRunning()) << c.function;
+        EXPECT_EQ(QWSound::CountPosted("PLAY_HOVER_CHAIN_SWING"), c.swings) << c.function;
+        world.CursorAway();
+        world.Frame();
+        EXPECT_TRUE(animation.IsRunning()) << c.function;
+        EXPECT_EQ(QWSound::CountPosted("STOP_HOVER_CHAIN_SWING"), 0u) << c.function;
+        world.Frame();
+        EXPECT_FALSE(animation.IsRunning()) << c.function;
+        EXPECT_EQ(sprite.FrameIndex(), 0u) << c.function;
+        EXPECT_EQ(QWSound::CountPosted("STOP_HOVER_CHAIN_SWING"), c.stops) << c.function;
+        EXPECT_EQ(QWSound::CountPosted("PLAY_HOVER_CHAIN_SWING"), c.swings) << c.function;
     }
 }
 
