@@ -8,23 +8,23 @@
 #include "ecs/Owner.h"
 #include "ecs/Tag.h"
 #include "ecs/Transform.h"
-#include "game/player/BehaviourPlayer.h"
-#include "game/pools/AmmoPool.h"
-#include "game/pools/HealthPool.h"
-#include "game/pools/ManaPool.h"
-#include "game/pools/ShieldPool.h"
-#include "game/pools/StaggerPool.h"
 #include "editor/Script.h"
-#include "game/level/BehaviourCheckpoint.h"
-#include "game/level/BehaviourExitDoor.h"
-#include "game/level/BehaviourShadow.h"
-#include "game/level/BehaviourStub.h"
 #include "game/audio/BehaviourAudioTrigger.h"
 #include "game/audio/BehaviourBackgroundAudio.h"
 #include "game/camera/BehaviourBackdrop.h"
 #include "game/camera/BehaviourCamera.h"
 #include "game/camera/BehaviourParallax.h"
 #include "game/camera/BehaviourScreenShake.h"
+#include "game/level/BehaviourCheckpoint.h"
+#include "game/level/BehaviourExitDoor.h"
+#include "game/level/BehaviourShadow.h"
+#include "game/level/BehaviourStub.h"
+#include "game/player/BehaviourPlayer.h"
+#include "game/pools/AmmoPool.h"
+#include "game/pools/HealthPool.h"
+#include "game/pools/ManaPool.h"
+#include "game/pools/ShieldPool.h"
+#include "game/pools/StaggerPool.h"
 #include "game/screens/BehaviourCredits.h"
 #include "game/screens/BehaviourCursor.h"
 #include "game/screens/BehaviourFade.h"
@@ -36,6 +36,7 @@
 #include "graphics/Sprite.h"
 #include "graphics/TileLight.h"
 #include "particles/ParticleEmitter.h"
+#include "ui/Button.h"
 #include "ui/StatBar.h"
 #include "ui/TextManager.h"
 #include "ui/UIDisplay.h"
@@ -103,6 +104,7 @@ void QWComponentFactory::Init() {
     RegisterComponent<StatBar>();
     RegisterComponent<TextManager>();
     RegisterComponent<UIDisplay>();
+    RegisterComponent<Button>();
 }
 
 void QWComponentFactory::Update() {}

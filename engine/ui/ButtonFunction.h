@@ -14,7 +14,8 @@ public:
     static ButtonFunction& Instance();
     ButtonFunction& operator=(const ButtonFunction&) { return *this; }
 
-    // Registers the button functions; called once by the engine before the modules load.
+    // Registers the button functions once; called by the engine before the modules load (later
+    // calls find them registered and add nothing).
     static void Init();
     static void Shutdown() {}
 

@@ -6,45 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "MenuWorld.h"
+#include "ShippedWorld.h"
 #include "ecs/ECS.h"
-#include "scene/QWComponentFactory.h"
-#include "scene/QWEntityFactory.h"
 #include "scene/ScenePackage.h"
 
 using namespace menutest;
 
 namespace {
-
-// The menu manager over the game's own Data folder, with the factories that reading layers needs.
-struct ShippedWorld : MenuWorld {
-    ShippedWorld() {
-        components.Init();
-        QWEngine::Instance().Add(&components, QWComponentFactory::Name());
-        QWEngine::Instance().Add(&entities, QWEntityFactory::Name());
-        testing::internal::CaptureStdout();
-        entities.Init();
-        testing::internal::GetCapturedStdout();
-    }
-    ~ShippedWorld() { scenes.Shutdown(); }
-
-    void Load(const std::string& package) {
-        scenes.SwitchScene(package, false, -1.0f);
-        scenes.LoadScene("");
-    }
-    // The names of the active layers, in list order.
-    std::vector<std::string> Shown() {
-        std::vector<std::string> names;
-        for (Scene* layer : scenes.GetSceneList())
-            if (layer->mActive)
-                names.push_back(layer->GetName());
-        return names;
-    }
-
-    qwtest::ScopedCwd source{qwtest::SourceDir()};
-    QWComponentFactory components;
-    QWEntityFactory entities;
-};
 
 void Collect(const MenuLayout::MenuNode* node, std::set<std::string>& layers) {
     for (const std::string* name : {&node->mainLayerName, &node->backdropName})
@@ -70,7 +38,7 @@ TEST(ShippedMenus, TheMenuFolderHoldsTheSettingsAndPauseMenus) {
               "Settings Menu[Settings Menu|Menu Backdrop](Audio Menu[Audio Menu|Menu Backdrop],"
               "Graphics Menu[Graphics Menu|Menu Backdrop],Input Menu[Input Menu|Menu Backdrop]("
               "Keyboard Menu[Keyboard Menu|Menu Backdrop],Controller Menu[Controller Menu|Menu Backdrop]))");
-    EXPECT_EQ(Outline(world.menus.GetMenu("Pause Menu")->FirstNode()), "Pause Menu[Pause Menu|]");
+    EXPECT_EQ(Outline(world.menus.GetMenu("Pause Menu")->FirstNode()), "Pause Menu[Pause Menu|](Settings Menu[Settings Menu|Menu Backdrop])");
     EXPECT_EQ(world.menus.CurrentNode(), "Settings Menu");
 }
 

@@ -1,0 +1,41 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "MenuWorld.h"
+#include "scene/QWComponentFactory.h"
+#include "scene/QWEntityFactory.h"
+
+namespace menutest {
+
+// The menu manager over the game's own Data folder, with the factories that reading layers needs.
+struct ShippedWorld : MenuWorld {
+    ShippedWorld() {
+        components.Init();
+        QWEngine::Instance().Add(&components, QWComponentFactory::Name());
+        QWEngine::Instance().Add(&entities, QWEntityFactory::Name());
+        testing::internal::CaptureStdout();
+        entities.Init();
+        testing::internal::GetCapturedStdout();
+    }
+    ~ShippedWorld() { scenes.Shutdown(); }
+
+    void Load(const std::string& package) {
+        scenes.SwitchScene(package, false, -1.0f);
+        scenes.LoadScene("");
+    }
+    // The names of the active layers, in list order.
+    std::vector<std::string> Shown() {
+        std::vector<std::string> names;
+        for (Scene* layer : scenes.GetSceneList())
+            if (layer->mActive)
+                names.push_back(layer->GetName());
+        return names;
+    }
+
+    qwtest::ScopedCwd source{qwtest::SourceDir()};
+    QWComponentFactory components;
+    QWEntityFactory entities;
+};
+
+} // namespace menutest
