@@ -8,7 +8,9 @@
 #include "ecs/Owner.h"
 #include "ecs/Tag.h"
 #include "ecs/Transform.h"
+#include "game/enemy/BehaviourEnemy.h"
 #include "game/player/BehaviourPlayer.h"
+#include "game/player/MeleeFoe.h"
 #include "game/pools/AmmoPool.h"
 #include "game/pools/HealthPool.h"
 #include "game/pools/ManaPool.h"
@@ -73,6 +75,8 @@ void QWComponentFactory::Init() {
     RegisterComponent<ShieldPool>();
     RegisterComponent<AmmoPool>();
     RegisterComponent<BehaviourPlayer>();
+    RegisterComponent<BehaviourEnemy>();
+    MeleeFoes::Add(&BehaviourEnemy::FindMeleeFoe);
 }
 
 void QWComponentFactory::Update() {}
