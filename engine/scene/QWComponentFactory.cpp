@@ -8,6 +8,8 @@
 #include "ecs/Owner.h"
 #include "ecs/Tag.h"
 #include "ecs/Transform.h"
+#include "game/effects/BehaviourRadialForce.h"
+#include "game/effects/BehaviourRideAlong.h"
 #include "game/enemy/BehaviourEnemy.h"
 #include "game/player/BehaviourPlayer.h"
 #include "game/player/MeleeFoe.h"
@@ -77,6 +79,8 @@ void QWComponentFactory::Init() {
     RegisterComponent<BehaviourPlayer>();
     RegisterComponent<BehaviourEnemy>();
     MeleeFoes::Add(&BehaviourEnemy::FindMeleeFoe);
+    RegisterComponent<BehaviourRadialForce>();
+    RegisterComponent<BehaviourRideAlong>();
 }
 
 void QWComponentFactory::Update() {}
