@@ -204,4 +204,19 @@ TEST_F(Intake, ABossShieldSoaksTheBeamWithoutDoubling) {
     EXPECT_FLOAT_EQ(Health(), 80.0f);
 }
 
+TEST(IntakeFaults, AShieldWithoutHealthIsReportedOnceAndTheHitStillLands) {
+    EnemyWorld world;
+    const unsigned id = world.MakeEnemy(0.0f, 0.0f, EnemyWorld::kTuning, true);
+    world.ecs.GetComponentManager<HealthPool>()->Remove(id);
+    world.ecs.EManager().RemoveComponentFromList(id, HealthPool::TypeName());
+    world.Get<StaggerPool>(id).PoolCurr() = 0.0f;
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 3; ++i)
+        world.Enemy(id).TakeAttack(BehaviourUnit::AttackData{BehaviourUnit::Fire, 10.0f, 10.0f, 0.0f});
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("has a ShieldPool but no HealthPool"), std::string::npos) << out;
+    EXPECT_EQ(out.find("has a ShieldPool"), out.rfind("has a ShieldPool")) << out;
+    EXPECT_FLOAT_EQ(world.Get<StaggerPool>(id).PoolCurr(), 30.0f);
+}
+
 } // namespace
