@@ -15,11 +15,15 @@
 #include "game/camera/BehaviourCamera.h"
 #include "game/camera/BehaviourParallax.h"
 #include "game/camera/BehaviourScreenShake.h"
+#include "game/effects/BehaviourRadialForce.h"
+#include "game/effects/BehaviourRideAlong.h"
+#include "game/enemy/BehaviourEnemy.h"
 #include "game/level/BehaviourCheckpoint.h"
 #include "game/level/BehaviourExitDoor.h"
 #include "game/level/BehaviourShadow.h"
 #include "game/level/BehaviourStub.h"
 #include "game/player/BehaviourPlayer.h"
+#include "game/player/MeleeFoe.h"
 #include "game/pools/AmmoPool.h"
 #include "game/pools/HealthPool.h"
 #include "game/pools/ManaPool.h"
@@ -105,6 +109,10 @@ void QWComponentFactory::Init() {
     RegisterComponent<TextManager>();
     RegisterComponent<UIDisplay>();
     RegisterComponent<Button>();
+    RegisterComponent<BehaviourEnemy>();
+    MeleeFoes::Add(&BehaviourEnemy::FindMeleeFoe);
+    RegisterComponent<BehaviourRadialForce>();
+    RegisterComponent<BehaviourRideAlong>();
 }
 
 void QWComponentFactory::Update() {}
