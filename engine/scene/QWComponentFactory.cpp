@@ -8,6 +8,12 @@
 #include "ecs/Owner.h"
 #include "ecs/Tag.h"
 #include "ecs/Transform.h"
+#include "game/ability/BehaviourAbility.h"
+#include "game/ability/BehaviourArrow.h"
+#include "game/ability/BehaviourFireball.h"
+#include "game/ability/BehaviourLightning.h"
+#include "game/ability/BehaviourWisp.h"
+#include "game/ability/BehaviourWispVolley.h"
 #include "game/player/BehaviourPlayer.h"
 #include "game/pools/AmmoPool.h"
 #include "game/pools/HealthPool.h"
@@ -73,6 +79,12 @@ void QWComponentFactory::Init() {
     RegisterComponent<ShieldPool>();
     RegisterComponent<AmmoPool>();
     RegisterComponent<BehaviourPlayer>();
+    RegisterComponent<BehaviourAbility>();
+    RegisterComponent<BehaviourFireball>();
+    RegisterComponent<BehaviourLightning>();
+    RegisterComponent<BehaviourWisp>();
+    RegisterComponent<BehaviourWispVolley>();
+    RegisterComponent<BehaviourArrow>();
 }
 
 void QWComponentFactory::Update() {}
