@@ -9,6 +9,7 @@
 #include "ecs/ECS.h"
 #include "ecs/Transform.h"
 #include "game/level/BehaviourCheckpoint.h"
+#include "game/player/BehaviourPlayer.h"
 #include "scene/QWSceneManager.h"
 #include "scene/Scene.h"
 
@@ -102,6 +103,12 @@ void QWCheckpointManager::RestartToCheckpoint(int) {
         }
         target = glm::vec2(marker->Translation().x, marker->Translation().y);
     }
+    if (auto* behaviour = Find<BehaviourPlayer>(ecs, player))
+        behaviour->SetElement(mLastElement >= BehaviourUnit::Powerless && mLastElement <= BehaviourUnit::Flare
+                                  ? static_cast<BehaviourUnit::Elements>(mLastElement)
+                                  : BehaviourUnit::Powerless);
+    else
+        std::cout << "Restart to checkpoint: \"Player\" has no BehaviourPlayer; its element stays" << std::endl;
     if (playerTransform != nullptr)
         playerTransform->Translation() = vector2D(target.x, target.y);
 }

@@ -9,6 +9,7 @@
 #include "core/ScriptedInputBackend.h"
 #include "ecs/Tag.h"
 #include "game/level/BehaviourCheckpoint.h"
+#include "game/player/BehaviourPlayer.h"
 #include "graphics/Animator.h"
 #include "graphics/TileLight.h"
 #include "game/level/LevelFixture.h"
@@ -131,6 +132,27 @@ TEST_F(Checkpoints, RestartPutsThePlayerAtTheLastLitCheckpoint) {
         At("Player") = vector2D(5.0f, 5.0f);
         EventList::RestartMainGameEvent().Invoke(1);
         EXPECT_EQ(At("Player"), c.expected) << c.lit.size();
+    }
+}
+
+// The restart gives the player the element the module carries (what the player stored last frame);
+// a carried value that names no element gives Powerless.
+TEST_F(Checkpoints, RestartGivesThePlayerTheCarriedElement) {
+    heroExtras = R"(, {"type": "BehaviourPlayer"})";
+    Load();
+    BehaviourPlayer& player = ecs->GetComponent<BehaviourPlayer>(Named("Player"));
+    const std::pair<int, BehaviourUnit::Elements> cases[] = {
+        {BehaviourUnit::Lightning, BehaviourUnit::Lightning},
+        {BehaviourUnit::Flare, BehaviourUnit::Flare},
+        {7, BehaviourUnit::Powerless},
+    };
+    for (auto [carried, expected] : cases) {
+        player.SetElement(BehaviourUnit::Earth);
+        checkpoints.SetLastElement(carried);
+        testing::internal::CaptureStdout();
+        EventList::RestartMainGameEvent().Invoke(1);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(player.GetElement(), expected) << carried;
     }
 }
 

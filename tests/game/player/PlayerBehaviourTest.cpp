@@ -5,6 +5,8 @@
 #include <rapidjson/document.h>
 
 #include "PlayerWorld.h"
+#include "audio/Audio.h"
+#include "audio/QWSound.h"
 #include "behaviour_tree/BehaviourTree.h"
 #include "core/EventList.h"
 #include "core/Input.h"
@@ -150,7 +152,11 @@ TEST(PlayerBehaviour, SwitchingElementChangesParticlesAndLight) {
         world.Add<ParticleEmitter>(id, R"({"Particle Filename": "PowerlessAura", "Sprite Filename": "GlowSprite"})");
         world.Add<TileLight>(id, R"({"Entry": "Off", "Lights": [{"Name": "Powerless", "Luminosity": 1},
             {"Name": "Fire"}, {"Name": "Earth"}, {"Name": "Lightning"}, {"Name": "Flare"}]})");
+        Audio& audio = world.Add<Audio>(id, R"({"Name": "Hero"})");
         world.ecs.Init();
+        QWSound::ResetForTests();
+        audio.PlayActiveSound("PLAY_HUM", true);
+        audio.PlayActiveSound("PLAY_CHIME", false);
 
         world.Player().SetElement(c.element);
 
@@ -158,6 +164,10 @@ TEST(PlayerBehaviour, SwitchingElementChangesParticlesAndLight) {
         EXPECT_EQ(world.Get<ParticleEmitter>(id).GetParticleFilename(), c.particle);
         EXPECT_EQ(world.Get<ParticleEmitter>(id).GetSpriteFilename(), c.sprite);
         EXPECT_EQ(world.Get<TileLight>(id).CurrentLight(), c.light);
+        // The switch cuts the player's interruptible sounds and forgets the others.
+        EXPECT_EQ(QWSound::CountPosted("STOP_HUM"), 1u);
+        EXPECT_EQ(QWSound::CountPosted("STOP_CHIME"), 0u);
+        EXPECT_TRUE(audio.ActiveSounds().empty());
         // Only the switch to Fire spawns its one-shot effect on the player: one more entity was made
         // (the store has no layer here, so the effect's archetype stays empty).
         const unsigned next = world.ecs.EManager().Create();

@@ -1,0 +1,97 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "core/Time.h"
+#include "game/QWCheckpointManager.h"
+#include "game/QWLevelManager.h"
+#include "graphics/QWSpriteSourceManager.h"
+#include "graphics/QWTileLightManager.h"
+#include "graphics/Texture.h"
+#include "scene/QWEntityFactory.h"
+#include "scene/QWSceneManager.h"
+#include "scene/SceneFixture.h"
+#include "world/QWNavigationMesh.h"
+#include "world/QWTilesetManager.h"
+
+namespace qwtest {
+
+// A level as the game ships it, run headless in the shipped Data folder: the game's modules in their
+// start-up order, the package reached by a switch through the load screen, then frames of 1/60 s of
+// the scene manager (updates and the collision pass).
+class ShippedLevel {
+public:
+    ShippedLevel() {
+        Texture::SetTaskRunner([](std::function<void()>) {});
+        IEngine& engine = QWEngine::Instance();
+        engine.Add(&sources, QWSpriteSourceManager::Name());
+        engine.Add(&tilesets, QWTilesetManager::Name());
+        engine.Add(&navigation, QWNavigationMesh::Name());
+        engine.Add(&lights, QWTileLightManager::Name());
+        engine.Add(&level, QWLevelManager::Name());
+        engine.Add(&scenes, QWSceneManager::Name());
+        engine.Add(&factory, QWEntityFactory::Name());
+        engine.Add(&checkpoints, QWCheckpointManager::Name());
+        sClock = 0.0;
+        Time::ResetForTests();
+        Time::SetClockSource(&Clock);
+    }
+    ~ShippedLevel() {
+        checkpoints.Shutdown();
+        scenes.Shutdown();
+        scenes.Unload();
+        sources.Shutdown();
+        Texture::SetTaskRunner(nullptr);
+        Time::SetClockSource(nullptr);
+        Time::ResetForTests();
+        delete navigation.GetPolymap();
+        navigation.GetPolymap() = nullptr;
+    }
+    ShippedLevel(const ShippedLevel&) = delete;
+    ShippedLevel& operator=(const ShippedLevel&) = delete;
+
+    // Starts the modules and switches to `package`; what they printed. The main-game layer is then
+    // `Field()`, unless the switch did not finish within 600 frames.
+    std::string Load(const std::string& package) {
+        testing::internal::CaptureStdout();
+        lights.Init();
+        scenes.Init(); // the first package loads before the checkpoint module initialises
+        factory.Init();
+        checkpoints.Init();
+        scenes.SwitchScene(package, false, -1.0f);
+        for (int i = 0; i < 600 && scenes.SwitchPending(); ++i)
+            Frame();
+        frames = 0;
+        return testing::internal::GetCapturedStdout();
+    }
+
+    void Frame() {
+        sClock += 1.0 / 60.0;
+        Time::UpdateDeltaTime();
+        scenes.Update();
+        ++frames;
+    }
+
+    Scene* Field() { return scenes.SwitchPending() ? nullptr : scenes.GetScene("Main Game"); }
+
+    // The component factory, then the shipped Data folder as the working directory.
+    scenetest::SceneWorld world;
+    ScopedCwd cwd{SourceDir()};
+    QWSpriteSourceManager sources;
+    QWTilesetManager tilesets;
+    QWNavigationMesh navigation;
+    QWTileLightManager lights;
+    QWLevelManager level;
+    QWSceneManager scenes;
+    QWEntityFactory factory;
+    QWCheckpointManager checkpoints;
+    int frames = 0; // since the switch finished
+
+private:
+    static double Clock() { return sClock; }
+    static inline double sClock = 0.0;
+};
+
+} // namespace qwtest
