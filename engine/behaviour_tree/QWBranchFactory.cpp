@@ -7,6 +7,13 @@
 #include "behaviour_tree/SelectorBranch.h"
 #include "behaviour_tree/SequenceBranch.h"
 #include "behaviour_tree/Succeeder.h"
+#include "behaviour_tree/player/Action_Player_Climb.h"
+#include "behaviour_tree/player/Action_Player_Dash.h"
+#include "behaviour_tree/player/Action_Player_Dodge.h"
+#include "behaviour_tree/player/Action_Player_DoubleJumping.h"
+#include "behaviour_tree/player/Action_Player_Jumping.h"
+#include "behaviour_tree/player/Action_Player_Land.h"
+#include "behaviour_tree/player/Action_Player_Running.h"
 #include "core/QWEngine.h"
 
 // The order is fixed (the editor's menu lists the names in it); each group of node types adds its
@@ -16,6 +23,13 @@ void QWBranchFactory::Init() {
     Add<SequenceBranch>("SequenceBranch");
     Add<Succeeder>("Succeeder");
     Add<SucceedOnFail>("SucceedOnFail");
+    Add<Action_Player_Running>("Action_Player_Running");
+    Add<Action_Player_Jumping>("Action_Player_Jumping");
+    Add<Action_Player_Dodge>("Action_Player_Dodge");
+    Add<Action_Player_Land>("Action_Player_Land");
+    Add<Action_Player_DoubleJumping>("Action_Player_DoubleJumping");
+    Add<Action_Player_Dash>("Action_Player_Dash");
+    Add<Action_Player_Climb>("Action_Player_Climb");
     Add<Leaf_Timer>("Leaf_Timer");
     Add<Decorator_DelayTimer>("Decorator_DelayTimer");
 }

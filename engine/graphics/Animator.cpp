@@ -245,6 +245,10 @@ Animator::AnimationCycle& Animator::GetAnimationCycle(std::string_view name, std
     return mAnimations.at(ResolveSheet(sheet)).at(std::string(name));
 }
 
+const Animator::AnimationCycle* Animator::FindAnimationCycle(std::string_view name, const std::string& sheet) {
+    return FindCycle(ResolveSheet(sheet), name);
+}
+
 bool Animator::HasCollidingFrames(std::string_view name, unsigned frame, std::string sheet) {
     const AnimationCycle* cycle = FindCycle(ResolveSheet(sheet), name.empty() ? mCurrentAnim : name);
     if (cycle == nullptr)

@@ -63,6 +63,8 @@ public:
     void UpdateFrameDelay(std::string_view name, std::string sheet, float duration);
     // Throws std::out_of_range for an unknown sheet or cycle.
     AnimationCycle& GetAnimationCycle(std::string_view name, std::string sheet = "");
+    // The same cycle, or null for an unknown sheet or cycle.
+    const AnimationCycle* FindAnimationCycle(std::string_view name, const std::string& sheet = "");
     // Whether `frame` is a collision frame of the cycle (the current one for an empty name).
     bool HasCollidingFrames(std::string_view name, unsigned frame, std::string sheet = "");
     // The current cycle's audio frames, or an empty list when `name` is not current.

@@ -9,8 +9,19 @@
 namespace {
 
 // The node types that exist so far, in their fixed place in the registration order.
-const std::vector<std::string> kShipped = {"SelectorBranch", "SequenceBranch", "Succeeder",
-                                           "SucceedOnFail",  "Leaf_Timer",     "Decorator_DelayTimer"};
+const std::vector<std::string> kShipped = {"SelectorBranch",
+                                           "SequenceBranch",
+                                           "Succeeder",
+                                           "SucceedOnFail",
+                                           "Action_Player_Running",
+                                           "Action_Player_Jumping",
+                                           "Action_Player_Dodge",
+                                           "Action_Player_Land",
+                                           "Action_Player_DoubleJumping",
+                                           "Action_Player_Dash",
+                                           "Action_Player_Climb",
+                                           "Leaf_Timer",
+                                           "Decorator_DelayTimer"};
 
 } // namespace
 

@@ -1,0 +1,166 @@
+#include "behaviour_tree/player/PlayerLeaf.h"
+
+#include <algorithm>
+#include <iostream>
+
+#include "audio/Audio.h"
+#include "audio/QWSound.h"
+#include "core/Input.h"
+#include "core/JsonHelper.h"
+#include "core/QWControllerInput.h"
+#include "ecs/Transform.h"
+#include "game/player/BehaviourPlayer.h"
+#include "graphics/Animation.h"
+#include "graphics/Animator.h"
+#include "world/ColliderPlatforming.h"
+#include "world/Physics.h"
+
+namespace {
+
+template <class T>
+bool Need(const Branch& node, T*& out) {
+    out = BranchContext::ComponentOf<T>(node);
+    return out != nullptr;
+}
+
+void ReportWrongType(std::string_view node, const char* key, const char* wanted) {
+    std::cout << "Behaviour tree: " << node << " \"" << key << "\" is not " << wanted << "; it is ignored"
+              << std::endl;
+}
+
+} // namespace
+
+bool PlayerLeaf::Resolve(unsigned needs, PlayerParts& parts) {
+    const char* missing = nullptr;
+    if (!Need(*this, parts.body))
+        missing = "Physics";
+    else if ((parts.player = BranchContext::UnitOf<BehaviourPlayer>(*this)) == nullptr)
+        missing = "BehaviourPlayer unit";
+    else if (!Need(*this, parts.transform))
+        missing = "Transform";
+    else if ((needs & kAnimator) && !Need(*this, parts.animator))
+        missing = "Animator";
+    else if ((needs & kAnimation) && !Need(*this, parts.animation))
+        missing = "Animation";
+    else if ((needs & kCollider) && !Need(*this, parts.collider))
+        missing = "ColliderPlatforming";
+    else if ((needs & kAudio) && !Need(*this, parts.audio))
+        missing = "Audio";
+    if (missing == nullptr) {
+        // Every tick that moves the player has its transform's matrix rebuilt.
+        parts.transform->Scale();
+        return true;
+    }
+    mMissing.Report(*this, missing);
+    return false;
+}
+
+void PlayerLeaf::ReadFloat(const rapidjson::Value& object, const char* key, float& value) const {
+    if (!JsonHelper::Has(object, key))
+        return;
+    if (JsonHelper::IsNumber(object, key))
+        value = JsonHelper::GetFloat(object, key, value);
+    else
+        ReportWrongType(GetName(), key, "a number");
+}
+
+void PlayerLeaf::ReadString(const rapidjson::Value& object, const char* key, std::string& value) const {
+    if (!JsonHelper::Has(object, key))
+        return;
+    if (JsonHelper::IsString(object, key))
+        value = JsonHelper::GetString(object, key, value);
+    else
+        ReportWrongType(GetName(), key, "a string");
+}
+
+namespace PlayerControls {
+
+bool LeftHeld() { return Input::ControlBindDown(QWControlsManager::MoveLeft); }
+bool RightHeld() { return Input::ControlBindDown(QWControlsManager::MoveRight); }
+bool JumpPressed() { return Input::ControlBindPressed(QWControlsManager::Jump); }
+bool DodgePressed() { return Input::ControlBindPressed(QWControlsManager::Dash); }
+float Stick() { return QWControllerInput::AxisValue(0); }
+
+} // namespace PlayerControls
+
+namespace PlayerMoves {
+
+bool Grounded(Physics& body) { return body.GetVerticalDispalcement() == Physics::Grounded; }
+
+void TurnSpriteLeft(Transform& transform) {
+    float& x = transform.Scale().x;
+    if (x < 0.0f)
+        x = -x;
+}
+
+void TurnSpriteRight(Transform& transform) {
+    float& x = transform.Scale().x;
+    if (x > 0.0f)
+        x = -x;
+}
+
+void Face(PlayerParts& parts, bool right) {
+    if (right)
+        TurnSpriteRight(*parts.transform);
+    else
+        TurnSpriteLeft(*parts.transform);
+    parts.player->mFacing = right ? 1 : 0;
+}
+
+void SteerWithStick(PlayerParts& parts, float stick, float airSpeed) {
+    parts.body->Velocity().x = stick * airSpeed;
+    Face(parts, stick > 0.0f);
+}
+
+void PostSound(const char* event) { QWSound::PostEvent(event, QWSound::UniversalGOID()); }
+
+bool HasContact(ColliderPlatforming& collider, int code) {
+    const auto& contacts = collider.GetCollisionRecord().contacts;
+    return std::find(contacts.begin(), contacts.end(), code) != contacts.end();
+}
+
+bool NothingSaved(const vector2D& scale, const vector2D& offset) { return scale.Zero() && offset.Zero(); }
+
+} // namespace PlayerMoves
+
+void JumpLeaf::ReadJump(const rapidjson::Value& value) {
+    ReadFloat(value, "jumpVelocity", mJumpVelocity);
+    ReadFloat(value, "airSpeed", mAirSpeed);
+    ReadString(value, "risingAnim", mRisingAnim);
+    ReadString(value, "fallinAnim", mFallingAnim);
+    ReadString(value, "windupAnim", mWindupAnim);
+    ReadString(value, "spriteSheet", mSpriteSheet);
+}
+
+void JumpLeaf::CopyJumpTo(JumpLeaf& copy) const {
+    copy.mJumpVelocity = mJumpVelocity;
+    copy.mAirSpeed = mAirSpeed;
+    copy.mRisingAnim = mRisingAnim;
+    copy.mFallingAnim = mFallingAnim;
+    copy.mWindupAnim = mWindupAnim;
+    copy.mSpriteSheet = mSpriteSheet;
+}
+
+void ShrinkLeaf::SaveShapeOnce(ColliderPlatforming& collider) {
+    if (!PlayerMoves::NothingSaved(mSavedScale, mSavedOffset))
+        return;
+    mSavedScale = collider.Scale();
+    mSavedOffset = collider.Offset();
+}
+
+void ShrinkLeaf::Shrink(ColliderPlatforming& collider) const {
+    collider.SetCollisionscale(mSmallScale);
+    collider.SetCollisionOffset(mSmallOffset);
+}
+
+void ShrinkLeaf::Restore(ColliderPlatforming& collider) const {
+    collider.SetCollisionscale(mSavedScale);
+    collider.SetCollisionOffset(mSavedOffset);
+}
+
+void ShrinkLeaf::Launch(PlayerParts& parts, const char* cycle, float frameDuration, float length, float speed) const {
+    parts.animator->UpdateFrameDelay(cycle, mSpriteSheet, frameDuration);
+    parts.animator->Play(cycle, true, mSpriteSheet);
+    parts.player->mInvulnerableTime = length;
+    parts.body->Velocity().x = parts.transform->Scale().x < 0.0f ? speed : -speed;
+}
