@@ -16,6 +16,7 @@
 #include "editor/ChangeLog.h"
 #include "editor/ContentBrowserPannel.h"
 #include "editor/FileOpener.h"
+#include "editor/HierarchyPannel.h"
 #include "editor/ImGuiLayer.h"
 #include "editor/LayerScripts.h"
 #include "editor/SceneViewPannel.h"
@@ -34,9 +35,10 @@ constexpr float kShortestAutosave = 1.0f;
 
 ImGuiPannel::ImGuiPannel(unsigned gameViewTexture)
     : mContentBrowser(new ContentBrowserPannel(this)), mSceneView(new SceneViewPannel(this)),
-      mGameViewTexture(gameViewTexture) {}
+      mHierarchy(new HierarchyPannel(this)), mGameViewTexture(gameViewTexture) {}
 
 ImGuiPannel::~ImGuiPannel() {
+    delete mHierarchy;
     delete mSceneView;
     delete mContentBrowser;
     delete mEditArchetypes;
@@ -77,6 +79,7 @@ void ImGuiPannel::Pannel() {
             ChangeLog::Draw();
         drawConsole();
         Options();
+        mHierarchy->Draw();
         mContentBrowser->Draw();
         mSceneView->Draw();
     }

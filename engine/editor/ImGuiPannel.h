@@ -5,6 +5,7 @@
 
 class ContentBrowserPannel;
 class ECS;
+class HierarchyPannel;
 class ECSArchetype;
 class IEngine;
 class QWOptions;
@@ -69,6 +70,7 @@ private:
     QWSys* mSys = nullptr;
     ContentBrowserPannel* mContentBrowser = nullptr;
     SceneViewPannel* mSceneView = nullptr;
+    HierarchyPannel* mHierarchy = nullptr;
     unsigned mGameViewTexture = 0;
     float mSaveTimer = 0.0f;
     ECS* mEditECS = nullptr;

@@ -226,6 +226,9 @@ void QWSceneManager::LoadScene(std::string name) {
         mCurrent = mTarget;
         BuildLayers(mKeepTemp);
     } else {
+        // A switch to the empty name leaves no package: the load screen is not current any more, so
+        // nothing writes it over with an empty layer list.
+        mCurrent.clear();
         // No layers now: the editor's selection must not keep a deleted one.
         UpdateEditorSelection();
     }
@@ -391,7 +394,9 @@ Scene* QWSceneManager::GetScene(std::string name) {
 
 int QWSceneManager::SerializePaths() {
     int result = 0;
-    if (!ContentName::IsPlain(mCurrent)) {
+    if (mCurrent.empty()) {
+        // No package is loaded: only the list is written.
+    } else if (!ContentName::IsPlain(mCurrent)) {
         std::cout << "Package not saved: invalid package name \"" << mCurrent << "\"" << std::endl;
         result = 1;
     } else if (!ScenePackage::WritePackage(mCurrent, mScenes)) {
@@ -427,6 +432,22 @@ void QWSceneManager::NewScene(std::string package) {
 }
 
 void QWSceneManager::AddScene(Scene* layer) { mScenes.push_back(layer); }
+
+bool QWSceneManager::RenamePackageEntry(const std::string& from, const std::string& to) {
+    auto found = std::find(mScenePackages.begin(), mScenePackages.end(), from);
+    if (found == mScenePackages.end())
+        return false;
+    *found = to;
+    if (mCurrent == from)
+        mCurrent = to;
+    return true;
+}
+
+void QWSceneManager::RemovePackageEntry(const std::string& package) {
+    auto found = std::find(mScenePackages.begin(), mScenePackages.end(), package);
+    if (found != mScenePackages.end())
+        mScenePackages.erase(found);
+}
 
 void QWSceneManager::RemoveScene(std::string layerName) {
     auto found = std::find_if(mScenes.begin(), mScenes.end(),

@@ -81,7 +81,8 @@ public:
     Entity GetPlayer();
 
     // Writes the current package's file from the live layers, then the package list. 0 on success;
-    // on failure a line is printed and a non-zero value returned.
+    // on failure a line is printed and a non-zero value returned. With no current package (after a
+    // switch to the empty name) only the list is written.
     int SerializePaths();
     // Adds the package (once) from the template without overwriting an existing file, requests a switch
     // to it and writes the package files. A name that cannot be a file name is refused.
@@ -89,6 +90,11 @@ public:
     void AddScene(Scene* layer);
     // Appends a package name to the package list (written by SerializePaths).
     void AddPackage(std::string package) { mScenePackages.push_back(std::move(package)); }
+    // Renames the first list entry `from` (and the current package when it is `from`); false when the
+    // list has no such entry. No file is touched.
+    bool RenamePackageEntry(const std::string& from, const std::string& to);
+    // Erases the first list entry of that name; the package file stays.
+    void RemovePackageEntry(const std::string& package);
     // Takes the layer out of the list without deleting it.
     void RemoveScene(std::string layerName);
     // Replaces the layer at `index`, when there is one.

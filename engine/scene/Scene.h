@@ -20,7 +20,7 @@ public:
     Scene& operator=(const Scene&) = delete;
 
     void AddName(const std::string& name) { mName = name; }
-    std::string GetName() const { return mName; }
+    const std::string& GetName() const { return mName; }
     ECS* GetECS() const { return mECS; }
     ECSArchetype* GetArchetypeECS() const { return mArchetypeECS; }
 

@@ -78,6 +78,8 @@ TEST(EditorAttach, GraveKeyAttachesTheEditorOverTheRunningGame) {
     EXPECT_TRUE(Drawn("Console"));
     EXPECT_TRUE(Drawn("Content Browser"));
     EXPECT_TRUE(Drawn("Sceneview"));
+    EXPECT_TRUE(Drawn("Layers"));
+    EXPECT_TRUE(Drawn("Scene Hierarchy"));
     // The attach warning is the first message box shown.
     EXPECT_TRUE(Drawn("WARNING"));
 

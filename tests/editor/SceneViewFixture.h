@@ -91,6 +91,27 @@ protected:
     }
     static ImVec2 InView() { return ImVec2(kLeft + 400.0f, kTop + 250.0f); }
 
+    // A content-browser entry named `file` dragged from a source window at (1500, 40) and dropped at `at`.
+    void DropEntry(const std::string& file, ImVec2 at) {
+        const std::string payload = file + '\0';
+        auto source = [&payload] {
+            ImGui::SetNextWindowPos(ImVec2(1500.0f, 40.0f));
+            ImGui::SetNextWindowSize(ImVec2(200.0f, 200.0f));
+            ImGui::Begin("Drag Source");
+            ImGui::Button("entry", ImVec2(150.0f, 150.0f));
+            if (ImGui::BeginDragDropSource()) {
+                ImGui::SetDragDropPayload("Content_Browser_Item", payload.data(), payload.size());
+                ImGui::EndDragDropSource();
+            }
+            ImGui::End();
+        };
+        Frame(ImVec2(1580.0f, 120.0f), false, source);
+        Frame(ImVec2(1580.0f, 120.0f), true, source);
+        Frame(ImVec2(1600.0f, 140.0f), true, source);
+        Frame(at, true, source);
+        Frame(at, false, source);
+    }
+
     // A package of the given layers, each with one entity with a Transform, loaded by the scene manager.
     void LoadPackage(const std::string& package, std::initializer_list<std::pair<const char*, const char*>> layers) {
         std::string list;

@@ -290,24 +290,8 @@ TEST_F(SceneViewTest, DropsOnTheGameImageByFileType) {
         QWMessageBoxClearRecord();
         editor.Host().mSelectedLayerName = c.selectedLayer;
         const size_t packages = editor.scenes.ScenePackages().size();
-        const std::string payload = std::string(c.file) + '\0';
-        auto source = [&payload] {
-            ImGui::SetNextWindowPos(ImVec2(1500.0f, 40.0f));
-            ImGui::SetNextWindowSize(ImVec2(200.0f, 200.0f));
-            ImGui::Begin("Drag Source");
-            ImGui::Button("entry", ImVec2(150.0f, 150.0f));
-            if (ImGui::BeginDragDropSource()) {
-                ImGui::SetDragDropPayload("Content_Browser_Item", payload.data(), payload.size());
-                ImGui::EndDragDropSource();
-            }
-            ImGui::End();
-        };
         testing::internal::CaptureStdout();
-        Frame(ImVec2(1580.0f, 120.0f), false, source);
-        Frame(ImVec2(1580.0f, 120.0f), true, source);
-        Frame(ImVec2(1600.0f, 140.0f), true, source);
-        Frame(InView(), true, source);
-        Frame(InView(), false, source);
+        DropEntry(c.file, InView());
         const std::string out = testing::internal::GetCapturedStdout();
 
         auto& layers = editor.scenes.GetSceneList();
@@ -565,6 +549,7 @@ TEST_F(SceneViewTest, TheGizmoSitsWhereTheGameImageShowsTheEntity) {
     Scene* meadow = editor.scenes.GetSceneList()[0];
     const unsigned tree = meadow->GetECS()->EManager().GetIDByName("Tree");
     Transform& transform = meadow->GetECS()->GetComponent<Transform>(tree);
+    editor.Host().mSelectedLayerName = "Meadow";
     editor.Host().mSelectedLayer = meadow;
     editor.Host().mSelectedEntity = tree;
     View().mOperation = 7;

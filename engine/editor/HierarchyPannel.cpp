@@ -1,0 +1,556 @@
+#include "editor/HierarchyPannel.h"
+
+#include <imgui.h>
+#include <imgui_stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <system_error>
+
+#include "core/ContentName.h"
+#include "core/Input.h"
+#include "core/MessageBox.h"
+#include "core/QWEngine.h"
+#include "core/QWSys.h"
+#include "core/Time.h"
+#include "ecs/ECS.h"
+#include "editor/ChangeLog.h"
+#include "editor/ImGuiLayer.h"
+#include "editor/ImGuiPannel.h"
+#include "editor/SceneViewPannel.h"
+#include "scene/QWSceneManager.h"
+#include "scene/Scene.h"
+#include "scene/ScenePackage.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kEnter = 257;
+constexpr int kEscape = 256;
+constexpr const char* kLayerFileText = "The file type you submitted was not a .qws\nPlease try again";
+constexpr const char* kPackageFileText = "The file type you submitted was not a .scene\nPlease try again";
+constexpr ImGuiTreeNodeFlags kRowFlags =
+    ImGuiTreeNodeFlags_SpanAvailWidth | ImGuiTreeNodeFlags_OpenOnArrow | ImGuiTreeNodeFlags_AllowItemOverlap;
+
+// The panel host of the attached editor layer; undo actions find it when they run.
+ImGuiPannel* CurrentHost() {
+    QWSys* sys = QWEngine::Instance().Get<QWSys>();
+    ImGuiLayer* layer = sys != nullptr ? sys->GetGuiLayer() : nullptr;
+    return layer != nullptr ? layer->GetPannel() : nullptr;
+}
+
+// The first layer of exactly that name; null when none.
+Scene* LayerNamed(QWSceneManager& scenes, const std::string& name) {
+    for (Scene* layer : scenes.GetSceneList())
+        if (layer != nullptr && layer->GetName() == name)
+            return layer;
+    return nullptr;
+}
+
+// The shared selection set to the layer of that name (none for an empty name).
+void SelectByName(QWSceneManager& scenes, const std::string& name) {
+    ImGuiPannel* host = CurrentHost();
+    if (host == nullptr)
+        return;
+    host->mSelectedLayerName = name;
+    host->mSelectedLayer = name.empty() ? nullptr : LayerNamed(scenes, name);
+    host->mSelectedEntity = 0;
+}
+
+// An undo action on the layers of `package`: it acts only while that package is current (its layers
+// are rebuilt at every package switch), otherwise it prints one line.
+std::function<void()> InPackage(std::string package, std::string label, std::function<void(QWSceneManager&)> act) {
+    return [package = std::move(package), label = std::move(label), act = std::move(act)]() {
+        QWSceneManager* scenes = QWSceneManager::Instance();
+        if (scenes == nullptr || scenes->GetCurrent() != package) {
+            std::cout << "Change Log: \"" << label << "\" was made in package \"" << package
+                      << "\", which is not loaded; the change is skipped" << std::endl;
+            return;
+        }
+        act(*scenes);
+    };
+}
+
+// A layer taken out of the list, kept by the undo entries that can put it back. It is deleted with
+// the last of them while it is out of the list; once back in the list the scene manager owns it.
+class TakenLayer {
+public:
+    TakenLayer(std::string name, Scene* held) : mName(std::move(name)), mLayer(held) {}
+    ~TakenLayer() {
+        if (mLayer == nullptr)
+            return;
+        mLayer->GetECS()->Shutdown();
+        delete mLayer;
+    }
+    TakenLayer(const TakenLayer&) = delete;
+    TakenLayer& operator=(const TakenLayer&) = delete;
+
+    // Takes the first layer of the name out of the list.
+    void Take(QWSceneManager& scenes) {
+        if (mLayer != nullptr)
+            return;
+        Scene* layer = LayerNamed(scenes, mName);
+        if (layer == nullptr) {
+            std::cout << "Change Log: no layer named \"" << mName << "\" to take out; the change is skipped"
+                      << std::endl;
+            return;
+        }
+        scenes.RemoveScene(mName);
+        mLayer = layer;
+        if (ImGuiPannel* host = CurrentHost(); host != nullptr && host->mSelectedLayer == layer) {
+            host->mSelectedLayer = nullptr;
+            host->mSelectedLayerName.clear();
+        }
+    }
+    // Puts the held layer back at the end of the list.
+    void Restore(QWSceneManager& scenes) {
+        if (mLayer == nullptr)
+            return;
+        scenes.AddScene(mLayer);
+        mLayer = nullptr;
+    }
+
+private:
+    std::string mName;
+    Scene* mLayer;
+};
+
+// Records a layer put into the list (`taken` false) or taken out of it (`taken` true).
+void RecordLayerMove(const std::string& package, const std::string& name, Scene* layer, bool taken,
+                     const std::string& label) {
+    auto holder = std::make_shared<TakenLayer>(name, taken ? layer : nullptr);
+    auto take = InPackage(package, label, [holder](QWSceneManager& scenes) { holder->Take(scenes); });
+    auto restore = InPackage(package, label, [holder](QWSceneManager& scenes) { holder->Restore(scenes); });
+    if (taken)
+        ChangeLog::AddChange(std::move(take), std::move(restore), label);
+    else
+        ChangeLog::AddChange(std::move(restore), std::move(take), label);
+}
+
+// Renames the first layer named `from`, and the selection with it.
+void RenameLayerByName(QWSceneManager& scenes, const std::string& from, const std::string& to) {
+    Scene* layer = LayerNamed(scenes, from);
+    if (layer == nullptr) {
+        std::cout << "Change Log: no layer named \"" << from << "\" to rename; the change is skipped" << std::endl;
+        return;
+    }
+    layer->AddName(to);
+    if (ImGuiPannel* host = CurrentHost(); host != nullptr && host->mSelectedLayerName == from)
+        host->mSelectedLayerName = to;
+}
+
+// The dropped file name of a content-browser payload (NUL-terminated; read to its end without one).
+std::string PayloadName(const ImGuiPayload& payload) {
+    if (payload.Data == nullptr || payload.DataSize <= 0)
+        return std::string();
+    const char* data = static_cast<const char*>(payload.Data);
+    size_t length = 0;
+    while (length < static_cast<size_t>(payload.DataSize) && data[length] != '\0')
+        ++length;
+    return std::string(data, length);
+}
+
+// The stem of a dropped file name when it has `extension` and the stem is a plain name; otherwise
+// the "File Type" box (another extension) or the plain-name line, and false.
+bool DroppedStem(const std::string& file, const char* extension, const char* boxText, const char* what,
+                 std::string& stem) {
+    const fs::path path(file);
+    if (path.extension() != extension) {
+        QWMessageBox("File Type", boxText);
+        return false;
+    }
+    stem = path.stem().string();
+    return ContentName::Accept(stem, what, file);
+}
+
+// A row of either list: the label in the editor's first font, as a tree node that opens on its arrow.
+bool DrawRow(const std::string& label, bool selected) {
+    ImFont* first = ImGui::GetIO().Fonts->Fonts.empty() ? nullptr : ImGui::GetIO().Fonts->Fonts[0];
+    if (first != nullptr)
+        ImGui::PushFont(first);
+    const ImGuiTreeNodeFlags flags = kRowFlags | (selected ? ImGuiTreeNodeFlags_Selected : 0);
+    const bool open = ImGui::TreeNodeEx("##row", flags, "%s", label.c_str());
+    if (first != nullptr)
+        ImGui::PopFont();
+    return open;
+}
+
+// The open row's one child, which has no children of its own.
+void DrawRowChild(const std::string& label) {
+    if (ImGui::TreeNodeEx("##child", ImGuiTreeNodeFlags_OpenOnArrow, "%s", label.c_str()))
+        ImGui::TreePop();
+    ImGui::TreePop();
+}
+
+} // namespace
+
+HierarchyPannel::HierarchyPannel(ImGuiPannel* owner) : mOwner(owner) {}
+
+void HierarchyPannel::Bind() {
+    IEngine* engine = mOwner != nullptr ? mOwner->GetEngine() : nullptr;
+    if (engine == mBound)
+        return;
+    mBound = engine;
+    mScenes = engine != nullptr ? engine->Get<QWSceneManager>() : nullptr;
+}
+
+void HierarchyPannel::Draw() {
+    Bind();
+    DrawLayers();
+    DrawHierarchy();
+}
+
+// ---- "Layers" ----
+
+void HierarchyPannel::DrawLayers() {
+    if (ImGui::Begin("Layers") && mScenes != nullptr && mOwner != nullptr) {
+        mPendingLayer = nullptr;
+        mPendingDelete = false;
+        const std::vector<Scene*>& layers = mScenes->GetSceneList();
+        for (size_t i = 0; i < layers.size(); ++i) {
+            ImGui::PushID(static_cast<int>(i));
+            DrawLayerNode(layers[i]);
+            ImGui::PopID();
+        }
+        // The row's action runs once the list is drawn: it may change the list.
+        if (mPendingLayer != nullptr) {
+            if (mPendingDelete)
+                DeleteLayer(mPendingLayer->GetName());
+            else
+                SelectLayer(mPendingLayer);
+        }
+        ImGui::Separator();
+
+        Scene* selected = nullptr;
+        if (!mOwner->mSelectedLayerName.empty()) {
+            // The selection is kept by name: the pointer is trusted only while it is in the list.
+            for (Scene* layer : layers)
+                if (layer == mOwner->mSelectedLayer && layer->GetName() == mOwner->mSelectedLayerName)
+                    selected = layer;
+            if (selected == nullptr)
+                selected = LayerNamed(*mScenes, mOwner->mSelectedLayerName);
+        }
+        mOwner->mSelectedLayer = selected;
+        if (selected != nullptr)
+            DrawSelectedLayer(selected);
+
+        if (ImGui::Button("New Layer"))
+            NewLayer();
+        if (const ImGuiPayload* payload = WindowDropTarget())
+            TakeLayerDrop(PayloadName(*payload));
+    }
+    ImGui::End();
+}
+
+void HierarchyPannel::DrawLayerNode(Scene* layer) {
+    if (layer == nullptr)
+        return;
+    const std::string& name = layer->GetName();
+    const bool open = DrawRow(name, layer == mOwner->mSelectedLayer && name == mOwner->mSelectedLayerName);
+    if (ImGui::IsItemClicked(ImGuiMouseButton_Left) && !ImGui::IsItemToggledOpen())
+        mPendingLayer = layer;
+    if (ImGui::BeginPopupContextItem()) {
+        if (ImGui::MenuItem("Delete Layer")) {
+            mPendingLayer = layer;
+            mPendingDelete = true;
+        }
+        ImGui::EndPopup();
+    }
+    if (open)
+        DrawRowChild(name);
+}
+
+void HierarchyPannel::SelectLayer(Scene* layer) {
+    const std::string package = mScenes->GetCurrent();
+    const std::string previous = mOwner->mSelectedLayerName;
+    const std::string name = layer->GetName();
+    const std::string label = "Layer Change: " + name;
+    ChangeLog::AddChange(InPackage(package, label, [name](QWSceneManager& scenes) { SelectByName(scenes, name); }),
+                         InPackage(package, label,
+                                   [previous](QWSceneManager& scenes) { SelectByName(scenes, previous); }),
+                         label);
+    mOwner->mSelectedLayerName = name;
+    mOwner->mSelectedLayer = layer;
+    mOwner->mSelectedEntity = 0;
+    mLayerRename = name;
+    mLayerActive = layer->mActive;
+}
+
+void HierarchyPannel::DeleteLayer(const std::string& name) {
+    Scene* layer = LayerNamed(*mScenes, name);
+    if (layer == nullptr)
+        return;
+    const std::string layerName = name;
+    mScenes->RemoveScene(layerName);
+    RecordLayerMove(mScenes->GetCurrent(), layerName, layer, true, "Scene Delete: " + layerName);
+    mOwner->mSelectedLayer = nullptr;
+    mOwner->mSelectedLayerName.clear();
+}
+
+void HierarchyPannel::DrawSelectedLayer(Scene* layer) {
+    mOwner->mSelectedLayerName = layer->GetName();
+    // Set from the layer every frame, except while it is being typed into.
+    if (!mLayerRenameActive)
+        mLayerRename = mOwner->mSelectedLayerName;
+
+    mLayerActive = layer->mActive;
+    ImGui::Checkbox("Active: ", &mLayerActive);
+    layer->mActive = mLayerActive;
+
+    ImGui::TextUnformatted("Rename Layer: ");
+    ImGui::SameLine();
+    ImGui::InputText("##scenenamebox", &mLayerRename);
+    mLayerRenameActive = ImGui::IsItemActive();
+    if (!mLayerRename.empty() && Input::KeyPressed(kEnter, -1) && mLayerRename != mOwner->mSelectedLayerName)
+        RenameLayer(*layer);
+    if (Input::KeyPressed(kEscape, -1) || !ImGui::IsWindowFocused()) {
+        mLayerRename = mOwner->mSelectedLayerName;
+        mLayerRenameActive = false;
+    }
+
+    ImGui::Separator();
+    if (ImGui::Button("Save Layer"))
+        if (ImGuiLayer* editorLayer = EditorLayer())
+            editorLayer->SaveScene(mOwner->mSelectedLayerName);
+    ImGui::SameLine();
+}
+
+void HierarchyPannel::RenameLayer(Scene& layer) {
+    const std::string from = layer.GetName();
+    const std::string to = mLayerRename;
+    // The name becomes the layer's file name at the next save.
+    if (!ContentName::Accept(to, "layer name", ""))
+        return;
+    if (Scene* other = LayerNamed(*mScenes, to); other != nullptr && other != &layer) {
+        std::cout << "Layer not renamed: a layer named \"" << to << "\" is already loaded (both would save to one file)"
+                  << std::endl;
+        return;
+    }
+    layer.AddName(to);
+    const std::string label = "Rename Layer: " + to;
+    const std::string package = mScenes->GetCurrent();
+    ChangeLog::AddChange(
+        InPackage(package, label, [from, to](QWSceneManager& scenes) { RenameLayerByName(scenes, from, to); }),
+        InPackage(package, label, [from, to](QWSceneManager& scenes) { RenameLayerByName(scenes, to, from); }), label);
+    mOwner->mSelectedLayerName = to;
+}
+
+ImGuiLayer* HierarchyPannel::EditorLayer() const {
+    IEngine* engine = mOwner != nullptr ? mOwner->GetEngine() : nullptr;
+    QWSys* sys = engine != nullptr ? engine->Get<QWSys>() : nullptr;
+    return sys != nullptr ? sys->GetGuiLayer() : nullptr;
+}
+
+void HierarchyPannel::NewLayer() {
+    ImGuiLayer* editorLayer = EditorLayer();
+    if (editorLayer == nullptr)
+        return;
+    editorLayer->NewScene();
+    RecordLayerMove(mScenes->GetCurrent(), "New Scene", nullptr, false, "New Scene");
+}
+
+void HierarchyPannel::TakeLayerDrop(const std::string& file) {
+    // Only the name counts: the layer is read from the engine's own layers folder.
+    std::string stem;
+    if (!DroppedStem(file, ".qws", kLayerFileText, "layer", stem))
+        return;
+    auto* layer = new Scene();
+    layer->SceneDeserialize(stem, false);
+    layer->AddName(layer->GetName() + " Layer");
+    mScenes->AddScene(layer);
+    RecordLayerMove(mScenes->GetCurrent(), layer->GetName(), nullptr, false, "Add Scene: " + layer->GetName());
+}
+
+// ---- "Scene Hierarchy" ----
+
+void HierarchyPannel::DrawHierarchy() {
+    if (ImGui::Begin("Scene Hierarchy") && mScenes != nullptr && mOwner != nullptr) {
+        DrawScenePackages();
+        ImGui::Separator();
+        if (!mOwner->mSelectedPackageName.empty())
+            DrawPackageRename();
+        if (ImGui::Button("New Scene"))
+            mScenes->NewScene("NewScene");
+        if (ImGui::Button("Save Scene"))
+            SaveAllLayers();
+        if (const ImGuiPayload* payload = WindowDropTarget())
+            TakePackageDrop(PayloadName(*payload));
+    }
+    ImGui::End();
+}
+
+void HierarchyPannel::DrawScenePackages() {
+    mPendingPackage.clear();
+    mPendingPackageAction = PackageAction::None;
+    const std::vector<std::string>& packages = mScenes->ScenePackages();
+    for (size_t i = 0; i < packages.size(); ++i) {
+        const std::string& name = packages[i];
+        ImGui::PushID(static_cast<int>(i));
+        const bool selected = name == mOwner->mSelectedPackageName;
+        const bool open = DrawRow(name, selected);
+        if (ImGui::IsItemClicked(ImGuiMouseButton_Left) && !ImGui::IsItemToggledOpen() && !selected)
+            Pending(PackageAction::Switch, name);
+        if (ImGui::BeginPopupContextItem()) {
+            if (ImGui::MenuItem("Delete Scene"))
+                Pending(PackageAction::Delete, name);
+            ImGui::EndPopup();
+        }
+        if (selected)
+            DrawMoveButtons(name);
+        if (open)
+            DrawRowChild(name);
+        ImGui::PopID();
+    }
+    // The row's action runs once the list is drawn: it may change the list.
+    switch (mPendingPackageAction) {
+    case PackageAction::None:
+        break;
+    case PackageAction::Switch:
+        SwitchToPackage(mPendingPackage);
+        break;
+    case PackageAction::Delete:
+        DeletePackage(mPendingPackage);
+        break;
+    case PackageAction::MoveUp:
+    case PackageAction::MoveDown: {
+        const bool up = mPendingPackageAction == PackageAction::MoveUp;
+        const std::string name = mPendingPackage;
+        if (up)
+            mScenes->moveUp(name);
+        else
+            mScenes->moveDown(name);
+        // Recorded also when nothing moved (the first package up, the last one down).
+        auto upAction = [name] {
+            if (QWSceneManager* scenes = QWSceneManager::Instance())
+                scenes->moveUp(name);
+        };
+        auto downAction = [name] {
+            if (QWSceneManager* scenes = QWSceneManager::Instance())
+                scenes->moveDown(name);
+        };
+        if (up)
+            ChangeLog::AddChange(upAction, downAction, "scene Move Up: " + name);
+        else
+            ChangeLog::AddChange(downAction, upAction, "Scene Move Down: " + name);
+        break;
+    }
+    }
+}
+
+void HierarchyPannel::Pending(PackageAction action, const std::string& package) {
+    mPendingPackageAction = action;
+    mPendingPackage = package;
+}
+
+void HierarchyPannel::DrawMoveButtons(const std::string& package) {
+    const float frame = ImGui::GetFrameHeight();
+    const float right = ImGui::GetWindowContentRegionMax().x;
+    ImGui::SameLine();
+    ImGui::SetCursorPosX(right - 1.59f * frame);
+    if (ImGui::Button("^", ImVec2(frame, frame)))
+        Pending(PackageAction::MoveUp, package);
+    ImGui::SameLine();
+    ImGui::SetCursorPosX(right - 0.53f * frame);
+    if (ImGui::Button("v", ImVec2(frame, frame)))
+        Pending(PackageAction::MoveDown, package);
+}
+
+void HierarchyPannel::SwitchToPackage(const std::string& package) {
+    mOwner->mSelectedPackageName = package;
+    mOwner->mSelectedLayerName.clear();
+    mOwner->mSelectedLayer = nullptr;
+    SceneViewPannel* view = mOwner->GetSceneViewPannel();
+    if (!Time::IsFrozen() && view != nullptr)
+        view->StopPlay();
+    mScenes->SwitchScene(package, false, -1.0f);
+    if (view != nullptr)
+        view->mCamera = nullptr;
+}
+
+void HierarchyPannel::DeletePackage(const std::string& package) {
+    mScenes->SwitchScene(std::string(), false, -1.0f);
+    mScenes->RemovePackageEntry(package);
+    mOwner->mSelectedLayerName.clear();
+    mOwner->mSelectedLayer = nullptr;
+    mOwner->mSelectedPackageName.clear();
+    if (SceneViewPannel* view = mOwner->GetSceneViewPannel())
+        view->mCamera = nullptr;
+}
+
+void HierarchyPannel::DrawPackageRename() {
+    // Set from the selection every frame, except while it is being typed into.
+    if (!mPackageRenameActive)
+        mPackageRename = mOwner->mSelectedPackageName;
+    ImGui::TextUnformatted("Rename Scene: ");
+    ImGui::SameLine();
+    ImGui::InputText("##renamebox", &mPackageRename);
+    mPackageRenameActive = ImGui::IsItemActive();
+    if (Input::KeyPressed(kEnter, -1) && mPackageRename != mOwner->mSelectedPackageName)
+        RenamePackage();
+    if (Input::KeyPressed(kEscape, -1) || !ImGui::IsWindowFocused()) {
+        mPackageRename = mOwner->mSelectedPackageName;
+        mPackageRenameActive = false;
+    }
+}
+
+void HierarchyPannel::RenamePackage() {
+    const std::string from = mOwner->mSelectedPackageName;
+    const std::string to = mPackageRename;
+    auto refuse = [&](const std::string& reason) {
+        std::cout << "Package not renamed: \"" << from << "\" to \"" << to << "\": " << reason << std::endl;
+    };
+    if (!ContentName::IsPlain(to)) {
+        refuse("only a plain file name is accepted");
+        return;
+    }
+    const std::vector<std::string>& packages = mScenes->ScenePackages();
+    if (std::find(packages.begin(), packages.end(), from) == packages.end()) {
+        refuse("no package of the old name is listed");
+        return;
+    }
+    if (std::find(packages.begin(), packages.end(), to) != packages.end()) {
+        refuse("a package of the new name is already listed");
+        return;
+    }
+    const std::string oldFile = ScenePackage::PackagePath(from);
+    const std::string newFile = ScenePackage::PackagePath(to);
+    std::error_code ec;
+    const bool taken = fs::exists(newFile, ec);
+    if (ec || taken) {
+        refuse(ec ? "cannot check " + newFile + ": " + ec.message() : newFile + " already exists");
+        return;
+    }
+    fs::copy_file(oldFile, newFile, fs::copy_options::none, ec);
+    if (ec) {
+        refuse("cannot copy " + oldFile + " to " + newFile + ": " + ec.message());
+        return;
+    }
+    fs::remove(oldFile, ec);
+    if (ec) {
+        std::error_code ignored;
+        fs::remove(newFile, ignored);
+        refuse("cannot remove " + oldFile + ": " + ec.message());
+        return;
+    }
+    mScenes->RenamePackageEntry(from, to);
+    mOwner->mSelectedPackageName = to;
+    mScenes->SerializePaths();
+}
+
+void HierarchyPannel::SaveAllLayers() {
+    for (Scene* layer : mScenes->GetSceneList())
+        if (layer != nullptr)
+            layer->SceneSerialize(false);
+    mScenes->SerializePaths();
+}
+
+void HierarchyPannel::TakePackageDrop(const std::string& file) {
+    // No file is copied: the package is expected in the packages folder.
+    std::string stem;
+    if (DroppedStem(file, ".scene", kPackageFileText, "package", stem))
+        mScenes->AddPackage(stem);
+}

@@ -1,0 +1,69 @@
+#pragma once
+#include <string>
+
+class ImGuiLayer;
+class ImGuiPannel;
+class IEngine;
+class QWSceneManager;
+class Scene;
+
+// The "Layers" window (the layers of the current package: select, rename, activate, save, delete, add,
+// take layer files dropped from the content browser) and the "Scene Hierarchy" window (the package
+// list: switch, rename, create, save, delete, reorder, take dropped package files). Layer edits and
+// package moves go to the undo history; their entries name layers, never hold them, and act only
+// while the package they were recorded in is current.
+class HierarchyPannel {
+public:
+    explicit HierarchyPannel(ImGuiPannel* owner);
+    HierarchyPannel(const HierarchyPannel&) = delete;
+    HierarchyPannel& operator=(const HierarchyPannel&) = delete;
+
+    // "Layers", then "Scene Hierarchy".
+    void Draw();
+    // One row of the "Layers" list.
+    void DrawLayerNode(Scene* layer);
+    // The rows of the "Scene Hierarchy" list, one per package name.
+    void DrawScenePackages();
+
+private:
+    enum class PackageAction { None, Switch, Delete, MoveUp, MoveDown };
+
+    void DrawLayers();
+    void DrawSelectedLayer(Scene* layer);
+    void DrawHierarchy();
+    void DrawMoveButtons(const std::string& package);
+    void DrawPackageRename();
+
+    void SelectLayer(Scene* layer);
+    void DeleteLayer(const std::string& name);
+    void RenameLayer(Scene& layer);
+    void NewLayer();
+    void TakeLayerDrop(const std::string& file);
+    void TakePackageDrop(const std::string& file);
+    void SwitchToPackage(const std::string& package);
+    void DeletePackage(const std::string& package);
+    // Renames the selected package to the rename buffer: the package file first, then the list entry.
+    void RenamePackage();
+    void SaveAllLayers();
+    void Pending(PackageAction action, const std::string& package);
+    // The editor layer that owns the host; null without one.
+    ImGuiLayer* EditorLayer() const;
+    // Finds the modules once per engine: the editor frame looks nothing up by name.
+    void Bind();
+
+    ImGuiPannel* mOwner;
+    IEngine* mBound = nullptr;
+    QWSceneManager* mScenes = nullptr;
+    // Text of "##scenenamebox", the checkbox value, and whether the input was being edited last frame.
+    std::string mLayerRename;
+    bool mLayerActive = false;
+    bool mLayerRenameActive = false;
+    // Text of "##renamebox"; committed on Enter.
+    std::string mPackageRename;
+    bool mPackageRenameActive = false;
+    // A row's action of this frame, run once its list is drawn (the action may change the list).
+    Scene* mPendingLayer = nullptr;
+    bool mPendingDelete = false;
+    PackageAction mPendingPackageAction = PackageAction::None;
+    std::string mPendingPackage;
+};

@@ -1,0 +1,444 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "SceneViewFixture.h"
+#include "core/MessageBox.h"
+#include "editor/ChangeLog.h"
+#include "scene/ScenePackage.h"
+
+namespace fs = std::filesystem;
+using edtest::HasEntity;
+
+namespace {
+
+constexpr int kEnter = 257;
+
+// The headless editor with the "Layers" and "Scene Hierarchy" windows placed side by side, clear of
+// the scene view and the other windows, and a package of layers loaded by the real scene manager.
+class HierarchyTest : public edtest::SceneViewTest {
+protected:
+    static constexpr float kLayersLeft = 1000.0f, kLayersTop = 100.0f;
+    static constexpr float kHierarchyLeft = 1450.0f, kHierarchyTop = 300.0f;
+
+    void SetUp() override {
+        SceneViewTest::SetUp();
+        // A load screen package, as the game has one: a package switch passes through it.
+        editor.dir.Write("Data/Scenes/ScenePkg/Load Screen.scene", R"({"list": []})");
+        ImGui::SetWindowPos("Console", ImVec2(0.0f, 950.0f));
+        ImGui::SetWindowSize("Console", ImVec2(300.0f, 100.0f));
+        ImGui::SetWindowPos("Content Browser", ImVec2(320.0f, 950.0f));
+        ImGui::SetWindowSize("Content Browser", ImVec2(300.0f, 100.0f));
+        ImGui::SetWindowPos("Layers", ImVec2(kLayersLeft, kLayersTop));
+        ImGui::SetWindowSize("Layers", ImVec2(400.0f, 400.0f));
+        ImGui::SetWindowPos("Scene Hierarchy", ImVec2(kHierarchyLeft, kHierarchyTop));
+        ImGui::SetWindowSize("Scene Hierarchy", ImVec2(400.0f, 400.0f));
+        Frame();
+    }
+
+    // Packages listed in paths.json, each a package file of the given layers; the first is loaded.
+    void Packages(const std::vector<std::string>& names, std::initializer_list<std::pair<const char*, const char*>> layers) {
+        std::string list;
+        for (const std::string& name : names)
+            list += std::string(list.empty() ? "" : ",") + R"({"path": ")" + name + "\"}";
+        editor.dir.Write("Data/Scenes/paths.json", "{\"list\": [" + list + "]}");
+        for (const std::string& name : names)
+            if (name != names.front())
+                editor.dir.Write("Data/Scenes/ScenePkg/" + name + ".scene", R"({"list": []})");
+        for (const std::string& name : ScenePackage::ReadPackageList())
+            editor.scenes.AddPackage(name);
+        LoadPackage(names.front(), layers);
+        Frame();
+    }
+
+    // Row `index` of a list window (rows are as tall as the first font, one item spacing apart).
+    static ImVec2 Row(const char* window, int index) {
+        ImGuiWindow* found = ImGui::FindWindowByName(window);
+        const float font = ImGui::GetIO().Fonts->Fonts[0]->FontSize;
+        const float pitch = font + ImGui::GetStyle().ItemSpacing.y;
+        return ImVec2(found->DC.CursorStartPos.x + 60.0f, found->DC.CursorStartPos.y + pitch * index + font / 2.0f);
+    }
+    void Click(ImVec2 at, int button = 0) {
+        ImGuiIO& io = ImGui::GetIO();
+        Frame(at, false);
+        io.MouseDown[button] = true;
+        Frame(at, button == 0);
+        io.MouseDown[button] = false;
+        Frame(at, false);
+    }
+    // Chooses `item` of the context menu that a right click on `row` opens.
+    void ContextMenu(ImVec2 row, const char* item) {
+        Click(row, 1);
+        ImGuiContext& g = *ImGui::GetCurrentContext();
+        ASSERT_FALSE(g.OpenPopupStack.empty());
+        ImGuiWindow* popup = g.OpenPopupStack.back().Window;
+        ASSERT_NE(popup, nullptr);
+        ImGui::ActivateItem(ImHashStr(item, 0, popup->ID));
+        Frame();
+        Frame();
+    }
+    // Presses a widget of a window by its ID path (the IDs pushed around it, then its label).
+    void Press(const char* window, std::initializer_list<int> scopes, const char* label) {
+        ImGui::ActivateItem(ItemId(window, scopes, label));
+        Frame();
+        Frame();
+    }
+    static ImGuiID ItemId(const char* window, std::initializer_list<int> scopes, const char* label) {
+        ImGuiID id = ImGui::FindWindowByName(window)->ID;
+        for (int scope : scopes)
+            id = ImHashData(&scope, sizeof(scope), id);
+        return ImHashStr(label, 0, id);
+    }
+    // Replaces the text of the input `label` of the window by `text`, typed; Enter when `enter`.
+    void Type(const char* window, const char* label, const std::string& text, bool enter) {
+        ImGui::SetWindowFocus(window);
+        // Activated as the keyboard would: the field takes text input.
+        ImGui::ActivateItem(ItemId(window, {}, label));
+        ImGui::GetCurrentContext()->NavNextActivateFlags = ImGuiActivateFlags_PreferInput;
+        Frame();
+        ASSERT_EQ(ImGui::GetActiveID(), ItemId(window, {}, label));
+        ImGuiIO& io = ImGui::GetIO();
+        io.KeyMap[ImGuiKey_A] = 'A';
+        io.KeyCtrl = true;
+        io.KeysDown['A'] = true;
+        Frame();
+        io.KeysDown['A'] = false;
+        io.KeyCtrl = false;
+        Frame();
+        for (char c : text) {
+            io.AddInputCharacter(static_cast<unsigned>(c));
+            Frame();
+        }
+        if (text.empty()) {
+            io.KeyMap[ImGuiKey_Delete] = 261;
+            io.KeysDown[261] = true;
+            Frame();
+            io.KeysDown[261] = false;
+            Frame();
+        }
+        if (enter) {
+            editor.input.keys.insert(kEnter);
+            Frame();
+            editor.input.keys.erase(kEnter);
+            Frame();
+        }
+    }
+    // A content-browser entry dropped at `at`, and one more frame.
+    void Drop(const std::string& file, ImVec2 at) {
+        DropEntry(file, at);
+        Frame();
+    }
+    // Runs the scene manager's frames until its switch is over.
+    void FinishSwitch() {
+        for (int frame = 0; frame < 200 && editor.scenes.SwitchPending(); ++frame) {
+            Frame();
+            editor.scenes.Update();
+        }
+        ASSERT_FALSE(editor.scenes.SwitchPending());
+    }
+    std::vector<std::string> LayerNames() {
+        std::vector<std::string> names;
+        for (Scene* layer : editor.scenes.GetSceneList())
+            names.push_back(layer->GetName());
+        return names;
+    }
+    static std::string NewestLabel() {
+        return ChangeLog::UndoStack().empty() ? std::string() : ChangeLog::UndoStack().back().label;
+    }
+    static ImVec2 InLayers() { return ImVec2(kLayersLeft + 200.0f, kLayersTop + 300.0f); }
+    static ImVec2 InHierarchy() { return ImVec2(kHierarchyLeft + 200.0f, kHierarchyTop + 300.0f); }
+};
+
+TEST_F(HierarchyTest, ALayerFileDroppedOnLayersIsAddedAsItsNameLayerUndoneAndRedoneAtTheEnd) {
+    editor.dir.Write("Data/Scenes/Layers/Castle.qws", R"({"list": [{"name": "Gate", "components": [{"type": "Transform"}]}]})");
+    Packages({"Kingdom"}, {{"Meadow", "Tree"}, {"Cave", "Bat"}});
+
+    Drop("Maps/Castle.qws", InLayers());
+    ASSERT_EQ(LayerNames(), (std::vector<std::string>{"Meadow", "Cave", "Castle Layer"}));
+    Scene* castle = editor.scenes.GetSceneList()[2];
+    EXPECT_TRUE(HasEntity(castle, "Gate"));
+    EXPECT_EQ(NewestLabel(), "Add Scene: Castle Layer");
+    EXPECT_TRUE(QWMessageBoxRecord().empty());
+
+    ChangeLog::Undo();
+    EXPECT_EQ(LayerNames(), (std::vector<std::string>{"Meadow", "Cave"}));
+    // Another layer joins meanwhile: the redone layer goes to the end, after it.
+    editor.AddLayer("Swamp");
+    ChangeLog::Redo();
+    EXPECT_EQ(LayerNames(), (std::vector<std::string>{"Meadow", "Cave", "Swamp", "Castle Layer"}));
+    EXPECT_EQ(editor.scenes.GetSceneList()[3], castle);
+
+    // Taken out again and the history dropped: the layer is deleted with its entry (ASan: no leak).
+    ChangeLog::Undo();
+    ChangeLog::ClearForTests();
+    EXPECT_EQ(LayerNames(), (std::vector<std::string>{"Meadow", "Cave", "Swamp"}));
+}
+
+TEST_F(HierarchyTest, DropsAreTakenByFileTypeOnEachWindow) {
+    struct Case {
+        const char* file;
+        bool onLayers;
+        const char* box; // the message box text, or null for none
+        const char* addedPackage;
+    };
+    const Case cases[] = {
+        {"Level1.scene", true, "The file type you submitted was not a .qws\nPlease try again", nullptr},
+        {"Level1.scene", false, nullptr, "Level1"},
+        {"Castle.qws", false, "The file type you submitted was not a .scene\nPlease try again", nullptr},
+        {"Notes.txt", true, "The file type you submitted was not a .qws\nPlease try again", nullptr},
+    };
+    Packages({"Kingdom"}, {{"Meadow", "Tree"}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.onLayers ? " on Layers" : " on Scene Hierarchy"));
+        QWMessageBoxClearRecord();
+        const std::vector<std::string> packages = editor.scenes.ScenePackages();
+        Drop(c.file, c.onLayers ? InLayers() : InHierarchy());
+        const auto boxes = QWMessageBoxRecord();
+        ASSERT_EQ(boxes.size(), c.box != nullptr ? 1u : 0u);
+        if (c.box != nullptr) {
+            EXPECT_EQ(boxes[0].caption, "File Type");
+            EXPECT_EQ(boxes[0].text, c.box);
+        }
+        std::vector<std::string> expected = packages;
+        if (c.addedPackage != nullptr)
+            expected.push_back(c.addedPackage);
+        EXPECT_EQ(editor.scenes.ScenePackages(), expected);
+        EXPECT_EQ(LayerNames(), (std::vector<std::string>{"Meadow"}));
+        DismissMessageBox("File Type");
+    }
+}
+
+TEST_F(HierarchyTest, ClickingALayerSelectsItAndRecordsTheChangeUndoneAfterASwitchItDoesNothing) {
+    Packages({"Kingdom", "Islands"}, {{"Meadow", "Tree"}, {"Cave", "Bat"}});
+    editor.Host().mSelectedEntity = 7;
+    Click(Row("Layers", 1));
+    EXPECT_EQ(editor.Host().mSelectedLayerName, "Cave");
+    EXPECT_EQ(editor.Host().mSelectedLayer, editor.scenes.GetSceneList()[1]);
+    EXPECT_EQ(editor.Host().mSelectedEntity, 0u);
+    EXPECT_EQ(NewestLabel(), "Layer Change: Cave");
+    Click(Row("Layers", 0));
+    EXPECT_EQ(editor.Host().mSelectedLayerName, "Meadow");
+    ChangeLog::Undo();
+    EXPECT_EQ(editor.Host().mSelectedLayerName, "Cave");
+    ChangeLog::Redo();
+    EXPECT_EQ(editor.Host().mSelectedLayerName, "Meadow");
+
+    // Another package is loaded: the recorded entries name layers of "Kingdom" and do nothing.
+    editor.scenes.LoadScene("Islands");
+    editor.AddLayer("Cave");
+    editor.Host().mSelectedLayerName.clear();
+    testing::internal::CaptureStdout();
+    ChangeLog::Undo();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(editor.Host().mSelectedLayerName.empty());
+    EXPECT_NE(out.find("\"Kingdom\", which is not loaded"), std::string::npos) << out;
+}
+
+TEST_F(HierarchyTest, DeleteLayerTakesItOutUndoPutsItBackAndADroppedEntryDeletesIt) {
+    Packages({"Kingdom", "Islands"}, {{"Meadow", "Tree"}, {"Cave", "Bat"}, {"Lake", "Fish"}});
+    Scene* cave = editor.scenes.GetSceneList()[1];
+    Click(Row("Layers", 1));
+    ContextMenu(Row("Layers", 1), "Delete Layer");
+    EXPECT_EQ(LayerNames(), (std::vector<std::string>{"Meadow", "Lake"}));
+    EXPECT_EQ(NewestLabel(), "Scene Delete: Cave");
+    EXPECT_TRUE(editor.Host().mSelectedLayerName.empty());
+    EXPECT_EQ(editor.Host().mSelectedLayer, nullptr);
+
+    ChangeLog::Undo();
+    EXPECT_EQ(LayerNames(), (std::vector<std::string>{"Meadow", "Lake", "Cave"}));
+    EXPECT_EQ(editor.scenes.GetSceneList()[2], cave);
+    EXPECT_TRUE(HasEntity(cave, "Bat"));
+    ChangeLog::Redo();
+    EXPECT_EQ(LayerNames(), (std::vector<std::string>{"Meadow", "Lake"}));
+
+    // While the layer is out, the package is switched: the manager deletes its own layers, the
+    // entry keeps the taken one and does nothing; dropping the history deletes it (ASan: no leak,
+    // no double delete).
+    editor.scenes.LoadScene("Islands");
+    testing::internal::CaptureStdout();
+    ChangeLog::Undo();
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("not loaded"), std::string::npos);
+    EXPECT_TRUE(editor.scenes.GetSceneList().empty());
+    ChangeLog::ClearForTests();
+}
+
+TEST_F(HierarchyTest, NewLayerIsUndoneWithoutLeavingItBehind) {
+    Packages({"Kingdom"}, {{"Meadow", "Tree"}});
+    Press("Layers", {}, "New Layer");
+    EXPECT_EQ(LayerNames(), (std::vector<std::string>{"Meadow", "New Scene"}));
+    EXPECT_EQ(NewestLabel(), "New Scene");
+    Scene* added = editor.scenes.GetSceneList()[1];
+    ChangeLog::Undo();
+    EXPECT_EQ(LayerNames(), (std::vector<std::string>{"Meadow"}));
+    ChangeLog::Redo();
+    EXPECT_EQ(editor.scenes.GetSceneList().back(), added);
+    ChangeLog::Undo();
+    ChangeLog::ClearForTests();
+}
+
+TEST_F(HierarchyTest, LayerRenameOnEnterWithRefusalsAndUndo) {
+    Packages({"Kingdom"}, {{"Meadow", "Tree"}, {"Cave", "Bat"}});
+    Click(Row("Layers", 0));
+    const size_t entries = ChangeLog::UndoStack().size();
+    struct Case {
+        const char* text;
+        const char* line; // the refusal's words, or null when nothing is said
+    };
+    const Case refused[] = {
+        {"Meadow", nullptr},           // its own name: nothing happens
+        {"", nullptr},                 // an empty buffer never renames
+        {"a/b", "only a plain file name"},
+        {"..", "only a plain file name"},
+        {"Cave", "already loaded"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.text);
+        testing::internal::CaptureStdout();
+        Type("Layers", "##scenenamebox", c.text, true);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(LayerNames(), (std::vector<std::string>{"Meadow", "Cave"}));
+        EXPECT_EQ(ChangeLog::UndoStack().size(), entries);
+        if (c.line != nullptr)
+            EXPECT_NE(out.find(c.line), std::string::npos) << out;
+    }
+
+    // Typed without Enter: nothing yet.
+    Type("Layers", "##scenenamebox", "Field", false);
+    EXPECT_EQ(LayerNames(), (std::vector<std::string>{"Meadow", "Cave"}));
+    editor.input.keys.insert(kEnter);
+    Frame();
+    editor.input.keys.erase(kEnter);
+    Frame();
+    EXPECT_EQ(LayerNames(), (std::vector<std::string>{"Field", "Cave"}));
+    EXPECT_EQ(editor.Host().mSelectedLayerName, "Field");
+    EXPECT_EQ(NewestLabel(), "Rename Layer: Field");
+    ChangeLog::Undo();
+    EXPECT_EQ(LayerNames(), (std::vector<std::string>{"Meadow", "Cave"}));
+    EXPECT_EQ(editor.Host().mSelectedLayerName, "Meadow");
+    ChangeLog::Redo();
+    EXPECT_EQ(LayerNames(), (std::vector<std::string>{"Field", "Cave"}));
+}
+
+TEST_F(HierarchyTest, ActiveCheckboxSwitchesTheSelectedLayer) {
+    Packages({"Kingdom"}, {{"Meadow", "Tree"}, {"Cave", "Bat"}});
+    Click(Row("Layers", 1));
+    ASSERT_TRUE(editor.scenes.GetSceneList()[1]->mActive);
+    Press("Layers", {}, "Active: ");
+    EXPECT_FALSE(editor.scenes.GetSceneList()[1]->mActive);
+    EXPECT_TRUE(editor.scenes.GetSceneList()[0]->mActive);
+}
+
+TEST_F(HierarchyTest, PackageRenameCommitsOnEnterAndRefusesWhatWouldLoseAFile) {
+    Packages({"Alpha", "Beta"}, {{"Meadow", "Tree"}});
+    editor.dir.Write("Data/Scenes/ScenePkg/Delta.scene", R"({"list": ["kept"]})");
+    const std::string beta = editor.dir.Read("Data/Scenes/ScenePkg/Beta.scene");
+    const std::string alpha = editor.dir.Read("Data/Scenes/ScenePkg/Alpha.scene");
+    ASSERT_EQ(editor.Host().mSelectedPackageName, "Alpha");
+
+    struct Case {
+        const char* text;
+        const char* line;
+    };
+    const Case refused[] = {
+        {"", "only a plain file name"},
+        {"a/b", "only a plain file name"},
+        {"a\\b", "only a plain file name"},
+        {"..", "only a plain file name"},
+        {"Beta", "already listed"},
+        {"Delta", "already exists"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.text);
+        testing::internal::CaptureStdout();
+        Type("Scene Hierarchy", "##renamebox", c.text, true);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find("Package not renamed"), std::string::npos) << out;
+        EXPECT_NE(out.find(c.line), std::string::npos) << out;
+        EXPECT_EQ(editor.scenes.ScenePackages(), (std::vector<std::string>{"Alpha", "Beta"}));
+        EXPECT_EQ(editor.scenes.GetCurrent(), "Alpha");
+        EXPECT_EQ(editor.dir.Read("Data/Scenes/ScenePkg/Beta.scene"), beta);
+        EXPECT_EQ(editor.dir.Read("Data/Scenes/ScenePkg/Delta.scene"), R"({"list": ["kept"]})");
+        EXPECT_EQ(editor.dir.Read("Data/Scenes/ScenePkg/Alpha.scene"), alpha);
+    }
+
+    // Typing alone renames nothing, on disk or in the manager.
+    Type("Scene Hierarchy", "##renamebox", "Gamma", false);
+    EXPECT_EQ(editor.scenes.GetCurrent(), "Alpha");
+    EXPECT_TRUE(fs::exists(ScenePackage::PackagePath("Alpha")));
+    EXPECT_FALSE(fs::exists(ScenePackage::PackagePath("Gamma")));
+    editor.input.keys.insert(kEnter);
+    Frame();
+    editor.input.keys.erase(kEnter);
+    Frame();
+    EXPECT_EQ(editor.scenes.ScenePackages(), (std::vector<std::string>{"Gamma", "Beta"}));
+    EXPECT_EQ(editor.scenes.GetCurrent(), "Gamma");
+    EXPECT_EQ(editor.Host().mSelectedPackageName, "Gamma");
+    EXPECT_FALSE(fs::exists(ScenePackage::PackagePath("Alpha")));
+    ASSERT_TRUE(fs::exists(ScenePackage::PackagePath("Gamma")));
+    EXPECT_NE(editor.dir.Read("Data/Scenes/ScenePkg/Gamma.scene").find("Meadow"), std::string::npos);
+    EXPECT_EQ(ScenePackage::ReadPackageList(), (std::vector<std::string>{"Gamma", "Beta"}));
+}
+
+TEST_F(HierarchyTest, PackageRenameWithoutItsFileSaysSoAndChangesNothing) {
+    Packages({"Alpha", "Beta"}, {{"Meadow", "Tree"}});
+    fs::remove(ScenePackage::PackagePath("Alpha"));
+    testing::internal::CaptureStdout();
+    Type("Scene Hierarchy", "##renamebox", "Gamma", true);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("cannot copy"), std::string::npos) << out;
+    EXPECT_EQ(editor.scenes.ScenePackages(), (std::vector<std::string>{"Alpha", "Beta"}));
+    EXPECT_EQ(editor.scenes.GetCurrent(), "Alpha");
+    EXPECT_FALSE(fs::exists(ScenePackage::PackagePath("Gamma")));
+}
+
+TEST_F(HierarchyTest, MovesAreRecordedEvenWhenNothingMoves) {
+    Packages({"Alpha", "Beta", "Gamma"}, {{"Meadow", "Tree"}});
+    // The selected package is the first: "^" moves nothing and is still recorded.
+    Press("Scene Hierarchy", {0}, "^");
+    EXPECT_EQ(editor.scenes.ScenePackages(), (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
+    EXPECT_EQ(NewestLabel(), "scene Move Up: Alpha");
+    Press("Scene Hierarchy", {0}, "v");
+    EXPECT_EQ(editor.scenes.ScenePackages(), (std::vector<std::string>{"Beta", "Alpha", "Gamma"}));
+    EXPECT_EQ(NewestLabel(), "Scene Move Down: Alpha");
+    ChangeLog::Undo();
+    EXPECT_EQ(editor.scenes.ScenePackages(), (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
+}
+
+TEST_F(HierarchyTest, ClickingAPackageWhilePlayingStopsPlayFirstThenSwitches) {
+    Packages({"Alpha", "Beta"}, {{"Meadow", "Tree"}});
+    editor.Host().mSelectedLayerName = "Meadow";
+    View().Play();
+    ASSERT_FALSE(Time::IsFrozen());
+    Frame();
+    Click(Row("Scene Hierarchy", 1));
+    EXPECT_TRUE(Time::IsFrozen());
+    EXPECT_EQ(editor.scenes.SwitchTarget(), "Beta");
+    EXPECT_EQ(editor.Host().mSelectedPackageName, "Beta");
+    EXPECT_TRUE(editor.Host().mSelectedLayerName.empty());
+    EXPECT_TRUE(ChangeLog::UndoStack().empty());
+    FinishSwitch();
+    EXPECT_EQ(editor.scenes.GetCurrent(), "Beta");
+}
+
+TEST_F(HierarchyTest, DeleteSceneSwitchesToNoPackageWithoutAnErrorAndKeepsTheFile) {
+    Packages({"Alpha", "Beta"}, {{"Meadow", "Tree"}});
+    const std::string loadScreen = editor.dir.Read("Data/Scenes/ScenePkg/Load Screen.scene");
+    testing::internal::CaptureStdout();
+    ContextMenu(Row("Scene Hierarchy", 0), "Delete Scene");
+    EXPECT_EQ(editor.scenes.ScenePackages(), (std::vector<std::string>{"Beta"}));
+    FinishSwitch();
+    EXPECT_TRUE(editor.scenes.GetSceneList().empty());
+    EXPECT_EQ(editor.scenes.GetCurrent(), "");
+    EXPECT_TRUE(editor.Host().mSelectedPackageName.empty());
+    // Saving with no package writes the list alone; the load screen package is not overwritten.
+    Press("Scene Hierarchy", {}, "Save Scene");
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, "");
+    EXPECT_TRUE(fs::exists(ScenePackage::PackagePath("Alpha")));
+    EXPECT_EQ(editor.dir.Read("Data/Scenes/ScenePkg/Load Screen.scene"), loadScreen);
+    EXPECT_EQ(ScenePackage::ReadPackageList(), (std::vector<std::string>{"Beta"}));
+}
+
+} // namespace
