@@ -87,6 +87,10 @@ TEST_F(PlayerGL, AnEightFrameLoopShowsEachFrameForItsDurationAndWraps) {
     const unsigned id = Spawn("Player");
     ASSERT_TRUE(ecs->HasComponent<Animator>(id));
     Animator& animator = ecs->GetComponent<Animator>(id);
+    // The player's element sheets leave it without a default sheet: the first sheet's file ("Player",
+    // 4 x 2 frames with the eight-frame "Spin") is loaded on top and made the default.
+    animator.ResetAnimator("Player");
+    animator.SetSpriteSheet("Player");
     const Animator::AnimationCycle& spin = animator.GetAnimationCycle("Spin", "Player");
     ASSERT_EQ(spin.frameCount, 8u);
     ASSERT_TRUE(spin.loop);
