@@ -9,6 +9,12 @@
 #include "ecs/Tag.h"
 #include "ecs/Transform.h"
 #include "editor/Script.h"
+#include "game/ability/BehaviourAbility.h"
+#include "game/ability/BehaviourArrow.h"
+#include "game/ability/BehaviourFireball.h"
+#include "game/ability/BehaviourLightning.h"
+#include "game/ability/BehaviourWisp.h"
+#include "game/ability/BehaviourWispVolley.h"
 #include "game/audio/BehaviourAudioTrigger.h"
 #include "game/audio/BehaviourBackgroundAudio.h"
 #include "game/camera/BehaviourBackdrop.h"
@@ -113,6 +119,12 @@ void QWComponentFactory::Init() {
     MeleeFoes::Add(&BehaviourEnemy::FindMeleeFoe);
     RegisterComponent<BehaviourRadialForce>();
     RegisterComponent<BehaviourRideAlong>();
+    RegisterComponent<BehaviourAbility>();
+    RegisterComponent<BehaviourFireball>();
+    RegisterComponent<BehaviourLightning>();
+    RegisterComponent<BehaviourWisp>();
+    RegisterComponent<BehaviourWispVolley>();
+    RegisterComponent<BehaviourArrow>();
 }
 
 void QWComponentFactory::Update() {}

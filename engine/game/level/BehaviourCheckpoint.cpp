@@ -5,6 +5,7 @@
 #include "ecs/ECS.h"
 #include "ecs/Tag.h"
 #include "ecs/Transform.h"
+#include "game/ability/BehaviourWisp.h"
 #include "game/QWCheckpointManager.h"
 #include "graphics/Animation.h"
 #include "graphics/Animator.h"
@@ -61,9 +62,20 @@ void BehaviourCheckpoint::onUpdate(float) {
             animator->Play(kUsed, true, "");
         if (light != nullptr && !light->IsCurrentLight(kUsed))
             light->UpdateLightData(kUsed);
-        if (animator == nullptr || light == nullptr || FindComponent<Animation>() == nullptr)
+        auto* animation = FindComponent<Animation>();
+        if (animator == nullptr || light == nullptr || animation == nullptr) {
             Report("a lit checkpoint needs an Animator, an Animation and a TileLight to show it");
-        // The wisp is released here once it exists.
+            return;
+        }
+        // Lit: the wisp this checkpoint called goes back to the player.
+        if (animator->IsCurrentAnim(kUsed) && animation->IsDone()) {
+            const unsigned wisp = mWisp.Find(*ecs);
+            auto* companion = wisp != 0 ? Find<BehaviourWisp>(*ecs, wisp) : nullptr;
+            if (companion != nullptr && companion->GetTargetCheckpoint() == mCheckpointId) {
+                companion->SetMovingToTarget(false);
+                companion->SetTargetCheckpoint(-1);
+            }
+        }
         return;
     }
     if (animator == nullptr || animator->IsCurrentAnim(kUsed))
@@ -91,8 +103,16 @@ void BehaviourCheckpoint::OnCollide(Collider* other) {
         return;
     checkpoints->SetCheckpointAsReached(mCheckpointId);
 
-    if (auto* animator = FindComponent<Animator>(); animator != nullptr && !animator->IsCurrentAnim(kUsed))
+    if (auto* animator = FindComponent<Animator>(); animator != nullptr && !animator->IsCurrentAnim(kUsed)) {
         animator->Play(kUsed, false, "");
+        // The wisp flies over to the stone it lit.
+        auto* transform = FindComponent<Transform>();
+        if (auto* wisp = other->FindComponent<BehaviourWisp>(); wisp != nullptr && transform != nullptr) {
+            wisp->SetMovingToTarget(true);
+            wisp->SetTargetCheckpoint(mCheckpointId);
+            wisp->SetTargetPosition(transform->Translation());
+        }
+    }
     if (auto* volume = FindComponent<ColliderInteractive>())
         volume->IsActive() = false;
     QWSound::PostEvent("PLAY_CHECKPOINT_REACHED", QWSound::UniversalGOID());

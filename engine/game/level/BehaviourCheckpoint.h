@@ -5,8 +5,9 @@
 #include "game/level/NamedEntity.h"
 
 // A checkpoint marker: "Idle" far from the player, "Near" within 150 units, "Used" once the wisp has
-// touched it. Touching lights it: the checkpoint module marks it reached, the eyes flash, its light
-// and sound change, and its interaction volume switches off so it triggers once.
+// touched it. Touching lights it: the checkpoint module marks it reached, the wisp is called over, the
+// eyes flash, its light and sound change, and its interaction volume switches off so it triggers
+// once. When "Used" has run, the wisp is sent back to the player.
 class BehaviourCheckpoint : public Behaviour {
 public:
     explicit BehaviourCheckpoint(unsigned entityId = 0) : Behaviour(entityId, BehaviourType::Checkpoint) {}
@@ -35,5 +36,6 @@ private:
 
     int mCheckpointId = 0;
     NamedEntity mPlayer{"Player"};
+    NamedEntity mWisp{"Wisp"};
     bool mFaultReported = false;
 };

@@ -1,0 +1,40 @@
+#include "game/ability/AbilityJson.h"
+
+#include <iostream>
+
+#include "core/JsonHelper.h"
+#include "core/SaveFile.h"
+
+namespace abilityjson {
+
+void ReadNumber(const Behaviour& self, rapidjson::Value& object, const char* key, float& field) {
+    if (!JsonHelper::Has(object, key))
+        return;
+    if (JsonHelper::IsNumber(object, key))
+        field = JsonHelper::GetFloat(object, key, field);
+    else
+        std::cout << self.Name() << " of entity " << self.ID() << ": \"" << key << "\" is not a number; it keeps "
+                  << field << std::endl;
+}
+
+void ReadText(const Behaviour& self, rapidjson::Value& object, const char* key, std::string& field) {
+    if (!JsonHelper::Has(object, key))
+        return;
+    if (JsonHelper::IsString(object, key))
+        field = JsonHelper::GetString(object, key);
+    else
+        std::cout << self.Name() << " of entity " << self.ID() << ": \"" << key << "\" is not a string; it keeps \""
+                  << field << "\"" << std::endl;
+}
+
+void WriteNumber(const Behaviour& self, Behaviour::PrettyWriter& writer, const char* key, float value) {
+    writer.Key(key);
+    SaveFile::Double(writer, value, std::string(self.Name()) + "." + key);
+}
+
+void WriteText(Behaviour::PrettyWriter& writer, const char* key, const std::string& value) {
+    writer.Key(key);
+    writer.String(value.c_str(), static_cast<rapidjson::SizeType>(value.size()));
+}
+
+} // namespace abilityjson
