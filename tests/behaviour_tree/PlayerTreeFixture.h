@@ -25,6 +25,7 @@
 #include "graphics/Animation.h"
 #include "graphics/Animator.h"
 #include "graphics/Sprite.h"
+#include "support/StoreTest.h"
 #include "support/TempDir.h"
 #include "world/ColliderPlatforming.h"
 #include "world/Physics.h"
@@ -245,12 +246,7 @@ public:
 private:
     template <class T>
     T& Add(const std::string& json = "{}", const std::string& name = "") {
-        ecs.EManager().Add(player, name, T::TypeName());
-        T& component = ecs.AddComponent<T>(player);
-        rapidjson::Document doc;
-        doc.Parse(json.c_str());
-        component.Read(doc);
-        return component;
+        return qwtest::AddFromJson<T>(ecs, player, json, name);
     }
     template <class T>
     void Update() {

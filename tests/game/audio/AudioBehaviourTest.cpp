@@ -14,6 +14,7 @@
 #include "game/QWBarrierManager.h"
 #include "game/audio/BehaviourAudioTrigger.h"
 #include "game/audio/BehaviourBackgroundAudio.h"
+#include "support/StoreTest.h"
 #include "world/Collider.h"
 
 namespace {
@@ -34,12 +35,7 @@ protected:
     }
     template <class T>
     T& Add(unsigned id, const std::string& json = "{}") {
-        ecs.EManager().Add(id, "", std::string(T::TypeName()));
-        T& component = ecs.AddComponent<T>(id);
-        rapidjson::Document doc;
-        doc.Parse(json.c_str());
-        component.Read(doc);
-        return component;
+        return qwtest::AddFromJson<T>(ecs, id, json);
     }
     unsigned Make(const std::string& name) {
         const unsigned id = ecs.EManager().Create();

@@ -13,6 +13,7 @@
 #include "ecs/Tag.h"
 #include "ecs/Transform.h"
 #include "graphics/CameraHandler.h"
+#include "support/StoreTest.h"
 #include "world/Physics.h"
 
 namespace cameratest {
@@ -48,12 +49,7 @@ public:
 
     template <class T>
     T& Add(unsigned id, const std::string& json = "{}") {
-        ecs.EManager().Add(id, "", std::string(T::TypeName()));
-        T& component = ecs.AddComponent<T>(id);
-        rapidjson::Document doc;
-        doc.Parse(json.c_str());
-        component.Read(doc);
-        return component;
+        return qwtest::AddFromJson<T>(ecs, id, json);
     }
     template <class T>
     T& Get(unsigned id) {

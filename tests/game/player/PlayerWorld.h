@@ -16,6 +16,7 @@
 #include "graphics/Animation.h"
 #include "graphics/Animator.h"
 #include "graphics/Sprite.h"
+#include "support/StoreTest.h"
 #include "support/TempDir.h"
 #include "world/ColliderHurt.h"
 #include "world/ColliderPlatforming.h"
@@ -96,12 +97,7 @@ public:
 
     template <class T>
     T& Add(unsigned id, const std::string& json = "{}") {
-        ecs.EManager().Add(id, "", std::string(T::TypeName()));
-        T& component = ecs.AddComponent<T>(id);
-        rapidjson::Document doc;
-        doc.Parse(json.c_str());
-        component.Read(doc);
-        return component;
+        return qwtest::AddFromJson<T>(ecs, id, json);
     }
     template <class T>
     T& Get(unsigned id) {
