@@ -254,6 +254,11 @@ TEST_F(SceneViewSession, MouseDrivesTheGizmoAndTheToolbarPlaysAndStopsInPlace) {
     std::vector<ImRect> buttons = ImageRects("DockSpace Demo");
     ASSERT_EQ(buttons.size(), 4u);
     std::sort(buttons.begin(), buttons.end(), [](const ImRect& a, const ImRect& b) { return a.Min.x < b.Min.x; });
+    // A button may be taller than the menu bar, which clips it: the mouse goes to the middle of the
+    // part that shows (and takes clicks).
+    const ImRect bar = ImGui::FindWindowByName("DockSpace Demo")->MenuBarRect();
+    for (ImRect& button : buttons)
+        button.ClipWith(bar);
     const ImVec2 history = buttons[0].GetCenter(), play = buttons[1].GetCenter(), stop = buttons[2].GetCenter(),
                  fullScreen = buttons[3].GetCenter();
     const bool historyShown = ChangeLog::Visible();
