@@ -38,6 +38,7 @@
 #include "game/screens/BehaviourCredits.h"
 #include "game/screens/BehaviourCursor.h"
 #include "game/screens/BehaviourFade.h"
+#include "game/screens/BehaviourSettingView.h"
 #include "game/screens/BehaviourSplashScreen.h"
 #include "graphics/Animation.h"
 #include "graphics/Animator.h"
@@ -97,6 +98,7 @@ void QWComponentFactory::Init() {
     RegisterComponent<BehaviourCredits>();
     RegisterComponent<BehaviourFadeIn>();
     RegisterComponent<BehaviourFadeOut>();
+    RegisterComponent<BehaviourSettingView>();
     RegisterComponent<BehaviourParallax>();
     RegisterComponent<BehaviourBackdrop>();
     RegisterComponent<BehaviourBackgroundAudio>();
