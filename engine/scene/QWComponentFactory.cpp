@@ -19,6 +19,12 @@
 #include "game/audio/BehaviourBackgroundAudio.h"
 #include "game/barriers/BehaviourMapModifier.h"
 #include "game/barriers/BehaviourTrapBarrier.h"
+#include "game/boss/BehaviourBoss.h"
+#include "game/boss/BehaviourDarkWisp.h"
+#include "game/boss/BehaviourEarthSpike.h"
+#include "game/boss/BehaviourFireVolley.h"
+#include "game/boss/BehaviourLightningTraps.h"
+#include "game/boss/BehaviourVoidBlast.h"
 #include "game/camera/BehaviourBackdrop.h"
 #include "game/camera/BehaviourCamera.h"
 #include "game/camera/BehaviourParallax.h"
@@ -123,6 +129,13 @@ void QWComponentFactory::Init() {
     RegisterComponent<Button>();
     RegisterComponent<BehaviourEnemy>();
     MeleeFoes::Add(&BehaviourEnemy::FindMeleeFoe);
+    RegisterComponent<BehaviourBoss>();
+    MeleeFoes::Add(&BehaviourBoss::FindMeleeFoe);
+    RegisterComponent<BehaviourEarthSpike>();
+    RegisterComponent<BehaviourLightningTraps>();
+    RegisterComponent<BehaviourFireVolley>();
+    RegisterComponent<BehaviourVoidBlast>();
+    RegisterComponent<BehaviourDarkWisp>();
     RegisterComponent<BehaviourRadialForce>();
     RegisterComponent<BehaviourRideAlong>();
     RegisterComponent<BehaviourAbility>();
