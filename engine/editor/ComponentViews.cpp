@@ -1,6 +1,9 @@
 #include "editor/ComponentViews.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
+
+#include <cmath>
 
 #include <cstring>
 #include <iostream>
@@ -158,6 +161,15 @@ void ComponentViews::RemoveComponent(unsigned id, std::string_view type, ECS* st
     }
     store->RemoveComponentFrommanager(id, type);
 }
+
+void ComponentViews::ItemWidth(float width) {
+    if (ImGuiWindow* window = ImGui::GetCurrentWindow())
+        window->DC.ItemWidth = width;
+}
+
+bool ComponentViews::Same(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
+bool ComponentViews::Same(const vector2D& a, const vector2D& b) { return Same(a.x, b.x) && Same(a.y, b.y); }
 
 void ComponentViews::Label(const char* text) {
     ImGui::TextUnformatted(text);

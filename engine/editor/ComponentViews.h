@@ -90,6 +90,11 @@ public:
     static void Record(ECS& store, unsigned entity, std::string_view typeName, std::string label, Setter set,
                        V next, V previous, bool apply);
 
+    // The item width for the rest of the window (the views leave theirs in force).
+    static void ItemWidth(float width);
+    // Equal, or both not a number: a NaN read from content does not count as an edit every frame.
+    static bool Same(float a, float b);
+    static bool Same(const vector2D& a, const vector2D& b);
     // A text label, then the next widget on the same line.
     static void Label(const char* text);
     // "X" and "Y" labels, each before a float drag (speed 1, no limits, "%.3f"); true when either
@@ -148,6 +153,10 @@ public:
     std::vector<bool> mReleaseTicks;
 
 private:
+    // One branch of the outline, drawn as the `index`th child of its parent; the vertical middle of
+    // its own node.
+    float DrawBranchNode(Branch* node, int index);
+
     ImGuiPannel* mHost;
     // The view of each type index, decided on first sight of the index.
     std::vector<ViewFunction> mViews;
@@ -156,6 +165,8 @@ private:
     ImFont* mHeaderFont = nullptr;
     bool mFontLooked = false;
     std::vector<std::uint32_t> mListScratch;
+    // Widget ids built from names, kept so that a frame allocates nothing.
+    std::string mIdScratch;
 };
 
 template <class T>
