@@ -32,18 +32,7 @@ void BehaviourAbility::Read(rapidjson::Value& object) {
     abilityjson::ReadNumber(*this, object, "damage", mDamage);
     abilityjson::ReadNumber(*this, object, "stagger", mStagger);
     abilityjson::ReadNumber(*this, object, "ManaGain", mManaGain);
-    // Content spells it "element"; files written before the writer used that key say "Element".
-    for (const char* key : {"element", "Element"}) {
-        if (!JsonHelper::Has(object, key))
-            continue;
-        const rapidjson::Value& value = object[key];
-        if (value.IsInt() && value.GetInt() >= BehaviourUnit::Powerless && value.GetInt() <= BehaviourUnit::Flare)
-            mElement = static_cast<Elements>(value.GetInt());
-        else
-            std::cout << Name() << " of entity " << ID() << ": \"" << key
-                      << "\" is not an element number from 0 to 4; the element stays " << mElement << std::endl;
-        break;
-    }
+    abilityjson::ReadElement(*this, object, mElement);
 }
 
 void BehaviourAbility::WriteBaseKeys(PrettyWriter& writer) const {
