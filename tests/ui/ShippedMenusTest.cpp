@@ -25,6 +25,23 @@ void Collect(const MenuLayout::MenuNode* node, std::set<std::string>& layers) {
         Collect(child.get(), layers);
 }
 
+// Shows each settings page in turn, each alone over the shared backdrop, from the settings root to
+// the deepest page; then steps back page by page and once more past the settings root.
+void WalkTheSettingsPages(ShippedWorld& world) {
+    for (const char* page : {"Settings Menu", "Audio Menu", "Graphics Menu", "Input Menu", "Keyboard Menu", "Controller Menu"}) {
+        world.Settle();
+        world.menus.GoToNode(page);
+        EXPECT_EQ(world.Shown(), (std::vector<std::string>{"Menu Backdrop", page})) << page;
+    }
+    for (const char* page : {"Input Menu", "Settings Menu"}) {
+        world.Settle();
+        world.menus.GoBackFromCurrentNode();
+        EXPECT_EQ(world.Shown(), (std::vector<std::string>{"Menu Backdrop", page})) << page;
+    }
+    world.Settle();
+    world.menus.GoBackFromCurrentNode();
+}
+
 TEST(ShippedMenus, TheMenuFolderHoldsTheSettingsAndPauseMenus) {
     std::vector<std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(qwtest::SourceDir() + "/Data/Menus"))
@@ -100,18 +117,7 @@ TEST(ShippedMenus, ThePauseMenuReachesEverySettingsPageInEveryGamePackage) {
         testing::internal::CaptureStdout();
         world.Settle();
         world.Press(256);
-        for (const char* page : {"Settings Menu", "Audio Menu", "Graphics Menu", "Input Menu", "Keyboard Menu", "Controller Menu"}) {
-            world.Settle();
-            world.menus.GoToNode(page);
-            EXPECT_EQ(world.Shown(), (std::vector<std::string>{"Menu Backdrop", page})) << page;
-        }
-        for (const char* page : {"Input Menu", "Settings Menu"}) {
-            world.Settle();
-            world.menus.GoBackFromCurrentNode();
-            EXPECT_EQ(world.Shown(), (std::vector<std::string>{"Menu Backdrop", page})) << page;
-        }
-        world.Settle();
-        world.menus.GoBackFromCurrentNode();
+        WalkTheSettingsPages(world);
         EXPECT_EQ(world.Shown(), std::vector<std::string>{"Pause Menu"});
         world.Settle();
         world.Press(256);
@@ -156,22 +162,8 @@ TEST(ShippedMenus, MainMenuPackageHoldsTheSettingsLayers) {
 
     world.menus.OpenMenu("Settings Menu", true);
     EXPECT_EQ(world.Shown(), (std::vector<std::string>{"Main Menu Backdrop", "Main Menu"}));
-    world.Settle();
-    world.menus.GoToNode("Settings Menu");
-    EXPECT_EQ(world.Shown(), (std::vector<std::string>{"Menu Backdrop", "Settings Menu"}));
-    for (const char* page : {"Audio Menu", "Graphics Menu", "Input Menu", "Keyboard Menu", "Controller Menu"}) {
-        world.Settle();
-        world.menus.GoToNode(page);
-        EXPECT_EQ(world.Shown(), (std::vector<std::string>{"Menu Backdrop", page})) << page;
-    }
-    // Back, page by page, to the title screen.
-    for (const char* page : {"Input Menu", "Settings Menu"}) {
-        world.Settle();
-        world.menus.GoBackFromCurrentNode();
-        EXPECT_EQ(world.Shown(), (std::vector<std::string>{"Menu Backdrop", page})) << page;
-    }
-    world.Settle();
-    world.menus.GoBackFromCurrentNode();
+    // Every page in turn, then back, page by page, to the title screen.
+    WalkTheSettingsPages(world);
     EXPECT_EQ(world.Shown(), (std::vector<std::string>{"Main Menu Backdrop", "Main Menu"}));
 }
 
