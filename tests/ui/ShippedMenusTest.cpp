@@ -11,6 +11,7 @@
 #include "ecs/ECS.h"
 #include "graphics/Sprite.h"
 #include "ui/Button.h"
+#include "ui/ButtonFunction.h"
 #include "scene/ScenePackage.h"
 
 using namespace menutest;
@@ -134,6 +135,7 @@ TEST(ShippedMenus, ThePauseMenuReachesEverySettingsPageInEveryGamePackage) {
 // The "Main Menu" package holds every layer the settings menu names: the title screen and its
 // backdrop shown, the settings pages hidden. The pages show one at a time over the shared backdrop.
 TEST(ShippedMenus, MainMenuPackageHoldsTheSettingsLayers) {
+    ButtonFunction::Init();
     ShippedWorld world;
     world.Start();
     testing::internal::CaptureStdout();
@@ -148,10 +150,20 @@ TEST(ShippedMenus, MainMenuPackageHoldsTheSettingsLayers) {
         ASSERT_NE(scene, nullptr) << layer;
         EXPECT_EQ(scene->mActive, layer == "Main Menu" || layer == "Main Menu Backdrop") << layer;
         const EntityManager& entities = scene->GetECS()->EManager();
-        // Buttons hear only a cursor of their own layer, which moves before them.
+        // Buttons hear only a cursor of their own layer, which moves before them; every function a
+        // button names is registered.
         const auto* buttons = scene->GetECS()->FindComponentManager<Button>();
         if (buttons != nullptr && buttons->Size() > 0)
             EXPECT_EQ(entities.EntityList().begin()->second, "Cursor") << layer;
+        for (const auto& [id, names] : entities.EntityList()) {
+            if (!scene->GetECS()->HasComponent<Button>(id))
+                continue;
+            Button& button = scene->GetECS()->GetComponent<Button>(id);
+            for (const auto* list : {&button.GetOnHoverFuncNamesVec(), &button.GetOnHoldFuncNamesVec(),
+                                     &button.GetOnReleaseFuncNamesVec()})
+                for (const std::string& function : *list)
+                    EXPECT_NE(ButtonFunction::GetFunc(function), nullptr) << layer << " " << names << " " << function;
+        }
         const auto* sprites = scene->GetECS()->FindComponentManager<Sprite>();
         if (layer.find("Backdrop") != std::string::npos)
             EXPECT_TRUE(sprites != nullptr && sprites->Size() > 0) << layer;
