@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -9,6 +10,8 @@
 #include "ShippedWorld.h"
 #include "ecs/ECS.h"
 #include "graphics/Sprite.h"
+#include "ui/Button.h"
+#include "ui/ButtonFunction.h"
 #include "scene/ScenePackage.h"
 
 using namespace menutest;
@@ -21,6 +24,23 @@ void Collect(const MenuLayout::MenuNode* node, std::set<std::string>& layers) {
             layers.insert(*name);
     for (const auto& child : node->nextNodes)
         Collect(child.get(), layers);
+}
+
+// Shows each settings page in turn, each alone over the shared backdrop, from the settings root to
+// the deepest page; then steps back page by page and once more past the settings root.
+void WalkTheSettingsPages(ShippedWorld& world) {
+    for (const char* page : {"Settings Menu", "Audio Menu", "Graphics Menu", "Input Menu", "Keyboard Menu", "Controller Menu"}) {
+        world.Settle();
+        world.menus.GoToNode(page);
+        EXPECT_EQ(world.Shown(), (std::vector<std::string>{"Menu Backdrop", page})) << page;
+    }
+    for (const char* page : {"Input Menu", "Settings Menu"}) {
+        world.Settle();
+        world.menus.GoBackFromCurrentNode();
+        EXPECT_EQ(world.Shown(), (std::vector<std::string>{"Menu Backdrop", page})) << page;
+    }
+    world.Settle();
+    world.menus.GoBackFromCurrentNode();
 }
 
 TEST(ShippedMenus, TheMenuFolderHoldsTheSettingsAndPauseMenus) {
@@ -81,9 +101,41 @@ TEST(ShippedMenus, EveryGamePackagePausesIntoItsPauseMenuLayer) {
     EXPECT_EQ(games, 2u);
 }
 
+// In a game, the pause menu leads to every settings page of the package and back, page by page.
+TEST(ShippedMenus, ThePauseMenuReachesEverySettingsPageInEveryGamePackage) {
+    ShippedWorld world;
+    world.Start();
+    size_t games = 0;
+    for (const std::string& package : ScenePackage::ReadPackageList()) {
+        SCOPED_TRACE(package);
+        testing::internal::CaptureStdout();
+        world.Load(package);
+        testing::internal::GetCapturedStdout();
+        if (!world.scenes.SceneHasMainGame())
+            continue;
+        ++games;
+        const std::vector<std::string> playing = world.Shown();
+        testing::internal::CaptureStdout();
+        world.Settle();
+        world.Press(256);
+        WalkTheSettingsPages(world);
+        EXPECT_EQ(world.Shown(), std::vector<std::string>{"Pause Menu"});
+        world.Settle();
+        world.Press(256);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(world.Shown(), playing);
+        EXPECT_EQ(out.find("Tried to"), std::string::npos);
+        // The failures above were printed into the captured text.
+        if (::testing::Test::HasFailure())
+            std::cout << out;
+    }
+    EXPECT_EQ(games, 2u);
+}
+
 // The "Main Menu" package holds every layer the settings menu names: the title screen and its
 // backdrop shown, the settings pages hidden. The pages show one at a time over the shared backdrop.
 TEST(ShippedMenus, MainMenuPackageHoldsTheSettingsLayers) {
+    ButtonFunction::Init();
     ShippedWorld world;
     world.Start();
     testing::internal::CaptureStdout();
@@ -98,6 +150,20 @@ TEST(ShippedMenus, MainMenuPackageHoldsTheSettingsLayers) {
         ASSERT_NE(scene, nullptr) << layer;
         EXPECT_EQ(scene->mActive, layer == "Main Menu" || layer == "Main Menu Backdrop") << layer;
         const EntityManager& entities = scene->GetECS()->EManager();
+        // Buttons hear only a cursor of their own layer, which moves before them; every function a
+        // button names is registered.
+        const auto* buttons = scene->GetECS()->FindComponentManager<Button>();
+        if (buttons != nullptr && buttons->Size() > 0)
+            EXPECT_EQ(entities.EntityList().begin()->second, "Cursor") << layer;
+        for (const auto& [id, names] : entities.EntityList()) {
+            if (!scene->GetECS()->HasComponent<Button>(id))
+                continue;
+            Button& button = scene->GetECS()->GetComponent<Button>(id);
+            for (const auto* list : {&button.GetOnHoverFuncNamesVec(), &button.GetOnHoldFuncNamesVec(),
+                                     &button.GetOnReleaseFuncNamesVec()})
+                for (const std::string& function : *list)
+                    EXPECT_NE(ButtonFunction::GetFunc(function), nullptr) << layer << " " << names << " " << function;
+        }
         const auto* sprites = scene->GetECS()->FindComponentManager<Sprite>();
         if (layer.find("Backdrop") != std::string::npos)
             EXPECT_TRUE(sprites != nullptr && sprites->Size() > 0) << layer;
@@ -108,22 +174,8 @@ TEST(ShippedMenus, MainMenuPackageHoldsTheSettingsLayers) {
 
     world.menus.OpenMenu("Settings Menu", true);
     EXPECT_EQ(world.Shown(), (std::vector<std::string>{"Main Menu Backdrop", "Main Menu"}));
-    world.Settle();
-    world.menus.GoToNode("Settings Menu");
-    EXPECT_EQ(world.Shown(), (std::vector<std::string>{"Menu Backdrop", "Settings Menu"}));
-    for (const char* page : {"Audio Menu", "Graphics Menu", "Input Menu", "Keyboard Menu", "Controller Menu"}) {
-        world.Settle();
-        world.menus.GoToNode(page);
-        EXPECT_EQ(world.Shown(), (std::vector<std::string>{"Menu Backdrop", page})) << page;
-    }
-    // Back, page by page, to the title screen.
-    for (const char* page : {"Input Menu", "Settings Menu"}) {
-        world.Settle();
-        world.menus.GoBackFromCurrentNode();
-        EXPECT_EQ(world.Shown(), (std::vector<std::string>{"Menu Backdrop", page})) << page;
-    }
-    world.Settle();
-    world.menus.GoBackFromCurrentNode();
+    // Every page in turn, then back, page by page, to the title screen.
+    WalkTheSettingsPages(world);
     EXPECT_EQ(world.Shown(), (std::vector<std::string>{"Main Menu Backdrop", "Main Menu"}));
 }
 

@@ -191,12 +191,12 @@ TEST_F(TitleScreen, TheSplashIsSkippedIntoTheTitleScreenWithItsButtonsAndMusic) 
     ASSERT_NE(music, 0u);
     EXPECT_EQ(QWSound::CountPosted("PLAY_MENU_MUSIC", title.GetECS()->GetComponent<Audio>(music).GO_ID()), 1u);
 
-    // The backdrop pictures drift after the mouse.
-    const vector2D near = Of<Transform>("Main Menu Backdrop", "MenuBackdropNear").Translation();
+    // The backdrop drifts after the mouse.
+    const vector2D sky = Of<Transform>("Main Menu Backdrop", "MenuBackdropSky").Translation();
     backend.cursorX = 1900.0;
     for (int i = 0; i < 10; ++i)
         Step();
-    EXPECT_GT(Of<Transform>("Main Menu Backdrop", "MenuBackdropNear").Translation().x, near.x + 10.0f);
+    EXPECT_GT(Of<Transform>("Main Menu Backdrop", "MenuBackdropSky").Translation().x, sky.x + 10.0f);
 
     // Hovering a button grows it and lights its plank.
     MouseOn("Main Menu", "PlayButton");
