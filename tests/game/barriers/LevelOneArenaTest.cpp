@@ -7,10 +7,13 @@
 #include "core/EventList.h"
 #include "game/QWBarrierManager.h"
 #include "game/QWCutsceneManager.h"
+#include "game/ability/BehaviourWisp.h"
 #include "game/barriers/BehaviourMapModifier.h"
 #include "game/barriers/BehaviourTrapBarrier.h"
 #include "game/enemy/BehaviourEnemy.h"
 #include "game/pools/HealthPool.h"
+#include "game/tutorial/BehaviourTutorial.h"
+#include "world/ColliderInteractive.h"
 #include "support/ShippedLevel.h"
 #include "world/Physics.h"
 
@@ -106,6 +109,31 @@ TEST_F(LevelOneArena, KillingTheArenasEnemiesOpensTheBarriersAndTurnsTheMusicBac
     Frame();
     EXPECT_EQ(Lazers(), 0u);
     EXPECT_EQ(ecs->EManager().GetIDByName("BarrierLazer0"), 0u);
+}
+
+// The shipped wisp follows the shipped player into a tutorial area built from the shipped archetype
+// (sized and filled as the map reader does it) and speaks its line; the area goes.
+TEST_F(LevelOneArena, TheWispFollowingThePlayerSpeaksTheHintOfTheAreaItReaches) {
+    const Entity area = QWEntityFactory::Build(ecs, "Tutorial", "Tutorial0");
+    ecs->GetComponent<Transform>(area.ID()).Translation() = vector2D(-450.0f, -150.0f);
+    ecs->GetComponent<ColliderInteractive>(area.ID()).SetCollisionscale(vector2D(128.0f, 256.0f));
+    auto& hint = ecs->GetComponent<BehaviourTutorial>(area.ID());
+    hint.SetLine("Press Space to jump");
+    hint.SetGamepadLine("Press A to jump");
+    hint.SetOrderNumber(1);
+    const unsigned wispId = scenetest::Named(*field, "Wisp");
+    ASSERT_NE(wispId, 0u);
+    const BehaviourWisp& wisp = ecs->GetComponent<BehaviourWisp>(wispId);
+    int frames = 0;
+    for (float x = -700.0f; x < -300.0f && wisp.SpokenLines().empty(); x += 4.0f, ++frames) {
+        PlayerAt(x);
+        Frame();
+    }
+    ASSERT_EQ(wisp.SpokenLines(), (std::vector<std::string>{"Press Space to jump"})) << frames << " frames";
+    EXPECT_EQ(wisp.Line(), "Press Space to jump");
+    EXPECT_EQ(wisp.GetTutorialStep(), 1);
+    Frame();
+    EXPECT_EQ(ecs->EManager().GetIDByName("Tutorial0"), 0u);
 }
 
 } // namespace
