@@ -17,10 +17,13 @@
 #include "game/ability/BehaviourWispVolley.h"
 #include "game/audio/BehaviourAudioTrigger.h"
 #include "game/audio/BehaviourBackgroundAudio.h"
+#include "game/barriers/BehaviourMapModifier.h"
+#include "game/barriers/BehaviourTrapBarrier.h"
 #include "game/camera/BehaviourBackdrop.h"
 #include "game/camera/BehaviourCamera.h"
 #include "game/camera/BehaviourParallax.h"
 #include "game/camera/BehaviourScreenShake.h"
+#include "game/cutscene/BehaviourCutsceneMachine.h"
 #include "game/effects/BehaviourRadialForce.h"
 #include "game/effects/BehaviourRideAlong.h"
 #include "game/enemy/BehaviourEnemy.h"
@@ -41,6 +44,7 @@
 #include "game/screens/BehaviourCursor.h"
 #include "game/screens/BehaviourFade.h"
 #include "game/screens/BehaviourSplashScreen.h"
+#include "game/tutorial/BehaviourTutorial.h"
 #include "graphics/Animation.h"
 #include "graphics/Animator.h"
 #include "graphics/CameraHandler.h"
@@ -129,6 +133,10 @@ void QWComponentFactory::Init() {
     RegisterComponent<BehaviourWisp>();
     RegisterComponent<BehaviourWispVolley>();
     RegisterComponent<BehaviourArrow>();
+    RegisterComponent<BehaviourMapModifier>();
+    RegisterComponent<BehaviourTutorial>();
+    RegisterComponent<BehaviourTrapBarrier>();
+    RegisterComponent<BehaviourCutsceneMachine>();
 }
 
 void QWComponentFactory::Update() {}
