@@ -121,6 +121,11 @@ private:
     // The collision box of the tile of global id g in cell i of a layer, its x and y replaced by its
     // centre in world units. A tileset of tile height 0 takes no part of the box's y offset.
     Tileset::Collidable GetCollidableInWorld(const Tileset* tileset, int g, int i) const;
+    // For each object of an object layer that has a rectangle: an entity `archetype` + its place in the
+    // layer, made from that archetype and placed at the rectangle's centre; then `placed` with the
+    // entity, the object, its rectangle and its place.
+    void SpawnObjects(rapidjson::Value& objects, ECSArchetype* archetypes, ECS* ecs, const std::string& archetype,
+                      const std::function<void(unsigned, const rapidjson::Value&, glm::vec2, glm::vec2, int)>& placed);
     // A map object's rectangle: its centre in world units and its size. False (and a line for a
     // member of the wrong type) when one of "x", "y", "width", "height" is missing or no number.
     bool ObjectRectangle(const rapidjson::Value& object, glm::vec2& centre, glm::vec2& size) const;

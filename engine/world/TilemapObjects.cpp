@@ -215,7 +215,8 @@ void Tilemap::SpawnExitDoor(ECSArchetype* archetypes, ECS* ecs, glm::vec2 positi
     collider->SetCollisionOffset(vector2D(0.0f, 0.0f));
 }
 
-void Tilemap::ReadCameraTrigger(rapidjson::Value& objects, ECSArchetype* archetypes, ECS* ecs) {
+void Tilemap::SpawnObjects(rapidjson::Value& objects, ECSArchetype* archetypes, ECS* ecs, const std::string& archetype,
+                           const std::function<void(unsigned, const rapidjson::Value&, glm::vec2, glm::vec2, int)>& placed) {
     if (!objects.IsArray() || ecs == nullptr || archetypes == nullptr)
         return;
     int i = -1;
@@ -224,11 +225,18 @@ void Tilemap::ReadCameraTrigger(rapidjson::Value& objects, ECSArchetype* archety
         glm::vec2 centre, size;
         if (!ObjectRectangle(object, centre, size))
             continue;
-        Entity trigger = QWEntityFactory::Create(ecs, "CameraTrigger" + std::to_string(i));
-        trigger.Read(ecs, archetypes, "CameraTrigger");
-        if (auto* transform = Find<Transform>(*ecs, trigger.ID()))
+        Entity entity = QWEntityFactory::Create(ecs, archetype + std::to_string(i));
+        entity.Read(ecs, archetypes, archetype);
+        if (auto* transform = Find<Transform>(*ecs, entity.ID()))
             transform->Translation() = vector2D(centre.x, centre.y);
-        if (auto* collider = Find<Collider>(*ecs, trigger.ID()))
-            collider->SetCollisionscale(vector2D(size.x, size.y));
+        placed(entity.ID(), object, centre, size, i);
     }
+}
+
+void Tilemap::ReadCameraTrigger(rapidjson::Value& objects, ECSArchetype* archetypes, ECS* ecs) {
+    SpawnObjects(objects, archetypes, ecs, "CameraTrigger",
+                 [&](unsigned trigger, const rapidjson::Value&, glm::vec2, glm::vec2 size, int) {
+                     if (auto* collider = Find<Collider>(*ecs, trigger))
+                         collider->SetCollisionscale(vector2D(size.x, size.y));
+                 });
 }

@@ -9,7 +9,9 @@
 #include "core/Time.h"
 #include "ecs/ECS.h"
 #include "ecs/Transform.h"
+#include "game/QWBarrierManager.h"
 #include "game/QWCheckpointManager.h"
+#include "game/QWCutsceneManager.h"
 #include "graphics/QWSpriteSourceManager.h"
 #include "graphics/QWTileLightManager.h"
 #include "graphics/Texture.h"
@@ -84,7 +86,8 @@ inline std::string MapText(int w, int h, int cell, const std::vector<std::pair<i
 // whose archetype carries a Tilemap reading the map "Spawn". The real scene manager loads it with
 // the game's modules in their start-up order, so the map spawns into the layer while it is read and
 // the layer then initialises everything. Archetypes: "Crate" (Transform and Collider), "Checkpoint"
-// (a checkpoint marker), "Hero" (Transform and Tag), "Bare" (a Tag only).
+// (a checkpoint marker), "Hero" (Transform and Tag), "Bare" (a Tag only), and the arena and trigger
+// archetypes "TrapBarrierSkull", "Tutorial" and "CutsceneTrigger" with their behaviours.
 class SpawnWorld : public ::testing::Test {
 protected:
     void Load(const std::string& map) {
@@ -103,6 +106,15 @@ protected:
         world.Object("Hero", R"({"components": [{"type": "Transform", "ScaleX": 128, "ScaleY": 128},
             {"type": "Tag", "Tag": "Player"}]})");
         world.Object("Bare", R"({"components": [{"type": "Tag", "Tag": "Bare"}]})");
+        world.Object("TrapBarrierSkull", R"({"components": [{"type": "Transform", "ScaleX": 64, "ScaleY": 128},
+            {"type": "Collider", "cType": 2, "cRidgidBody": 0, "Width": 32, "Height": 128, "Active": true},
+            {"type": "BehaviourTrapBarrier"}]})");
+        world.Object("Tutorial", R"({"components": [{"type": "Transform"},
+            {"type": "ColliderInteractive", "cType": 2, "cRidgidBody": 0, "Width": 1, "Height": 1, "Active": true},
+            {"type": "BehaviourTutorial"}, {"type": "BehaviourCutsceneMachine"}]})");
+        world.Object("CutsceneTrigger", R"({"components": [{"type": "Transform"},
+            {"type": "Collider", "cType": 2, "cRidgidBody": 0, "Width": 1, "Height": 1, "Active": true},
+            {"type": "BehaviourCutsceneMachine"}]})");
         for (const auto& [name, text] : extraObjects)
             world.Object(name, text);
 
@@ -114,6 +126,8 @@ protected:
         engine.Add(&scenes, QWSceneManager::Name());
         engine.Add(&factory, QWEntityFactory::Name());
         engine.Add(&checkpoints, QWCheckpointManager::Name());
+        engine.Add(&barriers, QWBarrierManager::Name());
+        engine.Add(&cutscenes, QWCutsceneManager::Name());
         sClock = 0.0;
         Time::ResetForTests();
         Time::SetClockSource(&Clock);
@@ -122,6 +136,7 @@ protected:
         scenes.Init(); // the package loads before the checkpoint module initialises, as in the game
         factory.Init();
         checkpoints.Init();
+        barriers.Init();
         output = testing::internal::GetCapturedStdout();
         field = scenes.GetScene("Main Game");
         ASSERT_NE(field, nullptr) << output;
@@ -129,6 +144,7 @@ protected:
     }
 
     void TearDown() override {
+        barriers.Shutdown();
         checkpoints.Shutdown();
         scenes.Shutdown();
         scenes.Unload();
@@ -179,6 +195,8 @@ protected:
     QWSceneManager scenes;
     QWEntityFactory factory;
     QWCheckpointManager checkpoints;
+    QWBarrierManager barriers;
+    QWCutsceneManager cutscenes;
     std::string output;
     Scene* field = nullptr;
     ECS* ecs = nullptr;

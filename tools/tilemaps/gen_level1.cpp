@@ -112,8 +112,8 @@ const Area kTutorials[] = {
     Around(-600, -150, 128, 256, {{"ControllerTutorial", "string", Text("Press A to jump")}, {"ID", "int", "1"}, {"Tutorial", "string", Text("Press Space to jump")}}),
     Around(-450, -150, 128, 256, {{"ControllerTutorial", "string", Text("Pull a trigger to attack")}, {"ID", "int", "2"}, {"Tutorial", "string", Text("Click the left mouse button to attack")}}),
     Around(-250, -150, 128, 256, {{"ControllerTutorial", "string", Text("Press a shoulder button to dash")}, {"ID", "int", "3"}, {"Tutorial", "string", Text("Click the right mouse button to dash")}})};
-// The camera pulls back over the arena.
-const Area kCameraTriggers[] = {Around(450, -128, 900, 256, {})};
+// The camera pulls back over the arena's middle.
+const Area kCameraTriggers[] = {Around(600, -128, 700, 256, {})};
 // On the exit door: the level ends there, and the next package's load ends the cut-scene.
 const Area kCutsceneTriggers[] = {Around(1600, -128, 128, 256, {{"TriggerCutscene", "string", Text("ViewHighGround")}})};
 

@@ -98,8 +98,8 @@ TEST_F(LevelOneMap, TheMapPlacesTheLevelsObjects) {
     EXPECT_EQ(At(AllNamed("ExitDoor")[0]), vector2D(1632.0f, -136.0f));
     ASSERT_EQ(AllNamed("CameraTrigger0").size(), 1u);
     const unsigned camera = AllNamed("CameraTrigger0")[0];
-    EXPECT_EQ(At(camera), vector2D(450.0f, -128.0f));
-    EXPECT_EQ(ecs->GetComponent<Collider>(camera).Scale(), vector2D(900.0f, 256.0f));
+    EXPECT_EQ(At(camera), vector2D(600.0f, -128.0f));
+    EXPECT_EQ(ecs->GetComponent<Collider>(camera).Scale(), vector2D(700.0f, 256.0f));
 }
 
 // A hit breaks the first vase; 0.35 s later it is gone and leaves a health flask (the draw is made to
