@@ -70,6 +70,12 @@ protected:
 TEST_F(LevelOneMap, TheMapPlacesTheLevelsObjects) {
     EXPECT_EQ(loadOutput.find("Tried to spawn"), std::string::npos) << loadOutput;
     EXPECT_EQ(loadOutput.find("Tile map"), std::string::npos) << loadOutput;
+    // Two seconds of play: the spawned things run without a word.
+    testing::internal::CaptureStdout();
+    Frames(120);
+    const std::string played = testing::internal::GetCapturedStdout();
+    for (const char* who : {"BehaviourPickup", "BehaviourProps", "BehaviourCheckpoint", "BehaviourExitDoor"})
+        EXPECT_EQ(played.find(who), std::string::npos) << played;
 
     const auto& table = run.checkpoints.Checkpoints();
     ASSERT_EQ(table.size(), 3u);
