@@ -2,9 +2,8 @@
 
 #include <string>
 
-#include <rapidjson/document.h>
-
 #include "AllocationCounter.h"
+#include "BenchStore.h"
 #include "core/QWEngine.h"
 #include "core/Time.h"
 #include "ecs/ECS.h"
@@ -52,20 +51,10 @@ public:
     }
 
 private:
-    unsigned Make(float x) {
-        const unsigned id = ecs.EManager().Create();
-        ecs.EManager().Add(id, "", std::string(Transform::TypeName()));
-        ecs.AddComponent<Transform>(id).Translation() = vector2D(x, 0.0f);
-        return id;
-    }
+    unsigned Make(float x) { return benchsupport::MakeAt(ecs, x, 0.0f); }
     template <class T>
     T& Add(unsigned id, const char* json) {
-        ecs.EManager().Add(id, "", std::string(T::TypeName()));
-        T& component = ecs.AddComponent<T>(id);
-        rapidjson::Document doc;
-        doc.Parse(json);
-        component.Read(doc);
-        return component;
+        return benchsupport::AddFromJson<T>(ecs, id, json);
     }
 
     ECS ecs;
