@@ -7,6 +7,7 @@
 #include "core/Random.h"
 #include "ecs/Tag.h"
 #include "game/ItemDrops.h"
+#include "game/level/BehaviourExitDoor.h"
 #include "game/pickups/BehaviourPickup.h"
 #include "game/player/BehaviourPlayer.h"
 #include "game/pools/HealthPool.h"
@@ -101,11 +102,17 @@ TEST_F(LevelOneMap, TheMapPlacesTheLevelsObjects) {
     ASSERT_EQ(AllNamed("FireRune").size(), 1u);
     EXPECT_EQ(At(AllNamed("FireRune")[0]), vector2D(1312.0f, kFloorTop + 32.0f));
     ASSERT_EQ(AllNamed("ExitDoor").size(), 1u);
-    EXPECT_EQ(At(AllNamed("ExitDoor")[0]), vector2D(1632.0f, -136.0f));
+    const unsigned door = AllNamed("ExitDoor")[0];
+    EXPECT_EQ(At(door), vector2D(1632.0f, -136.0f));
     ASSERT_EQ(AllNamed("CameraTrigger0").size(), 1u);
     const unsigned camera = AllNamed("CameraTrigger0")[0];
     EXPECT_EQ(At(camera), vector2D(600.0f, -128.0f));
     EXPECT_EQ(ecs->GetComponent<Collider>(camera).Scale(), vector2D(700.0f, 256.0f));
+
+    // The door placed by the map opens to the player's touch.
+    At(player) = At(door);
+    Frames(1);
+    EXPECT_TRUE(ecs->GetComponent<BehaviourExitDoor>(door).Opened());
 }
 
 // A hit breaks the first vase; 0.35 s later it is gone and leaves a health flask (the draw is made to
