@@ -31,6 +31,7 @@
 #include "game/level/BehaviourExitDoor.h"
 #include "game/level/BehaviourShadow.h"
 #include "game/level/BehaviourStub.h"
+#include "game/pickups/BehaviourPickup.h"
 #include "game/player/BehaviourPlayer.h"
 #include "game/player/MeleeFoe.h"
 #include "game/pools/AmmoPool.h"
@@ -38,6 +39,7 @@
 #include "game/pools/ManaPool.h"
 #include "game/pools/ShieldPool.h"
 #include "game/pools/StaggerPool.h"
+#include "game/props/BehaviourProps.h"
 #include "game/screens/BehaviourCredits.h"
 #include "game/screens/BehaviourCursor.h"
 #include "game/screens/BehaviourFade.h"
@@ -109,6 +111,8 @@ void QWComponentFactory::Init() {
     RegisterComponent<Tilemap>();
     RegisterComponent<BehaviourCheckpoint>();
     RegisterComponent<BehaviourExitDoor>();
+    RegisterComponent<BehaviourPickup>();
+    RegisterComponent<BehaviourProps>();
     RegisterComponent<HealthPool>();
     RegisterComponent<ManaPool>();
     RegisterComponent<StaggerPool>();

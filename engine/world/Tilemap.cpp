@@ -8,6 +8,7 @@
 #include "core/JsonHelper.h"
 #include "core/QWEngine.h"
 #include "ecs/ECSArchetype.h"
+#include "game/QWBarrierManager.h"
 #include "game/QWCheckpointManager.h"
 #include "graphics/Polymap.h"
 #include "scene/QWSceneManager.h"
@@ -191,6 +192,10 @@ void Tilemap::ReadLayers(rapidjson::Value& map) {
     Scene* target = scenes != nullptr ? scenes->GetScene("Main Game") : nullptr;
     ECS* ecs = target != nullptr ? target->GetECS() : nullptr;
     ECSArchetype* archetypes = target != nullptr ? target->GetArchetypeECS() : nullptr;
+
+    // The barrier groups of the last map go before this map's barriers come.
+    if (auto* barriers = QWEngine::Instance().Get<QWBarrierManager>())
+        barriers->ClearBarriers();
 
     rapidjson::Value* list = map.IsObject() && map.HasMember("layers") ? &map["layers"] : nullptr;
     if (list == nullptr)

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -15,10 +16,11 @@
 #include "graphics/Mesh.h"
 #include "graphics/RenderData.h"
 #include "graphics/VertexBuffer.h"
+#include "world/Tileset.h"
 
 class ECS;
 class ECSArchetype;
-class Tileset;
+class Entity;
 
 // A level drawn in the Tiled map editor: reads "./Data/Tilemaps/<name>.tmj" (CSV layer data, external
 // tilesets), keeps its tile layers, hands the special layers to their readers, builds one instanced
@@ -60,6 +62,12 @@ public:
     const std::map<std::string, std::map<int, std::vector<VBO::Instance>>>& Instances() const { return mInstances; }
     const std::map<std::string, std::map<int, Mesh>>& Meshes() const { return mMeshes; }
 
+    // Single map objects ("x", "y", "width", "height" in map pixels) that the map reader itself never
+    // places: a light entity "Light" + n from the archetype "Siren", initialised at once, and the exit
+    // door "ExitDoor", made active with its collider sized to the object.
+    void ReadCollision(const rapidjson::Value& object, ECSArchetype* archetypes, ECS* ecs);
+    void ReadExitDoor(const rapidjson::Value& object, ECSArchetype* archetypes, ECS* ecs);
+
     // The instance record of a tile of local id `localId` from a sheet of `columns` x `rows` frames and
     // tiles of tileSize, for the cell (column, row) of a map of mapSize cells of cellSize pixels.
     // False (and no record) for a sheet without columns or rows.
@@ -85,14 +93,42 @@ private:
     // Gives the navigation module and the lighting their layers, after every layer is read.
     void HandOverNamedLayers();
 
-    // The object and special tile layers (their readers come with the map's object spawning).
+    // The tile layers whose tiles name archetypes: "Props" (checkpoints and trap barriers are built
+    // and registered, the rest spawned as props sized to their tile box) and "Entities".
     void ReadProps(rapidjson::Value& cells, ECSArchetype* archetypes, ECS* ecs);
     void ReadEntities(rapidjson::Value& cells, ECSArchetype* archetypes, ECS* ecs);
+    // The object layers (TilemapTriggers.cpp): trap barriers, arena sections, tutorial, camera and
+    // cut-scene triggers. Anything but an array of objects is ignored.
     void ReadBarriers(rapidjson::Value& objects, ECSArchetype* archetypes, ECS* ecs);
     void ReadTutorial(rapidjson::Value& objects, ECSArchetype* archetypes, ECS* ecs);
     void ReadCameraTrigger(rapidjson::Value& objects, ECSArchetype* archetypes, ECS* ecs);
     void ReadCutsceneTrigger(rapidjson::Value& objects, ECSArchetype* archetypes, ECS* ecs);
     void ReadBarrierEnemySections(rapidjson::Value& objects, ECSArchetype* archetypes);
+    // A trap barrier placed as a prop joins barrier group 0.
+    void RegisterPropBarrier(const Entity& barrier);
+
+    // An entity named and made after the archetype, placed (and for props sized) in world units.
+    // A name that is no plain name, or names no object file, prints one line and spawns nothing; an
+    // archetype without a Transform prints the same line and its entity stays.
+    void SpawnProp(ECS* ecs, ECSArchetype* archetypes, std::string_view type, vector2D position, vector2D size);
+    void SpawnEntity(ECS* ecs, ECSArchetype* archetypes, std::string_view type, vector2D position);
+    void SpawnCollider(ECSArchetype* archetypes, ECS* ecs, glm::vec2 position, glm::vec2 size);
+    void SpawnExitDoor(ECSArchetype* archetypes, ECS* ecs, glm::vec2 position, glm::vec2 size);
+    // Calls `spawn` with the world box and the type of every cell whose tile has a collision box and a
+    // "PropType" (`props`) or "EntityType", in cell order.
+    void ForEachTypedTile(const rapidjson::Value& cells, bool props,
+                          const std::function<void(const Tileset::Collidable&, const std::string&)>& spawn) const;
+    // The collision box of the tile of global id g in cell i of a layer, its x and y replaced by its
+    // centre in world units. A tileset of tile height 0 takes no part of the box's y offset.
+    Tileset::Collidable GetCollidableInWorld(const Tileset* tileset, int g, int i) const;
+    // For each object of an object layer that has a rectangle: an entity `archetype` + its place in the
+    // layer, made from that archetype and placed at the rectangle's centre; then `placed` with the
+    // entity, the object, its rectangle and its place.
+    void SpawnObjects(rapidjson::Value& objects, ECSArchetype* archetypes, ECS* ecs, const std::string& archetype,
+                      const std::function<void(unsigned, const rapidjson::Value&, glm::vec2, glm::vec2, int)>& placed);
+    // A map object's rectangle: its centre in world units and its size. False (and a line for a
+    // member of the wrong type) when one of "x", "y", "width", "height" is missing or no number.
+    bool ObjectRectangle(const rapidjson::Value& object, glm::vec2& centre, glm::vec2& size) const;
 
     Tileset* TilesetFromID(int g);
     const Tileset* TilesetFromID(int g) const;

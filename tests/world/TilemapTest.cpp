@@ -48,8 +48,14 @@ TEST(TilemapShipped, LevelOneReadsCleanlyAndIsSolidWhereItDrawsGround) {
     testing::internal::CaptureStdout();
     map.Read(component);
     const std::string output = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(output.find("Tile map"), std::string::npos) << output;
-    EXPECT_EQ(output.find("Unable"), std::string::npos) << output;
+    // Read outside a game, the map has no main-game layer to place its objects in: it says so once for
+    // each spawning layer, and nothing else.
+    const std::vector<std::string> kSpawning = {"Props", "Entities", "Barriers", "BarrierEnemySections",
+                                                "Tutorial", "CameraTrigger", "CutsceneTrigger"};
+    std::string expected;
+    for (const std::string& layer : kSpawning)
+        expected += "Tile map ./Data/Tilemaps/Level1.tmj: layer \"" + layer + "\" not spawned: no main-game layer\n";
+    EXPECT_EQ(output, expected);
 
     EXPECT_EQ(map.getFilePath(), "./Data/Tilemaps/Level1.tmj");
     EXPECT_GT(map.DrawDistance(), 0.0f);
@@ -60,11 +66,19 @@ TEST(TilemapShipped, LevelOneReadsCleanlyAndIsSolidWhereItDrawsGround) {
     std::vector<std::string> names;
     for (const auto& [number, name] : map.Layers())
         names.push_back(name);
-    EXPECT_EQ(names, (std::vector<std::string>{"Foreground", "Ground", "LightColliders", "lightMask"}));
+    std::vector<std::string> layers = {"Foreground", "Ground", "LightColliders", "lightMask"};
+    layers.insert(layers.end(), kSpawning.begin(), kSpawning.end());
+    EXPECT_EQ(names, layers);
     EXPECT_EQ(map.LayerData().size(), 4u);
-    // Only the ground tiles are drawn: the navigation and light tilesets are not.
-    ASSERT_EQ(map.Tilesets().size(), 1u);
-    EXPECT_EQ(map.Tilesets().begin()->first, "Ground");
+    // Only the ground tiles are drawn: the navigation and light tilesets are not, and the prop and
+    // entity tiles only name what is spawned on them.
+    ASSERT_EQ(map.Tilesets().size(), 3u);
+    EXPECT_EQ(map.Tilesets().count("Ground"), 1u);
+    EXPECT_EQ(map.Tilesets().count("Props"), 1u);
+    EXPECT_EQ(map.Tilesets().count("Entities"), 1u);
+    for (const auto& [tileset, meshes] : map.Meshes())
+        for (const auto& [layer, mesh] : meshes)
+            EXPECT_TRUE(tileset == "Ground" || map.Instances().at(tileset).at(layer).empty()) << tileset << " " << layer;
     ASSERT_EQ(map.Meshes().at("Ground").size(), 1u);
     EXPECT_EQ(map.Meshes().at("Ground").begin()->first, 2);
 

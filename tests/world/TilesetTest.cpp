@@ -132,8 +132,9 @@ TEST_F(TilesetFixture, ShippedTilesetsCarryTheirSheetsAndTileProperties) {
         const Tileset::Collidable& box = tileset->GetCollidable(s.id);
         EXPECT_GT(box.width, 0.0f);
         EXPECT_GT(box.height, 0.0f);
-        EXPECT_LE(box.x + box.width, 64.0f);
-        EXPECT_LE(box.y + box.height, 64.0f);
+        // The box lies within its tile.
+        EXPECT_LE(box.x + box.width, float(tileset->GetTileWidth()));
+        EXPECT_LE(box.y + box.height, float(tileset->GetTileHeight()));
     }
 }
 

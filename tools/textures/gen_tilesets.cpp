@@ -1,5 +1,6 @@
 // Writes the tileset images of Data/Tilesets/ into Data/Textures/: the ground tiles the levels are
-// built of, the prop tiles and the entity marker tiles. Every tile is 64 x 64.
+// built of and the entity marker tiles. Every tile is 64 x 64. (The prop tiles come with the props,
+// gen_pickups.cpp.)
 // Build and run with tools/textures/gen-textures.sh.
 #include <algorithm>
 #include <cmath>
@@ -175,29 +176,6 @@ Sheet GroundTiles() {
     return s;
 }
 
-Sheet PropTiles() {
-    Sheet s(3, 1);
-    s.SelectTile(0); // checkpoint: a standing stone with a glowing rune
-    Box(s, 18, 10, 46, 64, {110, 112, 120, 255});
-    Disc(s, 32.0f, 10.0f, 14.0f, {110, 112, 120, 255});
-    Diamond(s, {110, 112, 120, 0}, {90, 220, 255, 255});
-    s.SelectTile(1); // vase: a clay pot
-    for (int y = 16; y < 62; ++y) {
-        const float bulge = 14.0f + 8.0f * std::sin((y - 16) * 3.14159f / 46.0f);
-        for (int x = 0; x < kTile; ++x)
-            if (std::fabs(x + 0.5f - 32.0f) < bulge)
-                s.Put(x, y, Shade({176, 98, 56, 255}, 12.0f * Grain(x, y, 20) - (x > 36 ? 25 : 0)));
-    }
-    Box(s, 24, 10, 40, 16, {150, 82, 46, 255});
-    s.SelectTile(2); // trap barrier skull: a skull on a pole
-    Box(s, 29, 30, 35, 64, {96, 70, 44, 255});
-    Disc(s, 32.0f, 20.0f, 13.0f, {226, 220, 200, 255});
-    Box(s, 25, 28, 39, 36, {226, 220, 200, 255});
-    Disc(s, 27.0f, 19.0f, 3.5f, {30, 20, 24, 255});
-    Disc(s, 37.0f, 19.0f, 3.5f, {30, 20, 24, 255});
-    return s;
-}
-
 Sheet EntityTiles() {
     Sheet s(7, 1);
     s.SelectTile(0); // player start
@@ -226,7 +204,6 @@ int main(int argc, char** argv) {
     const std::string folder = argc > 1 ? argv[1] : "Data/Textures";
     bool ok = true;
     ok = GroundTiles().Save(folder, "GroundTiles") && ok;
-    ok = PropTiles().Save(folder, "PropTiles") && ok;
     ok = EntityTiles().Save(folder, "EntityTiles") && ok;
     return ok ? 0 : 1;
 }

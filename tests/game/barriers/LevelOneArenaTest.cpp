@@ -21,7 +21,7 @@ namespace {
 
 // Level One as it ships, with the barrier and cut-scene modules registered as the launcher has them
 // (the barrier module's update runs after each frame of the layers, as the engine runs its modules),
-// and an arena of group 0 built from the shipped gate archetype around the first two enemies.
+// and the arena of group 0 that the map places around the first two enemies.
 class LevelOneArena : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -34,15 +34,16 @@ protected:
         ecs = field->GetECS();
         player = scenetest::Named(*field, "Player");
         ASSERT_NE(player, 0u);
-        for (const auto& [x, flip] : {std::pair{-100.0f, false}, std::pair{1000.0f, true}}) {
-            const Entity gate = QWEntityFactory::Build(ecs, "TrapBarrierSkull");
-            ASSERT_NE(gate.ID(), 0u);
-            ecs->GetComponent<Transform>(gate.ID()).Translation() = vector2D(x, -200.0f);
-            ecs->GetComponent<BehaviourTrapBarrier>(gate.ID()).SetFlip(flip);
-            barriers.AddBarrier(gate);
-            gates.push_back(gate.ID());
-        }
-        barriers.AddEnemySection(glm::vec2(450.0f, -190.0f), glm::vec2(1000.0f, 300.0f), 0);
+        // The map's arena: two gates in group 0, the second mirrored, and the section around the first
+        // two enemies.
+        ASSERT_EQ(barriers.Groups().count(0), 1u) << out;
+        gates = barriers.Groups().at(0).barriers;
+        ASSERT_EQ(gates.size(), 2u);
+        EXPECT_EQ(ecs->GetComponent<Transform>(gates[0]).Translation(), vector2D(-100.0f, -200.0f));
+        EXPECT_EQ(ecs->GetComponent<Transform>(gates[1]).Translation(), vector2D(1000.0f, -200.0f));
+        EXPECT_FALSE(ecs->GetComponent<BehaviourTrapBarrier>(gates[0]).Flipped());
+        EXPECT_TRUE(ecs->GetComponent<BehaviourTrapBarrier>(gates[1]).Flipped());
+        ASSERT_EQ(barriers.Groups().at(0).enemySections.size(), 1u);
     }
     void TearDown() override { barriers.Shutdown(); }
 
@@ -111,16 +112,18 @@ TEST_F(LevelOneArena, KillingTheArenasEnemiesOpensTheBarriersAndTurnsTheMusicBac
     EXPECT_EQ(ecs->EManager().GetIDByName("BarrierLazer0"), 0u);
 }
 
-// The shipped wisp follows the shipped player into a tutorial area built from the shipped archetype
-// (sized and filled as the map reader does it) and speaks its line; the area goes.
+// The shipped wisp follows the shipped player into the map's first tutorial area and speaks its line;
+// the area goes.
 TEST_F(LevelOneArena, TheWispFollowingThePlayerSpeaksTheHintOfTheAreaItReaches) {
-    const Entity area = QWEntityFactory::Build(ecs, "Tutorial", "Tutorial0");
-    ecs->GetComponent<Transform>(area.ID()).Translation() = vector2D(-450.0f, -150.0f);
-    ecs->GetComponent<ColliderInteractive>(area.ID()).SetCollisionscale(vector2D(128.0f, 256.0f));
-    auto& hint = ecs->GetComponent<BehaviourTutorial>(area.ID());
-    hint.SetLine("Press Space to jump");
-    hint.SetGamepadLine("Press A to jump");
-    hint.SetOrderNumber(1);
+    // The map's first hint area, filled from its object's properties.
+    const unsigned area = scenetest::Named(*field, "Tutorial0");
+    ASSERT_NE(area, 0u);
+    const BehaviourTutorial& hint = ecs->GetComponent<BehaviourTutorial>(area);
+    EXPECT_EQ(hint.GetLine(), "Press Space to jump");
+    EXPECT_EQ(hint.GetGamepadLine(), "Press A to jump");
+    EXPECT_EQ(hint.GetOrderNumber(), 1);
+    EXPECT_EQ(ecs->GetComponent<Transform>(area).Translation(), vector2D(-600.0f, -150.0f));
+    EXPECT_EQ(ecs->GetComponent<ColliderInteractive>(area).Scale(), vector2D(128.0f, 256.0f));
     const unsigned wispId = scenetest::Named(*field, "Wisp");
     ASSERT_NE(wispId, 0u);
     const BehaviourWisp& wisp = ecs->GetComponent<BehaviourWisp>(wispId);

@@ -92,9 +92,11 @@ TEST_F(LevelOneRun, FallStandDieOnTheSpikesAndRestartAtTheFirstCheckpoint) {
     ASSERT_TRUE(ecs->HasComponent<HealthPool>(player));
     HealthPool& health = ecs->GetComponent<HealthPool>(player);
     Physics& physics = ecs->GetComponent<Physics>(player);
-    const unsigned first = Named(*field, "Checkpoint0");
-    ASSERT_NE(first, 0u);
+    // The map places the checkpoints and numbers them from the left.
     ASSERT_EQ(checkpoints.Checkpoints().size(), 3u) << loadOutput;
+    const unsigned first = checkpoints.Checkpoints().at(0).entity;
+    ASSERT_NE(first, 0u);
+    ASSERT_EQ(ecs->EManager().GetNameByID(first), "Checkpoint");
     testing::internal::CaptureStdout();
     // Falls and stands: the second of two seconds without a change of height, on the floor.
     const float start = Position(player).y;
