@@ -19,6 +19,12 @@
 #include "game/audio/BehaviourBackgroundAudio.h"
 #include "game/barriers/BehaviourMapModifier.h"
 #include "game/barriers/BehaviourTrapBarrier.h"
+#include "game/boss/BehaviourBoss.h"
+#include "game/boss/BehaviourDarkWisp.h"
+#include "game/boss/BehaviourEarthSpike.h"
+#include "game/boss/BehaviourFireVolley.h"
+#include "game/boss/BehaviourLightningTraps.h"
+#include "game/boss/BehaviourVoidBlast.h"
 #include "game/camera/BehaviourBackdrop.h"
 #include "game/camera/BehaviourCamera.h"
 #include "game/camera/BehaviourParallax.h"
@@ -43,6 +49,7 @@
 #include "game/screens/BehaviourCredits.h"
 #include "game/screens/BehaviourCursor.h"
 #include "game/screens/BehaviourFade.h"
+#include "game/screens/BehaviourSettingView.h"
 #include "game/screens/BehaviourSplashScreen.h"
 #include "game/tutorial/BehaviourTutorial.h"
 #include "graphics/Animation.h"
@@ -103,6 +110,7 @@ void QWComponentFactory::Init() {
     RegisterComponent<BehaviourCredits>();
     RegisterComponent<BehaviourFadeIn>();
     RegisterComponent<BehaviourFadeOut>();
+    RegisterComponent<BehaviourSettingView>();
     RegisterComponent<BehaviourParallax>();
     RegisterComponent<BehaviourBackdrop>();
     RegisterComponent<BehaviourBackgroundAudio>();
@@ -125,6 +133,13 @@ void QWComponentFactory::Init() {
     RegisterComponent<Button>();
     RegisterComponent<BehaviourEnemy>();
     MeleeFoes::Add(&BehaviourEnemy::FindMeleeFoe);
+    RegisterComponent<BehaviourBoss>();
+    MeleeFoes::Add(&BehaviourBoss::FindMeleeFoe);
+    RegisterComponent<BehaviourEarthSpike>();
+    RegisterComponent<BehaviourLightningTraps>();
+    RegisterComponent<BehaviourFireVolley>();
+    RegisterComponent<BehaviourVoidBlast>();
+    RegisterComponent<BehaviourDarkWisp>();
     RegisterComponent<BehaviourRadialForce>();
     RegisterComponent<BehaviourRideAlong>();
     RegisterComponent<BehaviourAbility>();
