@@ -242,6 +242,15 @@ TEST_F(ArenaTest, APlayerWithoutAColliderCannotTriggerTheTrap) {
     EXPECT_EQ(barriers.ActiveGroup(), -1);
 }
 
+// With nobody named "Player" in the layer the check finds no side: the trap waits and looks again.
+TEST_F(ArenaTest, WithoutAPlayerTheTrapKeepsWaiting) {
+    PlayerTo(-320.0f);
+    ecs->SetToDestroyEntity(Named("Player"), true);
+    Frames(20);
+    EXPECT_EQ(barriers.ActiveGroup(), -1);
+    EXPECT_GT(Get<BehaviourTrapBarrier>("GateA").Timer(), 0.0f);
+}
+
 // The layer initialises every entity it read; one built at run time is initialised by the factory
 // first, so its behaviours meet Init twice.
 TEST_F(ArenaTest, ABarrierBuiltAtRunTimeIsSubscribedOnceThoughInitialisedTwice) {

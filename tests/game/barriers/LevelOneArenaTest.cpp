@@ -5,16 +5,22 @@
 
 #include "audio/QWSound.h"
 #include "core/EventList.h"
+#include "core/Input.h"
+#include "core/InputBackend.h"
+#include "core/QWControlsManager.h"
+#include "core/ScriptedInputBackend.h"
 #include "game/QWBarrierManager.h"
 #include "game/QWCutsceneManager.h"
 #include "game/ability/BehaviourWisp.h"
 #include "game/barriers/BehaviourMapModifier.h"
 #include "game/barriers/BehaviourTrapBarrier.h"
 #include "game/enemy/BehaviourEnemy.h"
+#include "game/level/BehaviourExitDoor.h"
 #include "game/pools/HealthPool.h"
 #include "game/tutorial/BehaviourTutorial.h"
-#include "world/ColliderInteractive.h"
 #include "support/ShippedLevel.h"
+#include "world/ColliderInteractive.h"
+#include "world/Collider.h"
 #include "world/Physics.h"
 
 namespace {
@@ -63,6 +69,19 @@ protected:
         ecs->GetComponent<HealthPool>(id).PoolCurr() = 0.0f;
         ecs->GetComponent<BehaviourEnemy>(id).DeathEvent().Invoke(static_cast<int>(id));
     }
+    // The player touches the first gate from the left and walks on into the arena.
+    void EnterArena() {
+        const float gateX = ecs->GetComponent<Transform>(gates[0]).Translation().x;
+        for (int i = 0; i < 3; ++i) {
+            PlayerAt(gateX - 40.0f);
+            Frame();
+        }
+        ASSERT_TRUE(ecs->GetComponent<BehaviourTrapBarrier>(gates[0]).Triggered());
+        for (int i = 0; i < 12; ++i) {
+            PlayerAt(gateX + 200.0f);
+            Frame();
+        }
+    }
     size_t Lazers() {
         size_t count = 0;
         for (unsigned gate : gates)
@@ -70,6 +89,9 @@ protected:
         return count;
     }
 
+    // Keys for the tests that hold some; they outlive the level.
+    qwtest::ScriptedInputBackend backend;
+    QWControlsManager controls;
     qwtest::ShippedLevel run;
     QWBarrierManager barriers;
     QWCutsceneManager cutscenes;
@@ -81,16 +103,7 @@ protected:
 
 TEST_F(LevelOneArena, KillingTheArenasEnemiesOpensTheBarriersAndTurnsTheMusicBack) {
     Frame();
-    const float gateX = ecs->GetComponent<Transform>(gates[0]).Translation().x;
-    for (int i = 0; i < 3; ++i) {
-        PlayerAt(gateX - 40.0f);
-        Frame();
-    }
-    ASSERT_TRUE(ecs->GetComponent<BehaviourTrapBarrier>(gates[0]).Triggered());
-    for (int i = 0; i < 12; ++i) {
-        PlayerAt(gateX + 200.0f);
-        Frame();
-    }
+    EnterArena();
     ASSERT_EQ(barriers.ActiveGroup(), 0);
     Frame();
     const std::vector<unsigned> inside = {scenetest::Named(*field, "EnemyMelee0"),
@@ -137,6 +150,69 @@ TEST_F(LevelOneArena, TheWispFollowingThePlayerSpeaksTheHintOfTheAreaItReaches) 
     EXPECT_EQ(wisp.GetTutorialStep(), 1);
     Frame();
     EXPECT_EQ(ecs->EManager().GetIDByName("Tutorial0"), 0u);
+}
+
+// The player dies in the arena: the restart re-opens it and re-arms both gates, and walking in again
+// closes it again around the enemies still standing.
+TEST_F(LevelOneArena, ARestartDuringTheFightReopensTheArenaAndItClosesAgain) {
+    Frame();
+    EnterArena();
+    ASSERT_EQ(barriers.ActiveGroup(), 0);
+    Frame();
+    ASSERT_GT(Lazers(), 0u);
+    const size_t explore = QWSound::CountPosted("TO_EXPLORE_BGM", QWSound::UniversalGOID());
+    EventList::RestartMainGameEvent().Invoke(1);
+    EXPECT_EQ(barriers.ActiveGroup(), -1);
+    EXPECT_TRUE(barriers.Groups().at(0).enemies.empty());
+    EXPECT_EQ(QWSound::CountPosted("TO_EXPLORE_BGM", QWSound::UniversalGOID()), explore + 1);
+    Frame();
+    EXPECT_EQ(Lazers(), 0u);
+    for (unsigned gate : gates) {
+        EXPECT_TRUE(ecs->GetComponent<Collider>(gate).IsActive());
+        EXPECT_FALSE(ecs->GetComponent<BehaviourTrapBarrier>(gate).Triggered());
+    }
+    PlayerAt(-400.0f);
+    Frame();
+    EnterArena();
+    EXPECT_EQ(barriers.ActiveGroup(), 0);
+    Frame();
+    EXPECT_EQ(barriers.Groups().at(0).enemies.size(), 2u);
+    EXPECT_GT(Lazers(), 0u);
+}
+
+// The map's cut-scene trigger stands on the exit door: reaching it starts "ViewHighGround", which takes
+// the controls (a held key answers nothing) while the door counts down to the level's end; the next
+// package load leaves no cut-scene behind.
+TEST_F(LevelOneArena, TheCutsceneAtTheDoorTakesTheControlsUntilTheNextPackage) {
+    InputBackend::Install(&backend);
+    Input::ResetForTests();
+    QWEngine::Instance().Add(&controls, QWControlsManager::Name());
+    controls.Init();
+    backend.keys.insert(68); // D: move right
+    Input::Update();
+    Input::Update();
+    ASSERT_TRUE(Input::ControlBindDown(QWControlsManager::MoveRight));
+
+    const unsigned trigger = scenetest::Named(*field, "CutsceneTrigger0");
+    ASSERT_NE(trigger, 0u);
+    const vector2D at = ecs->GetComponent<Transform>(trigger).Translation();
+    ecs->GetComponent<Transform>(player).Translation() = at;
+    PlayerAt(at.x);
+    Frame();
+    EXPECT_TRUE(cutscenes.CutsceneActive("ViewHighGround"));
+    EXPECT_FALSE(ecs->GetComponent<Collider>(trigger).IsActive());
+    EXPECT_FALSE(Input::ControlBindDown(QWControlsManager::MoveRight));
+    const unsigned door = scenetest::Named(*field, "ExitDoor");
+    ASSERT_NE(door, 0u);
+    EXPECT_TRUE(ecs->GetComponent<BehaviourExitDoor>(door).Opened());
+
+    run.scenes.SwitchScene("Level One", false, -1.0f);
+    for (int i = 0; i < 600 && run.scenes.SwitchPending(); ++i)
+        run.Frame();
+    EXPECT_FALSE(cutscenes.CutsceneActive());
+    EXPECT_TRUE(Input::ControlBindDown(QWControlsManager::MoveRight));
+    InputBackend::Install(nullptr);
+    Input::ResetForTests();
 }
 
 } // namespace
