@@ -66,7 +66,7 @@ protected:
 } // namespace
 
 // Each archetype builds with its behaviour and the cycles its behaviour plays, on every element sheet
-// for the boss; the sound events the spells name (and their stop forms) are in the shipped banks.
+// for the boss; the sound events the spells name play from the shipped banks and stop again.
 TEST_F(ShippedBoss, ArchetypesBuildWithTheirCyclesAndSounds) {
     testing::internal::CaptureStdout();
     const unsigned boss = Build("Boss");
@@ -104,6 +104,9 @@ TEST_F(ShippedBoss, ArchetypesBuildWithTheirCyclesAndSounds) {
     const unsigned trap = Named(*field, "LightningTrap");
     const unsigned volley = Named(*field, "FireVolley");
     const unsigned blast = Named(*field, "VoidBlast");
+    const std::string out = testing::internal::GetCapturedStdout();
+    for (const char* complaint : {"Could not", "could not", "is not a", "rejected", "without", "no "})
+        EXPECT_EQ(out.find(complaint), std::string::npos) << complaint << " in:\n" << out;
     ASSERT_NE(Find<BehaviourEarthSpike>(*ecs, spike), nullptr);
     ASSERT_NE(Find<BehaviourLightningTraps>(*ecs, trap), nullptr);
     ASSERT_NE(Find<BehaviourFireVolley>(*ecs, volley), nullptr);
@@ -113,13 +116,16 @@ TEST_F(ShippedBoss, ArchetypesBuildWithTheirCyclesAndSounds) {
         Find<BehaviourEarthSpike>(*ecs, spike)->SpawnSound(),  Find<BehaviourEarthSpike>(*ecs, spike)->HitSound(),
         Find<BehaviourLightningTraps>(*ecs, trap)->SpawnSound(), Find<BehaviourFireVolley>(*ecs, volley)->AttackSound(),
         Find<BehaviourVoidBlast>(*ecs, blast)->SpawnSound()};
+    EXPECT_EQ(events, (std::vector<std::string>{"PLAY_EARTH_SPIKE_SPAWN", "PLAY_SPELL_HIT", "PLAY_LIGHTNING_TRAP_SPAWN",
+                                                 "PLAY_VOLLEY_ATTACK", "PLAY_VOID_BLAST_SPAWN"}));
+    // Each plays from the shipped files (beside the level's music), and its stop form stops it.
+    const size_t playing = QWSound::PlayingSounds().size();
     for (const std::string& event : events) {
-        EXPECT_TRUE(QWSound::HasEvent(event)) << event;
-        EXPECT_TRUE(QWSound::HasEvent(QWSound::ConvertPlayToStop(event))) << event;
+        QWSound::PostEvent(event, 1);
+        EXPECT_EQ(QWSound::PlayingSounds().size(), playing + 1) << event;
+        QWSound::PostEvent(QWSound::ConvertPlayToStop(event), 1);
+        EXPECT_EQ(QWSound::PlayingSounds().size(), playing) << event;
     }
-    const std::string out = testing::internal::GetCapturedStdout();
-    for (const char* complaint : {"Could not", "could not", "is not a", "rejected", "without", "no "})
-        EXPECT_EQ(out.find(complaint), std::string::npos) << complaint << " in:\n" << out;
 }
 
 // In the level: the dark wisp takes its place behind the boss; a fire volley thrown at the player hits
