@@ -4,6 +4,8 @@
 #include <string>
 
 #include "BossWorld.h"
+#include "behaviour_tree/BehaviourTree.h"
+#include "core/EventList.h"
 #include "support/StoreTest.h"
 
 using namespace bosstest;
@@ -291,4 +293,20 @@ TEST_F(BossStore, WriteReadRoundTripKeepsEveryKey) {
     EXPECT_EQ(back.SpellBin().GetMaxValue(), 100);
     back.ActionBin().AddToItem(BossState::Hover, 5);
     EXPECT_FALSE(back == boss);
+}
+
+// The boss becomes its tree's unit and lets go of it when it shuts down; unlike an enemy it leaves its
+// health alone on a restart of the main game.
+TEST(BossLifecycle, TreeUnitAndNoRestartRefill) {
+    BossWorld world;
+    const unsigned boss = world.MakeBoss(0.0f, 0.0f);
+    BehaviourTree& tree = world.Add<BehaviourTree>(boss);
+    world.ecs.Init();
+    EXPECT_EQ(tree.GetBTBlackboard().mUnit, &world.Boss(boss));
+    world.Get<HealthPool>(boss).PoolCurr() = 12.0f;
+    EventList::RestartMainGameEvent().Invoke(0);
+    EXPECT_EQ(world.Get<HealthPool>(boss).PoolCurr(), 12.0f);
+    EXPECT_FALSE(EventList::RestartMainGameEvent().HasCallback("ResetEnemy" + std::to_string(boss)));
+    world.Boss(boss).Shutdown();
+    EXPECT_EQ(tree.GetBTBlackboard().mUnit, nullptr);
 }
