@@ -76,7 +76,7 @@ TEST_F(ShippedBoss, ArchetypesBuildWithTheirCyclesAndSounds) {
     EXPECT_NE(Find<ShieldPool>(*ecs, boss), nullptr);
     Animator& animator = ecs->GetComponent<Animator>(boss);
     for (const char* sheet : {"Powerless", "Fire", "Lightning", "Earth"})
-        for (const char* cycle : {"Idle_Side", "Idle_3/4", "Idle_Forward", "Idle_3/4_Backwards", "Idle_Backwards",
+        for (const char* cycle : {"Idle", "Idle_Side", "Idle_3/4", "Idle_Forward", "Idle_3/4_Backwards", "Idle_Backwards",
                                   "Move_Side", "Move_Forward", "Attack_Windup", "Attack_Charged", "Attack_Release",
                                   "Attack", "Transform", "Death"})
             EXPECT_NE(animator.FindAnimationCycle(cycle, sheet), nullptr) << sheet << " " << cycle;
