@@ -7,6 +7,7 @@
 #include "game/ability/AbilityJson.h"
 #include "ecs/ECS.h"
 #include "ecs/Tag.h"
+#include "game/enemy/BehaviourEnemy.h"
 #include "game/player/BehaviourPlayer.h"
 #include "game/player/MeleeFoe.h"
 #include "graphics/Animation.h"
@@ -117,9 +118,13 @@ void BehaviourAbility::Hit(Collider* other) {
 }
 
 void BehaviourAbility::DeliverLightning(BehaviourUnit& target, const AttackData& attack) {
-    (void)target;
-    (void)attack;
-    Report(mTargetFault, "touched an \"Enemy\" without a lightning intake; no hit");
+    // The enemy and the boss (which derives from it) have the continuous intake; another unit has not.
+    auto* enemy = dynamic_cast<BehaviourEnemy*>(&target);
+    if (enemy == nullptr) {
+        Report(mTargetFault, "touched an \"Enemy\" without a lightning intake; no hit");
+        return;
+    }
+    enemy->TakeLightningAttack(attack);
 }
 
 void BehaviourAbility::FlyStraight(int direction, float speed) {
