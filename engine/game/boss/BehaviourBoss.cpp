@@ -279,9 +279,11 @@ void BehaviourBoss::MeetPlayer(ECS& ecs, unsigned player, float shield) {
                            "Animator, a BehaviourPlayer and a Physics, to fight; contacts are ignored");
         return;
     }
-    // The boss stops when its own swing connects.
+    // The boss stops when its own swing connects: the player is open to it, or the player's own hurt
+    // box, told of this contact first, has just taken the hit (its invulnerability starts in full).
+    const bool open = hero->mInvulnerableTime == 0.0f || hero->mInvulnerableTime == hero->InvulnerabilityTimer();
     if (animator->IsCurrentAnim("Attack") && !animation->IsDone() &&
-        animator->HasCollidingFrames("Attack", sprite->FrameIndex(), "") && hero->mInvulnerableTime == 0.0f)
+        animator->HasCollidingFrames("Attack", sprite->FrameIndex(), "") && open)
         body->Velocity() = vector2D();
 
     if (theirAnimator->IsCurrentAnim("Attack_Release")) {

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "BossWorld.h"
+#include "behaviour_tree/BehaviourTree.h"
+#include "core/EventList.h"
 #include "support/StoreTest.h"
 
 using namespace bosstest;
@@ -291,4 +293,68 @@ TEST_F(BossStore, WriteReadRoundTripKeepsEveryKey) {
     EXPECT_EQ(back.SpellBin().GetMaxValue(), 100);
     back.ActionBin().AddToItem(BossState::Hover, 5);
     EXPECT_FALSE(back == boss);
+}
+
+// The boss becomes its tree's unit and lets go of it when it shuts down; unlike an enemy it leaves its
+// health alone on a restart of the main game.
+TEST(BossLifecycle, TreeUnitAndNoRestartRefill) {
+    BossWorld world;
+    const unsigned boss = world.MakeBoss(0.0f, 0.0f);
+    BehaviourTree& tree = world.Add<BehaviourTree>(boss);
+    world.ecs.Init();
+    EXPECT_EQ(tree.GetBTBlackboard().mUnit, &world.Boss(boss));
+    world.Get<HealthPool>(boss).PoolCurr() = 12.0f;
+    EventList::RestartMainGameEvent().Invoke(0);
+    EXPECT_EQ(world.Get<HealthPool>(boss).PoolCurr(), 12.0f);
+    EXPECT_FALSE(EventList::RestartMainGameEvent().HasCallback("ResetEnemy" + std::to_string(boss)));
+    world.Boss(boss).Shutdown();
+    EXPECT_EQ(tree.GetBTBlackboard().mUnit, nullptr);
+}
+
+// The boss's hurt box: it takes no push; a swing, dash or hitting air attack marks the hit, a swing on
+// a boss without shield stops the player and hurts the boss, and the boss stops when its own swing
+// connects with an open player, whichever hurt box hears of the contact first.
+TEST(BossHurtBox, ContactsMarkHitsAndStopTheBossOnItsOwnSwing) {
+    struct Case {
+        const char* name;
+        const char* playerAnim;
+        unsigned playerFrame;
+        float shield;
+        bool bossSwings;
+        float invulnerable;
+        bool hit, hurt, bossStopped, playerStopped;
+        bool bossFirst = false;
+    };
+    const Case kCases[] = {
+        {"swing on the shield", "Attack_Release", 7, 50.0f, false, 0.0f, true, false, false, false},
+        {"swing without shield", "Attack_Release", 7, 0.0f, false, 0.0f, true, true, false, true},
+        {"dash", "Dash", 2, 50.0f, false, 0.0f, true, false, false, false},
+        {"air attack on its hitting frame", "Air_Attack_Impact", 12, 50.0f, false, 0.0f, true, false, false, false},
+        {"air attack off its hitting frame", "Air_Attack_Impact", 11, 50.0f, false, 0.0f, false, false, false, false},
+        {"the boss's swing meets an open player", "Idle", 0, 50.0f, true, 0.0f, false, false, true, false},
+        {"the same, the boss told first", "Idle", 0, 50.0f, true, 0.0f, false, false, true, false, true},
+        {"the boss's swing meets an invulnerable player", "Idle", 0, 50.0f, true, 1.0f, false, false, false, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        BossWorld world;
+        const unsigned boss = c.bossFirst ? world.MakeBoss(20.0f, 0.0f, c.shield) : 0;
+        world.MakeNamedPlayer();
+        const unsigned bossId = c.bossFirst ? boss : world.MakeBoss(20.0f, 0.0f, c.shield);
+        world.Start();
+        BehaviourBoss& behaviour = world.Boss(bossId);
+        world.Player().SetInvulnerableTime(c.invulnerable);
+        world.Player().HitRegistered() = true; // the swing's damage is not what this test watches
+        world.Get<Physics>(bossId).Velocity() = vector2D(30.0f, 5.0f);
+        world.Get<Physics>(world.player).Velocity() = vector2D(40.0f, 0.0f);
+        if (c.bossSwings)
+            world.FoeAttacks(bossId, 12);
+        world.PlayerPlays(c.playerAnim, c.playerFrame);
+        world.ecs.CheckCollisions();
+        EXPECT_EQ(behaviour.GetHit(), c.hit);
+        EXPECT_EQ(behaviour.UnitIsHurt(), c.hurt);
+        EXPECT_EQ(world.Get<Physics>(bossId).Velocity() == vector2D(), c.bossStopped);
+        EXPECT_EQ(world.Get<Physics>(world.player).Velocity().x == 0.0f, c.playerStopped);
+        EXPECT_EQ(world.Get<Physics>(bossId).NetForce(), vector2D());
+    }
 }

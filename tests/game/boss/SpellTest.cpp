@@ -335,3 +335,23 @@ TEST(BossSpellFiles, WriteReadRoundTrips) {
     check(make(static_cast<BehaviourVoidBlast*>(nullptr), kCases[2].json), kCases[2],
           [&](const std::string& t) -> const Behaviour& { return make(static_cast<BehaviourVoidBlast*>(nullptr), t); });
 }
+
+// A blast whose spell timer is 0 (content mistake: the growth would divide by zero) swells to its
+// largest size on its first arrived frame and bursts, with one line.
+TEST(BossVoidBlast, ASpellTimerOfZeroBurstsAtOnce) {
+    BossWorld world;
+    world.MakeNamedPlayer();
+    const unsigned blast = world.MakeSpell<BehaviourVoidBlast>(0.0f, 90.0f, R"({"Curr": -1, "Next": 0,
+        "speed": 250, "lifeTime": 2, "spelltimer": 0})");
+    world.Get<Transform>(blast).Scale() = vector2D(50.0f, 50.0f);
+    world.ecs.Init();
+    world.Player().SetInvulnerableTime(1000.0f);
+    testing::internal::CaptureStdout();
+    world.Frame(kDt);
+    world.Frame(kDt);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(world.Get<Transform>(blast).Scale(), vector2D(200.0f, 200.0f));
+    EXPECT_TRUE(world.Dying(blast));
+    EXPECT_NE(out.find("\"spelltimer\""), std::string::npos) << out;
+    EXPECT_EQ(out.find("\"spelltimer\""), out.rfind("\"spelltimer\"")) << out;
+}
