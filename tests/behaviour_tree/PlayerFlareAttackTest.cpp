@@ -33,11 +33,17 @@ void RunToCharged(AttackWorld& f) {
 }
 
 // A level of 20 x 10 cells of 64 units centred on the origin: rows 8 and 9 are the floor, apart from
-// the cells of `gaps`; `walls` are cells standing on it.
-void LayLevel(AttackWorld& f, std::vector<NavNode> walls = {}, std::vector<int> gapColumns = {}) {
+// the cells of `gaps`; `walls` are cells standing on it. With `air`, the rows above the floor are
+// cells of open air (no obstacle, collision type 0), as the shipped level marks them.
+void LayLevel(AttackWorld& f, std::vector<NavNode> walls = {}, std::vector<int> gapColumns = {}, bool air = false) {
     NavigationGrid& grid = f.navigation.GridLocation();
     grid.SetMapSize(20.0f, 10.0f);
     grid.SetCellSize(64.0f, 64.0f);
+    for (int column = 0; air && column < 20; ++column)
+        for (int row = 0; row < 8; ++row) {
+            grid.AddNode(NavNode(column, row));
+            grid.Find(column, row)->tileType = 0;
+        }
     for (int column = 0; column < 20; ++column)
         for (int row : {8, 9})
             if (std::find(gapColumns.begin(), gapColumns.end(), column) == gapColumns.end())
@@ -163,17 +169,20 @@ TEST(PlayerFlareAttack, TheSpikeRowEndsAtAWallOrAGap) {
         const char* name;
         std::vector<NavNode> walls;
         std::vector<int> gaps;
+        bool air;
         std::vector<vector2D> spikes;
     } const cases[] = {
-        {"an open floor", {}, {}, {{32.0f, -176.0f}, {96.0f, -176.0f}, {160.0f, -176.0f}}},
-        {"a wall next to the player", {NavNode(10, 7)}, {}, {}},
-        {"a gap next to the player", {}, {10}, {}},
-        {"a wall two cells on", {NavNode(11, 7)}, {}, {{32.0f, -176.0f}}},
+        {"an open floor", {}, {}, false, {{32.0f, -176.0f}, {96.0f, -176.0f}, {160.0f, -176.0f}}},
+        {"a wall next to the player", {NavNode(10, 7)}, {}, false, {}},
+        {"a gap next to the player", {}, {10}, false, {}},
+        {"a wall two cells on", {NavNode(11, 7)}, {}, false, {{32.0f, -176.0f}}},
+        {"cells of open air above the floor", {}, {}, true, {{32.0f, -176.0f}, {96.0f, -176.0f}, {160.0f, -176.0f}}},
+        {"a wall among cells of open air", {NavNode(11, 7)}, {}, true, {{32.0f, -176.0f}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AttackWorld f(kFlare);
-        LayLevel(f, c.walls, c.gaps);
+        LayLevel(f, c.walls, c.gaps, c.air);
         RunToCharged(f);
         FramesUntil(f, [&] { return f.Body().HasGravity(); });
         const auto spikes = f.Named("FlareEarthSpikes");

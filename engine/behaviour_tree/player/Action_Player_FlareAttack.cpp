@@ -39,6 +39,13 @@ NavigationGrid* LevelGrid() {
     return grid.CellWidth() > 0.0f && grid.CellHeight() > 0.0f ? &grid : nullptr;
 }
 
+// A cell that stands in the way or carries: an obstacle, or a tile with a collision type. Levels mark
+// open air with cells of their own (no obstacle, type 0); those count as empty.
+bool Solid(const NavigationGrid& grid, int x, int y) {
+    const NavNode* cell = grid.Find(x, y);
+    return cell != nullptr && (cell->obstacle || cell->tileType != 0);
+}
+
 // A health pool's current value clamped into its range (written back); 0 without a pool.
 float Health(ECS& ecs, unsigned id) {
     HealthPool* health = FindOn<HealthPool>(ecs, id);
@@ -261,9 +268,9 @@ void Action_Player_FlareAttack::SpikeWave(PlayerParts& parts, ECS& ecs) {
         return;
     box->Update(Time::DeltaTime());
     const NavNode cell = grid->CellFromPosition(box->Translation().glm(), box->Scale().glm());
-    // The row ends at a wall (a cell where the spike stands) or a gap (no floor two rows down); a
-    // spike outside the grid ends it too.
-    if (cell.IsNull() || grid->HasNode(cell) || !grid->HasNode(NavNode(cell.x, cell.y + 2))) {
+    // The row ends at a wall (a solid cell where the spike stands) or a gap (no solid cell two rows
+    // down); a spike outside the grid ends it too.
+    if (cell.IsNull() || Solid(*grid, cell.x, cell.y) || !Solid(*grid, cell.x, cell.y + 2)) {
         ecs.DestroyEntity(spike);
         mSpikesStopped = true;
     }
