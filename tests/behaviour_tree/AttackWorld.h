@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <string>
 #include <vector>
 
@@ -70,10 +71,13 @@ inline std::string WrappedLeaf(const std::string& type, const std::string& param
 // hurt box of 40 x 90.
 class AttackWorld : public PlayerTreeFixture {
 public:
-    explicit AttackWorld(const std::string& tree) : PlayerTreeFixture(tree) {
+    // `objects` replaces archetypes of the list above (name to components array) or adds others.
+    explicit AttackWorld(const std::string& tree, const std::map<std::string, std::string>& objects = {})
+        : PlayerTreeFixture(tree) {
         for (const auto& object : kAttackObjects)
-            dir.Write(std::string("Data/Objects/") + object[0] + ".json",
-                      std::string("{\"components\": ") + object[1] + "}");
+            WriteObject(object[0], object[1]);
+        for (const auto& [name, components] : objects)
+            WriteObject(name, components);
         dir.Write("Data/Animations/Beam.json", kBeamCycles);
         qwtest::AddFromJson<ColliderHurt>(ecs, player, "{}", "Player").SetCollisionscale(vector2D(40.0f, 90.0f));
         components.Init();
@@ -95,6 +99,10 @@ public:
         ecs.Shutdown();
         scenes.GetSceneList().clear();
         QWEngine::ClearRegistryForTests();
+    }
+
+    void WriteObject(const std::string& name, const std::string& components) {
+        dir.Write("Data/Objects/" + name + ".json", "{\"components\": " + components + "}");
     }
 
     // ---- the world around the player ----

@@ -193,6 +193,25 @@ TEST(PlayerFlareAttack, TheSpikeRowEndsAtAWallOrAGap) {
     }
 }
 
+// A hit (its cycle takes over) cuts the attack short: the player falls again, and the next attack
+// fires its barrages from the first wave.
+TEST(PlayerFlareAttack, CutShortThePlayerFallsAgain) {
+    AttackWorld f(kFlare);
+    f.Body().HasGravity() = true;
+    RunToCharged(f);
+    FramesUntil(f, [&] { return f.Named("FlareFireball").size() == 2u; });
+    ASSERT_EQ(f.Named("FlareFireball").size(), 2u);
+    ASSERT_FALSE(f.Body().HasGravity());
+    ASSERT_TRUE(f.Anim().Play("Hurt", true, "Powerless"));
+    f.Frame();
+    EXPECT_EQ(f.Status(), kSuccess);
+    EXPECT_TRUE(f.Body().HasGravity());
+    f.Frames(20);
+    RunToCharged(f);
+    FramesUntil(f, [&] { return f.Body().HasGravity(); });
+    EXPECT_EQ(f.Named("FlareFireball").size(), 5u) << "two, then a whole barrage of three";
+}
+
 // Without a mana pool the attack cannot be paid for: one line and nothing starts.
 TEST(PlayerFlareAttack, WithoutManaNothingStarts) {
     AttackWorld f(kFlare);

@@ -73,7 +73,9 @@ BranchStatus Action_Player_FlareAttack::Tick() {
     ECS& ecs = *BranchContext::StoreOf(*this);
 
     if (mActive && !AttackCycle(animator)) {
-        mActive = false;
+        // Cut short (a hit, or a cycle that would not play): the player falls again and the
+        // barrages start over next time.
+        Stop(parts);
         return mStatus = BranchStatus::Success;
     }
     if (PlayerAttack::AttackPressed() && !mActive && !Start(parts, ecs))
@@ -97,6 +99,9 @@ BranchStatus Action_Player_FlareAttack::Tick() {
         mHoldCountdown = mChargeDelay;
         PlayerAttack::ReleaseSlowdown();
     }
+    // The barrages wait for the attack's own cycles; without them the next tick ends the attack.
+    if (!AttackCycle(animator))
+        return mStatus = BranchStatus::Running;
     const bool finished = Barrage(mLightningDelay, mLightningWaves, [&] { LightningWave(parts, ecs); }) ||
                           Barrage(mFireballDelay, mFireballWaves, [&] { FireballWave(parts, ecs); }) ||
                           SpikeBarrage(parts, ecs);
@@ -131,9 +136,13 @@ bool Action_Player_FlareAttack::Start(PlayerParts& parts, ECS& ecs) {
 }
 
 void Action_Player_FlareAttack::Finish(PlayerParts& parts) {
+    Stop(parts);
+    mCooldown = mCooldownDelay;
+}
+
+void Action_Player_FlareAttack::Stop(PlayerParts& parts) {
     mActive = false;
     parts.body->HasGravity() = true;
-    mCooldown = mCooldownDelay;
     mLightningDelay = mFireballDelay = mSpikeDelay = 0.0f;
     mLightningWaves = mFireballWaves = mSpikeWaves = 0;
     mFloorFound = false;
@@ -199,12 +208,14 @@ void Action_Player_FlareAttack::LightningWave(PlayerParts& parts, ECS& ecs) {
     const unsigned volley = PlayerAttack::Build(ecs, "FlareLightning");
     if (target == 0)
         target = mLastTarget.Alive(ecs);
-    if (BehaviourWispVolley* shot = FindOn<BehaviourWispVolley>(ecs, volley)) {
-        shot->SetTarget(target);
-        if (target == 0)
-            shot->SetLifetime(true);
-    }
     mLastTarget.Set(ecs, target);
+    // A volley without its behaviour is left where it was built.
+    BehaviourWispVolley* shot = FindOn<BehaviourWispVolley>(ecs, volley);
+    if (shot == nullptr)
+        return;
+    shot->SetTarget(target);
+    if (target == 0)
+        shot->SetLifetime(true);
     const bool right = parts.player->mFacing == 1;
     PlayerAttack::PlaceAt(ecs, volley, parts.transform->Translation(), right ? 32.0f : -32.0f, 2.0f);
     if (Physics* body = FindOn<Physics>(ecs, volley))
@@ -253,6 +264,10 @@ void Action_Player_FlareAttack::SpikeWave(PlayerParts& parts, ECS& ecs) {
     if (mSpikesStopped || grid == nullptr || !mFloorFound)
         return;
     const unsigned spike = PlayerAttack::Build(ecs, "FlareEarthSpikes");
+    // A spike without its hurt box is left where it was built.
+    ColliderHurt* box = FindOn<ColliderHurt>(ecs, spike);
+    if (box == nullptr)
+        return;
     const int column = mSpikeColumn + (mSpikeDirection == 1 ? mSpikeWaves : -mSpikeWaves);
     const float tw = grid->CellWidth();
     const float th = grid->CellHeight();
@@ -263,9 +278,6 @@ void Action_Player_FlareAttack::SpikeWave(PlayerParts& parts, ECS& ecs) {
             vector2D(static_cast<float>(column) * tw - tw * mapWidth / 2.0f + tw / 2.0f,
                      th * mapHeight / 2.0f + th / 2.0f - static_cast<float>(mSpikeRow) * th - tw + 48.0f);
     }
-    ColliderHurt* box = FindOn<ColliderHurt>(ecs, spike);
-    if (box == nullptr)
-        return;
     box->Update(Time::DeltaTime());
     const NavNode cell = grid->CellFromPosition(box->Translation().glm(), box->Scale().glm());
     // The row ends at a wall (a solid cell where the spike stands) or a gap (no solid cell two rows

@@ -38,7 +38,10 @@ struct Action_Player_FlareAttack : VolleyLeaf {
 private:
     // False when the player has no mana pool to pay with.
     bool Start(PlayerParts& parts, ECS& ecs);
+    // The end after the barrages: Stop, then the rest.
     void Finish(PlayerParts& parts);
+    // Gravity back on, the barrages' delays, waves and spike state cleared.
+    void Stop(PlayerParts& parts);
     // One call of a barrage: true once it has fired its waves and reports finished.
     template <class Wave>
     bool Barrage(float& delay, int& waves, Wave fire);

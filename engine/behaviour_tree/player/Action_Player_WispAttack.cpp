@@ -91,7 +91,8 @@ void Action_Player_WispAttack::FireVolley(PlayerParts& parts, ECS& ecs, unsigned
     const unsigned volley = PlayerAttack::Build(ecs, "WispVolley");
     if (target == 0)
         target = mLastTarget.Alive(ecs);
-    if (BehaviourWispVolley* shot = FindOn<BehaviourWispVolley>(ecs, volley))
+    BehaviourWispVolley* shot = FindOn<BehaviourWispVolley>(ecs, volley);
+    if (shot != nullptr)
         shot->SetTarget(target);
     if (target != 0) {
         if (Transform* aim = FindOn<Transform>(ecs, target)) {
@@ -104,9 +105,12 @@ void Action_Player_WispAttack::FireVolley(PlayerParts& parts, ECS& ecs, unsigned
         }
     }
     mLastTarget.Set(ecs, target);
-    PlayerAttack::PlaceAt(ecs, volley, from, 0.0f, 0.0f);
-    if (Physics* body = FindOn<Physics>(ecs, volley))
-        body->Velocity() = vector2D::RandomUnitVector() * mAttackSpeed;
+    // A volley without its behaviour is left where it was built.
+    if (shot != nullptr) {
+        PlayerAttack::PlaceAt(ecs, volley, from, 0.0f, 0.0f);
+        if (Physics* body = FindOn<Physics>(ecs, volley))
+            body->Velocity() = vector2D::RandomUnitVector() * mAttackSpeed;
+    }
     ++mVolleysFired;
     mVolleyCountdown = mAttackDelay;
 }
