@@ -33,6 +33,10 @@ public:
         mDirty = true;
         return mRotation;
     }
+    // Readers that leave the matrix alone.
+    const vector2D& GetTranslation() const { return mTranslation; }
+    const vector2D& GetScale() const { return mScale; }
+    float GetRotation() const { return mRotation; }
     glm::mat4& Matrix2D() {
         UpdateMatrix();
         return mMatrix;

@@ -16,6 +16,7 @@ constexpr const char* kDefaultProgram = "/usr/bin/xdg-open";
 struct Launch {
     pid_t pid;
     std::string path;
+    std::string failure;
 };
 
 struct Opener {
@@ -27,24 +28,26 @@ Opener& TheOpener() {
     return opener;
 }
 
-void Failed(const std::string& path) { QWMessageBox("Failed to Launch", "Could not open " + path); }
+void Failed(const std::string& path, const std::string& failure) {
+    QWMessageBox("Failed to Launch", failure.empty() ? "Could not open " + path : failure);
+}
 } // namespace
 
 void FileOpener::SetProgram(std::string program) {
     TheOpener().program = program.empty() ? kDefaultProgram : std::move(program);
 }
 
-void FileOpener::Open(const std::string& path) {
+void FileOpener::Open(const std::string& path, const std::string& failure) {
     std::error_code ec;
     const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
     const std::string target = ec ? path : absolute.string();
     const pid_t pid = Processes::Spawn({TheOpener().program, target});
     if (pid < 0) {
-        Failed(target);
+        Failed(target, failure);
         return;
     }
     Processes::Watch(pid);
-    TheOpener().launches.push_back(Launch{pid, target});
+    TheOpener().launches.push_back(Launch{pid, target, failure});
 }
 
 void FileOpener::Poll() {
@@ -59,7 +62,7 @@ void FileOpener::Poll() {
             continue;
         }
         if (code != 0)
-            Failed(it->path);
+            Failed(it->path, it->failure);
         it = launches.erase(it);
     }
 }

@@ -7,7 +7,8 @@
 // waiting, by Poll, once per editor frame.
 class FileOpener {
 public:
-    static void Open(const std::string& path);
+    // A failed launch shows `failure` as the box's text, or "Could not open " + the path when empty.
+    static void Open(const std::string& path, const std::string& failure = "");
     static void Poll();
     // How many launches have not been reaped yet.
     static size_t Pending();

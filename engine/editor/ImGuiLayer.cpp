@@ -418,18 +418,7 @@ void ImGuiLayer::Recompile() {
     if (scenes == nullptr)
         return;
     std::vector<unsigned> ids;
-    ForEachLayerScript(scenes->GetSceneList(), ids, [](Script& script) {
-        // A script without a name has nothing to build.
-        if (script.mName.empty())
-            return;
-        const std::string name = script.mName;
-        // Every user of the old library lets go of it, then one build starts per name.
-        ScriptLibraries::Unload(name);
-        script.Detatch();
-        script.compile(name);
-        script.mBuilding = true;
-        script.mFailed = false;
-    });
+    ForEachLayerScript(scenes->GetSceneList(), ids, [](Script& script) { RebuildScript(script); });
 }
 
 void ImGuiLayer::setColors(Style style, float alpha) {

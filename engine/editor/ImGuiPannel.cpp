@@ -15,6 +15,7 @@
 #include "ecs/ECSArchetype.h"
 #include "editor/BehaviourEditorPannel.h"
 #include "editor/ChangeLog.h"
+#include "editor/ComponentViews.h"
 #include "editor/ContentBrowserPannel.h"
 #include "editor/FileOpener.h"
 #include "editor/HierarchyPannel.h"
@@ -37,9 +38,11 @@ constexpr float kShortestAutosave = 1.0f;
 ImGuiPannel::ImGuiPannel(unsigned gameViewTexture)
     : mContentBrowser(new ContentBrowserPannel(this)), mSceneView(new SceneViewPannel(this)),
       mHierarchy(new HierarchyPannel(this)), mBehaviourEditor(new BehaviourEditorPannel()),
+      mComponentViews(new ComponentViews(this)),
       mGameViewTexture(gameViewTexture) {}
 
 ImGuiPannel::~ImGuiPannel() {
+    delete mComponentViews;
     delete mBehaviourEditor;
     delete mHierarchy;
     delete mSceneView;
@@ -85,6 +88,7 @@ void ImGuiPannel::Pannel() {
         drawConsole();
         Options();
         mHierarchy->Draw();
+        drawComponents();
         mContentBrowser->Draw();
         mSceneView->Draw();
     }
@@ -109,6 +113,25 @@ void ImGuiPannel::drawConsole() {
     ImGui::PushTextWrapPos(0.0f);
     ImGui::TextUnformatted(mConsole.data(), mConsole.data() + mConsole.size());
     ImGui::PopTextWrapPos();
+    ImGui::End();
+}
+
+void ImGuiPannel::drawComponents() {
+    ImGui::Begin("Components");
+    // The selected layer is trusted only while it is in the scene list.
+    Scene* layer = nullptr;
+    if (mScenes != nullptr && mSelectedLayer != nullptr)
+        for (Scene* listed : mScenes->GetSceneList())
+            if (listed == mSelectedLayer)
+                layer = listed;
+    ECS* store = layer != nullptr ? layer->GetECS() : nullptr;
+    if (store != nullptr && mSelectedEntity != 0 && store->EManager().IsDestroyed(mSelectedEntity))
+        mSelectedEntity = 0;
+    if (store == nullptr || mSelectedEntity == 0) {
+        ImGui::TextUnformatted("No Object Selected");
+    } else {
+        mComponentViews->DrawComponents(store, mSelectedEntity);
+    }
     ImGui::End();
 }
 

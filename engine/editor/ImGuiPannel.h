@@ -3,6 +3,7 @@
 
 #include "core/MessageBox.h"
 
+class ComponentViews;
 class ContentBrowserPannel;
 class BehaviourEditorPannel;
 class ECS;
@@ -37,6 +38,8 @@ public:
     SceneViewPannel* GetSceneViewPannel() { return mSceneView; }
     // The one behaviour-tree graph of the editor (the tree inspector's "Edit" fills it).
     BehaviourEditorPannel* GetBehaviourEditor() { return mBehaviourEditor; }
+    // The component views the "Components" window draws with.
+    ComponentViews* GetComponentViews() { return mComponentViews; }
     IEngine* GetEngine() const { return mEngine; }
     unsigned GameViewTexture() const { return mGameViewTexture; }
     ECS* EditECS() const { return mEditECS; }
@@ -64,6 +67,8 @@ public:
 
 private:
     void drawConsole();
+    // The "Components" window: the selected entity's components of the selected layer.
+    void drawComponents();
     void Options();
     void autoSave();
 
@@ -75,6 +80,7 @@ private:
     SceneViewPannel* mSceneView = nullptr;
     HierarchyPannel* mHierarchy = nullptr;
     BehaviourEditorPannel* mBehaviourEditor = nullptr;
+    ComponentViews* mComponentViews = nullptr;
     unsigned mGameViewTexture = 0;
     float mSaveTimer = 0.0f;
     ECS* mEditECS = nullptr;

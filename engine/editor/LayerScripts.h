@@ -3,6 +3,7 @@
 
 #include "ecs/ECS.h"
 #include "editor/Script.h"
+#include "editor/ScriptLibraries.h"
 #include "scene/Scene.h"
 
 // Calls `visit(script)` for every Script component of every layer of the list, in list order and
@@ -18,4 +19,17 @@ void ForEachLayerScript(const std::vector<Scene*>& layers, std::vector<unsigned>
             if (Script* script = scripts->Find(id))
                 visit(*script);
     }
+}
+
+// Starts a rebuild of the script's library: every user of the loaded library lets go of it (through
+// the registry), the component detaches, and one build starts per name. Nothing for an unnamed script.
+inline void RebuildScript(Script& script) {
+    if (script.mName.empty())
+        return;
+    const std::string name = script.mName;
+    ScriptLibraries::Unload(name);
+    script.Detatch();
+    script.compile(name);
+    script.mBuilding = true;
+    script.mFailed = false;
 }

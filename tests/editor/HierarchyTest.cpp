@@ -94,36 +94,7 @@ protected:
     // Replaces the text of the input `label` of the window by `text`, typed; Enter when `enter`.
     void Type(const char* window, const char* label, const std::string& text, bool enter) {
         ImGui::SetWindowFocus(window);
-        // Activated as the keyboard would: the field takes text input.
-        ImGui::ActivateItem(ItemId(window, {}, label));
-        ImGui::GetCurrentContext()->NavNextActivateFlags = ImGuiActivateFlags_PreferInput;
-        Frame();
-        ASSERT_EQ(ImGui::GetActiveID(), ItemId(window, {}, label));
-        ImGuiIO& io = ImGui::GetIO();
-        io.KeyMap[ImGuiKey_A] = 'A';
-        io.KeyCtrl = true;
-        io.KeysDown['A'] = true;
-        Frame();
-        io.KeysDown['A'] = false;
-        io.KeyCtrl = false;
-        Frame();
-        for (char c : text) {
-            io.AddInputCharacter(static_cast<unsigned>(c));
-            Frame();
-        }
-        if (text.empty()) {
-            io.KeyMap[ImGuiKey_Delete] = 261;
-            io.KeysDown[261] = true;
-            Frame();
-            io.KeysDown[261] = false;
-            Frame();
-        }
-        if (enter) {
-            editor.input.keys.insert(kEnter);
-            Frame();
-            editor.input.keys.erase(kEnter);
-            Frame();
-        }
+        TypeInto(ItemId(window, {}, label), text, enter);
     }
     // A content-browser entry dropped at `at`, and one more frame.
     void Drop(const std::string& file, ImVec2 at) {

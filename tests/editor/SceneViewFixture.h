@@ -89,6 +89,39 @@ protected:
         Frame(ok, false);
         Frame();
     }
+    // Activates the text field `id` of the focused window as the keyboard would, replaces its text
+    // by `text`, typed (an empty text deletes it), and presses Enter (the engine's key) when asked.
+    void TypeInto(ImGuiID id, const std::string& text, bool enter) {
+        ImGui::ActivateItem(id);
+        ImGui::GetCurrentContext()->NavNextActivateFlags = ImGuiActivateFlags_PreferInput;
+        Frame();
+        ASSERT_EQ(ImGui::GetActiveID(), id);
+        ImGuiIO& io = ImGui::GetIO();
+        io.KeyMap[ImGuiKey_A] = 'A';
+        io.KeyCtrl = true;
+        io.KeysDown['A'] = true;
+        Frame();
+        io.KeysDown['A'] = false;
+        io.KeyCtrl = false;
+        Frame();
+        for (char c : text) {
+            io.AddInputCharacter(static_cast<unsigned>(c));
+            Frame();
+        }
+        if (text.empty()) {
+            io.KeyMap[ImGuiKey_Delete] = 261;
+            io.KeysDown[261] = true;
+            Frame();
+            io.KeysDown[261] = false;
+            Frame();
+        }
+        if (enter) {
+            editor.input.keys.insert(257);
+            Frame();
+            editor.input.keys.erase(257);
+            Frame();
+        }
+    }
     static ImVec2 InView() { return ImVec2(kLeft + 400.0f, kTop + 250.0f); }
 
     // A content-browser entry named `file` dragged from a source window at (1500, 40) and dropped at `at`.

@@ -55,6 +55,8 @@ public:
     float PoolStart() const { return mStart; }
     void PoolStart(float start) { mStart = start; }
     ::PoolType PoolType() const { return mType; }
+    // `value` truncated toward zero, within the int range (not a number gives 0).
+    static int Truncated(float value);
 
 protected:
     // The keys after "Max" and "Start"; nothing in the base.
@@ -65,8 +67,6 @@ protected:
     bool ReadInt(rapidjson::Value& object, const char* key, int& value) const;
     // Writes a float, finite or 0.
     static void WriteFloat(PrettyWriter& writer, const char* key, float value);
-    // `value` truncated toward zero, within the int range (not a number gives 0).
-    static int Truncated(float value);
 
     float& Current() { return mCurr; }
 
