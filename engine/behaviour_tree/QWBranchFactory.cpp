@@ -11,9 +11,19 @@
 #include "behaviour_tree/player/Action_Player_Dash.h"
 #include "behaviour_tree/player/Action_Player_Dodge.h"
 #include "behaviour_tree/player/Action_Player_DoubleJumping.h"
+#include "behaviour_tree/player/Action_Player_EarthAirAttack.h"
+#include "behaviour_tree/player/Action_Player_EarthAttack.h"
+#include "behaviour_tree/player/Action_Player_FireAttack.h"
+#include "behaviour_tree/player/Action_Player_FlareAttack.h"
 #include "behaviour_tree/player/Action_Player_Jumping.h"
 #include "behaviour_tree/player/Action_Player_Land.h"
+#include "behaviour_tree/player/Action_Player_LightningAttack.h"
+#include "behaviour_tree/player/Action_Player_Pickup.h"
 #include "behaviour_tree/player/Action_Player_Running.h"
+#include "behaviour_tree/player/Action_Player_TurnOffRF.h"
+#include "behaviour_tree/player/Action_Player_WispAttack.h"
+#include "behaviour_tree/player/Action_Toggle_Elements.h"
+#include "behaviour_tree/player/Check_Player_Elements.h"
 #include "core/QWEngine.h"
 
 // The order is fixed (the editor's menu lists the names in it); each group of node types adds its
@@ -27,10 +37,21 @@ void QWBranchFactory::Init() {
     Add<Action_Player_Jumping>("Action_Player_Jumping");
     Add<Action_Player_Dodge>("Action_Player_Dodge");
     Add<Action_Player_Land>("Action_Player_Land");
+    Add<Check_Player_Elements>("Check_Player_Elements");
+    Add<Action_Toggle_Elements>("Action_Toggle_Elements");
     Add<Action_Player_DoubleJumping>("Action_Player_DoubleJumping");
+    Add<Action_Player_FireAttack>("Action_Player_FireAttack");
     Add<Action_Player_Dash>("Action_Player_Dash");
+    Add<Action_Player_WispAttack>("Action_Player_WispAttack");
     Add<Action_Player_Climb>("Action_Player_Climb");
+    Add<Action_Player_EarthAttack>("Action_Player_EarthAttack");
     Add<Leaf_Timer>("Leaf_Timer");
+    Add<Action_Player_EarthAirAttack>("Action_Player_EarthAirAttack");
+    Add<Action_Player_Pickup>("Action_Player_Pickup");
+    Add<Action_Player_WispAttack>("Action_Player_WispAttack");
+    Add<Action_Player_LightningAttack>("Action_Player_LightningAttack");
+    Add<Action_Player_FlareAttack>("Action_Player_FlareAttack");
+    Add<Action_Player_TurnOffRF>("Action_Player_TurnOffRF");
     Add<Decorator_DelayTimer>("Decorator_DelayTimer");
 }
 

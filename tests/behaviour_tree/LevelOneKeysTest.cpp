@@ -11,6 +11,7 @@
 #include "core/ScriptedInputBackend.h"
 #include "ecs/Transform.h"
 #include "game/player/BehaviourPlayer.h"
+#include "game/pools/ManaPool.h"
 #include "graphics/Animator.h"
 #include "support/ShippedLevel.h"
 #include "world/Physics.h"
@@ -110,4 +111,64 @@ TEST_F(LevelOneKeys, TheKeysJumpDashAndRunThePlayer) {
     const float stopX = X();
     Frames(10);
     EXPECT_FLOAT_EQ(X(), stopX);
+}
+
+namespace {
+
+constexpr int kFireKey = 81;  // Q
+constexpr int kFlareKey = 82; // R
+constexpr int kAttack = 0;    // the left mouse button
+
+} // namespace
+
+// With every element unlocked, Q takes up Fire and the held left button throws fireballs that fly;
+// R enters the Flare (with more than a quarter of the mana), which slows the game; the left button
+// then unleashes the Flare's barrages.
+TEST_F(LevelOneKeys, FireballsFlyAndTheFlareSlowsTheGame) {
+    Frames(90);
+    BehaviourPlayer& player = ecs->GetComponent<BehaviourPlayer>(this->player);
+    for (auto element : {BehaviourUnit::Earth, BehaviourUnit::Fire, BehaviourUnit::Lightning, BehaviourUnit::Flare})
+        player.SetElementUnlocked(element, true);
+
+    Frames(2, [this] { keys.keys.insert(kFireKey); });
+    keys.keys.erase(kFireKey);
+    Frames(10);
+    ASSERT_EQ(player.mElement, BehaviourUnit::Fire);
+
+    Frames(3, [this] { keys.buttons.insert(kAttack); });
+    const unsigned fireball = Named(*field, "Fireball");
+    ASSERT_NE(fireball, 0u);
+    const float thrownAt = ecs->GetComponent<Transform>(fireball).Translation().x;
+    Frames(10);
+    EXPECT_LT(ecs->GetComponent<Transform>(fireball).Translation().x, thrownAt - 50.0f)
+        << "the player faces left: the fireball flies left";
+    keys.buttons.erase(kAttack);
+    Frames(60);
+
+    ecs->GetComponent<ManaPool>(this->player).PoolCurr() = 100.0f;
+    Frames(2, [this] { keys.keys.insert(kFlareKey); });
+    keys.keys.erase(kFlareKey);
+    Frames(20);
+    EXPECT_EQ(player.mElement, BehaviourUnit::Flare);
+    EXPECT_TRUE(Time::Slowed());
+    EXPECT_LT(Time::TimeScale(), 0.5f);
+
+    // The pick-up runs two seconds of the slowed clock, then lets the clock go.
+    for (int i = 0; i < 900 && ecs->GetComponent<Animator>(this->player).CurrentAnim() == "PickUp"; ++i)
+        Frames(1);
+    EXPECT_FALSE(Time::HoldSlowdown());
+    EXPECT_EQ(player.mElement, BehaviourUnit::Flare);
+    Frames(60);
+    Frames(2, [this] { keys.buttons.insert(kAttack); });
+    keys.buttons.erase(kAttack);
+    EXPECT_TRUE(Time::Slowed());
+    EXPECT_EQ(ecs->GetComponent<Animator>(this->player).CurrentAnim(), "Attack_Windup");
+    for (int i = 0; i < 400 && Named(*field, "FlareFireball") == 0; ++i)
+        Frames(1);
+    EXPECT_NE(Named(*field, "FlareFireball"), 0u);
+    EXPECT_NE(Named(*field, "FlareLightning"), 0u);
+    const unsigned spike = Named(*field, "FlareEarthSpikes");
+    ASSERT_NE(spike, 0u) << "the first spike stands on the floor beside the player";
+    const float floorY = ecs->GetComponent<Transform>(this->player).Translation().y;
+    EXPECT_NEAR(ecs->GetComponent<Transform>(spike).Translation().y, floorY, 64.0f);
 }

@@ -27,6 +27,7 @@
 #include "graphics/Sprite.h"
 #include "support/StoreTest.h"
 #include "support/TempDir.h"
+#include "scene/Scene.h"
 #include "world/ColliderPlatforming.h"
 #include "world/Physics.h"
 
@@ -39,10 +40,18 @@ struct TestCycle {
     const char* name;
     int frames;
     bool loop;
-    // False only for "Land", which starts only from the falling cycles that list it.
+    // False for "Land", which starts only from the falling cycles that list it, and for the attack
+    // cycles, which follow each other as their "Next" lists say.
     bool bypass;
     const char* next;
+    // Runs out before another cycle without bypass may start.
+    bool wait = false;
 };
+
+inline constexpr const char* kShotsAfter1 =
+    "\"Attack_2\", \"Jump_Rising_Attack_2\", \"Jump_Falling_Attack_2\", \"Idle\"";
+inline constexpr const char* kShotsAfter2 =
+    "\"Attack_1\", \"Jump_Rising_Attack_1\", \"Jump_Falling_Attack_1\", \"Idle\"";
 
 // Every cycle the player's leaves name, at 0.1 s a frame. "Dodge" has 22 frames and "Dash" 8, the
 // frames the leaves divide their length into.
@@ -65,18 +74,30 @@ inline const std::vector<TestCycle>& TestCycles() {
         {"TakeOver", 2, true, true, ""},
         {"Hurt", 2, false, true, ""},
         {"Death", 2, false, true, ""},
-        {"PickUp", 2, false, true, ""},
-        {"Attack_Windup", 2, false, true, ""},
-        {"Attack_Hold", 2, true, true, ""},
-        {"Attack_Charged", 2, true, true, ""},
-        {"Attack_Release", 2, false, true, ""},
-        {"Attack_End", 2, false, true, ""},
-        {"Air_Attack_Hold", 2, true, true, ""},
-        {"Air_Attack_Release", 2, false, true, ""},
-        {"Air_Attack_Impact", 2, false, true, ""},
-        {"Air_Attack_Impact_Hold", 2, true, true, ""},
-        {"Jump_Rising_Attack", 2, false, true, ""},
-        {"Jump_Falling_Attack", 2, false, true, ""},
+        {"PickUp", 4, false, true, ""},
+        {"TurnOffRF", 4, false, true, ""},
+        // The charged attacks: each cycle goes on only to the ones it lists, so a cycle asked for
+        // again every frame is not restarted.
+        {"Attack_Windup", 2, false, false, "\"Attack_Hold\", \"Attack_Charged\", \"Attack_Release\""},
+        {"Attack_Hold", 2, true, false, "\"Attack_Charged\""},
+        {"Attack_Charged", 2, true, false, "\"Attack_Release\", \"Attack_End\""},
+        {"Attack_Release", 2, false, false, "\"Attack_End\""},
+        {"Attack_End", 2, false, false, "\"Attack_Windup\", \"Idle\""},
+        {"Air_Attack_Hold", 2, true, false, "\"Air_Attack_Impact\""},
+        {"Air_Attack_Impact", 2, false, false, "\"Air_Attack_Impact_Hold\""},
+        {"Air_Attack_Impact_Hold", 2, true, false, "\"Air_Attack_Release\""},
+        {"Air_Attack_Release", 2, false, false, "\"Air_Attack_Hold\", \"Idle\""},
+        // The fireball shots: a shot runs out before the other one starts.
+        {"Attack_1", 3, false, false, kShotsAfter1, true},
+        {"Attack_2", 3, false, false, kShotsAfter2, true},
+        {"Jump_Rising_Attack_1", 3, false, false, kShotsAfter1, true},
+        {"Jump_Rising_Attack_2", 3, false, false, kShotsAfter2, true},
+        {"Jump_Falling_Attack_1", 3, false, false, kShotsAfter1, true},
+        {"Jump_Falling_Attack_2", 3, false, false, kShotsAfter2, true},
+        // The lightning and wisp casts.
+        {"Attack", 2, true, true, ""},
+        {"Jump_Rising_Attack", 2, true, true, ""},
+        {"Jump_Falling_Attack", 2, true, true, ""},
     };
     return cycles;
 }
@@ -94,6 +115,7 @@ inline std::string AnimationFile(const std::string& sheet) {
         first = false;
         text += "{\"Name\": \"" + std::string(c.name) + "\", \"StartingFrame\": 0, \"FrameCount\": " +
                 std::to_string(c.frames) + ", \"Duration\": 0.1, \"Loop\": " + (c.loop ? "true" : "false") +
+                ", \"Wait\": " + (c.wait ? "true" : "false") +
                 ", \"Bypass\": " + (c.bypass ? "true" : "false") + ", \"Next\": [" + c.next + "]}";
     }
     return text + "]}";
@@ -162,13 +184,16 @@ public:
     PlayerTreeFixture(const PlayerTreeFixture&) = delete;
     PlayerTreeFixture& operator=(const PlayerTreeFixture&) = delete;
 
-    // ---- controls: keys A and D, space, right mouse button; the pad's left stick ----
+    // ---- controls: keys A and D, space, Q W E R (the elements), both mouse buttons; the pad's left
+    // stick ----
 
     // Held before the next frame: down on it, not pressed.
     void Hold(Act action) { SetControl(action, true); }
     void Release(Act action) { SetControl(action, false); }
     // Goes down during the next frame: pressed on it, held after.
     void Press(Act action) { pressed.push_back(action); }
+    // Goes up during the next frame: released on it, up after.
+    void LetGo(Act action) { letGo.push_back(action); }
     // The stick's horizontal axis; the first call plugs a pad in (the keys stay the controls).
     void Stick(float x) {
         if (pad == nullptr) {
@@ -185,6 +210,9 @@ public:
             for (Act action : pressed)
                 SetControl(action, true);
             pressed.clear();
+            for (Act action : letGo)
+                SetControl(action, false);
+            letGo.clear();
         });
         controls.Update();
         Update<BehaviourTree>();
@@ -238,7 +266,9 @@ public:
     QWBranchFactory branches;
     QWControlsManager controls;
     QWCutsceneManager cutscenes;
-    ECS ecs;
+    // The store is a layer's, so that archetypes can be built in it.
+    Scene layer;
+    ECS& ecs = *layer.GetECS();
     unsigned player = 0;
     // The cycles current after each frame, each change once, oldest first.
     std::vector<std::string> played;
@@ -254,13 +284,17 @@ private:
             manager->UpdateAll();
     }
     void SetControl(Act action, bool down) {
-        static const std::map<Act, int> keys = {{Act::MoveLeft, 65}, {Act::MoveRight, 68}, {Act::Jump, 32}};
+        static const std::map<Act, int> keys = {{Act::MoveLeft, 65},     {Act::MoveRight, 68},
+                                                {Act::Jump, 32},         {Act::FireElement, 81},
+                                                {Act::EarthElement, 87}, {Act::LightningElement, 69},
+                                                {Act::FlareElement, 82}};
         auto& backend = input.backend;
-        if (action == Act::Dash) {
+        if (action == Act::Dash || action == Act::Attack) {
+            const int button = action == Act::Dash ? 1 : 0;
             if (down)
-                backend.buttons.insert(1);
+                backend.buttons.insert(button);
             else
-                backend.buttons.erase(1);
+                backend.buttons.erase(button);
         } else if (down) {
             backend.keys.insert(keys.at(action));
         } else {
@@ -269,6 +303,7 @@ private:
     }
 
     std::vector<Act> pressed;
+    std::vector<Act> letGo;
     qwtest::ScriptedInputBackend::Joystick* pad = nullptr;
 };
 

@@ -141,10 +141,13 @@ TEST_F(ShippedSheets, EveryNamedCyclePlaysOnItsSheetWithItsFramesInside) {
             const Animator::AnimationCycle& cycle = animator.GetAnimationCycle(name, file.sheet);
             EXPECT_GT(cycle.frameCount, 0u);
             EXPECT_GT(cycle.duration, 0.0f);
-            // The player's leaves name the sheet, so the Next gate applies: any cycle may follow any.
+            // The player's leaves name the sheet, so the Next gate applies: any cycle may follow any,
+            // except that a charge, once charged, does not wind up again (the Earth attack asks for
+            // the wind-up every frame it charges).
             for (const std::string& other : file.cycles) {
                 if (file.anyOrder && other != name) {
-                    EXPECT_EQ(cycle.next.count(other), 1u) << other;
+                    const bool windsUpAgain = name == "Attack_Charged" && other == "Attack_Windup";
+                    EXPECT_EQ(cycle.next.count(other), windsUpAgain ? 0u : 1u) << other;
                 }
             }
 

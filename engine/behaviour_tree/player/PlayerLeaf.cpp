@@ -1,6 +1,7 @@
 #include "behaviour_tree/player/PlayerLeaf.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 
 #include "audio/Audio.h"
@@ -12,6 +13,7 @@
 #include "game/player/BehaviourPlayer.h"
 #include "graphics/Animation.h"
 #include "graphics/Animator.h"
+#include "world/ColliderHurt.h"
 #include "world/ColliderPlatforming.h"
 #include "world/Physics.h"
 
@@ -46,6 +48,8 @@ bool PlayerLeaf::Resolve(unsigned needs, PlayerParts& parts) {
         missing = "ColliderPlatforming";
     else if ((needs & kAudio) && !Need(*this, parts.audio))
         missing = "Audio";
+    else if ((needs & kHurtBox) && !Need(*this, parts.hurtBox))
+        missing = "ColliderHurt";
     if (missing == nullptr) {
         // Every tick that moves the player has its transform's matrix rebuilt.
         parts.transform->Scale();
@@ -71,6 +75,15 @@ void PlayerLeaf::ReadString(const rapidjson::Value& object, const char* key, std
         value = JsonHelper::GetString(object, key, value);
     else
         ReportWrongType(GetName(), key, "a string");
+}
+
+void PlayerLeaf::ReadInt(const rapidjson::Value& object, const char* key, int& value) const {
+    float number = static_cast<float>(value);
+    ReadFloat(object, key, number);
+    if (!std::isfinite(number))
+        value = 0;
+    else
+        value = static_cast<int>(std::clamp(number, -2147483520.0f, 2147483520.0f));
 }
 
 namespace PlayerControls {

@@ -11,6 +11,7 @@ class Animation;
 class Animator;
 class Audio;
 class BehaviourPlayer;
+class ColliderHurt;
 class ColliderPlatforming;
 class Physics;
 class Transform;
@@ -24,6 +25,7 @@ struct PlayerParts {
     Animation* animation = nullptr;
     ColliderPlatforming* collider = nullptr;
     Audio* audio = nullptr;
+    ColliderHurt* hurtBox = nullptr;
 };
 
 // The base of the leaves that move and animate the player: the lookup of the player and its
@@ -31,7 +33,7 @@ struct PlayerParts {
 // sprite turns they share. Every lookup goes by component type, none by name.
 struct PlayerLeaf : Leaf {
     // Components a leaf needs beside Physics and Transform.
-    enum Needs : unsigned { kAnimator = 1, kAnimation = 2, kCollider = 4, kAudio = 8 };
+    enum Needs : unsigned { kAnimator = 1, kAnimation = 2, kCollider = 4, kAudio = 8, kHurtBox = 16 };
 
 protected:
     // Fills `parts` with the player, its Physics, Transform and the components in `needs`. False, with
@@ -41,6 +43,8 @@ protected:
     // An absent key keeps `value`; a key of the wrong type is reported in one line and kept too.
     void ReadFloat(const rapidjson::Value& object, const char* key, float& value) const;
     void ReadString(const rapidjson::Value& object, const char* key, std::string& value) const;
+    // A number is truncated toward zero (within the int range).
+    void ReadInt(const rapidjson::Value& object, const char* key, int& value) const;
 
     MissingNote mMissing;
 };

@@ -33,6 +33,7 @@ public:
     static float Easing(float t);
 
     float Duration() const { return mDuration; }
+    void SetDuration(float seconds) { mDuration = seconds; }
     float Elapsed() const { return mElapsed; }
     float Magnitude() const { return mMagnitude; }
     bool Persistent() const { return mPersistent; }

@@ -18,3 +18,11 @@ unsigned NamedEntity::Find(ECS& ecs) {
     mRetry = kRetryFrames;
     return mId;
 }
+
+void NamedEntity::Remember(ECS& ecs, unsigned id) {
+    mStore = &ecs;
+    mStoreSerial = ecs.Serial();
+    mId = id;
+    mSerial = ecs.EManager().Serial(id);
+    mRetry = kRetryFrames;
+}

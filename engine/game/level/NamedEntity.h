@@ -13,6 +13,8 @@ public:
 
     // The entity's id, or 0 when the store has none of that name.
     unsigned Find(ECS& ecs);
+    // Takes `id` as the entity of the name in `ecs` (one just built under it), without a lookup.
+    void Remember(ECS& ecs, unsigned id);
 
 private:
     static constexpr int kRetryFrames = 30;
