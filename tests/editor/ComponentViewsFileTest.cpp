@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,9 +19,13 @@ using namespace bttest;
 
 namespace {
 
-std::string Map(int width) {
-    return R"({"width": )" + std::to_string(width) +
-           R"(, "height": 2, "tilewidth": 16, "tileheight": 16, "layers": [], "tilesets": []})";
+// A map of `width` x 2 cells whose layers are named `layers` (image layers: no cells to read).
+std::string Map(int width, const std::vector<std::string>& layers = {}) {
+    std::string list;
+    for (const std::string& name : layers)
+        list += std::string(list.empty() ? "" : ", ") + R"({"type": "imagelayer", "name": ")" + name + "\"}";
+    return R"({"width": )" + std::to_string(width) + R"(, "height": 2, "tilewidth": 16, "tileheight": 16, "layers": [)" +
+           list + R"(], "tilesets": []})";
 }
 
 class TilemapViewTest : public viewtest::ComponentViewsTest {
@@ -54,6 +59,20 @@ TEST_F(TilemapViewTest, DroppedMapIsReadAndOtherDropsChangeNothing) {
     Press(Id("Tilemap", {"Reload map"}));
     EXPECT_EQ(map.Width(), 3);
     EXPECT_TRUE(Labels().empty()) << "no tile-map edit is recorded";
+}
+
+TEST_F(TilemapViewTest, AnotherMapReplacesTheLayersOfTheOneBefore) {
+    editor.dir.Write("Data/Tilemaps/Hills.tmj", Map(2, {"Ground", "Sky"}));
+    editor.dir.Write("Data/Tilemaps/Lake.tmj", Map(2, {"Water"}));
+    Tilemap& map = Add<Tilemap>(R"({"name": "Hills"})");
+    ASSERT_EQ(map.Layers().size(), 2u);
+    DropOn("Lake.tmj", Id("Tilemap", {"./Data/Tilemaps/Hills.tmj"}));
+    EXPECT_EQ(map.getFilePath(), "./Data/Tilemaps/Lake.tmj");
+    EXPECT_EQ(map.Layers(), (std::map<int, std::string>{{1, "Water"}}));
+    // A reload of an edited file drops the layers the file no longer has.
+    editor.dir.Write("Data/Tilemaps/Lake.tmj", Map(2, {}));
+    Press(Id("Tilemap", {"Reload map"}));
+    EXPECT_TRUE(map.Layers().empty());
 }
 
 TEST_F(TilemapViewTest, OpenEditorThatCannotLaunchShowsTheMapEditorMessage) {
