@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -107,6 +108,16 @@ TEST_F(ComponentViewsTest, ColliderShapeDragIsLabelledByItsShapeAndStaysWithinTh
     EXPECT_GT(collider.Offset().y, 0.0f);
     ASSERT_FALSE(Labels().empty());
     EXPECT_EQ(Labels().back(), "Change Entity Collider Offset");
+}
+
+TEST_F(ComponentViewsTest, NotANumberFromContentIsNotTakenForAnEditEveryFrame) {
+    Transform& transform = Add<Transform>();
+    transform.Translation().x = std::nanf("");
+    Physics& physics = Add<Physics>();
+    physics.RotationalVelocity() = std::nanf("");
+    Frame();
+    Frame();
+    EXPECT_TRUE(Labels().empty());
 }
 
 TEST_F(ComponentViewsTest, ColliderWithoutATransformDrawsNothing) {
