@@ -1,14 +1,590 @@
 // The views of sprites, animation, buttons, lights, sound, particles and HUD components.
 #include <imgui.h>
+#include <imgui_internal.h>
+#include <imgui_stdlib.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <iostream>
+
+#include "audio/Audio.h"
+#include "core/JsonHelper.h"
+#include "core/QWEngine.h"
 #include "editor/ComponentViews.h"
+#include "graphics/Animator.h"
+#include "graphics/LightSource.h"
+#include "graphics/Polymap.h"
+#include "graphics/QWMeshManager.h"
+#include "graphics/QWSpriteSourceManager.h"
+#include "graphics/Sprite.h"
+#include "graphics/SpriteSource.h"
+#include "graphics/Texture.h"
+#include "particles/ParticleEmitter.h"
+#include "ui/Button.h"
+#include "ui/ButtonFunction.h"
+#include "ui/StatBar.h"
+#include "ui/TextManager.h"
+#include "world/QWNavigationMesh.h"
 
-void ComponentViews::SpriteView(std::string_view, ECS*, unsigned) {}
-void ComponentViews::AnimationView(std::string_view, ECS*, unsigned) {}
-void ComponentViews::AnimatorView(std::string_view, ECS*, unsigned) {}
-void ComponentViews::ButtonView(std::string_view, ECS*, unsigned) {}
-void ComponentViews::LightSourceView(std::string_view, ECS*, unsigned) {}
-void ComponentViews::AudioView(std::string_view, ECS*, unsigned) {}
-void ComponentViews::ParticleEmitterView(std::string_view, ECS*, unsigned) {}
-void ComponentViews::StatBarView(std::string_view, ECS*, unsigned) {}
-void ComponentViews::TextManagerView(std::string_view, ECS*, unsigned) {}
+namespace {
+
+constexpr const char* kNone = "None";
+
+// A text field's copy that sets nothing: empty or a single blank.
+bool Blank(const std::string& text) { return text.empty() || text == " "; }
+
+// Two float drags labelled "x" and "y" (speed 0.01, no limits); true when either changed.
+bool SmallPair(const std::string& idX, const std::string& idY, float* x, float* y) {
+    bool changed = false;
+    ComponentViews::Label("x");
+    changed |= ImGui::DragFloat(idX.c_str(), x, 0.01f, 0.0f, 0.0f, "%.3f");
+    ImGui::SameLine();
+    ComponentViews::Label("y");
+    changed |= ImGui::DragFloat(idY.c_str(), y, 0.01f, 0.0f, 0.0f, "%.3f");
+    return changed;
+}
+
+// The setter of one field of the animator's cycle `name` of sheet `sheet`, found again when it runs.
+template <class V>
+auto CycleSetter(std::string sheet, std::string name, V Animator::AnimationCycle::*field) {
+    return [sheet = std::move(sheet), name = std::move(name), field](Animator& animator, V value) {
+        if (Animator::AnimationCycle* cycle = animator.FindCycle(sheet, name))
+            cycle->*field = value;
+        else
+            std::cout << "Change Log: the animator of entity " << animator.ID() << " has no cycle \"" << name
+                      << "\" of sheet \"" << sheet << "\" any more; the change is skipped" << std::endl;
+    };
+}
+
+// A checkbox on a cycle field that records its change (the box already wrote it).
+void CycleFlag(ECS& store, unsigned entity, const char* label, const char* id, const std::string& sheet,
+               const std::string& name, bool& value, bool Animator::AnimationCycle::*field, const char* undoLabel) {
+    ComponentViews::Label(label);
+    const bool before = value;
+    ImGui::Checkbox(id, &value);
+    if (value != before)
+        ComponentViews::Record<Animator>(store, entity, Animator::TypeName(), undoLabel,
+                                         CycleSetter(sheet, name, field), value, before, false);
+}
+
+// An integer drag (0 to 999) on a copy of a cycle field; a change is recorded and applied.
+void CycleCount(ECS& store, unsigned entity, const char* label, const char* id, const std::string& sheet,
+                const std::string& name, uint32_t current, uint32_t Animator::AnimationCycle::*field,
+                const char* undoLabel) {
+    ComponentViews::Label(label);
+    int copy = static_cast<int>(std::min<uint32_t>(current, 999u));
+    const int shown = copy;
+    ImGui::DragInt(id, &copy, 1.0f, 0, 999, "%d", ImGuiSliderFlags_AlwaysClamp);
+    const auto next = static_cast<uint32_t>(std::clamp(copy, 0, 999));
+    if (copy != shown && next != current) {
+        ComponentViews::Record<Animator>(store, entity, Animator::TypeName(), undoLabel,
+                                         CycleSetter(sheet, name, field), next, current, true);
+    }
+}
+
+struct ButtonBlock {
+    const char* label;
+    const char* comboId;
+    const char* undoLabel;
+    const std::vector<std::string>& (Button::*list)() const;
+    void (Button::*set)(std::string);
+};
+
+const ButtonBlock kButtonBlocks[] = {
+    {"On Hover: ", " ", "Change Entity Button On Hover Funcs", &Button::GetOnHoverFuncNamesVec,
+     &Button::SetOnHoverFuncsByName},
+    {"On Hold: ", "  ", "Change Entity Button On Hold Funcs", &Button::GetOnHoldFuncNamesVec,
+     &Button::SetOnHoldFuncsByName},
+    {"On Release: ", "   ", "Change Entity Button On Release Funcs", &Button::GetOnReleaseFuncNamesVec,
+     &Button::SetOnReleaseFuncsByName},
+};
+
+// The sprite's sheet: its texture (a drop target for PNGs), rows and columns. Every sheet comes from
+// the sprite-source manager, which owns it and its texture, so a sheet left behind is neither leaked
+// nor freed while another sprite shows it. No undo entries.
+void SpriteSheet(ComponentViews& views, Sprite& sprite) {
+    auto* sources = QWEngine::Instance().Get<QWSpriteSourceManager>();
+    SpriteSource* sheet = sprite.GetSpriteSource();
+    if (sheet == nullptr && sources != nullptr) {
+        sheet = sources->GetBlankSpriteSource(1, 1);
+        sprite.SetSpriteSource(sheet);
+    }
+    views.mTexture = sheet != nullptr ? sheet->GetTexture() : nullptr;
+    if (views.mTexture != nullptr) {
+        ComponentViews::Label("Texture\t");
+        const auto name = static_cast<std::uintptr_t>(views.mTexture->GetName());
+        ImGui::Image(reinterpret_cast<ImTextureID>(name), ImVec2(100.0f, 100.0f), ImVec2(0.0f, 1.0f),
+                     ImVec2(1.0f, 0.0f), ImVec4(1.0f, 1.0f, 1.0f, 1.0f), ImVec4(0.0f, 0.0f, 0.0f, 0.0f));
+    } else {
+        ImGui::Button("Drop texture", ImVec2(100.0f, 100.0f));
+    }
+    // The texture's name (its file stem) as the manager knows it; empty for a sheet without one.
+    std::string textureName = views.mTexture != nullptr && sheet != nullptr ? sheet->GetName() : std::string();
+    bool dropped = false;
+    std::string file;
+    if (ComponentViews::FileDrop(".png", file, "The file type you submitted was not a .png\nPlease try again") &&
+        ComponentViews::PlainFileName(file, "texture")) {
+        textureName = std::filesystem::path(file).stem().string();
+        dropped = true;
+    }
+
+    views.mRows = sheet != nullptr ? sheet->GetRows() : 1;
+    views.mCols = sheet != nullptr ? sheet->GetCols() : 1;
+    ComponentViews::Label("Rows\t");
+    ImGui::InputInt("##rows", &views.mRows, 1, 100);
+    ComponentViews::Label("Cols\t");
+    ImGui::InputInt("##cols", &views.mCols, 1, 100);
+    // A sheet has at least one row and one column.
+    views.mRows = std::max(views.mRows, 1);
+    views.mCols = std::max(views.mCols, 1);
+
+    const bool reshaped = sheet == nullptr || views.mRows != sheet->GetRows() || views.mCols != sheet->GetCols();
+    if (!dropped && !reshaped)
+        return;
+    auto* meshes = QWEngine::Instance().Get<QWMeshManager>();
+    if (sources == nullptr || meshes == nullptr) {
+        std::cout << "Sprite view: no sprite-source or mesh manager; the sheet of entity " << sprite.ID()
+                  << " stays" << std::endl;
+        return;
+    }
+    SpriteSource* next = textureName.empty() ? sources->GetBlankSpriteSource(views.mCols, views.mRows)
+                                             : sources->GetSpriteSource(textureName, views.mCols, views.mRows);
+    // The manager said why it made none (a name that is not a plain file name).
+    if (next == nullptr)
+        return;
+    sprite.SetSpriteSource(next);
+    sprite.SetMesh(meshes->GetMesh(views.mCols, views.mRows));
+    views.mTexture = next->GetTexture();
+}
+
+} // namespace
+
+void ComponentViews::SpriteView(std::string_view, ECS* store, unsigned entity) {
+    Sprite* sprite = Find<Sprite>(store, entity);
+    if (sprite == nullptr)
+        return;
+    const std::string_view type = Sprite::TypeName();
+    ItemWidth(100.0f);
+
+    mAlpha = sprite->Alpha();
+    Label("Alpha\t");
+    ImGui::DragFloat("##alpha", &mAlpha, 1.0f, 0.0f, 0.0f, "%.3f");
+    if (!Same(mAlpha, sprite->Alpha()))
+        Record<Sprite>(*store, entity, type, "Change Entity Sprite Alpha",
+                       [](Sprite& s, float v) { s.Alpha() = v; }, mAlpha, sprite->Alpha(), true);
+
+    // A frame index below 0 names no frame: it stays at 0.
+    mFrameIndex = static_cast<int>(sprite->FrameIndex());
+    Label("Frame Index\t");
+    ImGui::InputInt("##frameIndex", &mFrameIndex, 1, 100);
+    mFrameIndex = std::max(mFrameIndex, 0);
+    if (static_cast<unsigned>(mFrameIndex) != sprite->FrameIndex())
+        Record<Sprite>(*store, entity, type, "Change Entity Sprite FrameIndex",
+                       [](Sprite& s, unsigned v) { s.FrameIndex() = v; }, static_cast<unsigned>(mFrameIndex),
+                       sprite->FrameIndex(), true);
+
+    mUILayer = sprite->GetUILayer();
+    Label("UI Layer\t");
+    ImGui::InputInt("##UILayer", &mUILayer, 1, 100);
+    if (mUILayer != sprite->GetUILayer())
+        Record<Sprite>(*store, entity, type, "Change Entity Sprite UILayer", [](Sprite& s, int v) { s.UILayer() = v; },
+                       mUILayer, sprite->GetUILayer(), true);
+
+    mDepthOffset = sprite->GetDrawDepthOffset();
+    Label("DrawDepthOffset\t");
+    ImGui::DragFloat("##DrawDepthOffset", &mDepthOffset, 1.0f, 0.0f, 0.0f, "%.3f");
+    if (!Same(mDepthOffset, sprite->GetDrawDepthOffset()))
+        Record<Sprite>(*store, entity, type, "Change Entity Sprite DrawDepthOffset",
+                       [](Sprite& s, float v) { s.DrawDepthOffset() = v; }, mDepthOffset, sprite->GetDrawDepthOffset(),
+                       true);
+
+    mHide = sprite->Hide();
+    Label("Hide\t");
+    ImGui::Checkbox("##Hide", &mHide);
+    if (mHide != sprite->Hide())
+        Record<Sprite>(*store, entity, type, "Change Entity Sprite Hide", [](Sprite& s, bool v) { s.Hide() = v; }, mHide,
+                       sprite->Hide(), true);
+
+    mIsUI = sprite->GetIsUI();
+    Label("IsUI\t");
+    ImGui::Checkbox("##IsUI", &mIsUI);
+    if (mIsUI != sprite->GetIsUI())
+        Record<Sprite>(*store, entity, type, "Change Entity Sprite isUi", [](Sprite& s, bool v) { s.SetIsUI(v); }, mIsUI,
+                       sprite->GetIsUI(), true);
+
+    mHasLight = sprite->GetHasLighting();
+    Label("HasLight\t");
+    ImGui::Checkbox("##HasLight", &mHasLight);
+    if (mHasLight != sprite->GetHasLighting())
+        Record<Sprite>(*store, entity, type, "Change Entity Sprite HasLight",
+                       [](Sprite& s, bool v) { s.SetHasLighting(v); }, mHasLight, sprite->GetHasLighting(), true);
+
+    mTransparent = sprite->Transparent();
+    Label("Transparent\t");
+    ImGui::Checkbox("##transparent", &mTransparent);
+    if (mTransparent != sprite->Transparent())
+        Record<Sprite>(*store, entity, type, "Change Entity Sprite Transparent",
+                       [](Sprite& s, bool v) { s.IsTransparent() = v; }, mTransparent, sprite->Transparent(), true);
+
+    mDrawOrder = static_cast<int>(sprite->GetDrawOrder());
+    Label("Draw Order\t");
+    ImGui::SliderInt("##drawOrder", &mDrawOrder, 0, 2, "%d", ImGuiSliderFlags_AlwaysClamp);
+    mDrawOrder = std::clamp(mDrawOrder, 0, 2);
+    if (mDrawOrder != static_cast<int>(sprite->GetDrawOrder()))
+        Record<Sprite>(*store, entity, type, "Change Entity Sprite DrawOrder",
+                       [](Sprite& s, int v) { s.setDrawOrder(static_cast<DrawOrder>(v)); }, mDrawOrder,
+                       static_cast<int>(sprite->GetDrawOrder()), true);
+
+    // A tint set outside the view shows as it is; the first change in the view clamps all four values.
+    const glm::vec4 tint = sprite->GetTint();
+    for (int i = 0; i < 4; ++i)
+        mTint[i] = tint[i];
+    Label("Tint Color\t");
+    ItemWidth(45.0f);
+    const char* tintIds[4] = {"##rValue", "##gValue", "##bValue", "##aValue"};
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0)
+            ImGui::SameLine();
+        ImGui::DragFloat(tintIds[i], &mTint[i], 0.01f, 0.0f, 1.0f, "%.3f", ImGuiSliderFlags_AlwaysClamp);
+    }
+    ItemWidth(100.0f);
+    if (!Same(mTint[0], tint.r) || !Same(mTint[1], tint.g) || !Same(mTint[2], tint.b) || !Same(mTint[3], tint.a)) {
+        for (float& value : mTint)
+            value = std::clamp(value, 0.0f, 1.0f);
+        Record<Sprite>(*store, entity, type, "Change Entity Sprite Tint Color",
+                       [](Sprite& s, glm::vec4 v) { s.SetTint(v); }, glm::vec4(mTint[0], mTint[1], mTint[2], mTint[3]),
+                       tint, true);
+    }
+
+    mSpriteText = sprite->Text();
+    Label("Text\t");
+    ImGui::InputText("##text", &mSpriteText);
+    if (mSpriteText != sprite->Text() && EnterPressed())
+        Record<Sprite>(*store, entity, type, "Change Entity Sprite Text",
+                       [](Sprite& s, std::string v) { s.Text() = std::move(v); }, mSpriteText, sprite->Text(), true);
+
+    SpriteSheet(*this, *sprite);
+
+    Label("Shadow");
+    ImGui::Checkbox("##shadow", &sprite->Shadow());
+    Label("Shadow Offset");
+    ImGui::DragFloat("##shadowOffsetx", &sprite->ShadowOffset().x, 0.01f, 0.0f, 0.0f, "%.3f");
+    ImGui::SameLine();
+    ImGui::DragFloat("##shadowOffsety", &sprite->ShadowOffset().y, 0.01f, 0.0f, 0.0f, "%.3f");
+    Label("Shadow Scale");
+    ImGui::DragFloat("##shadowScalex", &sprite->ShadowScale().x, 0.01f, 0.0f, 0.0f, "%.3f");
+    ImGui::SameLine();
+    ImGui::DragFloat("##shadowScaley", &sprite->ShadowScale().y, 0.01f, 0.0f, 0.0f, "%.3f");
+    ImGui::Separator();
+}
+
+void ComponentViews::AnimationView(std::string_view, ECS*, unsigned) { ItemWidth(100.0f); }
+
+void ComponentViews::AnimatorView(std::string_view, ECS* store, unsigned entity) {
+    Animator* animator = Find<Animator>(store, entity);
+    if (animator == nullptr)
+        return;
+    ItemWidth(100.0f);
+
+    const std::vector<std::string>& files = animator->Filenames();
+    const std::string fileLabel = (files.empty() || files.back().empty() ? std::string("Drop Animations File")
+                                                                         : files.back()) +
+                                  "##animationsFile";
+    ImGui::Button(fileLabel.c_str(), ImVec2(100.0f, 25.0f));
+    std::string file;
+    if (FileDrop(".json", file, "The file type you submitted was not a .json\nPlease try again") &&
+        PlainFileName(file, "animation file")) {
+        animator->Shutdown();
+        animator->ResetAnimator(std::filesystem::path(file).stem().string());
+    }
+
+    // The choices are names, found again in this animator at every draw: a sheet or cycle it does not
+    // have (another entity's animator, a file read again) goes back to "None".
+    const auto& sheets = animator->Animations();
+    auto chosenSheet = mSheetName == kNone ? sheets.end() : sheets.find(mSheetName);
+    if (mSheetName != kNone && chosenSheet == sheets.end()) {
+        mSheetName = kNone;
+        mAnimationName = kNone;
+    }
+
+    ItemWidth(100.0f);
+    Label("SpriteSheet: ");
+    if (ImGui::BeginCombo("##Sheet", mSheetName.c_str())) {
+        int index = 0;
+        for (const auto& entry : sheets) {
+            ImGui::PushID(index++);
+            const bool selected = entry.first == mSheetName;
+            if (ImGui::Selectable(entry.first.c_str(), selected))
+                mSheetName = entry.first;
+            if (selected)
+                ImGui::SetItemDefaultFocus();
+            ImGui::PopID();
+        }
+        ImGui::EndCombo();
+    }
+    chosenSheet = mSheetName == kNone ? sheets.end() : sheets.find(mSheetName);
+
+    const Animator::CycleTable* cycles = chosenSheet != sheets.end() ? &chosenSheet->second : nullptr;
+    if (mAnimationName != kNone && (cycles == nullptr || cycles->count(mAnimationName) == 0))
+        mAnimationName = kNone;
+    if (cycles != nullptr && !cycles->empty()) {
+        ItemWidth(100.0f);
+        Label("Animation: ");
+        if (ImGui::BeginCombo("##Anis", mAnimationName.c_str())) {
+            int index = 0;
+            for (const auto& entry : *cycles) {
+                ImGui::PushID(index++);
+                if (ImGui::Selectable(entry.first.c_str(), entry.first == mAnimationName))
+                    mAnimationName = entry.first;
+                ImGui::PopID();
+            }
+            ImGui::EndCombo();
+        }
+    }
+
+    Animator::AnimationCycle* cycle =
+        mAnimationName != kNone && cycles != nullptr ? animator->FindCycle(mSheetName, mAnimationName) : nullptr;
+    if (cycle == nullptr)
+        return;
+    const std::string sheet = mSheetName;
+    const std::string name = mAnimationName;
+    using Cycle = Animator::AnimationCycle;
+
+    CycleCount(*store, entity, "Frame Count: ", "##fc", sheet, name, cycle->frameCount, &Cycle::frameCount,
+               "Change Entity Animation Frame");
+
+    Label("Frame Duration: ");
+    const float duration = cycle->duration;
+    ImGui::DragFloat("##fd", &cycle->duration, 1.0f, 0.0f, 999.0f, "%.3f", ImGuiSliderFlags_AlwaysClamp);
+    if (!Same(cycle->duration, duration))
+        Record<Animator>(*store, entity, Animator::TypeName(), "Change Entity Frame Duration",
+                         CycleSetter(sheet, name, &Cycle::duration), cycle->duration, duration, false);
+
+    CycleFlag(*store, entity, "Is Looping: ", "##loop", sheet, name, cycle->loop, &Cycle::loop,
+              "Change Entity Animation Looping");
+    CycleFlag(*store, entity, "PingPong: ", "##pp", sheet, name, cycle->pingPong, &Cycle::pingPong,
+              "Change Entity Animation PingPong");
+    CycleFlag(*store, entity, "Reverse Playback: ", "##reverse", sheet, name, cycle->reverse, &Cycle::reverse,
+              "Change Entity Animation Playback");
+
+    // The frame-count entry may have run its redo action: read the cycle again.
+    cycle = animator->FindCycle(sheet, name);
+    if (cycle == nullptr)
+        return;
+    CycleCount(*store, entity, "Starting Frame: ", "##sf", sheet, name, cycle->startingFrame, &Cycle::startingFrame,
+               "Change Entity Starting Frame");
+}
+
+void ComponentViews::ButtonView(std::string_view, ECS* store, unsigned entity) {
+    Button* button = Find<Button>(store, entity);
+    if (button == nullptr)
+        return;
+    ItemWidth(100.0f);
+    const std::vector<std::string>& functions = ButtonFunction::GetFuncNames();
+    std::string* names[3] = {&mHoverNames, &mHoldNames, &mReleaseNames};
+    std::vector<bool>* ticks[3] = {&mHoverTicks, &mHoldTicks, &mReleaseTicks};
+
+    for (int b = 0; b < 3; ++b) {
+        const ButtonBlock& block = kButtonBlocks[b];
+        const std::vector<std::string>& list = (button->*block.list)();
+        // The helper appends.
+        names[b]->clear();
+        JsonHelper::StringListToString(*names[b], list);
+        std::vector<bool>& tick = *ticks[b];
+        if (tick.size() != functions.size())
+            tick.resize(functions.size());
+        for (size_t i = 0; i < functions.size(); ++i)
+            tick[i] = std::find(list.begin(), list.end(), functions[i]) != list.end();
+
+        std::vector<std::string> working = list;
+        Label(block.label);
+        ItemWidth(250.0f);
+        if (ImGui::BeginCombo(block.comboId, names[b]->c_str())) {
+            for (size_t i = 0; i < functions.size(); ++i) {
+                bool ticked = tick[i];
+                if (!ImGui::Checkbox(functions[i].c_str(), &ticked))
+                    continue;
+                auto found = std::find(working.begin(), working.end(), functions[i]);
+                if (ticked && found == working.end())
+                    working.push_back(functions[i]);
+                else if (!ticked && found != working.end())
+                    working.erase(found);
+            }
+            ImGui::EndCombo();
+        }
+        ItemWidth(100.0f);
+
+        if (working != list) {
+            const std::string previous = *names[b];
+            names[b]->clear();
+            JsonHelper::StringListToString(*names[b], working);
+            const auto set = block.set;
+            Record<Button>(*store, entity, Button::TypeName(), block.undoLabel,
+                           [set](Button& target, std::string joined) { (target.*set)(std::move(joined)); }, *names[b],
+                           previous, true);
+        }
+    }
+}
+
+void ComponentViews::LightSourceView(std::string_view, ECS* store, unsigned entity) {
+    auto* light = FindNamed<LightSource>(store, entity, LightSource::TypeName());
+    if (light == nullptr)
+        return;
+    Label("Is On");
+    ImGui::Checkbox("##PointLight", &light->IsOn());
+    Label("Has Offset");
+    ImGui::Checkbox("##PointLightOffset", &light->HasOffset());
+    Label("Radius");
+    ImGui::SetNextItemWidth(250.0f);
+    ImGui::DragFloat("##PointLightRadius", &light->Radius(), 0.1f, 0.0f, 1000.0f, "%.3f", ImGuiSliderFlags_AlwaysClamp);
+    Label("Intensity");
+    ImGui::SetNextItemWidth(250.0f);
+    ImGui::DragInt("##PointLightIntensity", &light->Intensity(), 1.0f, 0, 1000, "%d", ImGuiSliderFlags_AlwaysClamp);
+    Label("Color");
+    ImGui::SetNextItemWidth(250.0f);
+    ImGui::ColorEdit3("##PointLightColor", &light->Color().x);
+    auto* navigation = QWEngine::Instance().Get<QWNavigationMesh>();
+    if (navigation != nullptr && navigation->GetPolymap() != nullptr) {
+        Label("Ambience (effects all lights)");
+        ImGui::SetNextItemWidth(250.0f);
+        ImGui::DragFloat("##Ambience", &navigation->GetPolymap()->mAmbience, 0.1f, 0.0f, 1.0f, "%.3f",
+                         ImGuiSliderFlags_AlwaysClamp);
+    }
+    if (ImGui::Button("Point##PointLightButton", ImVec2(50.0f, 20.0f)))
+        light->SetPointLight(!light->PointLight());
+    Label("Siren");
+    ImGui::Checkbox("##Siren", &light->Siren());
+}
+
+void ComponentViews::AudioView(std::string_view, ECS* store, unsigned entity) {
+    Audio* audio = Find<Audio>(store, entity);
+    if (audio == nullptr)
+        return;
+    ItemWidth(100.0f);
+    ImGui::TextUnformatted("Sound GOID");
+    ImGui::Text("%llu", static_cast<unsigned long long>(audio->GO_ID()));
+    ItemWidth(200.0f);
+
+    std::string goName(audio->GetGOName());
+    Label("GO Name");
+    ImGui::InputText("##GOName", &goName);
+    if (goName != audio->GetGOName() && EnterPressed() && !Blank(goName))
+        audio->SetGOName(goName);
+
+    std::string animationAudio(audio->GetAnimEventName());
+    if (animationAudio.empty())
+        animationAudio = " ";
+    Label("Animation Audio");
+    ImGui::InputText("##animEventName", &animationAudio);
+    if (animationAudio != " " && animationAudio != audio->GetAnimEventName() && EnterPressed())
+        audio->SetAnimEventName(animationAudio);
+    ItemWidth(100.0f);
+
+    std::string frames = audio->GetPlayFrames();
+    if (frames.empty())
+        frames = " ";
+    Label("Play on Frames");
+    ImGui::InputText("##playOn", &frames);
+    // Frames mean nothing without an animation sound to play on them.
+    if (frames != audio->GetPlayFrames() && frames != " " && EnterPressed() && animationAudio != " ")
+        audio->SetPlayFrames(frames);
+}
+
+void ComponentViews::ParticleEmitterView(std::string_view, ECS* store, unsigned entity) {
+    ParticleEmitter* emitter = Find<ParticleEmitter>(store, entity);
+    if (emitter == nullptr)
+        return;
+    const float widthBefore = ImGui::GetCurrentWindow()->DC.ItemWidth;
+    ItemWidth(300.0f);
+    std::string particle = emitter->GetParticleFilename();
+    std::string sprite = emitter->GetSpriteFilename();
+    Label("Emitter Name");
+    ImGui::InputText("##EmitterName", &particle);
+    Label("Sprite Name");
+    ImGui::InputText("##SpriteName", &sprite);
+    ItemWidth(widthBefore);
+    if (!EnterPressed())
+        return;
+    if (particle != emitter->GetParticleFilename() && !Blank(particle))
+        emitter->SwitchParticle(particle, emitter->GetSpriteFilename());
+    else if (sprite != emitter->GetSpriteFilename() && !Blank(sprite))
+        emitter->SwitchParticle(emitter->GetParticleFilename(), sprite);
+}
+
+void ComponentViews::StatBarView(std::string_view, ECS* store, unsigned entity) {
+    auto* statBar = FindNamed<StatBar>(store, entity, StatBar::TypeName());
+    if (statBar == nullptr)
+        return;
+    std::vector<StatBar::StatViewBar>& bars = statBar->Bars();
+    const float widthBefore = ImGui::GetCurrentWindow()->DC.ItemWidth;
+    for (size_t i = 0; i < bars.size();) {
+        StatBar::StatViewBar& bar = bars[i];
+        const std::string n = std::to_string(i);
+        ItemWidth(100.0f);
+
+        glm::vec2 offset = bar.offset;
+        Label("Offset");
+        if (SmallPair("##Offsetx" + n, "##Offsety" + n, &offset.x, &offset.y))
+            bar.offset = offset;
+        glm::vec2 scale = bar.scale;
+        Label("Scale");
+        if (SmallPair("##Scalex" + n, "##Scaley" + n, &scale.x, &scale.y))
+            bar.scale = scale;
+
+        ItemWidth(200.0f);
+        glm::vec4 tint = bar.tint;
+        Label("Tint");
+        if (ImGui::ColorEdit4(("##TintColor" + n).c_str(), &tint.x))
+            bar.tint = tint;
+        ItemWidth(100.0f);
+
+        Label("IsRotated");
+        ImGui::Checkbox(("##IsRotated" + n).c_str(), &bar.isRotated);
+
+        std::string pool = bar.statPoolName;
+        Label("StatPoolName");
+        ImGui::InputText(("##StatPoolName" + n).c_str(), &pool);
+        if (pool != bar.statPoolName && EnterPressed() && !Blank(pool))
+            bar.statPoolName = pool;
+
+        const bool deleted = ImGui::Button(("Delete##" + n).c_str(), ImVec2(50.0f, 20.0f));
+        ImGui::NewLine();
+        ItemWidth(widthBefore);
+        // The later bars move up: the loop goes on with the one now at this place.
+        if (deleted)
+            bars.erase(bars.begin() + static_cast<std::ptrdiff_t>(i));
+        else
+            ++i;
+    }
+    if (ImGui::Button("NewBar", ImVec2(80.0f, 20.0f)))
+        bars.emplace_back();
+}
+
+void ComponentViews::TextManagerView(std::string_view, ECS* store, unsigned entity) {
+    TextManager* text = Find<TextManager>(store, entity);
+    if (text == nullptr)
+        return;
+    ItemWidth(250.0f);
+    std::string copy(text->Text());
+    Label("Text");
+    ImGui::InputTextMultiline("##managedText", &copy);
+    if (copy != text->Text() && !Blank(copy))
+        text->UpdateText(copy);
+
+    ItemWidth(100.0f);
+    vector2D offset(text->Offset().x, text->Offset().y);
+    Label("Offset\t");
+    if (DragPair("##offsetTextx", "##Textoffsety", offset))
+        text->Offset(glm::vec2(offset.x, offset.y));
+    vector2D scale(text->Scale().x, text->Scale().y);
+    Label("Scale\t");
+    if (DragPair("##scaleTextx", "##scaleTexty", scale))
+        text->Scale(glm::vec2(scale.x, scale.y));
+
+    ItemWidth(200.0f);
+    glm::vec4 tint = text->Tint();
+    Label("Tint");
+    if (ImGui::ColorEdit4("##TintColorText", &tint.x))
+        text->Tint(tint);
+}
