@@ -16,6 +16,7 @@
 #include "graphics/QWMeshManager.h"
 #include "graphics/QWSpriteSourceManager.h"
 #include "graphics/Texture.h"
+#include "support/ContentDragSource.h"
 #include "support/HeadlessImGui.h"
 #include "support/StoreTest.h"
 #include "support/TempDir.h"
@@ -160,18 +161,7 @@ protected:
     void DropOn(const char* label, const std::string& file) {
         const ImRect target = ItemRect(label);
         ASSERT_GT(target.GetWidth(), 0.0f) << label;
-        const std::string payload = file + '\0';
-        auto source = [&payload] {
-            ImGui::SetNextWindowPos(ImVec2(800.0f, 40.0f));
-            ImGui::SetNextWindowSize(ImVec2(200.0f, 200.0f));
-            ImGui::Begin("Drag Source");
-            ImGui::Button("entry", ImVec2(150.0f, 150.0f));
-            if (ImGui::BeginDragDropSource()) {
-                ImGui::SetDragDropPayload("Content_Browser_Item", payload.data(), payload.size());
-                ImGui::EndDragDropSource();
-            }
-            ImGui::End();
-        };
+        auto source = [&file] { qwtest::ContentDragSource(file, 800.0f); };
         mouse = ImVec2(880.0f, 120.0f);
         Frame(source);
         down = true;

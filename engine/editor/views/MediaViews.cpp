@@ -139,7 +139,10 @@ void SpriteSheet(ComponentViews& views, Sprite& sprite) {
     views.mRows = std::max(views.mRows, 1);
     views.mCols = std::max(views.mCols, 1);
 
-    const bool reshaped = sheet == nullptr || views.mRows != sheet->GetRows() || views.mCols != sheet->GetCols();
+    // Without the managers a sprite may have no sheet at all: it counts as one of one row and column.
+    const int rows = sheet != nullptr ? sheet->GetRows() : 1;
+    const int cols = sheet != nullptr ? sheet->GetCols() : 1;
+    const bool reshaped = views.mRows != rows || views.mCols != cols;
     if (!dropped && !reshaped)
         return;
     auto* meshes = QWEngine::Instance().Get<QWMeshManager>();
