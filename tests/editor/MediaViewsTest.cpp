@@ -83,7 +83,7 @@ TEST_F(MediaViewsTest, ADroppedPngKeepsTheRowsAndColumnsAndFourRowsGiveTheMatchi
     EXPECT_TRUE(ChangeLog::UndoStack().empty());
 }
 
-TEST_F(MediaViewsTest, ASpriteWithoutASheetGetsTheManagersBlankOneAndDropsAreTakenByTypeAndName) {
+TEST_F(MediaViewsTest, ASpriteWithoutASheetKeepsNoneUntilADropTakenByTypeAndName) {
     struct Case {
         const char* file;
         const char* box; // the "File Type" text, or null for none
@@ -102,9 +102,9 @@ TEST_F(MediaViewsTest, ASpriteWithoutASheetGetsTheManagersBlankOneAndDropsAreTak
         ASSERT_EQ(sprite.GetSpriteSource(), nullptr);
         view = [&] { views.SpriteView("Sprite", &ecs, id); };
         Frame();
-        SpriteSource* blank = sources.GetBlankSpriteSource(1, 1);
-        EXPECT_EQ(sprite.GetSpriteSource(), blank);
-        EXPECT_EQ(blank->GetTexture(), nullptr);
+        EXPECT_EQ(sprite.GetSpriteSource(), nullptr);
+        EXPECT_EQ(views.mRows, 1);
+        EXPECT_EQ(views.mCols, 1);
 
         DropOn("Drop texture", c.file);
         const auto boxes = QWMessageBoxRecord();
@@ -113,8 +113,19 @@ TEST_F(MediaViewsTest, ASpriteWithoutASheetGetsTheManagersBlankOneAndDropsAreTak
             EXPECT_EQ(boxes[0].caption, "File Type");
             EXPECT_EQ(boxes[0].text, c.box);
         }
-        EXPECT_EQ(sprite.GetSpriteSource() != blank, c.taken);
+        EXPECT_EQ(sprite.GetSpriteSource() != nullptr, c.taken);
+        if (c.taken)
+            EXPECT_EQ(sprite.GetSpriteSource(), sources.GetSpriteSource("Hero", 1, 1));
     }
+    // Two columns for a sprite without a texture: a blank sheet of that shape, the manager's.
+    const unsigned id = Entity();
+    Sprite& sprite = qwtest::AddFromJson<Sprite>(ecs, id);
+    view = [&] { views.SpriteView("Sprite", &ecs, id); };
+    Frame();
+    Type("##cols", "2", false);
+    EXPECT_EQ(sprite.GetSpriteSource(), sources.GetBlankSpriteSource(2, 1));
+    EXPECT_EQ(sprite.GetSpriteSource()->GetTexture(), nullptr);
+    EXPECT_EQ(&sprite.GetMesh(), meshes.GetMesh(2, 1));
 }
 
 TEST_F(MediaViewsTest, SpriteFieldsRecordOneUndoableEntryEach) {

@@ -104,12 +104,9 @@ const ButtonBlock kButtonBlocks[] = {
 // the sprite-source manager, which owns it and its texture, so a sheet left behind is neither leaked
 // nor freed while another sprite shows it. No undo entries.
 void SpriteSheet(ComponentViews& views, Sprite& sprite) {
-    auto* sources = QWEngine::Instance().Get<QWSpriteSourceManager>();
+    // A sprite without a sheet shows as one of one row and column without a texture, and keeps having
+    // none until it is given one here: looking at a sprite never changes it (nor its saved file).
     SpriteSource* sheet = sprite.GetSpriteSource();
-    if (sheet == nullptr && sources != nullptr) {
-        sheet = sources->GetBlankSpriteSource(1, 1);
-        sprite.SetSpriteSource(sheet);
-    }
     views.mTexture = sheet != nullptr ? sheet->GetTexture() : nullptr;
     if (views.mTexture != nullptr) {
         ComponentViews::Label("Texture\t");
@@ -139,12 +136,12 @@ void SpriteSheet(ComponentViews& views, Sprite& sprite) {
     views.mRows = std::max(views.mRows, 1);
     views.mCols = std::max(views.mCols, 1);
 
-    // Without the managers a sprite may have no sheet at all: it counts as one of one row and column.
     const int rows = sheet != nullptr ? sheet->GetRows() : 1;
     const int cols = sheet != nullptr ? sheet->GetCols() : 1;
     const bool reshaped = views.mRows != rows || views.mCols != cols;
     if (!dropped && !reshaped)
         return;
+    auto* sources = QWEngine::Instance().Get<QWSpriteSourceManager>();
     auto* meshes = QWEngine::Instance().Get<QWMeshManager>();
     if (sources == nullptr || meshes == nullptr) {
         std::cout << "Sprite view: no sprite-source or mesh manager; the sheet of entity " << sprite.ID()
