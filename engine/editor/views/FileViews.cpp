@@ -76,7 +76,6 @@ void ComponentViews::BehaviourTreeView(std::string_view, ECS* store, unsigned en
     ImGui::Button(name.empty() ? "Drop Behaviour Tree" : name.c_str(), ImVec2(100.0f, 25.0f));
     std::string file;
     const bool dropped = FileDrop(".json", file) && PlainFileName(file, "behaviour tree");
-    ImGui::SameLine();
     if (ImGui::Button("Edit") && mHost != nullptr && mHost->GetBehaviourEditor() != nullptr)
         mHost->GetBehaviourEditor()->Edit(*tree);
     if (dropped) {

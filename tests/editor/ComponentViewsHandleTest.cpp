@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ComponentViewsFixture.h"
+#include "ecs/Transform.h"
+#include "scene/QWComponentFactory.h"
+
+namespace {
+
+using viewtest::ComponentViewsTest;
+
+TEST_F(ComponentViewsTest, UndoAndRedoAfterTheComponentWasRemovedDoNothing) {
+    Transform& transform = Add<Transform>();
+    Drag(Id("Transform", {"##posx"}), 4.0f, 3);
+    ASSERT_FALSE(Labels().empty());
+    ASSERT_GT(transform.GetTranslation().x, 0.0f);
+
+    Press(Id("Transform", {"X"}));
+    ASSERT_FALSE(store->HasComponent<Transform>(entity)) << "the remove button takes the component out";
+    EXPECT_EQ(Labels().size(), ChangeLog::UndoStack().size()) << "and records nothing";
+    testing::internal::CaptureStdout();
+    ChangeLog::Undo();
+    ChangeLog::Redo();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(store->HasComponent<Transform>(entity));
+    EXPECT_NE(out.find("no longer exists"), std::string::npos) << out;
+}
+
+TEST_F(ComponentViewsTest, UndoAfterPlayAndStopRebuiltTheLayerDoesNothing) {
+    // The layer of the fixture gives way to a package the scene manager loads.
+    editor.scenes.RemoveScene("Meadow");
+    layer->GetECS()->Shutdown();
+    delete layer;
+    auto selectCrate = [this] {
+        layer = editor.scenes.GetScene("Field");
+        ASSERT_NE(layer, nullptr);
+        store = layer->GetECS();
+        entity = store->EManager().GetIDByName("Crate");
+        ASSERT_NE(entity, 0u);
+        editor.Host().mSelectedLayerName = "Field";
+        editor.Host().mSelectedLayer = layer;
+        editor.Host().mSelectedEntity = entity;
+    };
+    LoadPackage("Farm", {{"Field", "Crate"}});
+    selectCrate();
+    Frame();
+    Drag(Id("Transform", {"##posy"}), 4.0f, 3);
+    ASSERT_FALSE(Labels().empty());
+
+    // Play and stop build the layer's store again, with the same entity id holding the crate.
+    const unsigned before = entity;
+    const uint64_t oldStore = store->Serial();
+    View().Play();
+    Frame();
+    View().StopPlay();
+    for (int frame = 0; frame < 600 && editor.scenes.SwitchPending(); ++frame) {
+        editor.scenes.Update();
+        Frame();
+    }
+    ASSERT_FALSE(editor.scenes.SwitchPending());
+    selectCrate();
+    ASSERT_EQ(entity, before);
+    ASSERT_NE(store->Serial(), oldStore);
+    const float y = store->GetComponent<Transform>(entity).GetTranslation().y;
+    testing::internal::CaptureStdout();
+    ChangeLog::Undo();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(store->GetComponent<Transform>(entity).GetTranslation().y, y);
+    EXPECT_NE(out.find("no longer exists"), std::string::npos) << out;
+}
+
+TEST_F(ComponentViewsTest, EveryRegisteredTypeIsDrawnWithoutARecordOrAThrow) {
+    // Every type the factory knows, default-made on the selected entity.
+    std::vector<std::string> names = factory.GetNames();
+    ASSERT_FALSE(names.empty());
+    Entity crate(entity, "Crate", store);
+    for (const std::string& name : names) {
+        factory.Create(name, crate);
+        store->EManager().Add(entity, name);
+    }
+    ASSERT_NO_THROW(Frame());
+    ASSERT_NO_THROW(Frame());
+    ImGui::SetWindowSize("Components", ImVec2(kWidth, 20000.0f));
+    Frame();
+    for (const std::string& name : names)
+        EXPECT_TRUE(Drawn(Id(name, {"X"}))) << name;
+    // Drawing alone changes nothing that the history would record.
+    EXPECT_TRUE(Labels().empty());
+}
+
+} // namespace
