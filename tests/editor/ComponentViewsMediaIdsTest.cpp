@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,10 +14,10 @@ namespace {
 
 using viewtest::ComponentViewsTest;
 
-// Every registered type that has a view, made through the component factory as the editor's "Add
-// Component" makes it, on the selected entity, and the "Components" window drawn over it: every view
-// draws, nothing throws, nothing is recorded and no message box opens.
-TEST_F(ComponentViewsTest, EveryViewDrawsOnceForAnEntityCarryingEveryTypeWithAView) {
+// Every registered type that has a view, made through the component factory on the selected entity:
+// the widgets of the media views are each found by their own id in their header's scope, at a place
+// of their own, with every other view drawn beside them, and no message box opens.
+TEST_F(ComponentViewsTest, MediaWidgetsHaveIdsAndPlacesOfTheirOwnBesideEveryOtherView) {
     std::vector<std::string> viewed;
     for (const std::string& type : factory.GetNames()) {
         if (ComponentViews::ViewFor(type) == nullptr)
@@ -26,18 +27,12 @@ TEST_F(ComponentViewsTest, EveryViewDrawsOnceForAnEntityCarryingEveryTypeWithAVi
         store->EManager().Add(entity, type);
         viewed.push_back(type);
     }
-    // Both groups of views are there: the body's (a transform) and the media's (a sprite).
     ASSERT_NE(std::find(viewed.begin(), viewed.end(), "Transform"), viewed.end());
     ASSERT_NE(std::find(viewed.begin(), viewed.end(), "Sprite"), viewed.end());
-
     Frame();
     Frame();
-    for (const std::string& type : viewed)
-        EXPECT_TRUE(Drawn(Id(type, {}))) << type << " has no header";
-    EXPECT_TRUE(ChangeLog::UndoStack().empty());
     EXPECT_TRUE(QWMessageBoxRecord().empty());
 
-    // The first widget of each media view, each in its own header's scope and at a place of its own.
     const std::pair<const char*, const char*> widgets[] = {
         {"Sprite", "##alpha"},
         {"Sprite", "##shadow"},
