@@ -8,7 +8,9 @@
 #include "audio/Audio.h"
 #include "graphics/Animation.h"
 #include "graphics/Animator.h"
+#include "graphics/LightSource.h"
 #include "graphics/Mesh.h"
+#include "graphics/Polymap.h"
 #include "graphics/Sprite.h"
 #include "graphics/SpriteSource.h"
 #include "particles/ParticleEmitter.h"
@@ -16,6 +18,8 @@
 #include "ui/ButtonFunction.h"
 #include "ui/StatBar.h"
 #include "ui/TextManager.h"
+#include "world/QWNavigationMesh.h"
+#include "world/Tileset.h"
 
 using mediaviews::MediaViewsTest;
 
@@ -326,6 +330,42 @@ TEST_F(MediaViewsTest, UntickingBFromHoverAAndBRecordsOneEntryAndLeavesA) {
     EXPECT_EQ(views.mHoverNames, a);
     ChangeLog::Undo();
     EXPECT_EQ(button.GetOnHoverFuncNamesVec(), (std::vector<std::string>{a, b}));
+}
+
+// --- LightSource ---
+
+TEST_F(MediaViewsTest, LightFieldsEditInPlaceAndTheAmbienceShowsOnlyWithALightPolymap) {
+    const unsigned id = Entity();
+    LightSource& light = qwtest::AddFromJson<LightSource>(ecs, id);
+    view = [&] { views.LightSourceView("LightSource", &ecs, id); };
+    Frame();
+    EXPECT_FALSE(Drawn("##Ambience"));
+    ASSERT_FALSE(light.PointLight());
+    Press("Point##PointLightButton");
+    EXPECT_TRUE(light.PointLight());
+    Type("##PointLightRadius", "5000", false);
+    EXPECT_FLOAT_EQ(light.Radius(), 1000.0f);
+    Press("##Siren");
+    EXPECT_TRUE(light.Siren());
+
+    // The navigation module's light polymap: one ambience for every light.
+    QWNavigationMesh navigation;
+    QWEngine::Instance().Add(&navigation, QWNavigationMesh::Name());
+    Tileset tileset;
+    navigation.GetPolymap() = new Polymap(std::vector<int>(16, 0), 4, 4, tileset);
+    Frame();
+    Type("##Ambience", "0.25", false);
+    EXPECT_FLOAT_EQ(navigation.GetPolymap()->mAmbience, 0.25f);
+    EXPECT_TRUE(ChangeLog::UndoStack().empty());
+    delete navigation.GetPolymap();
+    navigation.GetPolymap() = nullptr;
+    QWEngine::ClearRegistryForTests();
+
+    // An entity without a light draws nothing.
+    const unsigned bare = Entity();
+    view = [&] { views.LightSourceView("LightSource", &ecs, bare); };
+    Frame();
+    EXPECT_FALSE(Drawn("Point##PointLightButton"));
 }
 
 // --- StatBar ---
