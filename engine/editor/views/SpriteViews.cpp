@@ -326,10 +326,6 @@ void ComponentViews::AnimatorView(std::string_view, ECS* store, unsigned entity)
     CycleFlag(*store, entity, "Reverse Playback: ", "##reverse", sheet, name, cycle->reverse, &Cycle::reverse,
               "Change Entity Animation Playback");
 
-    // The frame-count entry may have run its redo action: read the cycle again.
-    cycle = animator->FindCycle(sheet, name);
-    if (cycle == nullptr)
-        return;
     CycleCount(*store, entity, "Starting Frame: ", "##sf", sheet, name, cycle->startingFrame, &Cycle::startingFrame,
                "Change Entity Starting Frame");
 }
