@@ -27,6 +27,9 @@ public:
     // Stores the weight as given, negative values included.
     void SetItem(const T& item, int weight) { weights[item] = weight; }
 
+    // The item was set or added to (its weight may be 0).
+    bool HasItem(const T& item) const { return weights.count(item) != 0; }
+
     float GetItemWeight(const T& item) const {
         auto it = weights.find(item);
         return it == weights.end() ? 0.0f : static_cast<float>(it->second);

@@ -1,39 +1,208 @@
 #include "game/QWBarrierManager.h"
 
-#include "core/EventList.h"
+#include <algorithm>
+#include <iostream>
 
-void QWBarrierManager::Init() {
-    if (!EventList::BarrierTriggered().HasCallback("ActivateBarrierGroup", this))
-        EventList::BarrierTriggered().SubscribeMethod<&QWBarrierManager::ActivateBarrierGroup>(this, "ActivateBarrierGroup");
-    if (!EventList::RestartMainGameEvent().HasCallback("ResetActiveBarrierGroup", this))
-        EventList::RestartMainGameEvent().SubscribeMethod<&QWBarrierManager::ResetActiveBarrierGroup>(
-            this, "ResetActiveBarrierGroup");
+#include "audio/QWSound.h"
+#include "core/EventList.h"
+#include "core/QWEngine.h"
+#include "ecs/ECS.h"
+#include "ecs/Transform.h"
+#include "game/BehaviourSupport.h"
+#include "game/barriers/BehaviourMapModifier.h"
+#include "game/barriers/BehaviourTrapBarrier.h"
+#include "game/barriers/TriggerArea.h"
+#include "game/enemy/BehaviourEnemy.h"
+#include "scene/QWSceneManager.h"
+#include "scene/Scene.h"
+
+namespace {
+
+constexpr std::string_view kActivateCallback = "ActivateBarrierGroup";
+constexpr std::string_view kResetCallback = "ResetActiveBarrierGroup";
+
+using BehaviourSupport::Find;
+
+// The live store of the main-game layer, or null.
+ECS* MainGame() {
+    auto* scenes = QWEngine::Instance().Get<QWSceneManager>();
+    Scene* layer = scenes != nullptr ? scenes->GetScene("Main Game") : nullptr;
+    return layer != nullptr ? layer->GetECS() : nullptr;
 }
 
-void QWBarrierManager::Update() {}
+void RefuseId(int id) {
+    std::cout << "Tried to add a barrier of ID " << id << ". Invalid becsause it is less than 0" << std::endl;
+}
+
+void PostMusic(const char* event) { QWSound::PostEvent(event, QWSound::UniversalGOID()); }
+
+} // namespace
+
+std::string QWBarrierManager::RemoveCallbackName(unsigned enemyId) {
+    return "RemoveEnemy" + std::to_string(enemyId) + "FromBarrierGroup";
+}
+
+void QWBarrierManager::Init() {
+    if (!EventList::BarrierTriggered().HasCallback(kActivateCallback, this))
+        EventList::BarrierTriggered().SubscribeMethod<&QWBarrierManager::ActivateBarrierGroup>(this, kActivateCallback);
+    if (!EventList::RestartMainGameEvent().HasCallback(kResetCallback, this))
+        EventList::RestartMainGameEvent().SubscribeMethod<&QWBarrierManager::ResetActiveBarrierGroup>(this,
+                                                                                                     kResetCallback);
+}
+
+void QWBarrierManager::Update() {
+    if (mActiveGroup == -1)
+        return;
+    auto found = mBarrierGroups.find(mActiveGroup);
+    if (found != mBarrierGroups.end() && found->second.enemies.empty())
+        DeactivateBarrierGroup(mActiveGroup);
+}
 
 void QWBarrierManager::Shutdown() {
-    EventList::BarrierTriggered().Unsubscribe("ActivateBarrierGroup", this);
-    EventList::RestartMainGameEvent().Unsubscribe("ResetActiveBarrierGroup", this);
+    EventList::BarrierTriggered().Unsubscribe(kActivateCallback, this);
+    EventList::RestartMainGameEvent().Unsubscribe(kResetCallback, this);
+    mActiveGroup = -1;
+}
+
+void QWBarrierManager::AddBarrier(Entity barrier) {
+    ECS* ecs = barrier.Parent();
+    auto* trap = ecs != nullptr ? Find<BehaviourTrapBarrier>(*ecs, barrier.ID()) : nullptr;
+    if (trap == nullptr) {
+        std::cout << "Tried to add entity " << barrier.ID() << " as a barrier, but it has no BehaviourTrapBarrier"
+                  << std::endl;
+        return;
+    }
+    const int id = trap->GetBarrierGroup();
+    if (id < 0) {
+        RefuseId(id);
+        return;
+    }
+    mBarrierGroups[id].barriers.push_back(barrier.ID());
+}
+
+void QWBarrierManager::AddEnemySection(glm::vec2 centre, glm::vec2 size, int id) {
+    if (id < 0) {
+        RefuseId(id);
+        return;
+    }
+    mBarrierGroups[id].enemySections.push_back({centre, size});
+}
+
+void QWBarrierManager::ClearBarriers() {
+    mBarrierGroups.clear();
     mActiveGroup = -1;
 }
 
 void QWBarrierManager::ActivateBarrierGroup(int id) {
+    auto found = mBarrierGroups.find(id);
+    if (found == mBarrierGroups.end()) {
+        std::cout << "Tried to activate barrier group of ID: " << id << ", but no barrier group exists" << std::endl;
+        return;
+    }
+    BarrierGroup& group = found->second;
+    ECS* ecs = MainGame();
+    if (ecs != nullptr)
+        for (unsigned barrier : group.barriers)
+            if (auto* trap = Find<BehaviourTrapBarrier>(*ecs, barrier))
+                trap->CloseBarrier();
     mActiveGroup = id;
-    EventList::RoomStartEvent().Invoke(id);
+    if (ecs != nullptr) {
+        if (auto* enemies = ecs->FindComponentManager<BehaviourEnemy>()) {
+            std::vector<unsigned> ids;
+            enemies->CollectIds(ids);
+            for (unsigned enemyId : ids) {
+                BehaviourEnemy* enemy = enemies->Find(enemyId);
+                if (enemy == nullptr || !EnemyInBarrierGroup(*enemy, id))
+                    continue;
+                const std::string name = RemoveCallbackName(enemyId);
+                if (!enemy->DeathEvent().HasCallback(name, this))
+                    enemy->DeathEvent().SubscribeMethod<&QWBarrierManager::RemoveMeFromBarrierGroup>(this, name);
+                // A group triggered twice collects each enemy once: a second copy of an id would never
+                // leave the list, and the arena would stay closed for good.
+                if (std::find(group.enemies.begin(), group.enemies.end(), enemyId) == group.enemies.end())
+                    group.enemies.push_back(enemyId);
+            }
+        }
+    }
+    PostMusic("TO_BATTLE_BGM");
+}
+
+bool QWBarrierManager::EnemyInBarrierGroup(BehaviourEnemy& enemy, int id) {
+    auto found = mBarrierGroups.find(id);
+    if (found == mBarrierGroups.end()) {
+        std::cout << "Tried to check if enemy w/ ID: " << enemy.ID() << " was in barrier group of ID " << id
+                  << ", but barrier group does not exist" << std::endl;
+        return false;
+    }
+    auto* transform = enemy.FindComponent<Transform>();
+    if (transform == nullptr)
+        return false;
+    const float px = transform->Translation().x, py = transform->Translation().y;
+    const float sx = transform->Scale().x, sy = transform->Scale().y;
+    for (const EnemySection& section : found->second.enemySections) {
+        const float w = section.size.x, h = section.size.y;
+        if (px + sx / 2 >= section.centre.x - w / 2 && px - sx / 2 <= section.centre.x + w / 2 &&
+            py + sy / 2 >= section.centre.y - h / 2 && py - sy / 2 <= section.centre.y + h / 2)
+            return true;
+    }
+    return false;
+}
+
+void QWBarrierManager::RemoveMeFromBarrierGroup(int entityId) {
+    if (mActiveGroup == -1 || entityId <= 0)
+        return;
+    auto found = mBarrierGroups.find(mActiveGroup);
+    ECS* ecs = MainGame();
+    if (found == mBarrierGroups.end() || ecs == nullptr ||
+        Find<BehaviourEnemy>(*ecs, static_cast<unsigned>(entityId)) == nullptr)
+        return;
+    auto& enemies = found->second.enemies;
+    auto at = std::find(enemies.begin(), enemies.end(), static_cast<unsigned>(entityId));
+    if (at != enemies.end())
+        enemies.erase(at);
 }
 
 void QWBarrierManager::DeactivateBarrierGroup(int id) {
-    if (mActiveGroup == -1 || mActiveGroup != id)
+    // Only the arena in progress ends: opening another group would leave the active one closed with
+    // nobody keeping track of it.
+    if (mActiveGroup == -1 || id != mActiveGroup)
         return;
+    auto found = mBarrierGroups.find(id);
+    if (found == mBarrierGroups.end())
+        return;
+    if (ECS* ecs = MainGame())
+        for (unsigned barrier : found->second.barriers)
+            if (auto* trap = Find<BehaviourTrapBarrier>(*ecs, barrier))
+                trap->OpenBarrier();
     mActiveGroup = -1;
-    EventList::RoomFinishEvent().Invoke(id);
+    PostMusic("TO_EXPLORE_BGM");
 }
 
 void QWBarrierManager::ResetActiveBarrierGroup(int) {
     if (mActiveGroup == -1)
         return;
     const int id = mActiveGroup;
+    auto found = mBarrierGroups.find(id);
+    ECS* ecs = MainGame();
+    if (found != mBarrierGroups.end()) {
+        BarrierGroup& group = found->second;
+        if (ecs != nullptr)
+            for (unsigned enemyId : group.enemies)
+                if (auto* enemy = Find<BehaviourEnemy>(*ecs, enemyId))
+                    enemy->DeathEvent().Unsubscribe(RemoveCallbackName(enemyId), this);
+        group.enemies.clear();
+        if (ecs != nullptr)
+            for (unsigned barrier : group.barriers) {
+                auto* modifier = Find<BehaviourMapModifier>(*ecs, barrier);
+                if (modifier == nullptr)
+                    continue;
+                modifier->Open();
+                if (Collider* trigger = TriggerArea::Find(*modifier))
+                    trigger->IsActive() = true;
+                if (auto* trap = Find<BehaviourTrapBarrier>(*ecs, barrier))
+                    trap->ResetTrap();
+            }
+    }
     mActiveGroup = -1;
-    EventList::RoomFinishEvent().Invoke(id);
+    PostMusic("TO_EXPLORE_BGM");
 }

@@ -1,30 +1,68 @@
 #pragma once
+#include <map>
 #include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
 
 #include "core/Module.h"
+#include "ecs/Entity.h"
 
-// The arenas of a level. An arena closes when its trap is triggered (the room's fight starts) and
-// opens again once won or when the game restarts (the room is finished); the level's music follows
-// through EventList::roomStart and roomFinish.
+class BehaviourEnemy;
+class ECS;
+
+// The arenas of a level. A barrier group is a set of trap barriers and enemy sections (rectangles of
+// the map). When the player crosses one of its traps every barrier of the group closes, the enemies
+// standing in its sections are collected and the music turns to battle; once the last of them has
+// died the barriers open again and the music turns back. A restart re-opens the active arena and
+// re-arms its traps. The music follows through "TO_BATTLE_BGM" and "TO_EXPLORE_BGM" on the universal
+// emitter.
 class QWBarrierManager : public Module {
 public:
+    struct EnemySection {
+        glm::vec2 centre{0.0f, 0.0f};
+        glm::vec2 size{0.0f, 0.0f};
+    };
+    struct BarrierGroup {
+        std::vector<unsigned> barriers;
+        std::vector<EnemySection> enemySections;
+        // The enemies of the active arena that are still alive.
+        std::vector<unsigned> enemies;
+    };
+
     static std::string Name() { return "QWBarrierManager"; }
 
     // Subscribes "ActivateBarrierGroup" to the barrier-triggered event and "ResetActiveBarrierGroup"
-    // to the restart event.
+    // to the restart event (once each, however often it runs).
     void Init() override;
+    // Ends the active arena once its last enemy has died.
     void Update() override;
     void Shutdown() override;
 
-    // Arena start: the group becomes the active one and the room's fight starts.
+    // Registers a trap barrier under its BehaviourTrapBarrier's group id; a negative id is refused.
+    void AddBarrier(Entity barrier);
+    void AddEnemySection(glm::vec2 centre, glm::vec2 size, int id);
+    // Forgets every group; no arena is active.
+    void ClearBarriers();
+
+    // Arena start: closes the group's barriers and collects the enemies inside its sections.
     void ActivateBarrierGroup(int id);
-    // Arena end: when `id` is the active group, no group is active any more and the room is finished.
+    // Arena end: opens the group's barriers. Only the active group can end: any other id is ignored.
     void DeactivateBarrierGroup(int id);
-    // Restart: the active arena, if any, opens again and its room is finished.
+    // Restart: the active arena opens, its traps are re-armed and its enemies forgotten.
     void ResetActiveBarrierGroup(int);
+    // An enemy's death: its id leaves the active arena.
+    void RemoveMeFromBarrierGroup(int entityId);
 
     int ActiveGroup() const { return mActiveGroup; }
+    const std::map<int, BarrierGroup>& Groups() const { return mBarrierGroups; }
+
+    // The name of the death-event callback an arena subscribes for an enemy.
+    static std::string RemoveCallbackName(unsigned enemyId);
 
 private:
+    bool EnemyInBarrierGroup(BehaviourEnemy& enemy, int id);
+
+    std::map<int, BarrierGroup> mBarrierGroups;
     int mActiveGroup = -1;
 };

@@ -17,10 +17,19 @@
 #include "game/ability/BehaviourWispVolley.h"
 #include "game/audio/BehaviourAudioTrigger.h"
 #include "game/audio/BehaviourBackgroundAudio.h"
+#include "game/barriers/BehaviourMapModifier.h"
+#include "game/barriers/BehaviourTrapBarrier.h"
+#include "game/boss/BehaviourBoss.h"
+#include "game/boss/BehaviourDarkWisp.h"
+#include "game/boss/BehaviourEarthSpike.h"
+#include "game/boss/BehaviourFireVolley.h"
+#include "game/boss/BehaviourLightningTraps.h"
+#include "game/boss/BehaviourVoidBlast.h"
 #include "game/camera/BehaviourBackdrop.h"
 #include "game/camera/BehaviourCamera.h"
 #include "game/camera/BehaviourParallax.h"
 #include "game/camera/BehaviourScreenShake.h"
+#include "game/cutscene/BehaviourCutsceneMachine.h"
 #include "game/effects/BehaviourRadialForce.h"
 #include "game/effects/BehaviourRideAlong.h"
 #include "game/enemy/BehaviourEnemy.h"
@@ -38,7 +47,9 @@
 #include "game/screens/BehaviourCredits.h"
 #include "game/screens/BehaviourCursor.h"
 #include "game/screens/BehaviourFade.h"
+#include "game/screens/BehaviourSettingView.h"
 #include "game/screens/BehaviourSplashScreen.h"
+#include "game/tutorial/BehaviourTutorial.h"
 #include "graphics/Animation.h"
 #include "graphics/Animator.h"
 #include "graphics/CameraHandler.h"
@@ -97,6 +108,7 @@ void QWComponentFactory::Init() {
     RegisterComponent<BehaviourCredits>();
     RegisterComponent<BehaviourFadeIn>();
     RegisterComponent<BehaviourFadeOut>();
+    RegisterComponent<BehaviourSettingView>();
     RegisterComponent<BehaviourParallax>();
     RegisterComponent<BehaviourBackdrop>();
     RegisterComponent<BehaviourBackgroundAudio>();
@@ -117,6 +129,13 @@ void QWComponentFactory::Init() {
     RegisterComponent<Button>();
     RegisterComponent<BehaviourEnemy>();
     MeleeFoes::Add(&BehaviourEnemy::FindMeleeFoe);
+    RegisterComponent<BehaviourBoss>();
+    MeleeFoes::Add(&BehaviourBoss::FindMeleeFoe);
+    RegisterComponent<BehaviourEarthSpike>();
+    RegisterComponent<BehaviourLightningTraps>();
+    RegisterComponent<BehaviourFireVolley>();
+    RegisterComponent<BehaviourVoidBlast>();
+    RegisterComponent<BehaviourDarkWisp>();
     RegisterComponent<BehaviourRadialForce>();
     RegisterComponent<BehaviourRideAlong>();
     RegisterComponent<BehaviourAbility>();
@@ -125,6 +144,10 @@ void QWComponentFactory::Init() {
     RegisterComponent<BehaviourWisp>();
     RegisterComponent<BehaviourWispVolley>();
     RegisterComponent<BehaviourArrow>();
+    RegisterComponent<BehaviourMapModifier>();
+    RegisterComponent<BehaviourTutorial>();
+    RegisterComponent<BehaviourTrapBarrier>();
+    RegisterComponent<BehaviourCutsceneMachine>();
 }
 
 void QWComponentFactory::Update() {}

@@ -10,6 +10,7 @@
 #include "graphics/Sprite.h"
 #include "ui/Button.h"
 #include "ui/ButtonFunctionList.h"
+#include "ui/TextManager.h"
 
 namespace buttonfn {
 
@@ -38,7 +39,8 @@ void ChangeForAFrame(Button& button, C& component, const V& value, std::string_v
     (component.*Accessor)() = value;
 }
 
-void ScaleBy(Component& component, double factor, std::string_view label) {
+// The button's scale, and the scale of its text when it has one, times `factor` for a frame.
+void ScaleBy(Component& component, double factor, std::string_view label, std::string_view textLabel) {
     Button* button = nullptr;
     Transform* transform = ButtonTransform(component, button);
     if (transform == nullptr)
@@ -46,6 +48,17 @@ void ScaleBy(Component& component, double factor, std::string_view label) {
     const vector2D old = transform->Scale();
     ChangeForAFrame<&Transform::Scale>(
         *button, *transform, vector2D(static_cast<float>(old.x * factor), static_cast<float>(old.y * factor)), label);
+    TextManager* text = button->FindComponent<TextManager>();
+    if (text == nullptr)
+        return;
+    const glm::vec2 oldText = text->Scale();
+    button->AddModUndo(
+        [self = button, oldText] {
+            if (auto* own = self->FindComponent<TextManager>())
+                own->Scale(oldText);
+        },
+        textLabel);
+    text->Scale(glm::vec2(static_cast<float>(oldText.x * factor), static_cast<float>(oldText.y * factor)));
 }
 
 void AddToScale(Component& component, float dx, float dy, std::string_view label) {
@@ -67,11 +80,13 @@ void TestShrink(Collider*, Component& button) {
     AddToScale(button, -5.0f * Time::DeltaTime(), 0.0f, "Undo shrinking size");
 }
 
-void Grow(Collider*, Component& button) { ScaleBy(button, 1.1, "Undo growing size"); }
+void Grow(Collider*, Component& button) { ScaleBy(button, 1.1, "Undo growing size", "Undo text growing size"); }
 
 void GrowText(Collider*, Component& button) { AddToScale(button, 10.0f, 10.0f, "Undo growing text size"); }
 
-void Shrink(Collider*, Component& button) { ScaleBy(button, 0.9090909090909091, "Undo shrinking size"); }
+void Shrink(Collider*, Component& button) {
+    ScaleBy(button, 0.9090909090909091, "Undo shrinking size", "Undo text shrinking size");
+}
 
 void ShrinkText(Collider*, Component& button) { AddToScale(button, -5.0f, -5.0f, "Undo shrinking text size"); }
 

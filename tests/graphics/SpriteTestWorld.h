@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include <rapidjson/document.h>
 
 #include "core/QWEngine.h"
 #include "core/Time.h"
@@ -12,6 +11,7 @@
 #include "graphics/QWGfx.h"
 #include "graphics/QWMeshManager.h"
 #include "graphics/QWSpriteSourceManager.h"
+#include "support/StoreTest.h"
 
 namespace qwtest {
 
@@ -50,12 +50,7 @@ public:
     // Adds a T to the entity and reads it from the JSON text.
     template <class T>
     T& Add(unsigned id, const std::string& json = "{}") {
-        T& component = ecs->AddComponent<T>(id);
-        ecs->EManager().Add(id, T::TypeName());
-        rapidjson::Document doc;
-        doc.Parse(json.c_str());
-        component.Read(doc);
-        return component;
+        return qwtest::AddFromJson<T>(*ecs, id, json);
     }
 
     Transform& Place(unsigned id, float x, float y, float scaleX, float scaleY) {

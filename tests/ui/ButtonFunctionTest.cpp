@@ -11,6 +11,7 @@
 #include "graphics/Animation.h"
 #include "graphics/Sprite.h"
 #include "ui/ButtonFunctionList.h"
+#include "ui/TextManager.h"
 #include "world/Collider.h"
 
 namespace {
@@ -89,6 +90,41 @@ TEST_F(ButtonFunctionTest, GrowTenFramesThenBackToScale) {
     CursorAway();
     Frame();
     EXPECT_EQ(ScaleOf("Play"), own);
+}
+
+// A button with a text: `Grow` and `Shrink` scale the text with the button in each of ten frames
+// under the cursor (never compounding), and both are back at their own scale in the first frame
+// after.
+TEST(ButtonFunctions, GrowAndShrinkScaleTheButtonsTextForAFrame) {
+    struct Case {
+        const char* function;
+        double factor;
+    };
+    for (const Case& c : {Case{"Grow", 1.1}, Case{"Shrink", 0.9090909090909091}}) {
+        SCOPED_TRACE(c.function);
+        ButtonWorld world;
+        world.Load(std::string(R"({"name": "Play", "components": [
+            {"type": "Transform", "ScaleX": 200, "ScaleY": 80}, {"type": "Sprite"},
+            {"type": "TextManager", "Scale": [12, 9], "Text": "Play"},
+            {"type": "Collider", "cType": 2, "cRidgidBody": 0, "Width": 200, "Height": 80, "Active": true},
+            {"type": "Button", "OnHover": ")") + c.function + R"("}]})");
+        const unsigned id = world.Named("Play");
+        const TextManager& text = world.ecs->GetComponent<TextManager>(id);
+        const glm::vec2 own(12.0f, 9.0f);
+        const glm::vec2 scaled(static_cast<float>(12.0 * c.factor), static_cast<float>(9.0 * c.factor));
+        world.CursorAt(0.0f);
+        for (int frame = 1; frame <= 10; ++frame) {
+            world.Frame();
+            EXPECT_EQ(text.Scale(), scaled) << "frame " << frame;
+            EXPECT_EQ(world.ScaleOf("Play"),
+                      vector2D(static_cast<float>(200 * c.factor), static_cast<float>(80 * c.factor)))
+                << "frame " << frame;
+        }
+        world.CursorAway();
+        world.Frame();
+        EXPECT_EQ(text.Scale(), own);
+        EXPECT_EQ(world.ScaleOf("Play"), vector2D(200.0f, 80.0f));
+    }
 }
 
 // The one-frame changes on the button itself, each seen in the frame of the event and gone in the

@@ -7,6 +7,7 @@
 #include "ecs/ECS.h"
 #include "scene/QWSceneManager.h"
 #include "scene/Scene.h"
+#include "support/StoreTest.h"
 
 namespace hudtest {
 
@@ -31,14 +32,9 @@ inline unsigned AddEntity(Scene* layer, const std::string& name) {
 // Adds a T to the entity and reads it from the JSON text.
 template <class T>
 T& AddComponent(Scene* layer, unsigned id, const std::string& json = "{}") {
-    ECS& store = *layer->GetECS();
-    store.EManager().Add(id, "", T::TypeName());
-    T& component = store.AddComponent<T>(id);
     rapidjson::Document doc;
-    doc.Parse(json.c_str());
-    EXPECT_FALSE(doc.HasParseError()) << json;
-    component.Read(doc);
-    return component;
+    EXPECT_FALSE(doc.Parse(json.c_str()).HasParseError()) << json;
+    return qwtest::AddFromJson<T>(*layer->GetECS(), id, json);
 }
 
 } // namespace hudtest

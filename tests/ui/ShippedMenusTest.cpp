@@ -8,6 +8,7 @@
 
 #include "ShippedWorld.h"
 #include "ecs/ECS.h"
+#include "graphics/Sprite.h"
 #include "scene/ScenePackage.h"
 
 using namespace menutest;
@@ -34,12 +35,14 @@ TEST(ShippedMenus, TheMenuFolderHoldsTheSettingsAndPauseMenus) {
     EXPECT_EQ(world.menus.MenuCount(), 2u);
     ASSERT_NE(world.menus.GetMenu("Settings Menu"), nullptr);
     ASSERT_NE(world.menus.GetMenu("Pause Menu"), nullptr);
-    EXPECT_EQ(Outline(world.menus.GetMenu("Settings Menu")->FirstNode()),
-              "Settings Menu[Settings Menu|Menu Backdrop](Audio Menu[Audio Menu|Menu Backdrop],"
-              "Graphics Menu[Graphics Menu|Menu Backdrop],Input Menu[Input Menu|Menu Backdrop]("
-              "Keyboard Menu[Keyboard Menu|Menu Backdrop],Controller Menu[Controller Menu|Menu Backdrop]))");
-    EXPECT_EQ(Outline(world.menus.GetMenu("Pause Menu")->FirstNode()), "Pause Menu[Pause Menu|](Settings Menu[Settings Menu|Menu Backdrop])");
-    EXPECT_EQ(world.menus.CurrentNode(), "Settings Menu");
+    // The settings pages hang below the title screen, and below the pause menu the same way.
+    const std::string settings = "Settings Menu[Settings Menu|Menu Backdrop](Audio Menu[Audio Menu|Menu Backdrop],"
+                                 "Graphics Menu[Graphics Menu|Menu Backdrop],Input Menu[Input Menu|Menu Backdrop]("
+                                 "Keyboard Menu[Keyboard Menu|Menu Backdrop],Controller Menu[Controller Menu|Menu Backdrop]))";
+    EXPECT_EQ(menutest::Outline(world.menus.GetMenu("Settings Menu")->FirstNode()),
+              "Main Menu[Main Menu|Main Menu Backdrop](" + settings + ")");
+    EXPECT_EQ(menutest::Outline(world.menus.GetMenu("Pause Menu")->FirstNode()), "Pause Menu[Pause Menu|](" + settings + ")");
+    EXPECT_EQ(world.menus.CurrentNode(), "Main Menu");
 }
 
 // Every game package has the inactive pause layer, and the pause key shows it over the paused game
@@ -78,8 +81,8 @@ TEST(ShippedMenus, EveryGamePackagePausesIntoItsPauseMenuLayer) {
     EXPECT_EQ(games, 2u);
 }
 
-// The "Main Menu" package holds every layer the settings menu names, all inactive; the settings
-// pages show one at a time over the shared backdrop.
+// The "Main Menu" package holds every layer the settings menu names: the title screen and its
+// backdrop shown, the settings pages hidden. The pages show one at a time over the shared backdrop.
 TEST(ShippedMenus, MainMenuPackageHoldsTheSettingsLayers) {
     ShippedWorld world;
     world.Start();
@@ -93,22 +96,35 @@ TEST(ShippedMenus, MainMenuPackageHoldsTheSettingsLayers) {
     for (const std::string& layer : named) {
         Scene* scene = world.scenes.GetScene(layer);
         ASSERT_NE(scene, nullptr) << layer;
-        EXPECT_FALSE(scene->mActive) << layer;
-        EXPECT_GT(scene->GetECS()->EManager().GetIDByName("MenuBackdrop") +
-                      scene->GetECS()->EManager().GetIDByName(
-                          std::string(layer).erase(layer.find(' '), 1) + "Title"),
-                  0u)
-            << layer;
+        EXPECT_EQ(scene->mActive, layer == "Main Menu" || layer == "Main Menu Backdrop") << layer;
+        const EntityManager& entities = scene->GetECS()->EManager();
+        const auto* sprites = scene->GetECS()->FindComponentManager<Sprite>();
+        if (layer.find("Backdrop") != std::string::npos)
+            EXPECT_TRUE(sprites != nullptr && sprites->Size() > 0) << layer;
+        else
+            EXPECT_NE(entities.GetIDByName(std::string(layer).erase(layer.find(' '), 1) + "Title"), 0u) << layer;
     }
     EXPECT_EQ(named.size(), world.scenes.GetSceneList().size());
 
     world.menus.OpenMenu("Settings Menu", true);
+    EXPECT_EQ(world.Shown(), (std::vector<std::string>{"Main Menu Backdrop", "Main Menu"}));
+    world.Settle();
+    world.menus.GoToNode("Settings Menu");
     EXPECT_EQ(world.Shown(), (std::vector<std::string>{"Menu Backdrop", "Settings Menu"}));
     for (const char* page : {"Audio Menu", "Graphics Menu", "Input Menu", "Keyboard Menu", "Controller Menu"}) {
         world.Settle();
         world.menus.GoToNode(page);
         EXPECT_EQ(world.Shown(), (std::vector<std::string>{"Menu Backdrop", page})) << page;
     }
+    // Back, page by page, to the title screen.
+    for (const char* page : {"Input Menu", "Settings Menu"}) {
+        world.Settle();
+        world.menus.GoBackFromCurrentNode();
+        EXPECT_EQ(world.Shown(), (std::vector<std::string>{"Menu Backdrop", page})) << page;
+    }
+    world.Settle();
+    world.menus.GoBackFromCurrentNode();
+    EXPECT_EQ(world.Shown(), (std::vector<std::string>{"Main Menu Backdrop", "Main Menu"}));
 }
 
 } // namespace

@@ -17,6 +17,20 @@ void ReadNumber(const Behaviour& self, rapidjson::Value& object, const char* key
                   << field << std::endl;
 }
 
+void ReadElement(const Behaviour& self, rapidjson::Value& object, BehaviourUnit::Elements& element) {
+    for (const char* key : {"element", "Element"}) {
+        if (!JsonHelper::Has(object, key))
+            continue;
+        const rapidjson::Value& value = object[key];
+        if (value.IsInt() && value.GetInt() >= BehaviourUnit::Powerless && value.GetInt() <= BehaviourUnit::Flare)
+            element = static_cast<BehaviourUnit::Elements>(value.GetInt());
+        else
+            std::cout << self.Name() << " of entity " << self.ID() << ": \"" << key
+                      << "\" is not an element number from 0 to 4; the element stays " << element << std::endl;
+        return;
+    }
+}
+
 void ReadText(const Behaviour& self, rapidjson::Value& object, const char* key, std::string& field) {
     if (!JsonHelper::Has(object, key))
         return;

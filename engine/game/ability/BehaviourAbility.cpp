@@ -7,6 +7,7 @@
 #include "game/ability/AbilityJson.h"
 #include "ecs/ECS.h"
 #include "ecs/Tag.h"
+#include "game/enemy/BehaviourEnemy.h"
 #include "game/player/BehaviourPlayer.h"
 #include "game/player/MeleeFoe.h"
 #include "graphics/Animation.h"
@@ -31,18 +32,7 @@ void BehaviourAbility::Read(rapidjson::Value& object) {
     abilityjson::ReadNumber(*this, object, "damage", mDamage);
     abilityjson::ReadNumber(*this, object, "stagger", mStagger);
     abilityjson::ReadNumber(*this, object, "ManaGain", mManaGain);
-    // Content spells it "element"; files written before the writer used that key say "Element".
-    for (const char* key : {"element", "Element"}) {
-        if (!JsonHelper::Has(object, key))
-            continue;
-        const rapidjson::Value& value = object[key];
-        if (value.IsInt() && value.GetInt() >= BehaviourUnit::Powerless && value.GetInt() <= BehaviourUnit::Flare)
-            mElement = static_cast<Elements>(value.GetInt());
-        else
-            std::cout << Name() << " of entity " << ID() << ": \"" << key
-                      << "\" is not an element number from 0 to 4; the element stays " << mElement << std::endl;
-        break;
-    }
+    abilityjson::ReadElement(*this, object, mElement);
 }
 
 void BehaviourAbility::WriteBaseKeys(PrettyWriter& writer) const {
@@ -128,9 +118,13 @@ void BehaviourAbility::Hit(Collider* other) {
 }
 
 void BehaviourAbility::DeliverLightning(BehaviourUnit& target, const AttackData& attack) {
-    (void)target;
-    (void)attack;
-    Report(mTargetFault, "touched an \"Enemy\" without a lightning intake; no hit");
+    // The enemy and the boss (which derives from it) have the continuous intake; another unit has not.
+    auto* enemy = dynamic_cast<BehaviourEnemy*>(&target);
+    if (enemy == nullptr) {
+        Report(mTargetFault, "touched an \"Enemy\" without a lightning intake; no hit");
+        return;
+    }
+    enemy->TakeLightningAttack(attack);
 }
 
 void BehaviourAbility::FlyStraight(int direction, float speed) {

@@ -9,6 +9,7 @@
 #include "game/ability/AbilityJson.h"
 #include "game/player/BehaviourPlayer.h"
 #include "graphics/Animator.h"
+#include "ui/TextManager.h"
 
 namespace {
 
@@ -145,6 +146,17 @@ void BehaviourWisp::onUpdate(float dt) {
     if (!(mSpeechTimer > 0.0f)) {
         mLine.clear();
         mGamepadLine.clear();
+    }
+    ShowLine();
+}
+
+void BehaviourWisp::ShowLine() {
+    const std::string& shown = ShownLine();
+    if (auto* text = FindComponent<TextManager>()) {
+        if (text->Text() != shown)
+            text->UpdateText(shown);
+    } else if (!shown.empty()) {
+        Report(mTextFault, "has no TextManager; its lines are not shown");
     }
 }
 

@@ -62,6 +62,8 @@ public:
 
 private:
     void UpdateBob(float dt);
+    // Writes the shown line into the entity's TextManager when it differs.
+    void ShowLine();
 
     float mBobPhase = 0.0f;
     float mBobOffset = 0.0f;
@@ -76,4 +78,5 @@ private:
     std::string mGamepadLine;
     std::vector<std::string> mSpokenLines;
     bool mBodyFault = false;
+    bool mTextFault = false;
 };

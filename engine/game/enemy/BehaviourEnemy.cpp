@@ -148,6 +148,11 @@ void BehaviourEnemy::Read(rapidjson::Value& object) {
 
 void BehaviourEnemy::Write(PrettyWriter& writer) const {
     writer.StartObject();
+    WriteEnemyKeys(writer);
+    writer.EndObject();
+}
+
+void BehaviourEnemy::WriteEnemyKeys(PrettyWriter& writer) const {
     writer.Key("type");
     writer.String(Name().data(), static_cast<rapidjson::SizeType>(Name().size()));
     WriteSpeed(writer);
@@ -159,7 +164,6 @@ void BehaviourEnemy::Write(PrettyWriter& writer) const {
         writer.Key(entry.key);
         writer.Int(static_cast<int>(mTransformBin.GetItemWeight(entry.element)));
     }
-    writer.EndObject();
 }
 
 void BehaviourEnemy::Init() {
@@ -361,39 +365,20 @@ void BehaviourEnemy::OnPlatformCollide(Collider* collider) {
         return;
     }
     const Collider::CollisionRecord& record = own->GetCollisionRecord();
-    vector2D& translation = transform->Translation();
     vector2D& velocity = physics->Velocity();
-
-    if (record.horizontal == ColliderPlatforming::kWallLeft || record.horizontal == ColliderPlatforming::kWallRight) {
-        physics->Acceleration().x = 0.0f;
-        physics->ExternalAcceleration().x = 0.0f;
+    if (StopAtWall(record, *transform, *physics))
         velocity.x = -velocity.x;
-        translation.x += record.horizontal == ColliderPlatforming::kWallLeft ? record.absPenetration.x
-                                                                             : -record.absPenetration.x;
-    }
-    if (record.vertical == ColliderPlatforming::kFloor) {
-        if (physics->GetVerticalDispalcement() != Physics::Rising) {
-            velocity.y = 0.0f;
-            physics->GetVerticalDispalcement() = Physics::Grounded;
+    if (LandOrBumpHead(record, *transform, *physics) && record.tileType >= 3) {
+        const NavNode& tile = own->TilePosition();
+        if (tile.edge) {
+            mEdgeTurn = true;
+            velocity.x = -velocity.x;
+        } else if (IsEdgeNode(tile) && !mEdgeTurn) {
+            mEdgeTurn = true;
+            velocity.x = -velocity.x;
+        } else {
+            mEdgeTurn = false;
         }
-        translation.y += record.absPenetration.y;
-        QWLevelManager* level = QWEngine::Instance().Get<QWLevelManager>();
-        physics->ExternalAcceleration() = level != nullptr ? level->ResetGravity() : vector2D();
-        if (record.tileType >= 3) {
-            const NavNode& tile = own->TilePosition();
-            if (tile.edge) {
-                mEdgeTurn = true;
-                velocity.x = -velocity.x;
-            } else if (IsEdgeNode(tile) && !mEdgeTurn) {
-                mEdgeTurn = true;
-                velocity.x = -velocity.x;
-            } else {
-                mEdgeTurn = false;
-            }
-        }
-    } else if (record.vertical == ColliderPlatforming::kCeiling) {
-        velocity.y = 0.0f;
-        translation.y -= record.absPenetration.y;
     }
     if (velocity.x < 0.0f && !mFleeLeft)
         velocity.x = -velocity.x;
@@ -402,10 +387,41 @@ void BehaviourEnemy::OnPlatformCollide(Collider* collider) {
     own->isCollidingWithMap() = false;
 }
 
-bool BehaviourEnemy::FindMeleeFoe(ECS& ecs, unsigned entityId, MeleeFoe& out) {
-    BehaviourEnemy* enemy = FindOn<BehaviourEnemy>(ecs, entityId);
+bool BehaviourEnemy::StopAtWall(const Collider::CollisionRecord& record, Transform& transform, Physics& physics) {
+    if (record.horizontal != ColliderPlatforming::kWallLeft && record.horizontal != ColliderPlatforming::kWallRight)
+        return false;
+    physics.Acceleration().x = 0.0f;
+    physics.ExternalAcceleration().x = 0.0f;
+    transform.Translation().x += record.horizontal == ColliderPlatforming::kWallLeft ? record.absPenetration.x
+                                                                                     : -record.absPenetration.x;
+    return true;
+}
+
+bool BehaviourEnemy::LandOrBumpHead(const Collider::CollisionRecord& record, Transform& transform, Physics& physics) {
+    if (record.vertical == ColliderPlatforming::kFloor) {
+        if (physics.GetVerticalDispalcement() != Physics::Rising) {
+            physics.Velocity().y = 0.0f;
+            physics.GetVerticalDispalcement() = Physics::Grounded;
+        }
+        transform.Translation().y += record.absPenetration.y;
+        QWLevelManager* level = QWEngine::Instance().Get<QWLevelManager>();
+        physics.ExternalAcceleration() = level != nullptr ? level->ResetGravity() : vector2D();
+        return true;
+    }
+    if (record.vertical == ColliderPlatforming::kCeiling) {
+        physics.Velocity().y = 0.0f;
+        transform.Translation().y -= record.absPenetration.y;
+    }
+    return false;
+}
+
+bool BehaviourEnemy::FillMeleeFoe(BehaviourEnemy* enemy, MeleeFoe& out) {
     if (enemy == nullptr)
         return false;
     out = MeleeFoe{enemy, enemy->mIsTransforming, enemy->mDamage, enemy->mStrength};
     return true;
+}
+
+bool BehaviourEnemy::FindMeleeFoe(ECS& ecs, unsigned entityId, MeleeFoe& out) {
+    return FillMeleeFoe(FindOn<BehaviourEnemy>(ecs, entityId), out);
 }

@@ -7,12 +7,14 @@
 #include "game/level/NamedEntity.h"
 #include "game/unit/BehaviourUnit.h"
 #include "game/unit/ElementMultipliers.h"
+#include "world/Collider.h"
 
 class Animator;
-class Collider;
 class ECS;
 struct MeleeFoe;
 struct NavNode;
+class Physics;
+class Transform;
 
 // The behaviour of every ordinary enemy (and the base of the boss). It holds the enemy's tuning
 // numbers, its element, the weights of its next change of element and its multiplier table; it
@@ -159,6 +161,17 @@ public:
     ElementMultipliers mMultipliers;
 
 protected:
+    // "type", "speed", the tuning numbers and the four weights, inside an object the caller has
+    // opened (the boss adds its own keys after them).
+    void WriteEnemyKeys(PrettyWriter& writer) const;
+    // The map responses the boss shares (collision workers: only this entity's Transform and
+    // Physics). A wall contact stops the sideways push and moves the body out; true for a wall.
+    static bool StopAtWall(const Collider::CollisionRecord& record, Transform& transform, Physics& physics);
+    // A floor contact lands the body (unless it rises) and restores the level's gravity, true; a
+    // ceiling stops the rise and moves the body down.
+    static bool LandOrBumpHead(const Collider::CollisionRecord& record, Transform& transform, Physics& physics);
+    // The melee record of an enemy (false for none).
+    static bool FillMeleeFoe(BehaviourEnemy* enemy, MeleeFoe& out);
     // The "Player" entity of this enemy's layer, or 0.
     unsigned FindPlayer();
     // dx = player x - enemy x; false without the player or either Transform.

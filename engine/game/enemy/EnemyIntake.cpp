@@ -21,6 +21,7 @@
 #include "graphics/Animator.h"
 #include "graphics/Sprite.h"
 #include "scene/QWEntityFactory.h"
+#include "ui/StatBar.h"
 #include "world/Collider.h"
 #include "world/ColliderHurt.h"
 #include "world/MapFault.h"
@@ -31,6 +32,8 @@ namespace {
 constexpr const char* kIneffectiveSound = "PLAY_ATTACK_INEFFECTIVE";
 // Seconds between two ineffective sounds under the beam.
 constexpr float kIneffectiveCooldown = 0.65f;
+// Alpha of the shield bar after a hit the enemy is immune to.
+constexpr float kIneffectiveShieldAlpha = 0.75f;
 // The beam's numbers are per tenth of a second of contact.
 constexpr float kBeamRate = 10.0f;
 
@@ -74,6 +77,13 @@ bool BehaviourEnemy::ShieldTakes(float damage, bool boss, float damageMultiplier
         ReportMapFaultOnce(mHealthFault, Name(), ID(), "has a ShieldPool but no HealthPool; the shield is not capped");
     if (damageMultiplier != 0.0f)
         return false;
+    // Immune: the shield bar fades to show the hit did nothing.
+    if (StatBar* bars = FindComponent<StatBar>()) {
+        if (StatBar::StatViewBar* bar = bars->GetStatbarData("ShieldPool"))
+            bar->tint.a = kIneffectiveShieldAlpha;
+    } else {
+        ReportMapFaultOnce(mStatBarFault, Name(), ID(), "has a ShieldPool but no StatBar; its shield bar cannot fade");
+    }
     if (!lightning) {
         PostIneffective();
     } else if (mIneffectiveCooldown == 0.0f) {

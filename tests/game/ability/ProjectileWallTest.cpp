@@ -3,8 +3,6 @@
 #include <string>
 #include <thread>
 
-#include <rapidjson/document.h>
-
 #include "AbilityWorld.h"
 #include "world/MapCollisionFixture.h"
 
@@ -36,11 +34,7 @@ public:
 
     template <class T>
     T& AddRead(unsigned id, const std::string& json) {
-        T& component = Add<T>(id);
-        rapidjson::Document doc;
-        doc.Parse(json.c_str());
-        component.Read(doc);
-        return component;
+        return qwtest::AddFromJson<T>(ecs, id, json);
     }
 
     // A projectile of type T flying right from the middle of the room, with a platforming collider.

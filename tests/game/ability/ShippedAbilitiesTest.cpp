@@ -16,6 +16,7 @@
 #include "scene/QWEntityFactory.h"
 #include "scene/QWSceneManager.h"
 #include "scene/SceneFixture.h"
+#include "ui/TextManager.h"
 
 namespace {
 
@@ -66,6 +67,8 @@ TEST(ShippedAbilities, ArchetypesBuildWithTheirCyclesAndSounds) {
     const unsigned wisp = scenetest::Named(*field, "Wisp");
     EXPECT_NE(wisp, 0u);
     EXPECT_NE(Find<BehaviourWisp>(ecs, wisp), nullptr);
+    // Its lines show in its text.
+    EXPECT_NE(Find<TextManager>(ecs, wisp), nullptr);
 
     struct Shipped {
         const char* archetype;

@@ -4,6 +4,7 @@
 
 #include "AbilityWorld.h"
 #include "core/QWControllerInput.h"
+#include "ui/TextManager.h"
 
 using namespace abilitytest;
 
@@ -167,4 +168,47 @@ TEST(Wisp, WithoutAPlayerItStaysAndSaysSoOnce) {
     const std::string line = "no \"Player\"";
     ASSERT_NE(out.find(line), std::string::npos) << out;
     EXPECT_EQ(out.find(line), out.rfind(line)) << out;
+}
+
+// The line on show is written into the wisp's TextManager: the spoken line, the gamepad line while a
+// gamepad is connected, and nothing once the 8 seconds have run out.
+TEST(Wisp, WritesItsShownLineIntoItsText) {
+    AbilityWorld world;
+    world.MakeNamedPlayer();
+    const unsigned wisp = Wisp(world, 0.0f, 0.0f);
+    TextManager& text = world.Add<TextManager>(wisp, R"({"Scale": [6, 6], "Text": "placeholder"})");
+    world.Start();
+    EXPECT_EQ(text.Text(), "");
+    BehaviourWisp& behaviour = world.Get<BehaviourWisp>(wisp);
+    behaviour.Speak("Press J to attack", "Press X to attack");
+    world.Step(kDt);
+    EXPECT_EQ(text.Text(), "Press J to attack");
+    QWControllerInput::mGamepadConnected = true;
+    world.Step(kDt);
+    EXPECT_EQ(text.Text(), "Press X to attack");
+    QWControllerInput::mGamepadConnected = false;
+    world.Step(kDt);
+    EXPECT_EQ(text.Text(), "Press J to attack");
+    world.StepUntil([&] { return behaviour.Line().empty(); }, 10.0f);
+    EXPECT_EQ(text.Text(), "");
+}
+
+// A wisp without a TextManager speaks all the same (its lines are kept) and says once that they
+// cannot be shown.
+TEST(Wisp, WithoutATextManagerItSaysOnceThatItsLinesAreNotShown) {
+    AbilityWorld world;
+    world.MakeNamedPlayer();
+    const unsigned wisp = Wisp(world, 0.0f, 0.0f);
+    world.Start();
+    BehaviourWisp& behaviour = world.Get<BehaviourWisp>(wisp);
+    testing::internal::CaptureStdout();
+    behaviour.Speak("Press J to attack", "");
+    for (int i = 0; i < 60; ++i)
+        world.Step(kDt);
+    behaviour.Speak("Onwards", "");
+    world.Step(kDt);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("has no TextManager"), std::string::npos) << out;
+    EXPECT_EQ(out.find('\n'), out.size() - 1) << out;
+    EXPECT_EQ(behaviour.ShownLine(), "Onwards");
 }

@@ -85,6 +85,9 @@ TEST_F(AudioBehaviourTest, BackgroundAudioPostsItsStateTrackAndRoomSwitchesThenS
 TEST_F(AudioBehaviourTest, ArenasTurnTheMusicToBattleAndBack) {
     QWBarrierManager barriers;
     barriers.Init();
+    // Two arenas without enemies: only groups that exist can start.
+    barriers.AddEnemySection(glm::vec2(0.0f, 0.0f), glm::vec2(64.0f, 64.0f), 2);
+    barriers.AddEnemySection(glm::vec2(0.0f, 0.0f), glm::vec2(64.0f, 64.0f), 3);
     const unsigned id = Make("Music");
     Audio& audio = Add<Audio>(id, R"({"Name": "Music"})");
     Add<BehaviourBackgroundAudio>(id, kMusic);

@@ -135,11 +135,7 @@ protected:
         const unsigned id = ecs.EManager().Create();
         ecs.EManager().Add(id, "Picture", std::string(Transform::TypeName()));
         ecs.AddComponent<Transform>(id).Scale() = vector2D(100.0f, 100.0f);
-        ecs.EManager().Add(id, "Picture", std::string(BehaviourBackdrop::TypeName()));
-        rapidjson::Document doc;
-        doc.Parse(json.c_str());
-        ecs.AddComponent<BehaviourBackdrop>(id).Read(doc);
-        ecs.GetComponent<BehaviourBackdrop>(id).Init();
+        qwtest::AddFromJson<BehaviourBackdrop>(ecs, id, json, "Picture").Init();
         return id;
     }
     glm::vec2 PictureAt(unsigned id) {

@@ -5,6 +5,7 @@
 
 #include "EnemyWorld.h"
 #include "audio/QWSound.h"
+#include "ui/StatBar.h"
 #include "world/ColliderHurt.h"
 
 using enemytest::EnemyWorld;
@@ -17,14 +18,18 @@ constexpr const char* kIneffective = "PLAY_ATTACK_INEFFECTIVE";
 // The pool's value as stored, without the clamp of PoolCurr().
 float Stored(const Pool& pool) { return pool.PoolCurr(); }
 
+// The enemy's bars: health first, then the shield's.
+constexpr const char* kBars = R"({"StatBars": [{"StatPoolName": "HealthPool"}, {"StatPoolName": "ShieldPool"}]})";
+
 // A world with the named player (mana 50 of 100) and one shielded enemy (health 80, shield 50,
-// stagger 0 of 100) at the origin, the sound history cleared.
+// stagger 0 of 100, a health and a shield bar) at the origin, the sound history cleared.
 class Intake : public ::testing::Test {
 protected:
     void SetUp() override {
         QWSound::ResetForTests();
         world.MakeNamedPlayer();
         enemy = world.MakeEnemy(0.0f, 0.0f, EnemyWorld::kTuning, true);
+        world.Add<StatBar>(enemy, kBars);
         world.ecs.Init();
         // A first frame settles the pools at their start values.
         world.Frame(1.0f / 60.0f);
@@ -37,6 +42,7 @@ protected:
     float Stagger() { return Stored(world.Get<StaggerPool>(enemy)); }
     float Mana() { return Stored(world.Get<ManaPool>(world.player)); }
     void MakeBoss() { world.Get<Tag>(enemy).AddSecondaryTag("Boss"); }
+    StatBar::StatViewBar& Bar(const char* pool) { return *world.Get<StatBar>(enemy).GetStatbarData(pool); }
 
     EnemyWorld world;
     unsigned enemy = 0;
@@ -52,19 +58,21 @@ struct HitCase {
     float mana;
     float weight; // the attacker element's transform weight afterwards (5, or 85 for Powerless, before)
     size_t sounds;
+    float shieldAlpha; // of the shield bar, 1 before the hit; the health bar keeps 1
 };
 
 const HitCase kHits[] = {
-    {"Fire on Fire: immune", BehaviourUnit::Fire, BehaviourUnit::Fire, 80.0f, 2.0f, 51.0f, 7.0f, 1},
-    {"Lightning on Lightning: immune", BehaviourUnit::Lightning, BehaviourUnit::Lightning, 80.0f, 2.0f, 51.0f, 7.0f, 1},
-    {"Earth on Earth: immune", BehaviourUnit::Earth, BehaviourUnit::Earth, 80.0f, 2.0f, 51.0f, 7.0f, 1},
-    {"Earth on Fire: weak", BehaviourUnit::Fire, BehaviourUnit::Earth, 65.0f, 11.0f, 55.0f, 7.0f, 0},
-    {"Fire on Earth: weak", BehaviourUnit::Earth, BehaviourUnit::Fire, 65.0f, 11.0f, 55.0f, 7.0f, 0},
-    {"Lightning on Fire: plain", BehaviourUnit::Fire, BehaviourUnit::Lightning, 70.0f, 10.0f, 55.0f, 7.0f, 0},
+    {"Fire on Fire: immune", BehaviourUnit::Fire, BehaviourUnit::Fire, 80.0f, 2.0f, 51.0f, 7.0f, 1, 0.75f},
+    {"Lightning on Lightning: immune", BehaviourUnit::Lightning, BehaviourUnit::Lightning, 80.0f, 2.0f, 51.0f, 7.0f, 1,
+     0.75f},
+    {"Earth on Earth: immune", BehaviourUnit::Earth, BehaviourUnit::Earth, 80.0f, 2.0f, 51.0f, 7.0f, 1, 0.75f},
+    {"Earth on Fire: weak", BehaviourUnit::Fire, BehaviourUnit::Earth, 65.0f, 11.0f, 55.0f, 7.0f, 0, 1.0f},
+    {"Fire on Earth: weak", BehaviourUnit::Earth, BehaviourUnit::Fire, 65.0f, 11.0f, 55.0f, 7.0f, 0, 1.0f},
+    {"Lightning on Fire: plain", BehaviourUnit::Fire, BehaviourUnit::Lightning, 70.0f, 10.0f, 55.0f, 7.0f, 0, 1.0f},
     {"Fire on Powerless: a big step towards Fire", BehaviourUnit::Powerless, BehaviourUnit::Fire, 70.0f, 10.0f,
-     55.0f, 25.0f, 0},
+     55.0f, 25.0f, 0, 1.0f},
     {"Powerless on Fire: one step towards Powerless", BehaviourUnit::Fire, BehaviourUnit::Powerless, 70.0f, 10.0f,
-     55.0f, 86.0f, 0},
+     55.0f, 86.0f, 0, 1.0f},
 };
 
 TEST_F(Intake, EachElementPairGoesThroughTheEnemyTable) {
@@ -75,6 +83,7 @@ TEST_F(Intake, EachElementPairGoesThroughTheEnemyTable) {
         world.Get<ShieldPool>(enemy).PoolCurr() = 50.0f;
         world.Get<StaggerPool>(enemy).PoolCurr() = 0.0f;
         world.Get<ManaPool>(world.player).PoolCurr() = 50.0f;
+        Bar("ShieldPool").tint.a = 1.0f;
         Enemy().mElement = c.defender;
         Enemy().ResetTransformChances(85);
         for (Elements element : {BehaviourUnit::Fire, BehaviourUnit::Lightning, BehaviourUnit::Earth})
@@ -89,6 +98,8 @@ TEST_F(Intake, EachElementPairGoesThroughTheEnemyTable) {
         EXPECT_EQ(QWSound::CountPosted(kIneffective, QWSound::UniversalGOID()), c.sounds);
         // The shield of an ordinary enemy never takes the hit.
         EXPECT_FLOAT_EQ(Shield(), 50.0f);
+        EXPECT_FLOAT_EQ(Bar("ShieldPool").tint.a, c.shieldAlpha);
+        EXPECT_FLOAT_EQ(Bar("HealthPool").tint.a, 1.0f);
     }
 }
 
@@ -177,20 +188,10 @@ TEST_F(Intake, TheBeamDealsItsNumbersOverTimeThroughTheMultipliers) {
 
 TEST_F(Intake, AnImmuneShieldedEnemyUnderTheBeamSoundsAtMostEveryPointSixFiveSeconds) {
     Enemy().mElement = BehaviourUnit::Lightning;
-    std::vector<int> soundFrames;
-    for (int frame = 0; frame < 120; ++frame) {
+    enemytest::ExpectIneffectiveSoundOncePerCooldown([&] {
         world.Frame(1.0f / 60.0f);
-        const size_t before = QWSound::CountPosted(kIneffective, QWSound::UniversalGOID());
         Enemy().TakeLightningAttack(BehaviourUnit::AttackData{BehaviourUnit::Lightning, 10.0f, 2.0f, 1.0f});
-        if (QWSound::CountPosted(kIneffective, QWSound::UniversalGOID()) != before)
-            soundFrames.push_back(frame);
-    }
-    ASSERT_EQ(soundFrames.size(), 3u);
-    EXPECT_EQ(soundFrames[0], 0);
-    for (size_t i = 1; i < soundFrames.size(); ++i) {
-        EXPECT_GE(soundFrames[i] - soundFrames[i - 1], 39);
-        EXPECT_LE(soundFrames[i] - soundFrames[i - 1], 41);
-    }
+    });
     EXPECT_FLOAT_EQ(Health(), 80.0f);
 }
 
@@ -217,6 +218,26 @@ TEST(IntakeFaults, AShieldWithoutHealthIsReportedOnceAndTheHitStillLands) {
     EXPECT_NE(out.find("has a ShieldPool but no HealthPool"), std::string::npos) << out;
     EXPECT_EQ(out.find("has a ShieldPool"), out.rfind("has a ShieldPool")) << out;
     EXPECT_FLOAT_EQ(world.Get<StaggerPool>(id).PoolCurr(), 30.0f);
+}
+
+// An immune shielded enemy without a StatBar has no bar to fade: one line, and the hit is otherwise
+// taken as usual.
+TEST(IntakeFaults, AnImmuneHitWithoutAStatBarIsReportedOnce) {
+    QWSound::ResetForTests();
+    EnemyWorld world;
+    const unsigned id = world.MakeEnemy(0.0f, 0.0f, EnemyWorld::kTuning, true);
+    world.Enemy(id).mElement = BehaviourUnit::Fire;
+    world.Get<StaggerPool>(id).PoolCurr() = 0.0f;
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 3; ++i)
+        world.Enemy(id).TakeAttack(BehaviourUnit::AttackData{BehaviourUnit::Fire, 10.0f, 10.0f, 0.0f});
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("has a ShieldPool but no StatBar"), std::string::npos) << out;
+    EXPECT_EQ(out.find("StatBar"), out.rfind("StatBar")) << out;
+    EXPECT_EQ(QWSound::CountPosted(kIneffective, QWSound::UniversalGOID()), 3u);
+    EXPECT_FLOAT_EQ(world.Get<HealthPool>(id).PoolCurr(), 80.0f);
+    EXPECT_FLOAT_EQ(world.Get<StaggerPool>(id).PoolCurr(), 6.0f);
+    QWSound::ResetForTests();
 }
 
 } // namespace

@@ -1,7 +1,11 @@
 #pragma once
 #include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
 
 #include "../player/PlayerWorld.h"
+#include "audio/QWSound.h"
 #include "game/enemy/BehaviourEnemy.h"
 #include "game/pools/ShieldPool.h"
 #include "game/pools/StaggerPool.h"
@@ -60,5 +64,25 @@ public:
 
     BehaviourEnemy& Enemy(unsigned id) { return Get<BehaviourEnemy>(id); }
 };
+
+// Runs `step` for 120 frames of 1/60 s under the beam and expects "PLAY_ATTACK_INEFFECTIVE" on the
+// universal emitter three times: on the first frame, then once per cooldown of 0.65 s (39 frames;
+// the spent cooldown reads exactly 0 from the update after, so up to two frames later).
+template <class Step>
+void ExpectIneffectiveSoundOncePerCooldown(Step step) {
+    std::vector<int> soundFrames;
+    for (int frame = 0; frame < 120; ++frame) {
+        const size_t before = QWSound::CountPosted("PLAY_ATTACK_INEFFECTIVE", QWSound::UniversalGOID());
+        step();
+        if (QWSound::CountPosted("PLAY_ATTACK_INEFFECTIVE", QWSound::UniversalGOID()) != before)
+            soundFrames.push_back(frame);
+    }
+    ASSERT_EQ(soundFrames.size(), 3u);
+    EXPECT_EQ(soundFrames[0], 0);
+    for (size_t i = 1; i < soundFrames.size(); ++i) {
+        EXPECT_GE(soundFrames[i] - soundFrames[i - 1], 39);
+        EXPECT_LE(soundFrames[i] - soundFrames[i - 1], 41);
+    }
+}
 
 } // namespace enemytest

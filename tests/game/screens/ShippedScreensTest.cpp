@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "FullHdWindow.h"
+
 #include "core/Time.h"
-#include "core/WindowPort.h"
 #include "game/screens/BehaviourSplashScreen.h"
 #include "graphics/QWCameraController.h"
 #include "graphics/QWSpriteSourceManager.h"
@@ -18,16 +19,6 @@ using namespace scenetest;
 namespace {
 
 double gClock = 0.0;
-
-struct FullHdWindow : WindowPort {
-    bool HasWindow() const override { return true; }
-    void GetSize(int& w, int& h) const override {
-        w = 1920;
-        h = 1080;
-    }
-    void SetTitle(const char*) override {}
-    void PollEvents() override {}
-};
 
 // The game's own packages, started as the game starts: the scene manager loads the first package of
 // the list; frames of 1/60 s run the camera module and the scene manager.
@@ -66,7 +57,7 @@ protected:
         scenes.Update();
     }
 
-    FullHdWindow window;
+    screentest::FullHdWindow window;
     SceneWorld world;
     qwtest::ScopedCwd cwd{qwtest::SourceDir()};
     QWSpriteSourceManager sources;

@@ -14,6 +14,7 @@
 #include "graphics/Sprite.h"
 #include "scene/QWSceneManager.h"
 #include "scene/Scene.h"
+#include "support/StoreTest.h"
 
 namespace {
 
@@ -49,13 +50,7 @@ protected:
     }
     template <class T>
     T& Add(const std::string& json) {
-        ECS& ecs = *card->GetECS();
-        ecs.EManager().Add(id, "Splash", std::string(T::TypeName()));
-        T& component = ecs.AddComponent<T>(id);
-        rapidjson::Document doc;
-        doc.Parse(json.c_str());
-        component.Read(doc);
-        return component;
+        return qwtest::AddFromJson<T>(*card->GetECS(), id, json, "Splash");
     }
     BehaviourSplashScreen& Splash(const std::string& settings) {
         id = card->GetECS()->EManager().Create();
