@@ -54,6 +54,12 @@ std::string EntityManager::GetNameByID(unsigned id) const {
     return found == entityNames.end() ? std::string() : found->second;
 }
 
+const std::string& EntityManager::NameOf(unsigned id) const {
+    static const std::string kNone;
+    auto found = entityNames.find(id);
+    return found == entityNames.end() ? kNone : found->second;
+}
+
 void EntityManager::UpdateName(unsigned id, std::string name) { entityNames[id] = std::move(name); }
 
 void EntityManager::Destroy(unsigned id) {

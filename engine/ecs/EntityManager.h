@@ -48,6 +48,8 @@ public:
 
     unsigned GetIDByName(std::string name) const;
     std::string GetNameByID(unsigned id) const;
+    // The same without a copy: an empty text for an id without a name.
+    const std::string& NameOf(unsigned id) const;
     void UpdateName(unsigned id, std::string name);
 
     void Destroy(unsigned id);

@@ -4,12 +4,48 @@
 #include <vector>
 
 #include "ComponentViewsFixture.h"
+#include "ecs/Tag.h"
 #include "ecs/Transform.h"
 #include "scene/QWComponentFactory.h"
 
 namespace {
 
 using viewtest::ComponentViewsTest;
+
+TEST_F(ComponentViewsTest, DeleteComponentInTheRemoveButtonsMenuRemovesItWithoutARecord) {
+    Add<Transform>();
+    Add<Tag>();
+    const ImVec2 remove = Rect(Id("Tag", {"X"})).GetCenter();
+    ImGuiIO& io = ImGui::GetIO();
+    Frame(remove, false);
+    io.MouseDown[1] = true;
+    Frame(remove, false);
+    io.MouseDown[1] = false;
+    Frame(remove, false);
+    ImGuiContext& g = *ImGui::GetCurrentContext();
+    ASSERT_FALSE(g.OpenPopupStack.empty());
+    ASSERT_NE(g.OpenPopupStack.back().Window, nullptr);
+    ImGui::ActivateItem(ImHashStr("Delete Component", 0, g.OpenPopupStack.back().Window->ID));
+    Frame();
+    Frame();
+    EXPECT_FALSE(store->HasComponent<Tag>(entity));
+    EXPECT_TRUE(store->HasComponent<Transform>(entity));
+    EXPECT_FALSE(store->EManager().ComponentList(entity).Contains(ComponentTypes::Index("Tag")));
+    EXPECT_TRUE(Labels().empty());
+}
+
+TEST_F(ComponentViewsTest, RemoveComponentWithoutAStoreTakesTheSelectedLayers) {
+    Add<Tag>();
+    editor.Host().GetComponentViews()->RemoveComponent(entity, "Tag", nullptr);
+    EXPECT_FALSE(store->HasComponent<Tag>(entity));
+    // With no layer selected there is no store to take it from: one line, nothing else.
+    Add<Tag>();
+    editor.Host().mSelectedLayerName.clear();
+    testing::internal::CaptureStdout();
+    editor.Host().GetComponentViews()->RemoveComponent(entity, "Tag", nullptr);
+    EXPECT_NE(testing::internal::GetCapturedStdout(), "");
+    EXPECT_TRUE(store->HasComponent<Tag>(entity));
+}
 
 TEST_F(ComponentViewsTest, UndoAndRedoAfterTheComponentWasRemovedDoNothing) {
     Transform& transform = Add<Transform>();

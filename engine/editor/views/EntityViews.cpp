@@ -41,10 +41,10 @@ const char* AmmoName(int type) { return type >= 0 && type <= 3 ? kAmmoNames[type
 
 // "Name: " and the entity's name, then `idLabel` and its id.
 void EntityLines(ECS& store, unsigned id, const char* idLabel) {
-    const std::string name = store.EManager().GetNameByID(id);
+    const std::string& name = store.EManager().NameOf(id);
     ImGui::TextUnformatted("Name: ");
     ImGui::SameLine();
-    ImGui::TextUnformatted(name.c_str());
+    ImGui::TextUnformatted(name.data(), name.data() + name.size());
     ImGui::TextUnformatted(idLabel);
     ImGui::SameLine();
     ImGui::Text("%u", id);
