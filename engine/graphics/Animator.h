@@ -65,6 +65,8 @@ public:
     AnimationCycle& GetAnimationCycle(std::string_view name, std::string sheet = "");
     // The same cycle, or null for an unknown sheet or cycle.
     const AnimationCycle* FindAnimationCycle(std::string_view name, const std::string& sheet = "");
+    // The cycle of that name under exactly that sheet, or null.
+    AnimationCycle* FindCycle(const std::string& sheet, std::string_view name);
     // Whether `frame` is a collision frame of the cycle (the current one for an empty name).
     bool HasCollidingFrames(std::string_view name, unsigned frame, std::string sheet = "");
     // The current cycle's audio frames, or an empty list when `name` is not current.
@@ -93,8 +95,6 @@ private:
     void SettleSpriteSheet();
     // The argument, else the current sheet, else the default sheet.
     std::string ResolveSheet(const std::string& sheet) const;
-    // The cycle, or null.
-    AnimationCycle* FindCycle(const std::string& sheet, std::string_view name);
     // A copy of the current cycle, or a default cycle when none is current.
     AnimationCycle CurrentCycle();
 

@@ -23,6 +23,9 @@ void QWSpriteSourceManager::Shutdown() {
         delete source;
     }
     mSources.clear();
+    for (SpriteSource* blank : mBlanks)
+        delete blank;
+    mBlanks.clear();
 }
 
 SpriteSource* QWSpriteSourceManager::GetSpriteSource(std::string name, int cols, int rows) {
@@ -39,4 +42,16 @@ SpriteSource* QWSpriteSourceManager::GetSpriteSource(std::string name, int cols,
     source->SetName(name);
     mSources.push_back(source);
     return source;
+}
+
+SpriteSource* QWSpriteSourceManager::GetBlankSpriteSource(int cols, int rows) {
+    cols = std::max(cols, 1);
+    rows = std::max(rows, 1);
+    for (SpriteSource* blank : mBlanks) {
+        if (blank->GetCols() == cols && blank->GetRows() == rows)
+            return blank;
+    }
+    auto* blank = new SpriteSource(cols, rows, nullptr);
+    mBlanks.push_back(blank);
+    return blank;
 }

@@ -21,7 +21,11 @@ public:
     // then still decoding). Shapes below 1 count as 1. A name that is not a plain file name gives one
     // line and null.
     SpriteSource* GetSpriteSource(std::string name, int cols, int rows);
+    // A sheet of that shape without a texture ("~default~"), made on first request.
+    SpriteSource* GetBlankSpriteSource(int cols, int rows);
 
 private:
     std::vector<SpriteSource*> mSources;
+    // Kept apart, so that no texture name finds them.
+    std::vector<SpriteSource*> mBlanks;
 };

@@ -56,6 +56,8 @@ public:
     // The first bar showing that pool, or null; callers change it in place.
     StatViewBar* GetStatbarData(std::string_view statPoolName);
     const std::vector<StatViewBar>& Bars() const { return mBars; }
+    // The editor edits, adds and deletes bars in place.
+    std::vector<StatViewBar>& Bars() { return mBars; }
 
 private:
     // The component type index of a bar's pool name, kept per bar so that drawing never looks a

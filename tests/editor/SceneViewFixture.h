@@ -14,6 +14,7 @@
 #include "graphics/QWCameraController.h"
 #include "graphics/QWRenderer.h"
 #include "scene/QWComponentFactory.h"
+#include "support/ContentDragSource.h"
 #include "ui/QWMenuManager.h"
 
 namespace edtest {
@@ -126,18 +127,7 @@ protected:
 
     // A content-browser entry named `file` dragged from a source window at (1500, 40) and dropped at `at`.
     void DropEntry(const std::string& file, ImVec2 at) {
-        const std::string payload = file + '\0';
-        auto source = [&payload] {
-            ImGui::SetNextWindowPos(ImVec2(1500.0f, 40.0f));
-            ImGui::SetNextWindowSize(ImVec2(200.0f, 200.0f));
-            ImGui::Begin("Drag Source");
-            ImGui::Button("entry", ImVec2(150.0f, 150.0f));
-            if (ImGui::BeginDragDropSource()) {
-                ImGui::SetDragDropPayload("Content_Browser_Item", payload.data(), payload.size());
-                ImGui::EndDragDropSource();
-            }
-            ImGui::End();
-        };
+        auto source = [&file] { qwtest::ContentDragSource(file, 1500.0f); };
         Frame(ImVec2(1580.0f, 120.0f), false, source);
         Frame(ImVec2(1580.0f, 120.0f), true, source);
         Frame(ImVec2(1600.0f, 140.0f), true, source);
