@@ -25,6 +25,7 @@
 #include "behaviour_tree/player/Action_Toggle_Elements.h"
 #include "behaviour_tree/player/Check_Player_Elements.h"
 #include "core/QWEngine.h"
+#include "game/boss/BehaviourBoss.h"
 
 // The order is fixed (the editor's menu lists the names in it); each group of node types adds its
 // registrations at their own place between these.
@@ -53,6 +54,8 @@ void QWBranchFactory::Init() {
     Add<Action_Player_FlareAttack>("Action_Player_FlareAttack");
     Add<Action_Player_TurnOffRF>("Action_Player_TurnOffRF");
     Add<Decorator_DelayTimer>("Decorator_DelayTimer");
+    // The player's shots aim at a boss where a layer has no enemies.
+    PlayerAttack::SetBossManager([](ECS& ecs) -> IComponentManager* { return ecs.FindComponentManager<BehaviourBoss>(); });
 }
 
 void QWBranchFactory::Update() {}

@@ -6,6 +6,7 @@
 
 #include "AttackWorld.h"
 #include "core/Time.h"
+#include "game/boss/BehaviourBoss.h"
 
 using namespace playertree;
 
@@ -193,6 +194,20 @@ TEST(PlayerWispAttack, OnlyEnemiesInViewAreAimedAtAndTheLastLiveTargetIsReused) 
     EXPECT_EQ(fifth, enemy) << "the volley took the freed id of the last target";
     EXPECT_EQ(TargetOf(f, fifth), 0u) << "the last target is gone, although its id lives on";
     EXPECT_NE(offScreen, 0u);
+}
+
+// Where the layer has no enemies, the volleys aim at the first boss on screen.
+TEST(PlayerWispAttack, WithoutEnemiesTheBossOnScreenIsTheTarget) {
+    AttackWorld f(kWispVolleys);
+    f.Wisp(0.0f, 40.0f);
+    const unsigned offScreen = f.Place("Boss", 900.0f, 0.0f);
+    qwtest::AddFromJson<BehaviourBoss>(f.ecs, offScreen, "{}", "Boss");
+    const unsigned boss = f.Place("Boss", -300.0f, 200.0f);
+    qwtest::AddFromJson<BehaviourBoss>(f.ecs, boss, "{}", "Boss");
+    f.Hold(Act::Attack);
+    f.Frame();
+    ASSERT_EQ(Volleys(f).size(), 1u);
+    EXPECT_EQ(TargetOf(f, Volleys(f).back()), boss);
 }
 
 // Without an entity named "Wisp" the attack does nothing and succeeds.
