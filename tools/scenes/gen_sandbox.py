@@ -48,6 +48,14 @@ def main():
         top = FLOOR_TOP if i < half else SHELF_TOP
         x = FIRST_X + STEP_X * (i if i < half else i - half)
         entities.append({"name": name, "archetype": name, "components": transform(x, top, components)})
+    # The wisps take their places beside the player and the boss when the layer loads: they are
+    # written there.
+    at = {e["name"]: e for e in entities}
+    for wisp, owner in (("Wisp", "Player"), ("DarkWisp", "Boss")):
+        if wisp in at and owner in at and at[wisp]["components"] and at[owner]["components"]:
+            where = at[owner]["components"][0]
+            step = 20.0 if wisp == "Wisp" else 32.0
+            at[wisp]["components"][0].update({"PosX": where["PosX"] + step, "PosY": where["PosY"] + 15.0})
     with open(layer, 'w', encoding='utf-8') as f:
         json.dump({"list": entities}, f, indent=4)
         f.write('\n')
