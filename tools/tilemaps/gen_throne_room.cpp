@@ -1,9 +1,9 @@
-// Writes the boss's hall twice: 40 x 20 cells of 64 pixels, a flat floor between two walls, a ledge on
+// Writes the boss's hall twice: 48 x 20 cells of 64 pixels, a flat floor between two walls, a ledge on
 // each side and one over the middle. In Data/Tilemaps/ThroneRoom.tmj the player enters on the left and
 // a cut-scene trigger just inside starts the boss's introduction ("BossIntroduction"); the boss's
-// lightning traps need the whole hall (at least 10 x 12 cells) on the navigation grid. In
-// ThroneRoomTakeOver.tmj, the hall after the fight, a trigger where the player stands starts the
-// ending ("Credits", registered as "You're next credits").
+// lightning traps need the whole hall (at least 10 x 12 cells) on the navigation grid, and its earth
+// spikes rise in columns 6 to 42. In ThroneRoomTakeOver.tmj, the hall after the fight, a trigger where
+// the player stands starts the ending ("Credits", registered as "You're next credits").
 #include <string>
 
 #include "TiledMap.h"
@@ -12,31 +12,31 @@ namespace {
 
 using namespace tiled;
 
-constexpr int kWidth = 40;
+constexpr int kWidth = 48;
 constexpr int kHeight = 20;
 
 //   # wall   = stone floor   g grass floor   e floor edge   c ceiling   . open hall
 const char* const kLayout[kHeight] = {
-    "########################################",
-    "##cccccccccccccccccccccccccccccccccccc##",
-    "##....................................##",
-    "##....................................##",
-    "##....................................##",
-    "##....................................##",
-    "##....................................##",
-    "##....................................##",
-    "##....................................##",
-    "##....................................##",
-    "##...............=====e...............##",
-    "##....................................##",
-    "##.....====e.................====e....##",
-    "##....................................##",
-    "##gggggggggggggggggggggggggggggggggggg##",
-    "########################################",
-    "########################################",
-    "########################################",
-    "########################################",
-    "########################################",
+    "################################################",
+    "##cccccccccccccccccccccccccccccccccccccccccccc##",
+    "##............................................##",
+    "##............................................##",
+    "##............................................##",
+    "##............................................##",
+    "##............................................##",
+    "##............................................##",
+    "##............................................##",
+    "##............................................##",
+    "##...................=====e...................##",
+    "##............................................##",
+    "##.....====e........................====e.....##",
+    "##............................................##",
+    "##gggggggggggggggggggggggggggggggggggggggggggg##",
+    "################################################",
+    "################################################",
+    "################################################",
+    "################################################",
+    "################################################",
 };
 
 // Just inside the hall, left of the middle.

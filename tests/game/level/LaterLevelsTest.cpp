@@ -103,7 +103,7 @@ TEST_F(LaterLevels, TheThroneRoomHoldsTheBossAndItsIntroduction) {
         EXPECT_EQ(AllNamed(name).size(), 1u) << name;
     const std::vector<std::string>& names = cutscenes.Cutscenes();
     EXPECT_NE(std::find(names.begin(), names.end(), "BossIntroduction"), names.end());
-    EXPECT_EQ(run.navigation.MapWidth(), 40);
+    EXPECT_EQ(run.navigation.MapWidth(), 48);
     EXPECT_EQ(run.navigation.MapHeight(), 20);
     Frames(60);
     const unsigned player = AllNamed("Player")[0];
