@@ -1,9 +1,11 @@
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "ecs/Tag.h"
 #include "game/QWCutsceneManager.h"
 #include "game/level/BehaviourExitDoor.h"
 #include "game/pickups/BehaviourPickup.h"
@@ -109,4 +111,32 @@ TEST_F(LaterLevels, TheThroneRoomHoldsTheBossAndItsIntroduction) {
     const unsigned player = AllNamed("Player")[0];
     EXPECT_GT(At(player).y, kFloorTop);
     EXPECT_LT(At(player).y, kFloorTop + 128.0f);
+}
+
+// After the fight the hall holds the player inside the ending's trigger, which registers the ending
+// ("You're next credits"); the credits layer and its nine rolling lines wait inactive until the
+// ending activates them.
+TEST_F(LaterLevels, TheTakeOverHallWaitsWithItsCreditsLayerInactive) {
+    Load("TakeOverCredits");
+    EXPECT_EQ(loadOutput.find("Tried to spawn"), std::string::npos) << loadOutput;
+    EXPECT_EQ(loadOutput.find("could not"), std::string::npos) << loadOutput;
+    const std::vector<std::string>& names = cutscenes.Cutscenes();
+    EXPECT_NE(std::find(names.begin(), names.end(), "You're next credits"), names.end());
+    Scene* credits = run.scenes.GetScene("Credits-Harrowlight");
+    ASSERT_NE(credits, nullptr);
+    EXPECT_FALSE(credits->mActive);
+    const unsigned player = AllNamed("Player")[0];
+    const unsigned trigger = AllNamed("CutsceneTrigger0")[0];
+    EXPECT_LT(std::abs(At(player).x - At(trigger).x), 256.0f);
+
+    ECS& roll = *credits->GetECS();
+    EXPECT_NE(roll.EManager().GetIDByName("EndingTitle"), 0u);
+    unsigned lines = 0;
+    for (unsigned id = 1; id < 256; ++id)
+        if (roll.HasComponent<Tag>(id) && roll.GetComponent<Tag>(id).HasTag("Credits"))
+            ++lines;
+    EXPECT_EQ(lines, 9u);
+    run.scenes.activateScene("Credits-Harrowlight");
+    Frames(1);
+    EXPECT_TRUE(credits->mActive);
 }
