@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "AttackWorld.h"
+#include "BtTestNodes.h"
 #include "core/Random.h"
 #include "ecs/Entity.h"
 #include "game/boss/BossWorld.h"
@@ -80,6 +81,21 @@ inline std::string BossAnimationFile(const std::string& sheet) {
     return text + "]}";
 }
 
+// A tree of one decorator of `type` with its parameters (members without braces) over a Probe that
+// plays back `results` (status numbers, the last one repeating).
+inline std::string OverProbe(const std::string& type, const std::string& params, const std::string& results) {
+    return "{\"branchType\": \"" + type + "\", \"" + type + "\": {" + params + (params.empty() ? "" : ", ") +
+           "\"branchType\": \"Probe\", \"Probe\": {\"results\": [" + results + "]}}}";
+}
+
+// How often `part` stands in `text` (lines of a captured log).
+inline size_t Occurrences(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
 // The player's own tree here: a decorator without a child, which does nothing.
 inline constexpr const char* kIdlePlayerTree = R"({"branchType": "Succeeder"})";
 
@@ -90,7 +106,8 @@ inline constexpr const char* kIdlePlayerTree = R"({"branchType": "Succeeder"})";
 // 64 x 128, a Sprite, an Animation, an Animator with the cycles above on the sheets "Powerless", "Fire",
 // "Lightning" and "Earth" (playing "Idle_Side" on "Powerless"), a light per element, health 200 of 200,
 // stagger 0 of 100, a shield of 100 of 100, a TextManager, its BehaviourBoss read from `tuning` (the
-// action and spell bins) and a BehaviourTree read from `tree`, a tree file's text.
+// action and spell bins) and a BehaviourTree read from `tree`, a tree file's text. Trees may use the
+// test node "Probe" (bttest::Probe: plays back its "results", counts its ticks) as a child to watch.
 //
 // A frame is the engine's frame for the layer: the input snapshot, the clock (1/60 s), the control set,
 // then the store's whole update (every component manager in priority order: the trees, the boss's own
@@ -108,6 +125,8 @@ public:
         : AttackWorld(kIdlePlayerTree, objects) {
         Random::Seed(1);
         Scripted().clear();
+        branches.Register("Probe", [] { return static_cast<Branch*>(new bttest::Probe()); });
+        bttest::Log().clear();
         lights.Init();
         QWEngine::Instance().Add(&lights, QWTileLightManager::Name());
         dir.Write("Data/Animations/Spell.json", bosstest::kSpellCycles);
@@ -210,6 +229,8 @@ public:
     N* RootAs() {
         return dynamic_cast<N*>(BossTree().GetRoot());
     }
+    // The child of a decorator root as a Probe (null when it is none).
+    bttest::Probe* ChildProbe() { return dynamic_cast<bttest::Probe*>(BossRoot().GetChild()); }
     // Takes a component off the boss (a test of a missing one).
     template <class T>
     void RemoveFromBoss() {
