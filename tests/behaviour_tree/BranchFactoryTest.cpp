@@ -29,12 +29,23 @@ const std::vector<std::string> kShipped = {"SelectorBranch",
                                            "Action_Player_EarthAirAttack",
                                            "Action_Player_Pickup",
                                            "Action_Player_LightningAttack",
+                                           "BossAction_SetMoveDirection",
+                                           "BossTimer_ActionTimer",
+                                           "Check_Boss_Action",
+                                           "BossAction_SetNextAction",
+                                           "Check_Boss_Spell",
+                                           "BossAction_UpdateSpellCooldown",
+                                           "BossAction_SetNextSpell",
+                                           "Check_Boss_CanMelee",
+                                           "BossTimer_ActionDelay",
+                                           "BossTimer_ActionDelay_Succeder",
                                            "Action_Wait",
                                            "Action_Player_FlareAttack",
                                            "Action_Player_TurnOffRF",
                                            "Action_RunToDoor",
                                            "Action_TakeOver",
-                                           "Decorator_DelayTimer"};
+                                           "Decorator_DelayTimer",
+                                           "Check_Boss_HealthRange"};
 
 } // namespace
 
