@@ -7,6 +7,10 @@
 #include "behaviour_tree/SelectorBranch.h"
 #include "behaviour_tree/SequenceBranch.h"
 #include "behaviour_tree/Succeeder.h"
+#include "behaviour_tree/boss/BossAction_SpawnEarthSpikes.h"
+#include "behaviour_tree/boss/BossAction_SpawnFireVolleys.h"
+#include "behaviour_tree/boss/BossAction_SpawnLightningTraps.h"
+#include "behaviour_tree/boss/BossAction_SpawnVoidBlast.h"
 #include "behaviour_tree/player/Action_Player_Climb.h"
 #include "behaviour_tree/player/Action_Player_Dash.h"
 #include "behaviour_tree/player/Action_Player_Dodge.h"
@@ -51,6 +55,10 @@ void QWBranchFactory::Init() {
     Add<Action_Player_Pickup>("Action_Player_Pickup");
     Add<Action_Player_WispAttack>("Action_Player_WispAttack");
     Add<Action_Player_LightningAttack>("Action_Player_LightningAttack");
+    Add<BossAction_SpawnFireVolleys>("BossAction_SpawnFireVolleys");
+    Add<BossAction_SpawnLightningTraps>("BossAction_SpawnLightningTraps");
+    Add<BossAction_SpawnEarthSpikes>("BossAction_SpawnEarthSpikes");
+    Add<BossAction_SpawnVoidBlast>("BossAction_SpawnVoidBlast");
     Add<Action_Player_FlareAttack>("Action_Player_FlareAttack");
     Add<Action_Player_TurnOffRF>("Action_Player_TurnOffRF");
     Add<Decorator_DelayTimer>("Decorator_DelayTimer");
