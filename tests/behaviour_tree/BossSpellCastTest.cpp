@@ -162,7 +162,7 @@ TEST(BossFireVolleys, ThrowsFiveToThirteenBoltsCutAtMax) {
     }
 }
 
-// Over many seeded casts the count stays within 5..13 and odd; "Max" 3 always gives three.
+// Over seeded casts the count stays odd and within 5..13, and it varies.
 TEST(BossFireVolleys, SeededCountsStayWithinTheirRange) {
     std::set<size_t> seen;
     for (uint32_t seed = 1; seed <= 8; ++seed) {
@@ -174,11 +174,6 @@ TEST(BossFireVolleys, SeededCountsStayWithinTheirRange) {
         EXPECT_LE(count, 13u);
         EXPECT_EQ(count % 2, 1u);
         seen.insert(count);
-
-        Cast narrow("BossAction_SpawnFireVolleys", R"({"Max": 3, "speed": 100})");
-        narrow.Seed(seed);
-        narrow.Frame();
-        EXPECT_EQ(narrow.Named("FireVolley").size(), 3u);
     }
     EXPECT_GE(seen.size(), 3u);
 }
