@@ -24,6 +24,9 @@
 #include "behaviour_tree/player/Action_Player_WispAttack.h"
 #include "behaviour_tree/player/Action_Toggle_Elements.h"
 #include "behaviour_tree/player/Check_Player_Elements.h"
+#include "behaviour_tree/sequence/Action_RunToDoor.h"
+#include "behaviour_tree/sequence/Action_TakeOver.h"
+#include "behaviour_tree/sequence/Action_Wait.h"
 #include "core/QWEngine.h"
 #include "game/boss/BehaviourBoss.h"
 
@@ -51,8 +54,11 @@ void QWBranchFactory::Init() {
     Add<Action_Player_Pickup>("Action_Player_Pickup");
     Add<Action_Player_WispAttack>("Action_Player_WispAttack");
     Add<Action_Player_LightningAttack>("Action_Player_LightningAttack");
+    Add<Action_Wait>("Action_Wait");
     Add<Action_Player_FlareAttack>("Action_Player_FlareAttack");
     Add<Action_Player_TurnOffRF>("Action_Player_TurnOffRF");
+    Add<Action_RunToDoor>("Action_RunToDoor");
+    Add<Action_TakeOver>("Action_TakeOver");
     Add<Decorator_DelayTimer>("Decorator_DelayTimer");
     // The player's shots aim at a boss where a layer has no enemies.
     PlayerAttack::SetBossManager([](ECS& ecs) -> IComponentManager* { return ecs.FindComponentManager<BehaviourBoss>(); });

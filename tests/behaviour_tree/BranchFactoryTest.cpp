@@ -29,8 +29,11 @@ const std::vector<std::string> kShipped = {"SelectorBranch",
                                            "Action_Player_EarthAirAttack",
                                            "Action_Player_Pickup",
                                            "Action_Player_LightningAttack",
+                                           "Action_Wait",
                                            "Action_Player_FlareAttack",
                                            "Action_Player_TurnOffRF",
+                                           "Action_RunToDoor",
+                                           "Action_TakeOver",
                                            "Decorator_DelayTimer"};
 
 } // namespace
