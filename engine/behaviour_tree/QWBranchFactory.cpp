@@ -7,6 +7,13 @@
 #include "behaviour_tree/SelectorBranch.h"
 #include "behaviour_tree/SequenceBranch.h"
 #include "behaviour_tree/Succeeder.h"
+#include "behaviour_tree/boss/BossAction_Defeated.h"
+#include "behaviour_tree/boss/BossAction_Hovering.h"
+#include "behaviour_tree/boss/BossAction_Idle.h"
+#include "behaviour_tree/boss/BossAction_Introduction.h"
+#include "behaviour_tree/boss/BossAction_PityPlayerOnDefeat.h"
+#include "behaviour_tree/boss/BossAction_SetBossDowned.h"
+#include "behaviour_tree/boss/BossIsTransforming.h"
 #include "behaviour_tree/player/Action_Player_Climb.h"
 #include "behaviour_tree/player/Action_Player_Dash.h"
 #include "behaviour_tree/player/Action_Player_Dodge.h"
@@ -54,12 +61,19 @@ void QWBranchFactory::Init() {
     Add<Action_Player_Pickup>("Action_Player_Pickup");
     Add<Action_Player_WispAttack>("Action_Player_WispAttack");
     Add<Action_Player_LightningAttack>("Action_Player_LightningAttack");
+    Add<BossAction_Hovering>("BossAction_Hovering");
+    Add<BossAction_Idle>("BossAction_Idle");
+    Add<BossAction_Introduction>("BossAction_Introduction");
+    Add<BossAction_Defeated>("BossAction_Defeated");
+    Add<BossAction_PityPlayerOnDefeat>("BossAction_PityPlayerOnDefeat");
+    Add<BossAction_SetBossDowned>("BossAction_SetBossDowned");
     Add<Action_Wait>("Action_Wait");
     Add<Action_Player_FlareAttack>("Action_Player_FlareAttack");
     Add<Action_Player_TurnOffRF>("Action_Player_TurnOffRF");
     Add<Action_RunToDoor>("Action_RunToDoor");
     Add<Action_TakeOver>("Action_TakeOver");
     Add<Decorator_DelayTimer>("Decorator_DelayTimer");
+    Add<BossIsTransforming>("BossIsTransforming");
     // The player's shots aim at a boss where a layer has no enemies.
     PlayerAttack::SetBossManager([](ECS& ecs) -> IComponentManager* { return ecs.FindComponentManager<BehaviourBoss>(); });
 }

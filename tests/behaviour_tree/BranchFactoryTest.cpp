@@ -29,12 +29,19 @@ const std::vector<std::string> kShipped = {"SelectorBranch",
                                            "Action_Player_EarthAirAttack",
                                            "Action_Player_Pickup",
                                            "Action_Player_LightningAttack",
+                                           "BossAction_Hovering",
+                                           "BossAction_Idle",
+                                           "BossAction_Introduction",
+                                           "BossAction_Defeated",
+                                           "BossAction_PityPlayerOnDefeat",
+                                           "BossAction_SetBossDowned",
                                            "Action_Wait",
                                            "Action_Player_FlareAttack",
                                            "Action_Player_TurnOffRF",
                                            "Action_RunToDoor",
                                            "Action_TakeOver",
-                                           "Decorator_DelayTimer"};
+                                           "Decorator_DelayTimer",
+                                           "BossIsTransforming"};
 
 } // namespace
 
