@@ -25,7 +25,7 @@ bool Need(const Branch& node, T*& out) {
 
 } // namespace
 
-bool Resolve(const Branch& node, MissingNote& note, unsigned needs, BossParts& parts) {
+bool Resolve(const Branch& node, MissingNote& note, unsigned needs, Parts& parts) {
     const char* missing = nullptr;
     if ((parts.boss = BranchContext::UnitOf<BehaviourBoss>(node)) == nullptr)
         missing = "BehaviourBoss unit";

@@ -14,8 +14,11 @@ class ColliderPlatforming;
 class Physics;
 class Transform;
 
+// The lookups and small steps the boss's action nodes share. Every lookup goes by component type.
+namespace BossActions {
+
 // What a boss action works on during one tick: the boss and the components of its entity.
-struct BossParts {
+struct Parts {
     BehaviourBoss* boss = nullptr;
     Transform* transform = nullptr;
     Physics* body = nullptr;
@@ -24,16 +27,13 @@ struct BossParts {
     ColliderPlatforming* collider = nullptr;
 };
 
-// The lookups and small steps the boss's action nodes share. Every lookup goes by component type.
-namespace BossActions {
-
 // Components an action needs beside the boss, its Transform, Physics and Animator.
 enum Needs : unsigned { kAnimation = 1, kCollider = 2 };
 
 // Fills `parts`; false, with one line from `note` the first time, when the unit is not a boss or a
 // component is missing. Marks the Transform changed: every action that moves the boss rebuilds its
 // matrix.
-bool Resolve(const Branch& node, MissingNote& note, unsigned needs, BossParts& parts);
+bool Resolve(const Branch& node, MissingNote& note, unsigned needs, Parts& parts);
 
 // Plays `cycle` on the Animator's current sheet without restart, unless it already runs there.
 void Keep(Animator& animator, const std::string& cycle);

@@ -37,7 +37,7 @@ void BossAction_Hovering::Read(rapidjson::Value& value) {
 }
 
 BranchStatus BossAction_Hovering::Tick() {
-    BossParts parts;
+    BossActions::Parts parts;
     if (!BossActions::Resolve(*this, mMissing, BossActions::kCollider, parts))
         return mStatus = BranchStatus::Success;
     if (TouchesGround(*parts.collider))

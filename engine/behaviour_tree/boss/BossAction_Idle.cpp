@@ -10,7 +10,7 @@ constexpr float kDamping = 15.0f;
 } // namespace
 
 BranchStatus BossAction_Idle::Tick() {
-    BossParts parts;
+    BossActions::Parts parts;
     if (!BossActions::Resolve(*this, mMissing, 0, parts))
         return mStatus = BranchStatus::Success;
     parts.boss->LocatePlayer();

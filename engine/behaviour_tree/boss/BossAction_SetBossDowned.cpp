@@ -33,7 +33,7 @@ void BossAction_SetBossDowned::GetUp(Physics& body) {
 }
 
 BranchStatus BossAction_SetBossDowned::Tick() {
-    BossParts parts;
+    BossActions::Parts parts;
     ShieldPool* shield = BranchContext::ComponentOf<ShieldPool>(*this);
     HealthPool* health = BranchContext::ComponentOf<HealthPool>(*this);
     if (!BossActions::Resolve(*this, mMissing, BossActions::kAnimation, parts))
