@@ -1,6 +1,7 @@
 #include "editor/ParticleEditorPannel.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <imgui_stdlib.h>
 
 #include <algorithm>
@@ -268,6 +269,10 @@ void ParticleEditorPannel::DrawMainWindow() {
                  ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoBringToFrontOnFocus;
     }
     ImGui::Begin(kWindow, Fullscreen ? nullptr : &mWindowOpen, flags);
+    // A window that never comes to the front starts behind all others, the host window too: it is
+    // put in front as it appears, and the panes, which appear after it, in front of it.
+    if (ImGui::IsWindowAppearing())
+        ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
     DrawMenuBar();
     ImGui::End();
 }
