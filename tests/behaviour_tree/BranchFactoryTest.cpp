@@ -8,7 +8,7 @@
 
 namespace {
 
-// The node types that exist so far, in their fixed place in the registration order.
+// The node types, in their fixed place in the registration order.
 const std::vector<std::string> kShipped = {"SelectorBranch",
                                            "SequenceBranch",
                                            "Succeeder",

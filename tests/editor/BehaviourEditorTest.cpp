@@ -150,7 +150,7 @@ protected:
     qwtest::ScopedCwd cwd{dir.Path()};
     ECS ecs;
     unsigned entity = 0;
-    qwtest::HeadlessImGui imgui{ImVec2(1600.0f, 900.0f)};
+    qwtest::HeadlessImGui imgui{ImVec2(1600.0f, 2400.0f)}; // tall enough for the whole node menu
     BehaviourEditorPannel graph{&QWEngine::Instance()};
 };
 
