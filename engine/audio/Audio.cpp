@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <vector>
 
 #include "audio/QWSound.h"
 #include "core/JsonHelper.h"
@@ -76,7 +77,13 @@ void Audio::Write(rapidjson::PrettyWriter<rapidjson::StringBuffer>& writer) {
     if (!mTriggers.empty()) {
         writer.Key("AnimationAudioEvents");
         writer.StartArray();
-        for (const auto& [animation, event] : mTriggers) {
+        // By animation name: the table's order depends on how it was filled, a file's must not.
+        std::vector<const std::pair<const std::string, std::string>*> sorted;
+        for (const auto& trigger : mTriggers)
+            sorted.push_back(&trigger);
+        std::sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) { return a->first < b->first; });
+        for (const auto* trigger : sorted) {
+            const auto& [animation, event] = *trigger;
             writer.StartObject();
             writer.Key("Animation");
             writer.String(animation.c_str());

@@ -86,7 +86,7 @@ bool ECS::SerialMapCollision() {
     return value != nullptr && *value != '\0' && std::string_view(value) != "0";
 }
 
-void ECS::Read(Entity* entity, rapidjson::Value& components) {
+void ECS::Read(Entity* entity, rapidjson::Value& components, std::string_view source) {
     if (entity == nullptr || entity->Parent() == nullptr || !components.IsArray() || components.Empty())
         return;
     QWComponentFactory* factory = Factory();
@@ -100,8 +100,10 @@ void ECS::Read(Entity* entity, rapidjson::Value& components) {
         }
         const std::string type = JsonHelper::GetString(element, "type");
         if (!factory->Has(type)) {
-            std::cout << "Skipped a component of unknown type \"" << type << "\" on entity " << entity->ID() << ", "
-                      << entity->Name() << std::endl;
+            std::cout << "Skipped a component of unknown type \"" << type << "\"";
+            if (!source.empty())
+                std::cout << " in " << source;
+            std::cout << " on entity " << entity->ID() << ", " << entity->Name() << std::endl;
             continue;
         }
         Component& component = factory->Create(type, *entity);

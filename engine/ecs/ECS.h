@@ -27,7 +27,9 @@ public:
     ECS(const ECS&) = delete;
     ECS& operator=(const ECS&) = delete;
 
-    void Read(Entity* entity, rapidjson::Value& components);
+    // Adds and reads the components of a JSON array; an element without a known "type" is skipped with
+    // one line, which names `source` (the file the array came from) when there is one.
+    void Read(Entity* entity, rapidjson::Value& components, std::string_view source = {});
     void CloneEntity(unsigned id, std::string_view name, ECS& source, unsigned sourceId);
 
     std::vector<Component*> GetAnEntitiesComponents(unsigned id);

@@ -45,7 +45,7 @@ unsigned Entity::LoadArchetype(ECSArchetype& archetypes, const std::string& arch
         const std::string& name;
         ~LoadingMark() { loading.erase(name); }
     } mark{archetypes.Loading(), *archetypes.Loading().insert(archetype).first};
-    archetypes.Read(&templateEntity, doc["components"]);
+    archetypes.Read(&templateEntity, doc["components"], path);
     std::lock_guard<std::recursive_mutex> hold(ProcessLock::Mutex());
     archetypes.RegisterArchetype(templateId, archetype, archetypes.EManager().Components(templateId));
     return archetypes.TemplateId(archetype);

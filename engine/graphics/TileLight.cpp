@@ -1,5 +1,8 @@
 #include "graphics/TileLight.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "core/JsonHelper.h"
 #include "core/SaveFile.h"
 #include "core/QWEngine.h"
@@ -94,7 +97,13 @@ void TileLight::Write(rapidjson::PrettyWriter<rapidjson::StringBuffer>& writer) 
         writer.String(mEntry.c_str());
         writer.Key("Lights");
         writer.StartArray();
-        for (const auto& [name, entry] : mLights) {
+        // By name: the table's order depends on how it was filled, a file's must not.
+        std::vector<const std::pair<const std::string, LightEntry>*> sorted;
+        for (const auto& light : mLights)
+            sorted.push_back(&light);
+        std::sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) { return a->first < b->first; });
+        for (const auto* light : sorted) {
+            const LightEntry& entry = light->second;
             writer.StartObject();
             WriteEntryKeys(writer, entry.name, entry);
             writer.EndObject();

@@ -24,13 +24,17 @@ public:
         float brightnessSev = 0.0f;
         float breath = 0.0f;
         float rate = 0.0f;
+
+        bool operator==(const LightEntry& other) const = default;
     };
 
     explicit TileLight(unsigned entityId) : Component(entityId) {}
     TileLight(const TileLight& other) : Component(0u) { *this = other; }
     TileLight& operator=(const TileLight& other) = default;
+    // What a file stores: the entry shown first, the form and the table. The id of the record registered
+    // with the tile-light module is the run's own and is left out.
     bool operator==(const TileLight& other) const {
-        return mLightID == other.mLightID && mIsList == other.mIsList;
+        return mIsList == other.mIsList && mEntry == other.mEntry && mLights == other.mLights;
     }
 
     static std::string_view TypeName() { return "TileLight"; }

@@ -35,7 +35,6 @@
 #include "game/enemy/BehaviourEnemy.h"
 #include "game/level/BehaviourCheckpoint.h"
 #include "game/level/BehaviourExitDoor.h"
-#include "game/level/BehaviourShadow.h"
 #include "game/level/BehaviourStub.h"
 #include "game/pickups/BehaviourPickup.h"
 #include "game/player/BehaviourPlayer.h"
@@ -75,12 +74,15 @@
 #include "world/Tilemap.h"
 #include "world/Tileset.h"
 
-// The order follows the table of component types; each component family adds its own rows in place.
+// Every component type in its fixed order. BehaviourStub comes twice: the second registration changes
+// nothing.
 void QWComponentFactory::Init() {
     RegisterComponent<Transform>();
-    RegisterComponent<Script>();
     RegisterComponent<Sprite>();
+    RegisterComponent<BehaviourBackgroundAudio>();
+    RegisterComponent<BehaviourSpeaker>();
     RegisterComponent<Physics>();
+    RegisterComponent<Script>();
     RegisterComponent<Tag>();
     RegisterComponent<Animation>();
     RegisterComponent<Audio>();
@@ -88,70 +90,69 @@ void QWComponentFactory::Init() {
     RegisterComponent<Children>();
     RegisterComponent<CameraHandler>();
     RegisterComponent<Owner>();
+    RegisterComponent<BehaviourCamera>();
+    RegisterComponent<AmmoPool>();
+    RegisterComponent<ShieldPool>();
+    RegisterComponent<HealthPool>();
+    RegisterComponent<Tileset>();
+    RegisterComponent<Tilemap>();
+    RegisterComponent<BehaviourStub>();
     RegisterComponent<BehaviourTree>();
     RegisterComponent<ColliderHurt>();
     RegisterComponent<ColliderEnvironment>();
+    RegisterComponent<BehaviourCursor>();
     RegisterComponent<Animator>();
-    RegisterComponent<CharacterController>();
-    RegisterComponent<ParticleEmitter>();
-    RegisterComponent<LightSource>();
-    RegisterComponent<TileLight>();
-    RegisterComponent<ColliderInteractive>();
-    RegisterComponent<Tileset>();
+    RegisterComponent<BehaviourRadialForce>();
+    RegisterComponent<BehaviourExitDoor>();
+    RegisterComponent<Button>();
+    RegisterComponent<BehaviourSplashScreen>();
     RegisterComponent<Pathfinder>();
     RegisterComponent<Sight>();
-    RegisterComponent<ColliderPlatforming>();
-    RegisterComponent<BehaviourShadow>();
-    RegisterComponent<BehaviourCamera>();
-    RegisterComponent<BehaviourStub>();
-    RegisterComponent<BehaviourCursor>();
+    RegisterComponent<CharacterController>();
     RegisterComponent<BehaviourScreenShake>();
-    RegisterComponent<BehaviourSplashScreen>();
+    RegisterComponent<ParticleEmitter>();
+    RegisterComponent<UIDisplay>();
+    RegisterComponent<LightSource>();
+    RegisterComponent<BehaviourMapModifier>();
+    RegisterComponent<BehaviourRideAlong>();
+    RegisterComponent<BehaviourTutorial>();
     RegisterComponent<BehaviourCredits>();
     RegisterComponent<BehaviourFadeIn>();
     RegisterComponent<BehaviourFadeOut>();
+    RegisterComponent<BehaviourBoss>();
+    RegisterComponent<BehaviourAudioTrigger>();
     RegisterComponent<BehaviourSettingView>();
     RegisterComponent<BehaviourParallax>();
-    RegisterComponent<BehaviourBackdrop>();
-    RegisterComponent<BehaviourBackgroundAudio>();
-    RegisterComponent<BehaviourSpeaker>();
-    RegisterComponent<BehaviourAudioTrigger>();
-    RegisterComponent<Tilemap>();
-    RegisterComponent<BehaviourCheckpoint>();
-    RegisterComponent<BehaviourExitDoor>();
-    RegisterComponent<BehaviourPickup>();
-    RegisterComponent<BehaviourProps>();
-    RegisterComponent<HealthPool>();
-    RegisterComponent<ManaPool>();
-    RegisterComponent<StaggerPool>();
-    RegisterComponent<ShieldPool>();
-    RegisterComponent<AmmoPool>();
     RegisterComponent<BehaviourPlayer>();
-    RegisterComponent<StatBar>();
-    RegisterComponent<TextManager>();
-    RegisterComponent<UIDisplay>();
-    RegisterComponent<Button>();
-    RegisterComponent<BehaviourEnemy>();
-    MeleeFoes::Add(&BehaviourEnemy::FindMeleeFoe);
-    RegisterComponent<BehaviourBoss>();
-    MeleeFoes::Add(&BehaviourBoss::FindMeleeFoe);
-    RegisterComponent<BehaviourEarthSpike>();
-    RegisterComponent<BehaviourLightningTraps>();
-    RegisterComponent<BehaviourFireVolley>();
-    RegisterComponent<BehaviourVoidBlast>();
-    RegisterComponent<BehaviourDarkWisp>();
-    RegisterComponent<BehaviourRadialForce>();
-    RegisterComponent<BehaviourRideAlong>();
-    RegisterComponent<BehaviourAbility>();
+    RegisterComponent<ColliderPlatforming>();
+    RegisterComponent<BehaviourCheckpoint>();
     RegisterComponent<BehaviourFireball>();
     RegisterComponent<BehaviourLightning>();
     RegisterComponent<BehaviourWisp>();
-    RegisterComponent<BehaviourWispVolley>();
+    RegisterComponent<BehaviourPickup>();
+    RegisterComponent<BehaviourEnemy>();
+    RegisterComponent<TextManager>();
+    RegisterComponent<StatBar>();
+    RegisterComponent<TileLight>();
+    RegisterComponent<BehaviourBackdrop>();
+    RegisterComponent<StaggerPool>();
+    RegisterComponent<BehaviourAbility>();
+    RegisterComponent<BehaviourEarthSpike>();
     RegisterComponent<BehaviourArrow>();
-    RegisterComponent<BehaviourMapModifier>();
-    RegisterComponent<BehaviourTutorial>();
+    RegisterComponent<BehaviourFireVolley>();
+    RegisterComponent<BehaviourLightningTraps>();
+    RegisterComponent<BehaviourWispVolley>();
+    RegisterComponent<ManaPool>();
+    RegisterComponent<BehaviourVoidBlast>();
     RegisterComponent<BehaviourTrapBarrier>();
+    RegisterComponent<ColliderInteractive>();
+    RegisterComponent<BehaviourProps>();
+    RegisterComponent<BehaviourStub>();
     RegisterComponent<BehaviourCutsceneMachine>();
+    RegisterComponent<BehaviourDarkWisp>();
+    // The player's melee hits find enemies and the boss through these.
+    MeleeFoes::Add(&BehaviourEnemy::FindMeleeFoe);
+    MeleeFoes::Add(&BehaviourBoss::FindMeleeFoe);
 }
 
 void QWComponentFactory::Update() {}

@@ -44,9 +44,12 @@ public:
 
     template <class T>
     void RegisterComponent() {
+        mRegistrations.emplace_back(T::TypeName());
         AddComponentCreateFunction(T::TypeName(), &CreateComponent<T>);
         AddComponentWriteFunction(T::TypeName(), &WriteComponent<T>);
     }
+    // The names RegisterComponent was called with, in call order, repeats included.
+    const std::vector<std::string>& Registrations() const { return mRegistrations; }
 
     template <class T>
     static Component& CreateComponent(Entity& entity) {
@@ -86,4 +89,5 @@ public:
 private:
     std::unordered_map<std::string, CreateFunction> mCreateFunctions;
     std::unordered_map<std::string, WriteFunction> mWriteFunctions;
+    std::vector<std::string> mRegistrations;
 };

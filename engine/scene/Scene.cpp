@@ -139,7 +139,7 @@ int Scene::SceneDeserialize(const std::string& name, bool temp) {
             for (auto& element : list->GetArray()) {
                 if (!element.IsObject())
                     std::cout << "Layer " << path << ": skipped an entry that is not an object" << std::endl;
-                ReadObject(element, mECS, mArchetypeECS, "None");
+                ReadObject(element, mECS, mArchetypeECS, "None", path);
             }
     }
     // The play copy is used once, whether or not it parsed.
@@ -148,7 +148,8 @@ int Scene::SceneDeserialize(const std::string& name, bool temp) {
     return 1;
 }
 
-unsigned Scene::ReadObject(rapidjson::Value& object, ECS* ecs, ECSArchetype* archetypes, std::string defaultName) {
+unsigned Scene::ReadObject(rapidjson::Value& object, ECS* ecs, ECSArchetype* archetypes, std::string defaultName,
+                          std::string_view source) {
     if (ecs == nullptr)
         return 0;
     std::string name = JsonHelper::IsString(object, "name") ? JsonHelper::GetString(object, "name") : defaultName;
@@ -171,7 +172,7 @@ unsigned Scene::ReadObject(rapidjson::Value& object, ECS* ecs, ECSArchetype* arc
     if (object.IsObject()) {
         auto components = object.FindMember("components");
         if (components != object.MemberEnd())
-            ecs->Read(&entity, components->value);
+            ecs->Read(&entity, components->value, source);
     }
     return id;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <rapidjson/document.h>
@@ -31,7 +32,9 @@ public:
     int SceneDeserialize(const std::string& name, bool temp);
 
     // Builds one entity of `ecs` from an entity object ("name", "archetype", "components"); returns its id.
-    static unsigned ReadObject(rapidjson::Value& object, ECS* ecs, ECSArchetype* archetypes, std::string defaultName);
+    // `source` names the file it came from in the lines about what was skipped.
+    static unsigned ReadObject(rapidjson::Value& object, ECS* ecs, ECSArchetype* archetypes, std::string defaultName,
+                               std::string_view source = {});
     // Writes the entity's components of the given types, each left out where it equals the archetype's.
     // Opens and closes no array of its own.
     static void WriteComponents(Writer* writer, PrettyWriter& json, unsigned entity,

@@ -52,6 +52,9 @@ public:
     void Init() override;
     // Queues one rectangle per bar whose pool the entity has.
     void Draw() const override;
+    // Take part in the update and shut-down passes with nothing to do there.
+    void Update(float) override {}
+    void Shutdown() override {}
 
     // The first bar showing that pool, or null; callers change it in place.
     StatViewBar* GetStatbarData(std::string_view statPoolName);

@@ -40,6 +40,9 @@ public:
     void Init() override;
     // Queues one quad per drawable character; nothing without the entity's Sprite and Transform.
     void Draw() const override;
+    // Take part in the update and shut-down passes with nothing to do there.
+    void Update(float) override {}
+    void Shutdown() override {}
 
     // Text origin relative to the entity's translation.
     const glm::vec2& Offset() const { return mOffset; }

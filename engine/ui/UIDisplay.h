@@ -40,6 +40,8 @@ public:
     void Init() override;
     // Pins the entity to the camera, then runs the update function. The frame time is not used.
     void Update(float dt) override;
+    // Takes part in the shut-down pass with nothing to release.
+    void Shutdown() override {}
 
     void SetOffsetPositionInUI(glm::vec3& point, vector2D& size);
     const vector2D& OriginalScale() const { return mOriginalScale; }

@@ -21,7 +21,10 @@ public:
     Component* Clone() const { return new CharacterController(*this); }
 
     void Read(rapidjson::Value& object) override;
+    // Takes part in the init and shut-down passes with nothing to do there.
+    void Init() override {}
     void Update(float dt) override;
+    void Shutdown() override {}
     void Write(rapidjson::PrettyWriter<rapidjson::StringBuffer>& writer) const;
 
     ModableStat<float>& SpeedMultiplier() { return mSpeedMultiplier; }

@@ -25,6 +25,8 @@ public:
     // The component keeps nothing in files.
     void Read(rapidjson::Value&) override {}
     void Write(rapidjson::PrettyWriter<rapidjson::StringBuffer>&) const {}
+    // Takes part in the init pass with nothing to prepare.
+    void Init() override {}
     void Update(float dt) override;
     void Draw() const override;
 

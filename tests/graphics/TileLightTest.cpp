@@ -321,12 +321,18 @@ TEST_F(TileLights, WithoutTheModuleNothingIsRegistered) {
     EXPECT_EQ(manager.GetCount(), 0);
 }
 
-TEST_F(TileLights, CopiesCompareByIdAndForm) {
+// Equal means what a file stores is equal: the record id of a shining light is the run's own.
+TEST_F(TileLights, CopiesCompareByWhatAFileStores) {
     TileLight& light = ReadLight(kList);
     TileLight copy(light);
     EXPECT_TRUE(copy == light);
     EXPECT_EQ(copy.ID(), light.ID());
     light.Init();
+    ASSERT_EQ(light.LightID(), 0);
+    EXPECT_TRUE(copy == light);
+    rapidjson::Document other;
+    other.Parse(R"({"Entry": "Ice"})");
+    copy.Read(other);
     EXPECT_FALSE(copy == light);
 }
 

@@ -376,12 +376,32 @@ TEST_F(Layers, SkippedEntriesAndComponentsAreReported) {
     const std::string out = ::testing::internal::GetCapturedStdout();
     for (const char* line : {"Layer ./Data/Scenes/Layers/Level.qws: skipped an entry that is not an object\n",
                              "Entity \"Odd\": \"archetype\" is not a string; ignored\n",
-                             "Skipped a component of unknown type \"Boulder\" on entity 3, Rock\n",
+                             "Skipped a component of unknown type \"Boulder\" in ./Data/Scenes/Layers/Level.qws on entity 3, Rock\n",
                              "Skipped a component without a string \"type\" on entity 3, Rock\n"})
         EXPECT_NE(out.find(line), std::string::npos) << line << " in:\n" << out;
     // The good parts load.
     EXPECT_EQ(layer.GetECS()->GetComponent<Lossy>(Named(layer, "Rock")).a, 3);
     EXPECT_TRUE(layer.GetECS()->HasComponent<Lossy>(Named(layer, "Odd")));
+}
+
+// An unknown component type names the file it came from, a layer's or an archetype's; the rest of
+// the file loads.
+TEST_F(Layers, UnknownComponentTypesNameTheirFile) {
+    world.Object("Rubble", R"({"components": [{"type": "Pebble"}, {"type": "Lossy", "a": 2}]})");
+    world.Layer("Level", R"({"list": [{"name": "Heap", "archetype": "Rubble", "components": [{"type": "Gravel"}]},
+                                      {"name": "Rock", "components": [{"type": "Lossy", "a": 5}]}]})");
+    Scene layer;
+    ::testing::internal::CaptureStdout();
+    layer.SceneDeserialize("Level", false);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    for (const char* line : {"Skipped a component of unknown type \"Pebble\" in ./Data/Objects/Rubble.json on entity ",
+                             "Skipped a component of unknown type \"Gravel\" in ./Data/Scenes/Layers/Level.qws on entity "}) {
+        const size_t at = out.find(line);
+        EXPECT_NE(at, std::string::npos) << line << " in:\n" << out;
+        EXPECT_EQ(out.find(line, at + 1), std::string::npos) << "once: " << line;
+    }
+    EXPECT_EQ(layer.GetECS()->GetComponent<Lossy>(Named(layer, "Heap")).a, 2);
+    EXPECT_EQ(layer.GetECS()->GetComponent<Lossy>(Named(layer, "Rock")).a, 5);
 }
 
 TEST_F(Layers, MissingOrUnparsableLayerFilesSaySo) {
