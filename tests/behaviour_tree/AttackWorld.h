@@ -71,13 +71,17 @@ inline std::string WrappedLeaf(const std::string& type, const std::string& param
 // hurt box of 40 x 90.
 class AttackWorld : public PlayerTreeFixture {
 public:
-    // `objects` replaces archetypes of the list above (name to components array) or adds others.
-    explicit AttackWorld(const std::string& tree, const std::map<std::string, std::string>& objects = {})
+    // `objects` replaces archetypes of the list above (name to components array) or adds others;
+    // `files` (path to text) are written before the archetypes load (the animations they name).
+    explicit AttackWorld(const std::string& tree, const std::map<std::string, std::string>& objects = {},
+                         const std::map<std::string, std::string>& files = {})
         : PlayerTreeFixture(tree) {
         for (const auto& object : kAttackObjects)
             WriteObject(object[0], object[1]);
         for (const auto& [name, components] : objects)
             WriteObject(name, components);
+        for (const auto& [path, text] : files)
+            dir.Write(path, text);
         dir.Write("Data/Animations/Beam.json", kBeamCycles);
         qwtest::AddFromJson<ColliderHurt>(ecs, player, "{}", "Player").SetCollisionscale(vector2D(40.0f, 90.0f));
         components.Init();

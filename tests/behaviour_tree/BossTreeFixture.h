@@ -122,19 +122,13 @@ public:
     // `objects` adds archetypes (name to components array) for the nodes that spawn them.
     explicit BossTreeFixture(const std::string& tree, const std::string& tuning = kTuning,
                              const std::map<std::string, std::string>& objects = {})
-        : AttackWorld(kIdlePlayerTree, objects) {
+        : AttackWorld(kIdlePlayerTree, objects, ContentFiles()) {
         Random::Seed(1);
         Scripted().clear();
         branches.Register("Probe", [] { return static_cast<Branch*>(new bttest::Probe()); });
         bttest::Log().clear();
         lights.Init();
         QWEngine::Instance().Add(&lights, QWTileLightManager::Name());
-        dir.Write("Data/Animations/Spell.json", bosstest::kSpellCycles);
-        std::string files;
-        for (const char* sheet : {"Powerless", "Fire", "Lightning", "Earth"}) {
-            dir.Write(std::string("Data/Animations/BossTree_") + sheet + ".json", BossAnimationFile(sheet));
-            files += (files.empty() ? "\"BossTree_" : ", \"BossTree_") + std::string(sheet) + "\"";
-        }
         dir.Write("Data/BehaviouTrees/BossTest.json", tree);
 
         boss = ecs.EManager().Create();
@@ -152,7 +146,8 @@ public:
         AddToBoss<ColliderPlatforming>().SetCollisionscale(vector2D(64.0f, 128.0f));
         AddToBoss<Sprite>();
         AddToBoss<Animation>();
-        AddToBoss<Animator>("{\"filename\": [" + files + "]}");
+        AddToBoss<Animator>(R"({"filename": ["BossTree_Powerless", "BossTree_Fire", "BossTree_Lightning",
+            "BossTree_Earth"]})");
         AddToBoss<TileLight>(R"({"Entry": "Powerless", "Lights": [{"Name": "Powerless", "Luminosity": 0.1},
             {"Name": "Fire", "Luminosity": 0.5}, {"Name": "Lightning", "Luminosity": 0.6},
             {"Name": "Earth", "Luminosity": 0.7}]})");
@@ -263,6 +258,14 @@ public:
     unsigned boss = 0;
 
 private:
+    // The animation files, written before the archetypes load: the boss's sheets and the spells'
+    // cycles ("Spell").
+    static std::map<std::string, std::string> ContentFiles() {
+        std::map<std::string, std::string> files = {{"Data/Animations/Spell.json", bosstest::kSpellCycles}};
+        for (const char* sheet : {"Powerless", "Fire", "Lightning", "Earth"})
+            files[std::string("Data/Animations/BossTree_") + sheet + ".json"] = BossAnimationFile(sheet);
+        return files;
+    }
     template <class T>
     T& AddToBoss(const std::string& json = "{}") {
         return qwtest::AddFromJson<T>(ecs, boss, json, "Boss");

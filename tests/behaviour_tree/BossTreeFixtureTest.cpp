@@ -57,3 +57,15 @@ TEST(BossTreeFixture, DrawsAreScriptedOrSeeded) {
     QWSound::PostEvent("PLAY_TEST_EVENT", 1);
     EXPECT_EQ(f.PostedNames(), std::vector<std::string>{"PLAY_TEST_EVENT"});
 }
+
+// An archetype the test adds finds the spells' cycles when the boss's nodes build it.
+TEST(BossTreeFixture, AddedArchetypesHaveTheSpellCycles) {
+    BossTreeFixture f(kIdlePlayerTree, BossTreeFixture::kTuning,
+                      {{"TestSpell", R"([{"type": "Transform"}, {"type": "Sprite"}, {"type": "Animation"},
+                                         {"type": "Animator", "filename": ["Spell"]}])"}});
+    const Entity spell = QWEntityFactory::Build(&f.ecs, "TestSpell");
+    ASSERT_NE(spell.ID(), 0u);
+    Animator& animator = f.ecs.GetComponent<Animator>(spell.ID());
+    EXPECT_NE(animator.FindAnimationCycle("Windup", "Spell"), nullptr);
+    EXPECT_TRUE(animator.Play("Idle", true, "Spell"));
+}
