@@ -370,12 +370,7 @@ void ECS::Update() {
         action();
     }
 
-    // Deferred destruction, in ascending id order.
-    mDoomed.clear();
-    mEntities.CollectDestroyed(mDoomed);
-    for (unsigned id : mDoomed)
-        if (mEntities.EntityExists(id) && mEntities.IsDestroyed(id))
-            DestroyEntity(id);
+    DestroyMarked();
 
     // Stable insertion sort by priority: the list is nearly always sorted already.
     for (size_t i = 1; i < mManagers.size(); ++i) {
@@ -414,7 +409,19 @@ void ECS::Init() {
     }
 }
 
+void ECS::DestroyMarked() {
+    // In ascending id order.
+    mDoomed.clear();
+    mEntities.CollectDestroyed(mDoomed);
+    for (unsigned id : mDoomed)
+        if (mEntities.EntityExists(id) && mEntities.IsDestroyed(id))
+            DestroyEntity(id);
+}
+
 void ECS::Shutdown() {
+    // A marked entity is skipped by the passes below: it goes now, shut down on its way out, so that
+    // nothing it subscribed outlives the store.
+    DestroyMarked();
     for (size_t i = 0; i < mManagers.size(); ++i) {
         IComponentManager* manager = mManagers[i].get();
         if (manager != nullptr && manager->Shutdowns())

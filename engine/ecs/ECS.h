@@ -59,6 +59,8 @@ public:
     void CheckCollisions();
     void Draw();
     void Init();
+    // Entities marked for destruction are destroyed first (they take part in no pass); every other
+    // component is shut down and stays.
     void Shutdown();
 
     bool EntityIsDestroyed(unsigned id) const { return mEntities.IsDestroyed(id); }
@@ -148,6 +150,9 @@ private:
     void RemoveEveryComponent(unsigned id);
     void AddManager(std::unique_ptr<IComponentManager> manager, size_t typeIndex);
     struct TypeList;
+
+    // Destroys every entity marked for destruction.
+    void DestroyMarked();
 
     ThreadPool mPool;
     uint64_t mSerial = 0;

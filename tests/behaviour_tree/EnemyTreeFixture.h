@@ -242,8 +242,11 @@ public:
         TextManager* text = Find<TextManager>(id == 0 ? enemy() : id);
         return text != nullptr ? std::string(text->Text()) : std::string();
     }
-    // Living entities named `name`.
+    // Still in the store (an entity marked for destruction is, until the next frame destroys it).
+    bool Exists(unsigned id) { return ecs->EManager().EntityExists(id); }
+    // In the store and not marked for destruction.
     bool Alive(unsigned id) { return id != 0 && !ecs->EntityIsDestroyed(id) && Find<Transform>(id) != nullptr; }
+    // Entities named `name` not marked for destruction.
     size_t Count(const std::string& name) {
         size_t count = 0;
         for (const auto& [id, entityName] : ecs->EManager().EntityList())

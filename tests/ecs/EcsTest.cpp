@@ -236,6 +236,20 @@ TEST_F(Store, InitAndShutdownPassesRemoveNothing) {
     EXPECT_TRUE(ecs.HasComponent<Updater>(id) && ecs.HasComponent<Plain>(id));
 }
 
+// An entity marked for destruction takes part in no pass, so the store's end destroys it first: its
+// components are shut down too (whatever they subscribed goes with them).
+TEST_F(Store, ShutdownDestroysAMarkedEntityWithItsComponentsShutDown) {
+    const unsigned marked = Spawn({"Updater"});
+    const unsigned kept = Spawn({"Updater"});
+    ecs.Init();
+    Log().clear();
+    ecs.SetToDestroyEntity(marked, true);
+    ecs.Shutdown();
+    EXPECT_EQ(Log(), (std::vector<std::string>{"Updater.shutdown:1", "Updater.shutdown:2"}));
+    EXPECT_FALSE(ecs.EManager().EntityExists(marked));
+    EXPECT_TRUE(ecs.HasComponent<Updater>(kept));
+}
+
 TEST_F(Store, RemoveEntityFromManagerLeavesNothingForTheNextOwnerOfTheId) {
     const unsigned id = Spawn({"Plain"});
     ecs.GetComponent<Plain>(id).value = 5;

@@ -30,13 +30,13 @@ BranchStatus Check_DelayedReaction::Tick() {
         }
         if (TickChild(BranchStatus::Failure) == BranchStatus::Running) {
             EnemyNode::SetMarker(*this, "!");
-            animator->Play("Stopping", false);
+            EnemyNode::KeepPlaying(*animator, "Stopping");
             return mStatus = BranchStatus::Running;
         }
     }
     mReacting = true;
     EnemyNode::StopHorizontally(*this);
-    animator->Play("Idle", false);
+    EnemyNode::KeepPlaying(*animator, "Idle");
     if (mTimer > 0.0f) {
         mTimer -= Time::DeltaTime();
         return mStatus = BranchStatus::Running;

@@ -14,7 +14,7 @@ BranchStatus Check_PlayerDetected::Tick() {
             EnemyNode::StopHorizontally(*this);
             enemy->FacePlayer();
             if (Animator* animator = BranchContext::ComponentOf<Animator>(*this))
-                animator->Play("Idle", false);
+                EnemyNode::KeepPlaying(*animator, "Idle");
             return mStatus = BranchStatus::Success;
         }
     }

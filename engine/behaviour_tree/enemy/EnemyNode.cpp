@@ -8,6 +8,7 @@
 #include "core/JsonHelper.h"
 #include "ecs/Tag.h"
 #include "game/enemy/BehaviourEnemy.h"
+#include "graphics/Animator.h"
 #include "graphics/Sprite.h"
 #include "ui/TextManager.h"
 #include "world/Physics.h"
@@ -77,6 +78,13 @@ void PostOnAudio(const Branch& node, std::string_view event) {
 void PostByName(std::string_view event) {
     if (!event.empty())
         QWSound::PostEvent(event, QWSound::UniversalGOID());
+}
+
+void KeepPlaying(Animator& animator, std::string_view cycle) {
+    const std::string& sheet = animator.SpriteSheet().empty() ? animator.CurrentSheet() : animator.SpriteSheet();
+    if (animator.IsCurrentAnim(cycle) && animator.CurrentSheet() == sheet)
+        return;
+    animator.Play(cycle, false);
 }
 
 } // namespace EnemyNode

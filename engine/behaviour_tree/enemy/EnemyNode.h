@@ -8,6 +8,7 @@
 #include "behaviour_tree/BranchContext.h"
 #include "behaviour_tree/DecoratorBranch.h"
 
+class Animator;
 class BehaviourEnemy;
 
 // What the enemy nodes and the unit-state nodes share: the keys they read, and the small things
@@ -39,6 +40,9 @@ void Tint(const Branch& node, const glm::vec4& colour);
 void PostOnAudio(const Branch& node, std::string_view event);
 // Posts the event on the universal emitter, when it is named.
 void PostByName(std::string_view event);
+// Plays the cycle without restart, unless it already runs on the sheet the request would pick: the
+// same result without the Animator's per-request copy of the cycle, for nodes that ask every tick.
+void KeepPlaying(Animator& animator, std::string_view cycle);
 
 } // namespace EnemyNode
 

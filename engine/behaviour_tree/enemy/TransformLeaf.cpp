@@ -30,8 +30,12 @@ Branch* TransformLeaf::Clone() {
 }
 
 void TransformLeaf::PlayTimed(Animator& animator, const char* cycle, const char* sheet) const {
-    PlayerAttack::SpreadCycle(animator, cycle, sheet, mTransformTimer);
-    animator.Play(cycle, true, sheet);
+    // The sheet Play picks for an empty name: the element's sheet before the one now showing.
+    const std::string target = *sheet != '\0'                    ? std::string(sheet)
+                               : !animator.SpriteSheet().empty() ? animator.SpriteSheet()
+                                                                 : animator.CurrentSheet();
+    PlayerAttack::SpreadCycle(animator, cycle, target.c_str(), mTransformTimer);
+    animator.Play(cycle, true, target);
 }
 
 void TransformLeaf::SpawnEffect(BehaviourEnemy& enemy) {
@@ -46,22 +50,24 @@ void TransformLeaf::SpawnEffect(BehaviourEnemy& enemy) {
     mEffectSerial = ecs->EManager().Serial(mEffect);
     ColliderPlatforming* feet = BranchContext::ComponentOf<ColliderPlatforming>(*this);
     auto* emitters = ecs->FindComponentManager<ParticleEmitter>();
-    ParticleEmitter* emitter = emitters != nullptr ? emitters->Find(mEffect) : nullptr;
-    if (emitter != nullptr && feet != nullptr) {
-        auto* ring = dynamic_cast<TransformMod*>(emitter->GetParticleComponent("TransformMod"));
-        auto* life = dynamic_cast<LifetimeMod*>(emitter->GetParticleComponent("LifetimeMod"));
-        if (ring != nullptr && life != nullptr && emitter->GetParticleComponent("PhysicsMod") != nullptr) {
-            ring->Radius1 = feet->Scale().y;
-            ring->Radius2 = 0.0f;
-            life->MaxLifetime = mTransformTimer;
-            life->MinLifetime = mTransformTimer;
-            emitter->DestroyOnDone();
-        }
-    }
     auto* transforms = ecs->FindComponentManager<Transform>();
+    ParticleEmitter* emitter = emitters != nullptr ? emitters->Find(mEffect) : nullptr;
     Transform* at = transforms != nullptr ? transforms->Find(mEffect) : nullptr;
-    if (at != nullptr && feet != nullptr)
-        at->Translation() = vector2D(feet->Translation().x, feet->Translation().y - feet->Scale().y / 2.0f);
+    auto* ring = emitter != nullptr ? dynamic_cast<TransformMod*>(emitter->GetParticleComponent("TransformMod")) : nullptr;
+    auto* life = emitter != nullptr ? dynamic_cast<LifetimeMod*>(emitter->GetParticleComponent("LifetimeMod")) : nullptr;
+    if (ring == nullptr || life == nullptr || emitter->GetParticleComponent("PhysicsMod") == nullptr || at == nullptr ||
+        feet == nullptr) {
+        mMissing.Report(*this, "transformation effect \"" + archetype +
+                                   "\" with a ParticleEmitter, TransformMod, PhysicsMod and LifetimeMod (or a "
+                                   "ColliderPlatforming to place it at)");
+        return;
+    }
+    ring->Radius1 = feet->Scale().y;
+    ring->Radius2 = 0.0f;
+    life->MaxLifetime = mTransformTimer;
+    life->MinLifetime = mTransformTimer;
+    emitter->DestroyOnDone();
+    at->Translation() = vector2D(feet->Translation().x, feet->Translation().y - feet->Scale().y / 2.0f);
 }
 
 void TransformLeaf::EndEffect() {
