@@ -7,6 +7,14 @@
 #include "behaviour_tree/SelectorBranch.h"
 #include "behaviour_tree/SequenceBranch.h"
 #include "behaviour_tree/Succeeder.h"
+#include "behaviour_tree/enemy/EnemyAction_Attacking.h"
+#include "behaviour_tree/enemy/EnemyAction_AttackingRanged.h"
+#include "behaviour_tree/enemy/EnemyAction_Charging.h"
+#include "behaviour_tree/enemy/EnemyAction_Chasing.h"
+#include "behaviour_tree/enemy/EnemyAction_Investigating.h"
+#include "behaviour_tree/enemy/EnemyAction_Kiting.h"
+#include "behaviour_tree/enemy/EnemyAction_Patrolling.h"
+#include "behaviour_tree/enemy/EnemyAction_Transform.h"
 #include "behaviour_tree/player/Action_Player_Climb.h"
 #include "behaviour_tree/player/Action_Player_Dash.h"
 #include "behaviour_tree/player/Action_Player_Dodge.h"
@@ -46,11 +54,19 @@ void QWBranchFactory::Init() {
     Add<Action_Player_WispAttack>("Action_Player_WispAttack");
     Add<Action_Player_Climb>("Action_Player_Climb");
     Add<Action_Player_EarthAttack>("Action_Player_EarthAttack");
+    Add<EnemyAction_Patrolling>("EnemyAction_Patrolling");
+    Add<EnemyAction_Attacking>("EnemyAction_Attacking");
+    Add<EnemyAction_Chasing>("EnemyAction_Chasing");
+    Add<EnemyAction_Investigating>("EnemyAction_Investigating");
     Add<Leaf_Timer>("Leaf_Timer");
     Add<Action_Player_EarthAirAttack>("Action_Player_EarthAirAttack");
+    Add<EnemyAction_Kiting>("EnemyAction_Kiting");
     Add<Action_Player_Pickup>("Action_Player_Pickup");
+    Add<EnemyAction_AttackingRanged>("EnemyAction_AttackingRanged");
     Add<Action_Player_WispAttack>("Action_Player_WispAttack");
     Add<Action_Player_LightningAttack>("Action_Player_LightningAttack");
+    Add<EnemyAction_Transform>("EnemyAction_Transform");
+    Add<EnemyAction_Charging>("EnemyAction_Charging");
     Add<Action_Player_FlareAttack>("Action_Player_FlareAttack");
     Add<Action_Player_TurnOffRF>("Action_Player_TurnOffRF");
     Add<Decorator_DelayTimer>("Decorator_DelayTimer");
