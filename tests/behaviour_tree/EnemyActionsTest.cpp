@@ -437,19 +437,32 @@ TEST(EnemyKiting, FleesFromThePlayerAndAWallClosesTheSideItTouches) {
     }
 }
 
-TEST(EnemyKiting, InTheAirItFailsAndAtAPlatformEndItClosesOneSideOnce) {
+// The enemy's own update turns its facing with its motion; the kiting enemy still knows where the
+// player is and keeps running away from it.
+TEST(EnemyKiting, AFleeingEnemyKeepsItsWayAwayFromThePlayer) {
+    EnemyTreeFixture f(LeafTree("EnemyAction_Kiting"));
+    f.setup.playerColumn = 2;
+    f.Load();
+    SetGrounded(f, true);
+    const float start = f.At(f.enemy()).x;
+    for (int i = 0; i < 30; ++i) {
+        f.Frame();
+        ASSERT_FLOAT_EQ(Body(f).Velocity().x, kKite) << "frame " << i;
+    }
+    EXPECT_NEAR(f.At(f.enemy()).x, start + 30.0f * kKite / 60.0f, 1.0f);
+    EXPECT_TRUE(f.Enemy().mFleeLeft);
+    EXPECT_TRUE(f.Enemy().mFleeRight);
+}
+
+TEST(EnemyKiting, AtAPlatformEndItClosesOneSideOnceAndInTheAirItFails) {
     EnemyTreeFixture f(LeafTree("EnemyAction_Kiting"));
     // The archer stands on the last ground cell, the player to its left.
     f.setup.enemyColumns = {23};
     f.setup.playerColumn = 18;
     f.Load();
+    // Its feet know their cell before the first tick.
+    f.ecs->FindComponentManager<ColliderPlatforming>()->UpdateAll();
     Face(f, false);
-    SetGrounded(f, false);
-    f.Frame();
-    EXPECT_EQ(f.Root().mStatus, BranchStatus::Failure);
-    EXPECT_FLOAT_EQ(Body(f).Velocity().x, 0.0f);
-    EXPECT_EQ(f.Enemy().mActionState, 3);
-
     SetGrounded(f, true);
     f.Frame();
     EXPECT_EQ(f.Root().mStatus, BranchStatus::Running);
@@ -457,11 +470,17 @@ TEST(EnemyKiting, InTheAirItFailsAndAtAPlatformEndItClosesOneSideOnce) {
     EXPECT_TRUE(f.Enemy().mFleeRight);
     EXPECT_FLOAT_EQ(Body(f).Velocity().x, 0.0f);
     EXPECT_TRUE(static_cast<EnemyAction_Kiting&>(f.Root()).mAtEdge);
+    EXPECT_EQ(f.Enemy().mActionState, 3);
+
     // The end was met once: now it runs, away from the player.
     f.Frame();
     EXPECT_EQ(f.Enemy().mActionState, 4);
     EXPECT_FLOAT_EQ(Body(f).Velocity().x, kKite);
     EXPECT_EQ(f.Root().mStatus, BranchStatus::Running);
+
+    SetGrounded(f, false);
+    f.Frame();
+    EXPECT_EQ(f.Root().mStatus, BranchStatus::Failure);
 }
 
 // ---- search ----
@@ -559,7 +578,7 @@ TEST(EnemyActions, AMissingAnimatorGivesOneLineAndSuccessAndNoPlayerFailsTheAtta
     const Case cases[] = {
         {"EnemyAction_Patrolling", BranchStatus::Success},     {"EnemyAction_Chasing", BranchStatus::Success},
         {"EnemyAction_Attacking", BranchStatus::Failure},      {"EnemyAction_AttackingRanged", BranchStatus::Failure},
-        {"EnemyAction_Charging", BranchStatus::Success},       {"EnemyAction_Kiting", BranchStatus::Running},
+        {"EnemyAction_Charging", BranchStatus::Success},       {"EnemyAction_Kiting", BranchStatus::Success},
         {"EnemyAction_Investigating", BranchStatus::Success},
     };
     for (const Case& c : cases) {

@@ -21,6 +21,13 @@ BranchStatus EnemyAction_Kiting::Tick() {
         return mStatus = BranchStatus::Success;
     BehaviourEnemy& enemy = *parts.enemy;
     parts.transform->Scale();
+    // The player's side comes from the two positions: the enemy's own update turns its facing flag
+    // with its motion, so by the flag a fleeing enemy would see the player behind it every other
+    // frame and turn back.
+    Transform* player = PlayerTransform(*parts.store);
+    if (player == nullptr)
+        return mStatus = BranchStatus::Success;
+    const bool playerRight = player->GetTranslation().x > parts.transform->GetTranslation().x;
 
     const int wall = WallContact(*parts.collider);
     if (wall != 0) {
@@ -35,7 +42,7 @@ BranchStatus EnemyAction_Kiting::Tick() {
     const bool onEdge = enemy.IsEdgeNode(parts.collider->TilePosition());
     if (onEdge && !mAtEdge) {
         const bool attacking = animator.IsCurrentAnim("Attack");
-        if (enemy.mPlayerIsRight) {
+        if (playerRight) {
             if (enemy.mFleeLeft)
                 enemy.mFleeRight = false;
             else if (attacking && enemy.mFleeRight)
@@ -58,7 +65,7 @@ BranchStatus EnemyAction_Kiting::Tick() {
             mAtEdge = false;
         const float speed = kKiteFactor * enemy.mChaseSpeed;
         float& vx = parts.body->Velocity().x;
-        if (enemy.mPlayerIsRight) {
+        if (playerRight) {
             if (enemy.mFleeLeft) {
                 vx = -speed;
                 enemy.mFleeRight = true;
