@@ -7,6 +7,16 @@
 #include "behaviour_tree/SelectorBranch.h"
 #include "behaviour_tree/SequenceBranch.h"
 #include "behaviour_tree/Succeeder.h"
+#include "behaviour_tree/enemy/Check_AreaSecure.h"
+#include "behaviour_tree/enemy/Check_CutsceneActive.h"
+#include "behaviour_tree/enemy/Check_DelayedReaction.h"
+#include "behaviour_tree/enemy/Check_PlayerDetected.h"
+#include "behaviour_tree/enemy/Check_PlayerInAttackRange.h"
+#include "behaviour_tree/enemy/Check_PlayerInChaseRange.h"
+#include "behaviour_tree/enemy/Check_PlayerInLOS.h"
+#include "behaviour_tree/enemy/Check_PlayerIsHidden.h"
+#include "behaviour_tree/enemy/Check_PlayerSpotted.h"
+#include "behaviour_tree/enemy/Check_ShouldTransform.h"
 #include "behaviour_tree/enemy/EnemyAction_Attacking.h"
 #include "behaviour_tree/enemy/EnemyAction_AttackingRanged.h"
 #include "behaviour_tree/enemy/EnemyAction_Charging.h"
@@ -15,6 +25,12 @@
 #include "behaviour_tree/enemy/EnemyAction_Kiting.h"
 #include "behaviour_tree/enemy/EnemyAction_Patrolling.h"
 #include "behaviour_tree/enemy/EnemyAction_Transform.h"
+#include "behaviour_tree/enemy/EnemyIsHit.h"
+#include "behaviour_tree/enemy/EnemyIsTransforming.h"
+#include "behaviour_tree/enemy/EnemyTimer_ActionDelay.h"
+#include "behaviour_tree/enemy/EnemyTimer_ActionTimer.h"
+#include "behaviour_tree/enemy/EntityIsAlive.h"
+#include "behaviour_tree/enemy/EntityIsHurt.h"
 #include "behaviour_tree/player/Action_Player_Climb.h"
 #include "behaviour_tree/player/Action_Player_Dash.h"
 #include "behaviour_tree/player/Action_Player_Dodge.h"
@@ -42,6 +58,7 @@ void QWBranchFactory::Init() {
     Add<SequenceBranch>("SequenceBranch");
     Add<Succeeder>("Succeeder");
     Add<SucceedOnFail>("SucceedOnFail");
+    Add<EntityIsAlive>("EntityIsAlive");
     Add<Action_Player_Running>("Action_Player_Running");
     Add<Action_Player_Jumping>("Action_Player_Jumping");
     Add<Action_Player_Dodge>("Action_Player_Dodge");
@@ -54,10 +71,21 @@ void QWBranchFactory::Init() {
     Add<Action_Player_WispAttack>("Action_Player_WispAttack");
     Add<Action_Player_Climb>("Action_Player_Climb");
     Add<Action_Player_EarthAttack>("Action_Player_EarthAttack");
+    Add<Check_AreaSecure>("Check_AreaSecure");
+    Add<Check_PlayerSpotted>("Check_PlayerSpotted");
     Add<EnemyAction_Patrolling>("EnemyAction_Patrolling");
+    Add<EntityIsHurt>("EntityIsHurt");
+    Add<Check_PlayerInLOS>("Check_PlayerInLOS");
     Add<EnemyAction_Attacking>("EnemyAction_Attacking");
+    Add<Check_PlayerIsHidden>("Check_PlayerIsHidden");
+    Add<EnemyTimer_ActionDelay>("EnemyTimer_ActionDelay");
+    Add<Check_PlayerInChaseRange>("Check_PlayerInChaseRange");
+    Add<Check_PlayerInAttackRange>("Check_PlayerInAttackRange");
     Add<EnemyAction_Chasing>("EnemyAction_Chasing");
     Add<EnemyAction_Investigating>("EnemyAction_Investigating");
+    Add<EnemyTimer_ActionDelay>("EnemyTimer_ActionDelay");
+    Add<EnemyTimer_ActionTimer>("EnemyTimer_ActionTimer");
+    Add<Check_PlayerDetected>("Check_PlayerDetected");
     Add<Leaf_Timer>("Leaf_Timer");
     Add<Action_Player_EarthAirAttack>("Action_Player_EarthAirAttack");
     Add<EnemyAction_Kiting>("EnemyAction_Kiting");
@@ -65,8 +93,13 @@ void QWBranchFactory::Init() {
     Add<EnemyAction_AttackingRanged>("EnemyAction_AttackingRanged");
     Add<Action_Player_WispAttack>("Action_Player_WispAttack");
     Add<Action_Player_LightningAttack>("Action_Player_LightningAttack");
+    Add<EnemyIsHit>("EnemyIsHit");
+    Add<Check_ShouldTransform>("Check_ShouldTransform");
     Add<EnemyAction_Transform>("EnemyAction_Transform");
+    Add<EnemyIsTransforming>("EnemyIsTransforming");
     Add<EnemyAction_Charging>("EnemyAction_Charging");
+    Add<Check_DelayedReaction>("Check_DelayedReaction");
+    Add<Check_CutsceneActive>("Check_CutsceneActive");
     Add<Action_Player_FlareAttack>("Action_Player_FlareAttack");
     Add<Action_Player_TurnOffRF>("Action_Player_TurnOffRF");
     Add<Decorator_DelayTimer>("Decorator_DelayTimer");

@@ -88,6 +88,8 @@ struct LevelSetup {
     // The ground columns of the enemies (named "Enemy0", "Enemy1", ...) and of the player.
     std::vector<int> enemyColumns = {6};
     int playerColumn = 10;
+    // How far above the ground the player stands (three rows up, 192, is out of the enemies' sight).
+    float playerRaise = 0.0f;
     // Columns whose ground cell is a wall (an obstacle between enemy and player blocks the sight).
     std::vector<int> walls;
     // The BehaviourEnemy keys.
@@ -106,8 +108,8 @@ struct LevelSetup {
 // A one-package game in a temporary folder, read by the real scene manager: its main-game layer
 // "Field" holds the "Player" (archetype "Hero") and enemies built from the archetype "Grunt", every
 // one standing on the ground row of the fixture level, which the navigation module holds. Modules
-// (registered as the launcher orders them): the branch factory, the navigation module, the light
-// module, the scene manager, the entity factory, the checkpoint module and the cut-scene module
+// (registered as the launcher orders them): the branch factory, the sound module (not started: it
+// names each Audio's game object), the navigation module, the light module, the scene manager, the entity factory, the checkpoint module and the cut-scene module
 // (with "BossPity" registered). Random draws are seeded, the item drops start from their start
 // weights and the sound engine's record of posted events starts empty.
 //
@@ -147,6 +149,11 @@ public:
         ItemDrops::ResetForTests();
         IEngine& engine = QWEngine::Instance();
         engine.Add(&branches, QWBranchFactory::Name());
+        // Each Audio gets its own game object from the sound module, after the listener and the
+        // universal emitter that a started module holds.
+        engine.Add(&sound, QWSound::Name());
+        sound.AddGO(QWSound::UniversalListenerName().data());
+        sound.AddGO(QWSound::UniversalEmitterName().data());
         engine.Add(&navigation, QWNavigationMesh::Name());
         engine.Add(&lights, QWTileLightManager::Name());
         engine.Add(&scenes, QWSceneManager::Name());
@@ -170,6 +177,7 @@ public:
             player = scenetest::Named(*field, "Player");
             for (size_t i = 0; i < setup.enemyColumns.size(); ++i)
                 enemies.push_back(scenetest::Named(*field, "Enemy" + std::to_string(i)));
+            PlaceColliders();
         }
         return printed;
     }
@@ -214,12 +222,20 @@ public:
     Animator& Anim(unsigned id) { return Get<Animator>(id); }
     const std::string& Playing(unsigned id) { return Get<Animator>(id).CurrentAnim(); }
     vector2D& At(unsigned id) { return Get<Transform>(id).Translation(); }
-    // Moves an entity onto ground cell `column` (its feet follow at the next frame).
-    void MoveTo(unsigned id, int column) {
+    // Moves an entity onto ground cell `column`, `raise` units up, with its colliders.
+    void MoveTo(unsigned id, int column, float raise = 0.0f) {
         const glm::vec2 centre = Ground(column);
-        At(id) = vector2D(centre.x, centre.y);
+        At(id) = vector2D(centre.x, centre.y + raise);
         if (Physics* body = Find<Physics>(id))
             body->OldTranslation() = At(id);
+        PlaceColliders();
+    }
+    // The colliders follow their Transforms (a frame updates them after the trees have ticked).
+    void PlaceColliders() {
+        for (auto* manager : {static_cast<IComponentManager*>(ecs->FindComponentManager<ColliderPlatforming>()),
+                              static_cast<IComponentManager*>(ecs->FindComponentManager<ColliderHurt>())})
+            if (manager != nullptr)
+                manager->UpdateAll();
     }
     glm::vec4 Tint(unsigned id) { return Get<Sprite>(id).GetTint(); }
     std::string Marker(unsigned id = 0) {
@@ -249,6 +265,7 @@ public:
     QWBranchFactory branches;
     QWNavigationMesh navigation;
     QWTileLightManager lights;
+    QWSound sound;
     QWSceneManager scenes;
     QWEntityFactory factory;
     QWCheckpointManager checkpoints;
@@ -259,8 +276,8 @@ public:
     std::vector<unsigned> enemies;
 
 private:
-    std::string Entry(const std::string& name, const std::string& archetype, int column) const {
-        const glm::vec2 at = navigation.Grid().CellCentre(NavNode(column, kGroundRow));
+    std::string Entry(const std::string& name, const std::string& archetype, int column, float raise = 0.0f) const {
+        const glm::vec2 at = navigation.Grid().CellCentre(NavNode(column, kGroundRow)) + glm::vec2(0.0f, raise);
         return R"({"name": ")" + name + R"(", "archetype": ")" + archetype +
                R"(", "components": [{"type": "Transform", "PosX": )" + std::to_string(at.x) + R"(, "PosY": )" +
                std::to_string(at.y) + R"(, "ScaleX": 128, "ScaleY": 128}]})";
@@ -316,7 +333,7 @@ private:
         for (const auto& [name, components] : setup.objects)
             w.Object(name, "{\"components\": " + components + "}");
 
-        std::string list = Entry("Player", "Hero", setup.playerColumn);
+        std::string list = Entry("Player", "Hero", setup.playerColumn, setup.playerRaise);
         for (size_t i = 0; i < setup.enemyColumns.size(); ++i)
             list += ", " + Entry("Enemy" + std::to_string(i), "Grunt", setup.enemyColumns[i]);
         w.Layer("Field", "{\"list\": [" + list + "]}");
