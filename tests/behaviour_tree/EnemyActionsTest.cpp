@@ -355,6 +355,22 @@ TEST(EnemyCharging, AChargeOfTheHandedTimeStretchesTheCycleAndTheEffectsLifetime
     }
 }
 
+// The action timer hands its "Delay" to the charge in its Init: a two-second charge under it.
+TEST(EnemyCharging, UnderAnActionTimerOfTwoSecondsTheChargeAndItsEffectLastTwoSeconds) {
+    EnemyTreeFixture f(enemytree::DecoratorTree("EnemyTimer_ActionTimer", R"("Delay": 2)", "EnemyAction_Charging"));
+    AddChargeEffect(f);
+    f.Load();
+    f.Frame();
+    ASSERT_EQ(f.Playing(f.enemy()), "Charge_Attack");
+    EXPECT_FLOAT_EQ(f.Get<Animation>(f.enemy()).FrameDuration(), 1.0f);
+    const unsigned effect = Effect(f);
+    ASSERT_NE(effect, 0u);
+    auto& life = static_cast<LifetimeMod&>(*f.Get<ParticleEmitter>(effect).GetParticleComponent("LifetimeMod"));
+    EXPECT_FLOAT_EQ(life.MaxLifetime, 2.0f);
+    EXPECT_FLOAT_EQ(life.MinLifetime, 2.0f);
+    EXPECT_EQ(f.Enemy().mActionState, 1);
+}
+
 TEST(EnemyCharging, OneChargePerCycleThenFailsOnceWhenTheCycleHasGivenWay) {
     EnemyTreeFixture f(LeafTree("EnemyAction_Charging"));
     AddChargeEffect(f);

@@ -18,7 +18,7 @@ BranchStatus EnemyAction_Chasing::Tick() {
     const float ownX = parts.transform->Translation().x;
     const float playerX = player->GetTranslation().x;
     Animator& animator = *parts.animator;
-    if (!animator.Play("Run", !animator.IsCurrentAnim("Run"), ""))
+    if (!Request(animator, "Run", true))
         return mStatus = BranchStatus::Success;
     float& vx = parts.body->Velocity().x;
     const bool playerRight = playerX > ownX;

@@ -64,7 +64,7 @@ BranchStatus EnemyAction_Investigating::Tick() {
         vx = enemy.mPatrolSpeed;
         enemy.mFleeLeft = true;
     }
-    parts.animator->Play("Run", false, "");
+    Request(*parts.animator, "Run", false);
     SetMarker(*parts.store, enemy.ID(), "?");
     return mStatus = BranchStatus::Success;
 }

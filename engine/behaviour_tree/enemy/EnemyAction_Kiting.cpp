@@ -60,7 +60,7 @@ BranchStatus EnemyAction_Kiting::Tick() {
     if (!Grounded(*parts.body))
         return mStatus = BranchStatus::Failure;
     enemy.mActionState = BehaviourEnemy::Kiting;
-    if (animator.Play("Run", !animator.IsCurrentAnim("Run"), "")) {
+    if (Request(animator, "Run", true)) {
         if (!onEdge)
             mAtEdge = false;
         const float speed = kKiteFactor * enemy.mChaseSpeed;

@@ -21,7 +21,7 @@ BranchStatus EnemyAction_Patrolling::Tick() {
         else
             vx = enemy.mPlayerIsRight ? speed : -speed;
     }
-    parts.animator->Play("Run", false, "");
+    Request(*parts.animator, "Run", false);
     SetMarker(*parts.store, enemy.ID(), "");
     return mStatus = BranchStatus::Success;
 }

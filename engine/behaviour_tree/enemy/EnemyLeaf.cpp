@@ -110,4 +110,13 @@ bool HasTag(ECS& store, unsigned entity, std::string_view tag) {
 
 int WallContact(ColliderPlatforming& collider) { return collider.GetCollisionRecord().horizontal; }
 
+bool Request(Animator& animator, std::string_view cycle, bool restartWhenNew) {
+    if (!animator.IsCurrentAnim(cycle))
+        return animator.Play(cycle, restartWhenNew, "");
+    // The sheet a request would pick: the Animator's own, else the current one.
+    if (animator.SpriteSheet().empty() || animator.SpriteSheet() == animator.CurrentSheet())
+        return true;
+    return animator.Play(cycle, false, "");
+}
+
 } // namespace EnemyMoves

@@ -75,4 +75,8 @@ void PostOnAudio(ECS& store, unsigned entity, const std::string& event);
 bool HasTag(ECS& store, unsigned entity, std::string_view tag);
 // The horizontal wall contact of the collider's last map test: 4, 8, or 0 for none.
 int WallContact(ColliderPlatforming& collider);
+// Requests the cycle on the Animator's own sheet, with restart when it is not the current cycle and
+// `restartWhenNew` is set; true when the Animator accepts. A cycle already running on that sheet is
+// left as it is (a request would only copy the cycle) and counts as accepted.
+bool Request(Animator& animator, std::string_view cycle, bool restartWhenNew);
 } // namespace EnemyMoves
