@@ -7,6 +7,10 @@
 #include "behaviour_tree/SelectorBranch.h"
 #include "behaviour_tree/SequenceBranch.h"
 #include "behaviour_tree/Succeeder.h"
+#include "behaviour_tree/boss/BossAction_UpdateSpellCooldown.h"
+#include "behaviour_tree/boss/BossChecks.h"
+#include "behaviour_tree/boss/BossDraws.h"
+#include "behaviour_tree/boss/BossTimers.h"
 #include "behaviour_tree/player/Action_Player_Climb.h"
 #include "behaviour_tree/player/Action_Player_Dash.h"
 #include "behaviour_tree/player/Action_Player_Dodge.h"
@@ -55,11 +59,22 @@ void QWBranchFactory::Init() {
     Add<Action_Player_WispAttack>("Action_Player_WispAttack");
     Add<Action_Player_LightningAttack>("Action_Player_LightningAttack");
     Add<Action_Wait>("Action_Wait");
+    Add<BossAction_SetMoveDirection>("BossAction_SetMoveDirection");
+    Add<BossTimer_ActionTimer>("BossTimer_ActionTimer");
+    Add<Check_Boss_Action>("Check_Boss_Action");
+    Add<BossAction_SetNextAction>("BossAction_SetNextAction");
+    Add<Check_Boss_Spell>("Check_Boss_Spell");
+    Add<BossAction_UpdateSpellCooldown>("BossAction_UpdateSpellCooldown");
+    Add<BossAction_SetNextSpell>("BossAction_SetNextSpell");
+    Add<Check_Boss_CanMelee>("Check_Boss_CanMelee");
+    Add<BossTimer_ActionDelay>("BossTimer_ActionDelay");
+    Add<BossTimer_ActionDelay_Succeder>("BossTimer_ActionDelay_Succeder");
     Add<Action_Player_FlareAttack>("Action_Player_FlareAttack");
     Add<Action_Player_TurnOffRF>("Action_Player_TurnOffRF");
     Add<Action_RunToDoor>("Action_RunToDoor");
     Add<Action_TakeOver>("Action_TakeOver");
     Add<Decorator_DelayTimer>("Decorator_DelayTimer");
+    Add<Check_Boss_HealthRange>("Check_Boss_HealthRange");
     // The player's shots aim at a boss where a layer has no enemies.
     PlayerAttack::SetBossManager([](ECS& ecs) -> IComponentManager* { return ecs.FindComponentManager<BehaviourBoss>(); });
 }

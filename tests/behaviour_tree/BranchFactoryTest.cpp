@@ -35,6 +35,18 @@ const std::vector<std::string> kShipped = {"SelectorBranch",
                                            "Action_RunToDoor",
                                            "Action_TakeOver",
                                            "Decorator_DelayTimer"};
+                                           "BossAction_SetMoveDirection",
+                                           "BossTimer_ActionTimer",
+                                           "Check_Boss_Action",
+                                           "BossAction_SetNextAction",
+                                           "Check_Boss_Spell",
+                                           "BossAction_UpdateSpellCooldown",
+                                           "BossAction_SetNextSpell",
+                                           "Check_Boss_CanMelee",
+                                           "BossTimer_ActionDelay",
+                                           "BossTimer_ActionDelay_Succeder",
+                                           "Decorator_DelayTimer",
+                                           "Check_Boss_HealthRange"};
 
 } // namespace
 
