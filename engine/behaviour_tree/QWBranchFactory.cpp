@@ -11,6 +11,10 @@
 #include "behaviour_tree/boss/BossChecks.h"
 #include "behaviour_tree/boss/BossDraws.h"
 #include "behaviour_tree/boss/BossTimers.h"
+#include "behaviour_tree/boss/BossAction_SpawnEarthSpikes.h"
+#include "behaviour_tree/boss/BossAction_SpawnFireVolleys.h"
+#include "behaviour_tree/boss/BossAction_SpawnLightningTraps.h"
+#include "behaviour_tree/boss/BossAction_SpawnVoidBlast.h"
 #include "behaviour_tree/player/Action_Player_Climb.h"
 #include "behaviour_tree/player/Action_Player_Dash.h"
 #include "behaviour_tree/player/Action_Player_Dodge.h"
@@ -69,6 +73,10 @@ void QWBranchFactory::Init() {
     Add<Check_Boss_CanMelee>("Check_Boss_CanMelee");
     Add<BossTimer_ActionDelay>("BossTimer_ActionDelay");
     Add<BossTimer_ActionDelay_Succeder>("BossTimer_ActionDelay_Succeder");
+    Add<BossAction_SpawnFireVolleys>("BossAction_SpawnFireVolleys");
+    Add<BossAction_SpawnLightningTraps>("BossAction_SpawnLightningTraps");
+    Add<BossAction_SpawnEarthSpikes>("BossAction_SpawnEarthSpikes");
+    Add<BossAction_SpawnVoidBlast>("BossAction_SpawnVoidBlast");
     Add<Action_Player_FlareAttack>("Action_Player_FlareAttack");
     Add<Action_Player_TurnOffRF>("Action_Player_TurnOffRF");
     Add<Action_RunToDoor>("Action_RunToDoor");
