@@ -15,6 +15,13 @@
 #include "behaviour_tree/boss/BossAction_SpawnFireVolleys.h"
 #include "behaviour_tree/boss/BossAction_SpawnLightningTraps.h"
 #include "behaviour_tree/boss/BossAction_SpawnVoidBlast.h"
+#include "behaviour_tree/boss/BossAction_Defeated.h"
+#include "behaviour_tree/boss/BossAction_Hovering.h"
+#include "behaviour_tree/boss/BossAction_Idle.h"
+#include "behaviour_tree/boss/BossAction_Introduction.h"
+#include "behaviour_tree/boss/BossAction_PityPlayerOnDefeat.h"
+#include "behaviour_tree/boss/BossAction_SetBossDowned.h"
+#include "behaviour_tree/boss/BossIsTransforming.h"
 #include "behaviour_tree/player/Action_Player_Climb.h"
 #include "behaviour_tree/player/Action_Player_Dash.h"
 #include "behaviour_tree/player/Action_Player_Dodge.h"
@@ -62,6 +69,12 @@ void QWBranchFactory::Init() {
     Add<Action_Player_Pickup>("Action_Player_Pickup");
     Add<Action_Player_WispAttack>("Action_Player_WispAttack");
     Add<Action_Player_LightningAttack>("Action_Player_LightningAttack");
+    Add<BossAction_Hovering>("BossAction_Hovering");
+    Add<BossAction_Idle>("BossAction_Idle");
+    Add<BossAction_Introduction>("BossAction_Introduction");
+    Add<BossAction_Defeated>("BossAction_Defeated");
+    Add<BossAction_PityPlayerOnDefeat>("BossAction_PityPlayerOnDefeat");
+    Add<BossAction_SetBossDowned>("BossAction_SetBossDowned");
     Add<Action_Wait>("Action_Wait");
     Add<BossAction_SetMoveDirection>("BossAction_SetMoveDirection");
     Add<BossTimer_ActionTimer>("BossTimer_ActionTimer");
@@ -83,6 +96,7 @@ void QWBranchFactory::Init() {
     Add<Action_TakeOver>("Action_TakeOver");
     Add<Decorator_DelayTimer>("Decorator_DelayTimer");
     Add<Check_Boss_HealthRange>("Check_Boss_HealthRange");
+    Add<BossIsTransforming>("BossIsTransforming");
     // The player's shots aim at a boss where a layer has no enemies.
     PlayerAttack::SetBossManager([](ECS& ecs) -> IComponentManager* { return ecs.FindComponentManager<BehaviourBoss>(); });
 }

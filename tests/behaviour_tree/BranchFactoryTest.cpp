@@ -29,10 +29,16 @@ const std::vector<std::string> kShipped = {"SelectorBranch",
                                            "Action_Player_EarthAirAttack",
                                            "Action_Player_Pickup",
                                            "Action_Player_LightningAttack",
+                                           "BossAction_Hovering",
+                                           "BossAction_Idle",
                                            "BossAction_SpawnFireVolleys",
                                            "BossAction_SpawnLightningTraps",
                                            "BossAction_SpawnEarthSpikes",
                                            "BossAction_SpawnVoidBlast",
+                                           "BossAction_Introduction",
+                                           "BossAction_Defeated",
+                                           "BossAction_PityPlayerOnDefeat",
+                                           "BossAction_SetBossDowned",
                                            "Action_Wait",
                                            "Action_Player_FlareAttack",
                                            "Action_Player_TurnOffRF",
@@ -51,6 +57,7 @@ const std::vector<std::string> kShipped = {"SelectorBranch",
                                            "BossTimer_ActionDelay_Succeder",
                                            "Decorator_DelayTimer",
                                            "Check_Boss_HealthRange"};
+                                           "BossIsTransforming"};
 
 } // namespace
 
