@@ -22,6 +22,22 @@
 #include "behaviour_tree/boss/BossAction_PityPlayerOnDefeat.h"
 #include "behaviour_tree/boss/BossAction_SetBossDowned.h"
 #include "behaviour_tree/boss/BossIsTransforming.h"
+#include "behaviour_tree/enemy/Check_AreaSecure.h"
+#include "behaviour_tree/enemy/Check_CutsceneActive.h"
+#include "behaviour_tree/enemy/Check_DelayedReaction.h"
+#include "behaviour_tree/enemy/Check_PlayerDetected.h"
+#include "behaviour_tree/enemy/Check_PlayerInAttackRange.h"
+#include "behaviour_tree/enemy/Check_PlayerInChaseRange.h"
+#include "behaviour_tree/enemy/Check_PlayerInLOS.h"
+#include "behaviour_tree/enemy/Check_PlayerIsHidden.h"
+#include "behaviour_tree/enemy/Check_PlayerSpotted.h"
+#include "behaviour_tree/enemy/Check_ShouldTransform.h"
+#include "behaviour_tree/enemy/EnemyIsHit.h"
+#include "behaviour_tree/enemy/EnemyIsTransforming.h"
+#include "behaviour_tree/enemy/EnemyTimer_ActionDelay.h"
+#include "behaviour_tree/enemy/EnemyTimer_ActionTimer.h"
+#include "behaviour_tree/enemy/EntityIsAlive.h"
+#include "behaviour_tree/enemy/EntityIsHurt.h"
 #include "behaviour_tree/player/Action_Player_Climb.h"
 #include "behaviour_tree/player/Action_Player_Dash.h"
 #include "behaviour_tree/player/Action_Player_Dodge.h"
@@ -52,6 +68,7 @@ void QWBranchFactory::Init() {
     Add<SequenceBranch>("SequenceBranch");
     Add<Succeeder>("Succeeder");
     Add<SucceedOnFail>("SucceedOnFail");
+    Add<EntityIsAlive>("EntityIsAlive");
     Add<Action_Player_Running>("Action_Player_Running");
     Add<Action_Player_Jumping>("Action_Player_Jumping");
     Add<Action_Player_Dodge>("Action_Player_Dodge");
@@ -64,6 +81,17 @@ void QWBranchFactory::Init() {
     Add<Action_Player_WispAttack>("Action_Player_WispAttack");
     Add<Action_Player_Climb>("Action_Player_Climb");
     Add<Action_Player_EarthAttack>("Action_Player_EarthAttack");
+    Add<Check_AreaSecure>("Check_AreaSecure");
+    Add<Check_PlayerSpotted>("Check_PlayerSpotted");
+    Add<EntityIsHurt>("EntityIsHurt");
+    Add<Check_PlayerInLOS>("Check_PlayerInLOS");
+    Add<Check_PlayerIsHidden>("Check_PlayerIsHidden");
+    Add<EnemyTimer_ActionDelay>("EnemyTimer_ActionDelay");
+    Add<Check_PlayerInChaseRange>("Check_PlayerInChaseRange");
+    Add<Check_PlayerInAttackRange>("Check_PlayerInAttackRange");
+    Add<EnemyTimer_ActionDelay>("EnemyTimer_ActionDelay");
+    Add<EnemyTimer_ActionTimer>("EnemyTimer_ActionTimer");
+    Add<Check_PlayerDetected>("Check_PlayerDetected");
     Add<Leaf_Timer>("Leaf_Timer");
     Add<Action_Player_EarthAirAttack>("Action_Player_EarthAirAttack");
     Add<Action_Player_Pickup>("Action_Player_Pickup");
@@ -90,6 +118,11 @@ void QWBranchFactory::Init() {
     Add<BossAction_SpawnLightningTraps>("BossAction_SpawnLightningTraps");
     Add<BossAction_SpawnEarthSpikes>("BossAction_SpawnEarthSpikes");
     Add<BossAction_SpawnVoidBlast>("BossAction_SpawnVoidBlast");
+    Add<EnemyIsHit>("EnemyIsHit");
+    Add<Check_ShouldTransform>("Check_ShouldTransform");
+    Add<EnemyIsTransforming>("EnemyIsTransforming");
+    Add<Check_DelayedReaction>("Check_DelayedReaction");
+    Add<Check_CutsceneActive>("Check_CutsceneActive");
     Add<Action_Player_FlareAttack>("Action_Player_FlareAttack");
     Add<Action_Player_TurnOffRF>("Action_Player_TurnOffRF");
     Add<Action_RunToDoor>("Action_RunToDoor");

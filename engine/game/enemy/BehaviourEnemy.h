@@ -28,6 +28,8 @@ public:
     enum ActionState : int {
         Attacking = 0,
         Charging = 1,
+        // Looking for a player it lost.
+        Searching = 2,
         TimedAction = 3,
         Kiting = 4,
     };
