@@ -8,7 +8,7 @@
 
 namespace {
 
-// The node types that exist so far, in their fixed place in the registration order.
+// The 72 node types, in their fixed place in the registration order.
 const std::vector<std::string> kShipped = {"SelectorBranch",
                                            "SequenceBranch",
                                            "Succeeder",
@@ -53,7 +53,14 @@ const std::vector<std::string> kShipped = {"SelectorBranch",
                                            "EnemyAction_Charging",
                                            "Check_DelayedReaction",
                                            "BossAction_Hovering",
+                                           "BossAction_SetMoveDirection",
+                                           "BossTimer_ActionTimer",
+                                           "Check_Boss_Action",
+                                           "BossAction_SetNextAction",
                                            "BossAction_Idle",
+                                           "Check_Boss_Spell",
+                                           "BossAction_UpdateSpellCooldown",
+                                           "BossAction_SetNextSpell",
                                            "BossAction_SpawnFireVolleys",
                                            "BossAction_SpawnLightningTraps",
                                            "BossAction_SpawnEarthSpikes",
@@ -61,6 +68,9 @@ const std::vector<std::string> kShipped = {"SelectorBranch",
                                            "BossAction_Introduction",
                                            "BossAction_Defeated",
                                            "BossAction_PityPlayerOnDefeat",
+                                           "Check_Boss_CanMelee",
+                                           "BossTimer_ActionDelay",
+                                           "BossTimer_ActionDelay_Succeder",
                                            "BossAction_SetBossDowned",
                                            "Check_CutsceneActive",
                                            "Action_Wait",
@@ -68,20 +78,9 @@ const std::vector<std::string> kShipped = {"SelectorBranch",
                                            "Action_Player_TurnOffRF",
                                            "Action_RunToDoor",
                                            "Action_TakeOver",
-                                           "Decorator_DelayTimer"};
-                                           "BossAction_SetMoveDirection",
-                                           "BossTimer_ActionTimer",
-                                           "Check_Boss_Action",
-                                           "BossAction_SetNextAction",
-                                           "Check_Boss_Spell",
-                                           "BossAction_UpdateSpellCooldown",
-                                           "BossAction_SetNextSpell",
-                                           "Check_Boss_CanMelee",
-                                           "BossTimer_ActionDelay",
-                                           "BossTimer_ActionDelay_Succeder",
                                            "Decorator_DelayTimer",
+                                           "BossIsTransforming",
                                            "Check_Boss_HealthRange"};
-                                           "BossIsTransforming"};
 
 } // namespace
 
