@@ -7,6 +7,21 @@
 #include "behaviour_tree/SelectorBranch.h"
 #include "behaviour_tree/SequenceBranch.h"
 #include "behaviour_tree/Succeeder.h"
+#include "behaviour_tree/boss/BossAction_UpdateSpellCooldown.h"
+#include "behaviour_tree/boss/BossChecks.h"
+#include "behaviour_tree/boss/BossDraws.h"
+#include "behaviour_tree/boss/BossTimers.h"
+#include "behaviour_tree/boss/BossAction_SpawnEarthSpikes.h"
+#include "behaviour_tree/boss/BossAction_SpawnFireVolleys.h"
+#include "behaviour_tree/boss/BossAction_SpawnLightningTraps.h"
+#include "behaviour_tree/boss/BossAction_SpawnVoidBlast.h"
+#include "behaviour_tree/boss/BossAction_Defeated.h"
+#include "behaviour_tree/boss/BossAction_Hovering.h"
+#include "behaviour_tree/boss/BossAction_Idle.h"
+#include "behaviour_tree/boss/BossAction_Introduction.h"
+#include "behaviour_tree/boss/BossAction_PityPlayerOnDefeat.h"
+#include "behaviour_tree/boss/BossAction_SetBossDowned.h"
+#include "behaviour_tree/boss/BossIsTransforming.h"
 #include "behaviour_tree/enemy/Check_AreaSecure.h"
 #include "behaviour_tree/enemy/Check_CutsceneActive.h"
 #include "behaviour_tree/enemy/Check_DelayedReaction.h"
@@ -17,6 +32,12 @@
 #include "behaviour_tree/enemy/Check_PlayerIsHidden.h"
 #include "behaviour_tree/enemy/Check_PlayerSpotted.h"
 #include "behaviour_tree/enemy/Check_ShouldTransform.h"
+#include "behaviour_tree/enemy/EnemyIsHit.h"
+#include "behaviour_tree/enemy/EnemyIsTransforming.h"
+#include "behaviour_tree/enemy/EnemyTimer_ActionDelay.h"
+#include "behaviour_tree/enemy/EnemyTimer_ActionTimer.h"
+#include "behaviour_tree/enemy/EntityIsAlive.h"
+#include "behaviour_tree/enemy/EntityIsHurt.h"
 #include "behaviour_tree/enemy/EnemyAction_Attacking.h"
 #include "behaviour_tree/enemy/EnemyAction_AttackingRanged.h"
 #include "behaviour_tree/enemy/EnemyAction_Charging.h"
@@ -25,12 +46,6 @@
 #include "behaviour_tree/enemy/EnemyAction_Kiting.h"
 #include "behaviour_tree/enemy/EnemyAction_Patrolling.h"
 #include "behaviour_tree/enemy/EnemyAction_Transform.h"
-#include "behaviour_tree/enemy/EnemyIsHit.h"
-#include "behaviour_tree/enemy/EnemyIsTransforming.h"
-#include "behaviour_tree/enemy/EnemyTimer_ActionDelay.h"
-#include "behaviour_tree/enemy/EnemyTimer_ActionTimer.h"
-#include "behaviour_tree/enemy/EntityIsAlive.h"
-#include "behaviour_tree/enemy/EntityIsHurt.h"
 #include "behaviour_tree/player/Action_Player_Climb.h"
 #include "behaviour_tree/player/Action_Player_Dash.h"
 #include "behaviour_tree/player/Action_Player_Dodge.h"
@@ -48,6 +63,9 @@
 #include "behaviour_tree/player/Action_Player_WispAttack.h"
 #include "behaviour_tree/player/Action_Toggle_Elements.h"
 #include "behaviour_tree/player/Check_Player_Elements.h"
+#include "behaviour_tree/sequence/Action_RunToDoor.h"
+#include "behaviour_tree/sequence/Action_TakeOver.h"
+#include "behaviour_tree/sequence/Action_Wait.h"
 #include "core/QWEngine.h"
 #include "game/boss/BehaviourBoss.h"
 
@@ -99,10 +117,35 @@ void QWBranchFactory::Init() {
     Add<EnemyIsTransforming>("EnemyIsTransforming");
     Add<EnemyAction_Charging>("EnemyAction_Charging");
     Add<Check_DelayedReaction>("Check_DelayedReaction");
+    Add<BossAction_Hovering>("BossAction_Hovering");
+    Add<BossAction_SetMoveDirection>("BossAction_SetMoveDirection");
+    Add<BossTimer_ActionTimer>("BossTimer_ActionTimer");
+    Add<Check_Boss_Action>("Check_Boss_Action");
+    Add<BossAction_SetNextAction>("BossAction_SetNextAction");
+    Add<BossAction_Idle>("BossAction_Idle");
+    Add<Check_Boss_Spell>("Check_Boss_Spell");
+    Add<BossAction_UpdateSpellCooldown>("BossAction_UpdateSpellCooldown");
+    Add<BossAction_SetNextSpell>("BossAction_SetNextSpell");
+    Add<BossAction_SpawnFireVolleys>("BossAction_SpawnFireVolleys");
+    Add<BossAction_SpawnLightningTraps>("BossAction_SpawnLightningTraps");
+    Add<BossAction_SpawnEarthSpikes>("BossAction_SpawnEarthSpikes");
+    Add<BossAction_SpawnVoidBlast>("BossAction_SpawnVoidBlast");
+    Add<BossAction_Introduction>("BossAction_Introduction");
+    Add<BossAction_Defeated>("BossAction_Defeated");
+    Add<BossAction_PityPlayerOnDefeat>("BossAction_PityPlayerOnDefeat");
+    Add<Check_Boss_CanMelee>("Check_Boss_CanMelee");
+    Add<BossTimer_ActionDelay>("BossTimer_ActionDelay");
+    Add<BossTimer_ActionDelay_Succeder>("BossTimer_ActionDelay_Succeder");
+    Add<BossAction_SetBossDowned>("BossAction_SetBossDowned");
     Add<Check_CutsceneActive>("Check_CutsceneActive");
+    Add<Action_Wait>("Action_Wait");
     Add<Action_Player_FlareAttack>("Action_Player_FlareAttack");
     Add<Action_Player_TurnOffRF>("Action_Player_TurnOffRF");
+    Add<Action_RunToDoor>("Action_RunToDoor");
+    Add<Action_TakeOver>("Action_TakeOver");
     Add<Decorator_DelayTimer>("Decorator_DelayTimer");
+    Add<BossIsTransforming>("BossIsTransforming");
+    Add<Check_Boss_HealthRange>("Check_Boss_HealthRange");
     // The player's shots aim at a boss where a layer has no enemies.
     PlayerAttack::SetBossManager([](ECS& ecs) -> IComponentManager* { return ecs.FindComponentManager<BehaviourBoss>(); });
 }

@@ -78,8 +78,10 @@ public:
     bool mMaximizeOnPlay = false;
     Style mStyle = Dark;
 
-private:
+    // Copies the window's frame buffer into the game view.
     void ScreenshotGame();
+
+private:
     void CreateGameView();
     void LoadFonts();
     void DrawHostWindow();

@@ -21,6 +21,7 @@
 #include "editor/HierarchyPannel.h"
 #include "editor/ImGuiLayer.h"
 #include "editor/LayerScripts.h"
+#include "editor/ParticleEditorPannel.h"
 #include "editor/SceneViewPannel.h"
 #include "editor/Script.h"
 #include "scene/QWSceneManager.h"
@@ -38,10 +39,11 @@ constexpr float kShortestAutosave = 1.0f;
 ImGuiPannel::ImGuiPannel(unsigned gameViewTexture)
     : mContentBrowser(new ContentBrowserPannel(this)), mSceneView(new SceneViewPannel(this)),
       mHierarchy(new HierarchyPannel(this)), mBehaviourEditor(new BehaviourEditorPannel()),
-      mComponentViews(new ComponentViews(this)),
+      mComponentViews(new ComponentViews(this)), mParticleEditor(new ParticleEditorPannel(this)),
       mGameViewTexture(gameViewTexture) {}
 
 ImGuiPannel::~ImGuiPannel() {
+    delete mParticleEditor;
     delete mComponentViews;
     delete mBehaviourEditor;
     delete mHierarchy;
@@ -75,7 +77,9 @@ void ImGuiPannel::Pannel() {
         mParticleMode = !mParticleMode;
 
     FileOpener::Poll();
-    if (!mParticleMode) {
+    if (mParticleMode) {
+        mParticleEditor->Draw();
+    } else {
         if (Input::KeyPressed(kLeftControl, 'Z'))
             ChangeLog::Undo();
         else if (Input::KeyPressed(kLeftControl, 'Y'))

@@ -8,6 +8,7 @@ class ContentBrowserPannel;
 class BehaviourEditorPannel;
 class ECS;
 class HierarchyPannel;
+class ParticleEditorPannel;
 class ECSArchetype;
 class IEngine;
 class QWOptions;
@@ -40,6 +41,7 @@ public:
     BehaviourEditorPannel* GetBehaviourEditor() { return mBehaviourEditor; }
     // The component views the "Components" window draws with.
     ComponentViews* GetComponentViews() { return mComponentViews; }
+    ParticleEditorPannel* GetParticleEditor() { return mParticleEditor; }
     IEngine* GetEngine() const { return mEngine; }
     unsigned GameViewTexture() const { return mGameViewTexture; }
     ECS* EditECS() const { return mEditECS; }
@@ -81,6 +83,7 @@ private:
     HierarchyPannel* mHierarchy = nullptr;
     BehaviourEditorPannel* mBehaviourEditor = nullptr;
     ComponentViews* mComponentViews = nullptr;
+    ParticleEditorPannel* mParticleEditor = nullptr;
     unsigned mGameViewTexture = 0;
     float mSaveTimer = 0.0f;
     ECS* mEditECS = nullptr;

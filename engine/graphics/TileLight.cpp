@@ -27,8 +27,11 @@ void TileLight::ReadEntry(const rapidjson::Value& object, LightEntry& entry) {
 
 // "Off" always stands for the dark entry; a name already present keeps its first entry.
 void TileLight::Insert(const std::string& name, const LightEntry& entry) {
-    if (name == "Off")
-        mLights.try_emplace("Off", LightEntry{});
+    if (name == "Off") {
+        LightEntry dark;
+        dark.name = "Off";
+        mLights.try_emplace("Off", dark);
+    }
     else
         mLights.try_emplace(name, entry);
 }

@@ -89,7 +89,10 @@ void ParticleEmitter::LoadParticleFile() {
     // An emitter that names no particle file has no components yet (a new one in the editor).
     if (mParticleFilename.empty() || !ContentName::Accept(mParticleFilename, "particle file", ""))
         return;
-    const std::string path = kParticleFolder + mParticleFilename + ".json";
+    AppendParticleFile(kParticleFolder + mParticleFilename + ".json");
+}
+
+void ParticleEmitter::AppendParticleFile(const std::string& path) {
     rapidjson::Document doc;
     if (!JsonHelper::ReadContentFile(doc, path))
         return;
@@ -411,6 +414,15 @@ void ParticleEmitter::AddParticleComponent(ParticleComponent* component) {
         return;
     component->SetOwner(this);
     mComponents.push_back(component);
+}
+
+bool ParticleEmitter::RemoveParticleComponent(ParticleComponent* component) {
+    auto found = std::find(mComponents.begin(), mComponents.end(), component);
+    if (found == mComponents.end())
+        return false;
+    mComponents.erase(found);
+    delete component;
+    return true;
 }
 
 std::vector<ParticleComponent*> ParticleEmitter::CloneComponents() const {

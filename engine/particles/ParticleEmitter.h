@@ -84,6 +84,14 @@ public:
     ParticleComponent* GetParticleComponent(std::string_view name) const;
     // Appends the component, which the emitter then owns.
     void AddParticleComponent(ParticleComponent* component);
+    // Takes the component out of the list and destroys it; false when the emitter does not hold it.
+    bool RemoveParticleComponent(ParticleComponent* component);
+    // Appends a component for every element of the file's "ParticleComponents" list that names a
+    // registered type; other elements are skipped, each with a line. A file that cannot be read or
+    // has no list adds nothing (one line).
+    void AppendParticleFile(const std::string& path);
+    // Destroys every component held.
+    void ClearParticleComponents() { DeleteComponents(); }
     std::vector<ParticleComponent*> CloneComponents() const;
 
     // The entity's Transform and Physics, or null.
@@ -97,7 +105,7 @@ public:
 
 private:
     void DeleteComponents();
-    // Appends the components of the particle file; false (with one line) when it gives none.
+    // Appends the components of the named particle file.
     void LoadParticleFile();
     // One emission pass: revives the first free enabled slot, or with Burst every one. Gives the
     // number revived.

@@ -3,11 +3,13 @@
 #include <filesystem>
 #include <iostream>
 #include <limits>
+#include <unordered_set>
 
 #include "core/ContentName.h"
 #include "core/JsonHelper.h"
 #include "core/QWEngine.h"
 #include "ecs/ECSArchetype.h"
+#include "ecs/Tag.h"
 #include "game/QWBarrierManager.h"
 #include "game/QWCheckpointManager.h"
 #include "graphics/Polymap.h"
@@ -255,6 +257,42 @@ bool Tilemap::ReadCells(const std::string& name, const rapidjson::Value& layer,
     return true;
 }
 
+namespace {
+
+// The entities a map spawns are made again by every read of the map, so a saved layer must not hold
+// them as well: they carry the "NoSave" tag, which the layer writer skips.
+class SpawnedByMap {
+public:
+    explicit SpawnedByMap(ECS* ecs) : mEcs(ecs) {
+        if (mEcs != nullptr)
+            for (const auto& entry : mEcs->EManager().ID())
+                mBefore.insert(entry.first);
+    }
+    ~SpawnedByMap() {
+        if (mEcs == nullptr)
+            return;
+        for (const auto& entry : mEcs->EManager().ID()) {
+            if (mBefore.count(entry.first) != 0)
+                continue;
+            if (!mEcs->HasComponent<Tag>(entry.first)) {
+                mEcs->EManager().Add(entry.first, "", std::string(Tag::TypeName()));
+                mEcs->AddComponent<Tag>(entry.first);
+            }
+            Tag& tag = mEcs->GetComponent<Tag>(entry.first);
+            if (!tag.HasTag("NoSave"))
+                tag.AddSecondaryTag("NoSave");
+        }
+    }
+    SpawnedByMap(const SpawnedByMap&) = delete;
+    SpawnedByMap& operator=(const SpawnedByMap&) = delete;
+
+private:
+    ECS* mEcs;
+    std::unordered_set<unsigned> mBefore;
+};
+
+} // namespace
+
 void Tilemap::ReadTileLayer(int number, const std::string& name, rapidjson::Value& layer, ECSArchetype* archetypes,
                             ECS* ecs) {
     std::vector<std::int32_t> cells;
@@ -265,6 +303,7 @@ void Tilemap::ReadTileLayer(int number, const std::string& name, rapidjson::Valu
             Report("layer \"" + name + "\" not spawned: no main-game layer");
             return;
         }
+        const SpawnedByMap spawned(ecs);
         if (name == "Props")
             ReadProps(layer["data"], archetypes, ecs);
         else
@@ -285,6 +324,7 @@ void Tilemap::ReadObjectLayer(const std::string& name, rapidjson::Value& objects
         Report("layer \"" + name + "\" not spawned: no main-game layer");
         return;
     }
+    const SpawnedByMap spawned(ecs);
     if (name == "Barriers")
         ReadBarriers(objects, archetypes, ecs);
     else if (name == "Tutorial")

@@ -8,7 +8,7 @@
 
 namespace {
 
-// The node types that exist so far, in their fixed place in the registration order.
+// The 72 node types, in their fixed place in the registration order.
 const std::vector<std::string> kShipped = {"SelectorBranch",
                                            "SequenceBranch",
                                            "Succeeder",
@@ -52,10 +52,35 @@ const std::vector<std::string> kShipped = {"SelectorBranch",
                                            "EnemyIsTransforming",
                                            "EnemyAction_Charging",
                                            "Check_DelayedReaction",
+                                           "BossAction_Hovering",
+                                           "BossAction_SetMoveDirection",
+                                           "BossTimer_ActionTimer",
+                                           "Check_Boss_Action",
+                                           "BossAction_SetNextAction",
+                                           "BossAction_Idle",
+                                           "Check_Boss_Spell",
+                                           "BossAction_UpdateSpellCooldown",
+                                           "BossAction_SetNextSpell",
+                                           "BossAction_SpawnFireVolleys",
+                                           "BossAction_SpawnLightningTraps",
+                                           "BossAction_SpawnEarthSpikes",
+                                           "BossAction_SpawnVoidBlast",
+                                           "BossAction_Introduction",
+                                           "BossAction_Defeated",
+                                           "BossAction_PityPlayerOnDefeat",
+                                           "Check_Boss_CanMelee",
+                                           "BossTimer_ActionDelay",
+                                           "BossTimer_ActionDelay_Succeder",
+                                           "BossAction_SetBossDowned",
                                            "Check_CutsceneActive",
+                                           "Action_Wait",
                                            "Action_Player_FlareAttack",
                                            "Action_Player_TurnOffRF",
-                                           "Decorator_DelayTimer"};
+                                           "Action_RunToDoor",
+                                           "Action_TakeOver",
+                                           "Decorator_DelayTimer",
+                                           "BossIsTransforming",
+                                           "Check_Boss_HealthRange"};
 
 } // namespace
 

@@ -103,6 +103,13 @@ TEST(EditorAttach, GraveKeyAttachesTheEditorOverTheRunningGame) {
     EXPECT_EQ(layer->GameView().GetHeight(), height);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
+    // In particle mode the particle editor's windows are drawn instead.
+    layer->GetPannel()->mParticleMode = true;
+    engine.Update(0.0f);
+    for (const char* window : {"Particle Editor", "Emitter Systems", "Emitter Settings", "Preview"})
+        EXPECT_TRUE(Drawn(window)) << window;
+    EXPECT_FALSE(Drawn("Console"));
+
     engine.Shutdown();
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out.find("OpenGL Error"), std::string::npos) << out;

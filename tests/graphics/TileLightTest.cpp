@@ -284,6 +284,17 @@ TEST_F(TileLights, OffEntryIsDarkUntilSwitched) {
     EXPECT_EQ(manager.GetLightingInfo(light.LightID()).type, 1);
 }
 
+// The dark entry is written under its own name, so a file saved again reads the same entries.
+TEST_F(TileLights, OffEntryIsWrittenUnderItsNameAndSavesTheSameTwice) {
+    TileLight& light = ReadLight(R"({"Entry":"Off","Lights":[{"Name":"Fire","LightType":1},{"Name":"Off","LightType":2}]})");
+    const std::string text = WriteText(light);
+    TileLight& copy = ReadLight(text.c_str(), 2);
+    ASSERT_EQ(copy.Lights().size(), 2u);
+    EXPECT_EQ(copy.Lights().count("Off"), 1u);
+    EXPECT_EQ(copy.Lights().at("Off").type, 0);
+    EXPECT_EQ(WriteText(copy), text);
+}
+
 TEST_F(TileLights, EntryNamingNothingRegistersNothing) {
     for (const char* json : {R"({"Lights":[{"Name":"Fire"}]})", R"({"Entry":"Ice","Lights":[{"Name":"Fire"}]})"}) {
         TileLight& light = ReadLight(json);

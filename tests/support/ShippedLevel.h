@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -93,5 +94,14 @@ private:
     static double Clock() { return sClock; }
     static inline double sClock = 0.0;
 };
+
+// Every live entity of that name in the layer, in id order.
+inline std::vector<unsigned> AllNamed(ECS& ecs, const std::string& name) {
+    std::vector<unsigned> ids;
+    for (unsigned id = 1; id < 4096; ++id)
+        if (ecs.EManager().EntityExists(id) && !ecs.EManager().IsDestroyed(id) && ecs.EManager().GetNameByID(id) == name)
+            ids.push_back(id);
+    return ids;
+}
 
 } // namespace qwtest

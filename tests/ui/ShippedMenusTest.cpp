@@ -98,7 +98,7 @@ TEST(ShippedMenus, EveryGamePackagePausesIntoItsPauseMenuLayer) {
         EXPECT_EQ(world.Shown(), playing) << package;
         EXPECT_FALSE(world.menus.PauseMenuActive()) << package;
     }
-    EXPECT_EQ(games, 2u);
+    EXPECT_EQ(games, 3u);
 }
 
 // In a game, the pause menu leads to every settings page of the package and back, page by page.
@@ -129,7 +129,7 @@ TEST(ShippedMenus, ThePauseMenuReachesEverySettingsPageInEveryGamePackage) {
         if (::testing::Test::HasFailure())
             std::cout << out;
     }
-    EXPECT_EQ(games, 2u);
+    EXPECT_EQ(games, 3u);
 }
 
 // The "Main Menu" package holds every layer the settings menu names: the title screen and its

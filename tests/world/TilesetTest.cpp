@@ -119,7 +119,7 @@ TEST_F(TilesetFixture, ShippedTilesetsCarryTheirSheetsAndTileProperties) {
     };
     const Spawner kSpawners[] = {{"Props", 0, "Checkpoint"},     {"Props", 1, "Vase"},
                                  {"Props", 2, "TrapBarrierSkull"}, {"Entities", 0, "Player"},
-                                 {"Entities", 1, "Enemy"},         {"Entities", 2, "RangedEnemy"},
+                                 {"Entities", 1, "EnemyMelee"},    {"Entities", 2, "EnemyRanged"},
                                  {"Entities", 3, "ExitDoor"},      {"Entities", 4, "FireRune"},
                                  {"Entities", 5, "EarthRune"},     {"Entities", 6, "LightningRune"}};
     for (const Spawner& s : kSpawners) {

@@ -1,8 +1,11 @@
 // Writes the boss's sprite sheets, its spells and its dark wisp:
-//   Boss_<set>: 8 x 8 frames of 96 x 96, one sheet per element set (Powerless, Fire, Lightning, Earth)
+//   Boss_<set>: 8 x 13 frames of 96 x 96, one sheet per element set (Powerless, Fire, Lightning, Earth)
 //     (Data/Animations/Boss_*.json): Idle_<facing> 0-19 and Move_<facing> 20-39, four frames each in the
 //     order _Side, _3/4, _Forward, _3/4_Backwards, _Backwards; Attack_Windup 40-42, Attack_Charged
-//     43-44, Attack_Release 45-48, Attack 49-52 (hitting on 51), Transform 53-56, Death 57-62.
+//     43-44, Attack_Release 45-48, Attack 49-52 (hitting on 51), Transform 53-56, Death 57-62;
+//     the scenes and the shield phase: Speech 64-67, Undressing 68-71, Drop 72-73, Land 74-76,
+//     Downed 77-80, Dressing 81-84, Transform_Reverse 85-88; the element leaving the boss: Fire_OFF
+//     89-92, Lightning_OFF 93-96, Earth_OFF 97-100.
 //   EarthSpike, LightningTrap: 4 x 3 frames of 64 x 64: Windup 0-3, Attack 4-7, Death 8-11.
 //   FireVolley, VoidBlast: 4 x 2 frames of 64 x 64: Idle 0-3, Death 4-7.
 //   DarkWisp: 4 x 1 frames of 32 x 32: Idle 0-3.
@@ -52,8 +55,44 @@ struct Pose {
     float swing = 0;    // staff swing, -1..1
     float spin = 0;     // transform swirl, 0..1
     float sink = 0;     // death: 0 floating .. 1 gone
+    float mantle = 0;   // the outer cloak: 0 off .. 1 worn
+    float speak = 0;    // the glow of a voice in the hood, 0..1
+    float crouch = 0;   // 0 floating .. 1 lying on the ground
+    float dim = 0;      // an element's colours fading to the powerless ones, 0..1
+    int element = -1;   // the element set that fades (index into kSets), -1 none
     Facing facing{-12.0f, true};
 };
+
+// The frames after the first 63: the scenes, the shield phase and the element leaving the boss.
+Pose ScenePoseOf(int frame) {
+    Pose p;
+    p.facing = kFacings[2];
+    if (frame <= 67) {
+        p.mantle = 1.0f;
+        p.speak = (frame % 2 == 0) ? 1.0f : 0.4f;
+        p.arms = 0.15f * static_cast<float>(frame - 64);
+    } else if (frame <= 71) {
+        p.mantle = 1.0f - static_cast<float>(frame - 67) / 4.0f;
+    } else if (frame <= 73) {
+        p.arms = 0.8f;
+        p.bob = frame == 72 ? -3.0f : 3.0f;
+    } else if (frame <= 76) {
+        p.crouch = 0.35f * static_cast<float>(frame - 73);
+    } else if (frame <= 80) {
+        p.crouch = 1.0f;
+        p.bob = (frame % 2) ? 1.0f : 0.0f;
+    } else if (frame <= 84) {
+        p.mantle = static_cast<float>(frame - 80) / 4.0f;
+    } else if (frame <= 88) {
+        p.spin = 1.0f - static_cast<float>(frame - 85) / 4.0f;
+    } else {
+        const int step = (frame - 89) % 4;
+        p.element = 1 + (frame - 89) / 4;
+        p.dim = static_cast<float>(step + 1) / 4.0f;
+        p.spin = 0.25f * static_cast<float>(step);
+    }
+    return p;
+}
 
 Pose PoseOf(int frame) {
     Pose p;
@@ -84,22 +123,40 @@ Pose PoseOf(int frame) {
     return p;
 }
 
+void DrawFigure(Image& img, int left, int top, const Pose& p, const Set& set);
+
 // A hooded sorcerer floating above a trail of mist, a staff in the left hand.
 void DrawBoss(Image& img, int frame, const Set& set) {
     constexpr int kCell = 96, kCols = 8;
     const int left = (frame % kCols) * kCell, top = (frame / kCols) * kCell;
     img.Clip(left, top, left + kCell, top + kCell);
-    if (frame > 62)
+    if (frame == 63 || frame > 100)
         return;
-    const Pose p = PoseOf(frame);
-    const Vec o{static_cast<float>(left), static_cast<float>(top) + p.bob + p.sink * 20.0f};
+    const Pose p = frame < 63 ? PoseOf(frame) : ScenePoseOf(frame);
+    if (p.element >= 0) {
+        // The element leaving: its colours fade into the powerless ones.
+        const Set& from = kSets[p.element];
+        const Set& to = kSets[0];
+        const Set faded{set.name, canvas::Mix(from.robe, to.robe, p.dim), canvas::Mix(from.trim, to.trim, p.dim),
+                        canvas::Mix(from.glow, to.glow, p.dim)};
+        Pose plain = p;
+        plain.element = -1;
+        DrawFigure(img, left, top, plain, faded);
+        return;
+    }
+    DrawFigure(img, left, top, p, set);
+}
+
+void DrawFigure(Image& img, int left, int top, const Pose& p, const Set& set) {
+    const Vec o{static_cast<float>(left), static_cast<float>(top) + p.bob + p.sink * 20.0f + p.crouch * 12.0f};
     const float alpha = 1.0f - 0.9f * p.sink;
     auto at = [&](float x, float y) { return o + Vec{x - p.lean * (80.0f - y) * 0.3f, y}; };
 
     img.Glow(o + Vec{48, 52}, 40, set.glow, 0.25f + 0.5f * p.orb + 0.6f * p.spin);
-    // Mist trail below the robe.
+    // Mist trail below the robe; a boss on the ground lies in a pool of it.
     for (int i = 0; i < 4; ++i)
-        img.Disc(at(48.0f + (i - 1.5f) * 7.0f, 82.0f + (i % 2) * 3.0f), 6.0f - i * 0.5f, set.trim, 0.35f * alpha);
+        img.Disc(at(48.0f + (i - 1.5f) * (7.0f + 6.0f * p.crouch), 82.0f + (i % 2) * 3.0f - p.crouch * 6.0f),
+                 6.0f - i * 0.5f, set.trim, 0.35f * alpha);
     // Robe.
     const std::vector<Vec> robe = {at(48, 24), at(66, 46), at(70, 82), at(26, 82), at(30, 46)};
     std::vector<Vec> rim;
@@ -133,6 +190,17 @@ void DrawBoss(Image& img, int frame, const Set& set) {
     } else {
         img.Capsule(at(48 + p.facing.shift, 14), at(48 + p.facing.shift, 30), 1.5f, set.trim, alpha);
     }
+    if (p.speak > 0.0f)
+        img.Glow(at(48, 28), 5.0f, set.glow, 0.6f * p.speak);
+    // The outer cloak over the shoulders, slipping down as it comes off.
+    if (p.mantle > 0.0f) {
+        const float drop = (1.0f - p.mantle) * 24.0f;
+        const std::vector<Vec> cloak = {at(34, 30 + drop), at(62, 30 + drop), at(74, 84), at(22, 84)};
+        img.Polygon(cloak, kOutline, alpha * p.mantle);
+        const std::vector<Vec> inner = {at(36, 32 + drop), at(60, 32 + drop), at(71, 82), at(25, 82)};
+        img.Polygon(inner, Scale(set.robe, 0.6f), alpha * p.mantle);
+        img.Capsule(at(36, 32 + drop), at(60, 32 + drop), 2.5f, set.trim, alpha * p.mantle);
+    }
     // Gathered and released power.
     if (p.orb > 0.0f)
         img.Glow(at(48, armY - 6), 6.0f + 10.0f * p.orb, set.glow, 0.9f);
@@ -154,8 +222,8 @@ void DrawBoss(Image& img, int frame, const Set& set) {
 
 void WriteBoss(const std::string& folder) {
     for (const Set& set : kSets) {
-        Image img(96 * 8, 96 * 8);
-        for (int frame = 0; frame < 64; ++frame)
+        Image img(96 * 8, 96 * 13);
+        for (int frame = 0; frame < 104; ++frame)
             DrawBoss(img, frame, set);
         img.Unclip();
         img.Save(folder, std::string("Boss_") + set.name);

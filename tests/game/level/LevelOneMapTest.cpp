@@ -41,14 +41,7 @@ protected:
         QWSound::ResetForTests();
     }
 
-    std::vector<unsigned> AllNamed(const std::string& name) {
-        std::vector<unsigned> ids;
-        for (unsigned id = 1; id < 4096; ++id)
-            if (ecs->EManager().EntityExists(id) && !ecs->EManager().IsDestroyed(id) &&
-                ecs->EManager().GetNameByID(id) == name)
-                ids.push_back(id);
-        return ids;
-    }
+    std::vector<unsigned> AllNamed(const std::string& name) { return qwtest::AllNamed(*ecs, name); }
     vector2D& At(unsigned id) { return ecs->GetComponent<Transform>(id).Translation(); }
     vector2D Size(unsigned id) { return ecs->GetComponent<Transform>(id).Scale(); }
     void Frames(int count) {

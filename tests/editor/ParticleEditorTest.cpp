@@ -1,0 +1,332 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <rapidjson/document.h>
+
+#include "ParticleEditorFixture.h"
+#include "graphics/Sprite.h"
+#include "graphics/SpriteSource.h"
+#include "particles/LifetimeMod.h"
+#include "particles/ParticleComponent.h"
+#include "particles/SizeMod.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using ptest::ParticleEditorTest;
+
+std::vector<std::string> Names(const ParticleEmitter& emitter) {
+    std::vector<std::string> names;
+    for (const ParticleComponent* component : emitter.GetComponents())
+        names.emplace_back(component->Name());
+    return names;
+}
+
+const char* const kSparks = R"({"ParticleComponents": [
+    {"type": "LifetimeMod", "MaxLifetime": 1.5, "MinLifetime": 0.5, "Randomize": true},
+    {"type": "SizeMod", "InitSize": [4.0, 4.0], "EndSize": [1.0, 1.0]}
+]})";
+
+} // namespace
+
+TEST_F(ParticleEditorTest, AddEmitterMakesEmittersNamedEmitterThatRunOnTheEditorClock) {
+    EXPECT_EQ(Emitters(), 0u);
+    // The two backdrops are in the preview from the first frame on.
+    EXPECT_NE(Store().EManager().GetIDByName("ParticleBkg"), 0u);
+    EXPECT_NE(Store().EManager().GetIDByName("ParticleBkgWhite"), 0u);
+
+    const unsigned first = AddEmitter();
+    const unsigned second = AddEmitter();
+    ASSERT_NE(first, second);
+    for (unsigned id : {first, second}) {
+        EXPECT_EQ(Store().EManager().NameOf(id), "Emitter");
+        ASSERT_TRUE(Store().HasComponent<Transform>(id));
+        EXPECT_EQ(Store().GetComponent<Transform>(id).GetTranslation(), vector2D(0.0f, 0.0f));
+        // The template's effect came with it.
+        ParticleEmitter& emitter = Store().GetComponent<ParticleEmitter>(id);
+        EXPECT_EQ(emitter.GetComponents().size(), 8u);
+        EXPECT_EQ(emitter.GetSpriteFilename(), "TemplateParticleSprite");
+    }
+    // The game clock stands still while editing; the preview runs on the editor's frame time.
+    ASSERT_TRUE(Time::IsFrozen());
+    for (int frame = 0; frame < 20; ++frame)
+        Frame();
+    EXPECT_GT(Live(Store().GetComponent<ParticleEmitter>(first)), 3u);
+
+    // Saving the selected one writes Emitter.json.
+    Panel().Select(second);
+    EXPECT_TRUE(Panel().SaveSelected());
+    EXPECT_TRUE(fs::exists(editor.dir.Path() / "Data/ParticleBehaviours/Emitter.json"));
+}
+
+TEST_F(ParticleEditorTest, OpenNamesTheEmitterAfterTheFileAndSaveWritesItsComponentsInOrder) {
+    editor.dir.Write("elsewhere/Sparks.big.json", kSparks);
+    Menu("Open", "Particle File");
+    ASSERT_TRUE(Panel().Picker().IsOpen());
+    EXPECT_EQ(Panel().Picking(), ParticleEditorPannel::Pick::ParticleFile);
+    Panel().Picker().Choose((editor.dir.Path() / "elsewhere/Sparks.big.json").string());
+    Frame();
+    ASSERT_EQ(Emitters(), 1u);
+    const unsigned id = LastEmitter();
+    EXPECT_EQ(Store().EManager().NameOf(id), "Sparks.big");
+    // The file's components replace the template's effect.
+    ParticleEmitter& emitter = Store().GetComponent<ParticleEmitter>(id);
+    EXPECT_EQ(Names(emitter), (std::vector<std::string>{"LifetimeMod", "SizeMod"}));
+    EXPECT_EQ(Store().GetComponent<Transform>(id).GetTranslation(), vector2D(0.0f, 0.0f));
+
+    // "Save" offers nothing until an emitter is selected.
+    Menu("Save", "Selected Particle");
+    const fs::path saved = editor.dir.Path() / "Data/ParticleBehaviours/Sparks.big.json";
+    EXPECT_FALSE(fs::exists(saved));
+    // The first click closes the menu.
+    Click(Row(0));
+    Click(Row(0));
+    ASSERT_EQ(Panel().SelectedEmitter, &emitter);
+    Menu("Save", "Selected Particle");
+    ASSERT_TRUE(fs::exists(saved));
+    EXPECT_EQ(Read("Data/ParticleBehaviours/Sparks.big.json"), R"({
+    "ParticleComponents": [
+        {
+            "type": "LifetimeMod",
+            "MaxLifetime": 1.5,
+            "MinLifetime": 0.5,
+            "Randomize": true
+        },
+        {
+            "type": "SizeMod",
+            "InitSize": [
+                4.0,
+                4.0
+            ],
+            "EndSize": [
+                1.0,
+                1.0
+            ]
+        }
+    ]
+})");
+}
+
+TEST_F(ParticleEditorTest, ElementsThatAreNoRegisteredComponentAddNothing) {
+    const unsigned id = AddEmitter();
+    ParticleEmitter& emitter = Store().GetComponent<ParticleEmitter>(id);
+    emitter.ClearParticleComponents();
+    editor.dir.Write("Mixed.json", R"({"ParticleComponents": [
+        7,
+        {"type": "LifetimeMod", "MaxLifetime": 2.0},
+        {"MaxLifetime": 1.0},
+        {"type": "Sparkle"},
+        {"type": 5},
+        "SizeMod",
+        {"type": "SizeMod"}
+    ]})");
+    testing::internal::CaptureStdout();
+    Panel().LoadParticleComponents((editor.dir.Path() / "Mixed.json").string(), id);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(Names(emitter), (std::vector<std::string>{"LifetimeMod", "SizeMod"}));
+    EXPECT_EQ(static_cast<LifetimeMod*>(emitter.GetComponents()[0])->MaxLifetime, 2.0f);
+    EXPECT_NE(out.find("\"Sparkle\""), std::string::npos) << out;
+    for (ParticleComponent* component : emitter.GetComponents())
+        EXPECT_EQ(component->Owner(), &emitter);
+
+    // Files that give no list add nothing, and say so.
+    struct Case {
+        const char* what;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"not JSON", "{\"ParticleComponents\": ["},
+        {"no list", R"({"Components": []})"},
+        {"list of the wrong kind", R"({"ParticleComponents": {"type": "SizeMod"}})"},
+        {"no object", R"([{"type": "SizeMod"}])"},
+    };
+    for (const Case& c : cases) {
+        editor.dir.Write("Broken.json", c.text);
+        testing::internal::CaptureStdout();
+        Panel().LoadParticleComponents((editor.dir.Path() / "Broken.json").string(), id);
+        const std::string said = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(emitter.GetComponents().size(), 2u) << c.what;
+        EXPECT_FALSE(said.empty()) << c.what;
+    }
+    testing::internal::CaptureStdout();
+    Panel().LoadParticleComponents((editor.dir.Path() / "Absent.json").string(), id);
+    EXPECT_FALSE(testing::internal::GetCapturedStdout().empty());
+    EXPECT_EQ(emitter.GetComponents().size(), 2u);
+}
+
+TEST_F(ParticleEditorTest, TypedNamesAreStoredAndCheckedBeforeSaving) {
+    const unsigned id = AddEmitter();
+    Panel().Select(id);
+    Frame();
+    struct Case {
+        const char* typed;
+        const char* stored;
+        const char* file;  // written into Data/ParticleBehaviours/, or null when refused
+    };
+    const Case cases[] = {
+        {"Ember", "Ember", "Ember.json"},
+        {"", "Deez", "Deez.json"},
+        {"../Escape", "../Escape", nullptr},
+        {"sub/Spark", "sub/Spark", nullptr},
+        {"back\\slash", "back\\slash", nullptr},
+    };
+    for (const Case& c : cases) {
+        Type("Emitter Settings", "##name", c.typed);
+        EXPECT_EQ(Store().EManager().NameOf(id), c.stored) << c.typed;
+        testing::internal::CaptureStdout();
+        const bool saved = Panel().SaveSelected();
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(saved, c.file != nullptr) << c.typed;
+        if (c.file != nullptr) {
+            EXPECT_TRUE(fs::exists(editor.dir.Path() / "Data/ParticleBehaviours" / c.file)) << c.typed;
+        } else {
+            EXPECT_NE(out.find("particle file"), std::string::npos) << out;
+        }
+    }
+    // Nothing landed beside the folder.
+    EXPECT_FALSE(fs::exists(editor.dir.Path() / "Data/Escape.json"));
+    EXPECT_FALSE(fs::exists(editor.dir.Path() / "Data/ParticleBehaviours/sub"));
+}
+
+TEST_F(ParticleEditorTest, MaxParticlesBelowZeroIsStoredAsZeroWithTheEmitterRestarted) {
+    const unsigned id = AddEmitter();
+    Panel().Select(id);
+    Place("Extra Settings", ImVec2(1550.0f, 60.0f), ImVec2(370.0f, 1000.0f));
+    for (int frame = 0; frame < 10; ++frame)
+        Frame();
+    ParticleEmitter& emitter = Store().GetComponent<ParticleEmitter>(id);
+    ASSERT_GT(Live(emitter), 0u);
+    Type("Extra Settings", "##MaxParticles", "-5");
+    EXPECT_EQ(emitter.GetSettings().MaxParticles, 0);
+    EXPECT_TRUE(emitter.GetSettings().ParticlePool.empty());
+    Type("Extra Settings", "##MaxParticles", "12");
+    EXPECT_EQ(emitter.GetSettings().MaxParticles, 12);
+    EXPECT_EQ(emitter.GetSettings().ParticlePool.size(), 12u);
+}
+
+TEST_F(ParticleEditorTest, RowsAndColumnsStayWithinOneToAHundred) {
+    const unsigned id = AddEmitter();
+    Panel().Select(id);
+    Place("Extra Settings", ImVec2(1500.0f, 60.0f), ImVec2(420.0f, 1000.0f));
+    Frame();
+    SpriteData& sprite = Store().GetComponent<ParticleEmitter>(id).GetSprite();
+    ASSERT_NE(sprite.Source, nullptr);
+    for (const char* field : {"##Rows", "##Cols"}) {
+        Drag("Extra Settings", field, 30.0f, 8);
+        Drag("Extra Settings", field, -3.0f, 1);
+        Drag("Extra Settings", field, 30.0f, 8);
+    }
+    EXPECT_EQ(sprite.Rows, 100);
+    EXPECT_EQ(sprite.Cols, 100);
+    ASSERT_NE(sprite.Source, nullptr);
+    EXPECT_EQ(sprite.Source->GetRows(), 100);
+    EXPECT_EQ(sprite.Source->GetCols(), 100);
+    Drag("Extra Settings", "##SpriteIndex", 300.0f, 40);
+    EXPECT_EQ(sprite.FrameIndex, 100 * 100 - 1);
+
+    for (const char* field : {"##Rows", "##Cols"}) {
+        Drag("Extra Settings", field, -30.0f, 8);
+        Drag("Extra Settings", field, 3.0f, 1);
+        Drag("Extra Settings", field, -30.0f, 8);
+    }
+    EXPECT_EQ(sprite.Rows, 1);
+    EXPECT_EQ(sprite.Cols, 1);
+    EXPECT_EQ(sprite.Source->GetRows(), 1);
+    EXPECT_EQ(sprite.Source->GetCols(), 1);
+}
+
+TEST_F(ParticleEditorTest, DeletingAnyEmitterClearsTheSelection) {
+    const unsigned first = AddEmitter();
+    const unsigned second = AddEmitter();
+    const unsigned third = AddEmitter();
+    Panel().Select(first);
+    Frame();
+    ASSERT_TRUE(Drawn("Extra Settings"));
+    ContextMenu(Row(1), "Delete");
+    EXPECT_EQ(Panel().SelectedEmitter, nullptr);
+    EXPECT_FALSE(Drawn("Extra Settings"));
+    EXPECT_FALSE(Store().HasComponent<ParticleEmitter>(second));
+    EXPECT_TRUE(Store().HasComponent<ParticleEmitter>(first));
+
+    Panel().Select(third);
+    Frame();
+    ContextMenu(Row(1), "Delete");
+    EXPECT_EQ(Panel().SelectedEmitter, nullptr);
+    EXPECT_EQ(Emitters(), 1u);
+}
+
+TEST_F(ParticleEditorTest, ATemplateWithoutAnEmitterOrATransformMakesNoEmitter) {
+    editor.dir.Write("Sparks.json", kSparks);
+    struct Case {
+        const char* what;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"no emitter", R"({"components": [{"type": "Transform"}]})"},
+        {"no transform", R"({"components": [{"type": "ParticleEmitter"}]})"},
+        {"no components", R"({"list": []})"},
+        {"not JSON", R"({"components": [)"},
+    };
+    for (const Case& c : cases) {
+        editor.dir.Write("Data/Objects/ParticleTemplate.json", c.text);
+        const unsigned ids = Store().EManager().Create();
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(Panel().AddEmitter(), 0u) << c.what;
+        EXPECT_EQ(Panel().OpenParticleFile((editor.dir.Path() / "Sparks.json").string()), 0u) << c.what;
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_FALSE(out.empty()) << c.what;
+        EXPECT_EQ(Emitters(), 0u) << c.what;
+        // No id was taken.
+        EXPECT_EQ(Store().EManager().Create(), ids + 1) << c.what;
+    }
+}
+
+TEST_F(ParticleEditorTest, AddComponentAppendsAndTheRemoveButtonTakesItOut) {
+    const unsigned id = AddEmitter();
+    ParticleEmitter& emitter = Store().GetComponent<ParticleEmitter>(id);
+    emitter.ClearParticleComponents();
+    // Without a selection the list adds nothing.
+    Press("Emitter Settings", "Add Component");
+    Menu("Options");
+    EXPECT_TRUE(emitter.GetComponents().empty());
+
+    Panel().Select(id);
+    Frame();
+    for (const char* name : {"PulseMod", "TintMod"}) {
+        Press("Emitter Settings", "Add Component");
+        ImGuiContext& g = *ImGui::GetCurrentContext();
+        ASSERT_FALSE(g.OpenPopupStack.empty());
+        ImGui::ActivateItem(ImHashStr(name, 0, g.OpenPopupStack.back().Window->ID));
+        Frame();
+        Frame();
+    }
+    ASSERT_EQ(Names(emitter), (std::vector<std::string>{"PulseMod", "TintMod"}));
+    EXPECT_EQ(emitter.GetComponents()[1]->Owner(), &emitter);
+
+    // The "X" of the first header.
+    ImGuiWindow* window = ImGui::FindWindowByName("Emitter Settings");
+    const int scope = 0;
+    const ImGuiID x = ImHashStr("X", 0, ImHashData(&scope, sizeof(scope), window->ID));
+    Press("Emitter Settings", x);
+    EXPECT_EQ(Names(emitter), (std::vector<std::string>{"TintMod"}));
+}
+
+TEST_F(ParticleEditorTest, BackToEditorAndTheWhiteBackground) {
+    const unsigned white = Store().EManager().GetIDByName("ParticleBkgWhite");
+    ASSERT_TRUE(Store().HasComponent<Sprite>(white));
+    Sprite& sprite = Store().GetComponent<Sprite>(white);
+    EXPECT_TRUE(sprite.Hide());
+    Menu("Options", "Toggle White Background");
+    EXPECT_FALSE(sprite.Hide());
+    Menu("Options", "Toggle Fullscreen");
+    EXPECT_FALSE(Panel().Fullscreen);
+    Menu("Back to Editor");
+    EXPECT_FALSE(editor.Host().mParticleMode);
+    Frame();
+    EXPECT_TRUE(Drawn("Console"));
+    EXPECT_FALSE(Drawn("Emitter Systems"));
+}

@@ -1,0 +1,66 @@
+// Writes Data/Tilemaps/Level2.tmj, the second level: 80 x 20 cells of 64 pixels, two spiked pits and
+// two archers' ledges between the start and the exit door. The lightning rune lies near the start,
+// the earth rune past the first pit. The layers are those of the first level: "Foreground" (every
+// cell, navigation tileset), "Ground" (the solid cells drawn), "LightColliders", "lightMask" (none
+// masked here), "Props" (checkpoints and vases) and "Entities" (the runes and the exit door).
+#include <iterator>
+#include <string>
+
+#include "TiledMap.h"
+
+namespace {
+
+using namespace tiled;
+
+constexpr int kWidth = 80;
+constexpr int kHeight = 20;
+
+// Row 0 is the top; row 14 is the floor (its top at y = -256).
+//   # wall   = stone floor   g grass floor   e floor edge   ^ spikes (deadly)   c ceiling   . open cave
+const char* const kLayout[kHeight] = {
+    "################################################################################",
+    "##cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc##",
+    "##............................................................................##",
+    "##............................................................................##",
+    "##............................................................................##",
+    "##............................................................................##",
+    "##............................................................................##",
+    "##............................................................................##",
+    "##............................................................................##",
+    "##............................................................................##",
+    "##............................======e.........................................##",
+    "##.......................................................======e..............##",
+    "##..............===e......==e.........................==e.....................##",
+    "##............................................................................##",
+    "##ggggggggggggggggge......ggggggggggggggggggggggge......gggggggggggggggggggggg##",
+    "####################......########################......########################",
+    "####################......########################......########################",
+    "####################^^^^^^########################^^^^^^########################",
+    "################################################################################",
+    "################################################################################",
+};
+
+constexpr int kCheckpoint = kPropsFirst + 0;
+constexpr int kVase = kPropsFirst + 1;
+constexpr int kExitDoor = kEntitiesFirst + 3;
+constexpr int kEarthRune = kEntitiesFirst + 5;
+constexpr int kLightningRune = kEntitiesFirst + 6;
+
+// Row 13 stands on the floor. Checkpoints numbered from the left: at the start, under the first
+// archer's ledge and before the exit door.
+const Placed kProps[] = {{6, 13, kCheckpoint}, {12, 13, kVase}, {13, 13, kVase}, {33, 13, kCheckpoint},
+                         {44, 13, kVase}, {68, 13, kCheckpoint}, {72, 13, kVase}};
+const Placed kEntities[] = {{9, 13, kLightningRune}, {40, 13, kEarthRune}, {75, 12, kExitDoor}};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const Map map(kWidth, kHeight, kLayout);
+    if (!map.Check())
+        return 1;
+    const std::string layers = map.CaveLayers(map.Empty()) + ", \n" +
+                               map.TileLayer(5, "Props", map.Placements(kProps, std::size(kProps)), true) + ", \n" +
+                               map.TileLayer(6, "Entities", map.Placements(kEntities, std::size(kEntities)), true);
+    const std::string tilesets = Map::CaveTilesets(true);
+    return Save(argc > 1 ? argv[1] : "Data/Tilemaps", "Level2.tmj", map.Document(layers, 7, 1, tilesets)) ? 0 : 1;
+}
