@@ -38,6 +38,14 @@
 #include "behaviour_tree/enemy/EnemyTimer_ActionTimer.h"
 #include "behaviour_tree/enemy/EntityIsAlive.h"
 #include "behaviour_tree/enemy/EntityIsHurt.h"
+#include "behaviour_tree/enemy/EnemyAction_Attacking.h"
+#include "behaviour_tree/enemy/EnemyAction_AttackingRanged.h"
+#include "behaviour_tree/enemy/EnemyAction_Charging.h"
+#include "behaviour_tree/enemy/EnemyAction_Chasing.h"
+#include "behaviour_tree/enemy/EnemyAction_Investigating.h"
+#include "behaviour_tree/enemy/EnemyAction_Kiting.h"
+#include "behaviour_tree/enemy/EnemyAction_Patrolling.h"
+#include "behaviour_tree/enemy/EnemyAction_Transform.h"
 #include "behaviour_tree/player/Action_Player_Climb.h"
 #include "behaviour_tree/player/Action_Player_Dash.h"
 #include "behaviour_tree/player/Action_Player_Dodge.h"
@@ -83,23 +91,31 @@ void QWBranchFactory::Init() {
     Add<Action_Player_EarthAttack>("Action_Player_EarthAttack");
     Add<Check_AreaSecure>("Check_AreaSecure");
     Add<Check_PlayerSpotted>("Check_PlayerSpotted");
+    Add<EnemyAction_Patrolling>("EnemyAction_Patrolling");
     Add<EntityIsHurt>("EntityIsHurt");
     Add<Check_PlayerInLOS>("Check_PlayerInLOS");
+    Add<EnemyAction_Attacking>("EnemyAction_Attacking");
     Add<Check_PlayerIsHidden>("Check_PlayerIsHidden");
     Add<EnemyTimer_ActionDelay>("EnemyTimer_ActionDelay");
     Add<Check_PlayerInChaseRange>("Check_PlayerInChaseRange");
     Add<Check_PlayerInAttackRange>("Check_PlayerInAttackRange");
+    Add<EnemyAction_Chasing>("EnemyAction_Chasing");
+    Add<EnemyAction_Investigating>("EnemyAction_Investigating");
     Add<EnemyTimer_ActionDelay>("EnemyTimer_ActionDelay");
     Add<EnemyTimer_ActionTimer>("EnemyTimer_ActionTimer");
     Add<Check_PlayerDetected>("Check_PlayerDetected");
     Add<Leaf_Timer>("Leaf_Timer");
     Add<Action_Player_EarthAirAttack>("Action_Player_EarthAirAttack");
+    Add<EnemyAction_Kiting>("EnemyAction_Kiting");
     Add<Action_Player_Pickup>("Action_Player_Pickup");
+    Add<EnemyAction_AttackingRanged>("EnemyAction_AttackingRanged");
     Add<Action_Player_WispAttack>("Action_Player_WispAttack");
     Add<Action_Player_LightningAttack>("Action_Player_LightningAttack");
     Add<EnemyIsHit>("EnemyIsHit");
     Add<Check_ShouldTransform>("Check_ShouldTransform");
     Add<EnemyIsTransforming>("EnemyIsTransforming");
+    Add<EnemyAction_Transform>("EnemyAction_Transform");
+    Add<EnemyAction_Charging>("EnemyAction_Charging");
     Add<Check_DelayedReaction>("Check_DelayedReaction");
     Add<BossAction_Hovering>("BossAction_Hovering");
     Add<BossAction_SetMoveDirection>("BossAction_SetMoveDirection");

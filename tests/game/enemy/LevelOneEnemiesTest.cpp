@@ -17,8 +17,9 @@ namespace {
 
 constexpr float kFloorTop = -256.0f;
 
-// The first level as the game ships it: its two melee enemies and its archer, without trees of their
-// own yet, land on the floor right of the pit and stand there idle; the restart refills them.
+// The first level as the game ships it, without the branch factory (so the enemies' trees are not
+// read): its two melee enemies and its archer land on the floor right of the pit and stand there
+// idle; the restart refills them.
 TEST(LevelOneEnemies, TwoMeleeEnemiesAndAnArcherStandOnTheFloor) {
     qwtest::ShippedLevel run;
     const std::string loadOutput = run.Load("Level One");
