@@ -1,11 +1,11 @@
 // The particle editor's fields: the particle components of the selected emitter in "Emitter
 // Settings", and its emitter, shader and sprite settings in "Extra Settings".
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <imgui_stdlib.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
 
 #include "core/ContentName.h"
 #include "core/QWSys.h"
@@ -204,21 +204,22 @@ bool ParticleEditorPannel::Header(const char* label) {
 void ParticleEditorPannel::DrawComponentList(ParticleEmitter& emitter) {
     ImGuiLayer* layer = mSys != nullptr ? mSys->GetGuiLayer() : nullptr;
     ImFont* font = layer != nullptr ? layer->SmallBlackFont() : nullptr;
-    mComponents = emitter.GetComponents();
+    // Nothing leaves the list while it is drawn: a removal waits for the end.
+    const std::vector<ParticleComponent*>& components = emitter.Components();
     ParticleComponent* removed = nullptr;
-    for (size_t i = 0; i < mComponents.size(); ++i) {
-        ParticleComponent* component = mComponents[i];
+    for (size_t i = 0; i < components.size(); ++i) {
+        ParticleComponent* component = components[i];
         ImGui::PushID(static_cast<int>(i));
         ImGui::Separator();
         const float available = ImGui::GetContentRegionAvail().x;
         if (font != nullptr)
             ImGui::PushFont(font);
         ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(4.0f, 4.0f));
-        const std::string name(component->Name());
+        const std::string_view name = component->Name();
         const bool open = ImGui::TreeNodeEx("##component", ImGuiTreeNodeFlags_Framed | ImGuiTreeNodeFlags_DefaultOpen |
                                                                ImGuiTreeNodeFlags_AllowItemOverlap |
                                                                ImGuiTreeNodeFlags_NoTreePushOnOpen,
-                                            "%s", name.c_str());
+                                            "%.*s", static_cast<int>(name.size()), name.data());
         const float side = ImGui::GetFontSize() + ImGui::GetStyle().FramePadding.y * 2.0f;
         ImGui::SameLine(available - side * 0.53f);
         if (ImGui::Button("X", ImVec2(side, side)))
@@ -299,12 +300,9 @@ void ParticleEditorPannel::DrawShaderFields(ParticleEmitter& emitter) {
         }
         ImGui::EndCombo();
     }
-    if (ImGui::Button("Open Source") && ContentName::Accept(settings.ShaderName, "shader", "")) {
-        std::error_code ec;
-        const std::filesystem::path source =
-            std::filesystem::absolute("./Data/Shaders/Data/" + settings.ShaderName + "F.glsl", ec);
-        FileOpener::Open(ec ? "./Data/Shaders/Data/" + settings.ShaderName + "F.glsl" : source.string());
-    }
+    // The opener makes the path absolute.
+    if (ImGui::Button("Open Source") && ContentName::Accept(settings.ShaderName, "shader", ""))
+        FileOpener::Open("./Data/Shaders/Data/" + settings.ShaderName + "F.glsl");
     ImGui::SameLine();
     if (ImGui::Button("ReloadShader") && mShaders != nullptr)
         mShaders->Reload();
@@ -318,14 +316,20 @@ void ParticleEditorPannel::DrawShaderFields(ParticleEmitter& emitter) {
 void ParticleEditorPannel::DrawSpriteFields(ParticleEmitter& emitter) {
     SpriteData& sprite = emitter.GetSprite();
     Label("Sprite Data Source: ");
-    const std::string file = emitter.GetSpriteFilename() + "##SpriteDataSource";
-    if (ImGui::Button(file.c_str(), ImVec2(200.0f, 25.0f))) {
+    ImGui::PushID("SpriteDataSource");
+    const std::string& file = emitter.GetSpriteFilename();
+    const bool pickSprite = ImGui::Button(file.empty() ? " " : file.c_str(), ImVec2(200.0f, 25.0f));
+    ImGui::PopID();
+    if (pickSprite) {
         mPicker.Open("Sprite Data Files (*.json)", "./Data/ParticleSprites", ".json");
         mPicking = Pick::SpriteFile;
     }
     Label("Texture: ");
     Texture* texture = sprite.Source != nullptr ? sprite.Source->GetTexture() : nullptr;
-    if (ImGui::ImageButton(TextureId(texture != nullptr ? texture->GetName() : 0u), ImVec2(50.0f, 50.0f))) {
+    const ImTextureID image = TextureId(texture != nullptr ? texture->GetName() : 0u);
+    if (ImGui::ImageButtonEx(ImGui::GetID("##Texture"), image, ImVec2(50.0f, 50.0f), ImVec2(0.0f, 0.0f),
+                             ImVec2(1.0f, 1.0f), ImGui::GetStyle().FramePadding, ImVec4(0.0f, 0.0f, 0.0f, 0.0f),
+                             ImVec4(1.0f, 1.0f, 1.0f, 1.0f))) {
         mPicker.Open("Texture (*.png)", "./Data/Textures", ".png");
         mPicking = Pick::Texture;
     }

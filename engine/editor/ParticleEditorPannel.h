@@ -118,6 +118,4 @@ private:
     // Kept between frames: the emitters' ids and the component waiting to be removed.
     std::vector<unsigned> mIds;
     std::vector<std::string> mComponentNames;
-    std::vector<ParticleComponent*> mComponents;
-    ParticleComponent* mRemoved = nullptr;
 };

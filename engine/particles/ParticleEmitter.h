@@ -79,6 +79,8 @@ public:
     const std::string& GetParticleFilename() const { return mParticleFilename; }
 
     std::vector<ParticleComponent*> GetComponents() const { return mComponents; }
+    // The same list without a copy.
+    const std::vector<ParticleComponent*>& Components() const { return mComponents; }
     // The first component of that name, or null.
     ParticleComponent* GetComponent(std::string name) const;
     ParticleComponent* GetParticleComponent(std::string_view name) const;

@@ -7,6 +7,7 @@
 #include <rapidjson/document.h>
 
 #include "ParticleEditorFixture.h"
+#include "editor/GizmoMath.h"
 #include "graphics/Sprite.h"
 #include "graphics/SpriteSource.h"
 #include "particles/LifetimeMod.h"
@@ -237,6 +238,13 @@ TEST_F(ParticleEditorTest, RowsAndColumnsStayWithinOneToAHundred) {
     EXPECT_EQ(sprite.Cols, 1);
     EXPECT_EQ(sprite.Source->GetRows(), 1);
     EXPECT_EQ(sprite.Source->GetCols(), 1);
+
+    // Typed counts are kept within the range as well.
+    Type("Extra Settings", "##Rows", "500");
+    Type("Extra Settings", "##Cols", "-3");
+    EXPECT_EQ(sprite.Rows, 100);
+    EXPECT_EQ(sprite.Cols, 1);
+    EXPECT_EQ(sprite.Source->GetRows(), 100);
 }
 
 TEST_F(ParticleEditorTest, DeletingAnyEmitterClearsTheSelection) {
@@ -329,4 +337,66 @@ TEST_F(ParticleEditorTest, BackToEditorAndTheWhiteBackground) {
     Frame();
     EXPECT_TRUE(Drawn("Console"));
     EXPECT_FALSE(Drawn("Emitter Systems"));
+}
+
+namespace {
+
+// Where the preview draws its image, and so its gizmo: the largest 16:9 rectangle in the window.
+GizmoMath::ScreenRect PreviewRect() {
+    ImGuiWindow* window = ImGui::FindWindowByName("Preview");
+    const ImVec2 size = window->Size;
+    const bool wide = size.y / 9.0f > size.x / 16.0f;
+    const float width = wide ? size.x : size.y / 9.0f * 16.0f;
+    const float height = wide ? size.x / 16.0f * 9.0f : size.y;
+    return {window->DC.CursorStartPos.x, window->DC.CursorStartPos.y, width, height};
+}
+
+} // namespace
+
+TEST_F(ParticleEditorTest, TheMoveGizmoActsOnTheSelectedEmitterOnceThePreviewWasClicked) {
+    // While editing the main camera is the editor's; the particle editor centres it.
+    cameras.Update();
+    ASSERT_NE(cameras.GetMainCamera(), nullptr);
+    const unsigned id = AddEmitter();
+    Panel().Select(id);
+    ImGui::SetWindowFocus("Emitter Systems");
+    Frame();
+    EXPECT_EQ(cameras.GetMainCamera()->GetTranslationVec3().x, 0.0f);
+    EXPECT_FLOAT_EQ(cameras.GetMainCamera()->GetZoomMat2()[0][0], 0.3f);
+    Transform& transform = Store().GetComponent<Transform>(id);
+    auto layout = [&] {
+        const glm::mat4 viewProjection = renderer.GetProjection(true) * cameras.GetMainCamera()->GetTranslation();
+        return GizmoMath::LayoutFor(viewProjection, PreviewRect(), transform.Matrix2D(), 0);
+    };
+    auto drag = [&](glm::vec2 from, glm::vec2 by) {
+        const ImVec2 start(from.x, from.y), end(from.x + by.x, from.y + by.y);
+        Frame(start, false);
+        Frame(start, true);
+        Frame(end, true);
+        Frame(end, true);
+        Frame(end, false);
+    };
+    const float middle = (GizmoMath::kPlaneNear + GizmoMath::kPlaneFar) / 2.0f;
+    GizmoMath::Layout before = layout();
+    ASSERT_GT(before.origin.x, 400.0f);
+
+    // The press that focuses the preview does not yet count as its click: nothing moves.
+    drag(before.origin + (before.axisX + before.axisY) * middle, glm::vec2(40.0f, -25.0f));
+    EXPECT_EQ(transform.GetTranslation(), vector2D(0.0f, 0.0f));
+    EXPECT_FALSE(Panel().PreviewClicked());
+
+    // Focused, it takes the click and the gizmo drags the emitter as far as the mouse went.
+    before = layout();
+    drag(before.origin + (before.axisX + before.axisY) * middle, glm::vec2(40.0f, -25.0f));
+    EXPECT_TRUE(Panel().PreviewClicked());
+    const glm::vec2 moved = layout().origin - before.origin;
+    EXPECT_NEAR(moved.x, 40.0f, 0.1f);
+    EXPECT_NEAR(moved.y, -25.0f, 0.1f);
+    EXPECT_GT(transform.GetTranslation().x, 0.0f);
+    EXPECT_GT(transform.GetTranslation().y, 0.0f);
+
+    // Another window focused: the preview no longer counts as clicked.
+    ImGui::SetWindowFocus("Emitter Systems");
+    Frame();
+    EXPECT_FALSE(Panel().PreviewClicked());
 }
