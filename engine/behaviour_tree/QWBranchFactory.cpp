@@ -113,8 +113,8 @@ void QWBranchFactory::Init() {
     Add<Action_Player_LightningAttack>("Action_Player_LightningAttack");
     Add<EnemyIsHit>("EnemyIsHit");
     Add<Check_ShouldTransform>("Check_ShouldTransform");
-    Add<EnemyIsTransforming>("EnemyIsTransforming");
     Add<EnemyAction_Transform>("EnemyAction_Transform");
+    Add<EnemyIsTransforming>("EnemyIsTransforming");
     Add<EnemyAction_Charging>("EnemyAction_Charging");
     Add<Check_DelayedReaction>("Check_DelayedReaction");
     Add<BossAction_Hovering>("BossAction_Hovering");
