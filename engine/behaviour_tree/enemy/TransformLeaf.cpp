@@ -47,6 +47,7 @@ void TransformLeaf::SpawnEffect(BehaviourEnemy& enemy) {
     ColliderPlatforming* feet = BranchContext::ComponentOf<ColliderPlatforming>(*this);
     auto* emitters = ecs->FindComponentManager<ParticleEmitter>();
     ParticleEmitter* emitter = emitters != nullptr ? emitters->Find(mEffect) : nullptr;
+    bool shaped = false;
     if (emitter != nullptr && feet != nullptr) {
         auto* ring = dynamic_cast<TransformMod*>(emitter->GetParticleComponent("TransformMod"));
         auto* life = dynamic_cast<LifetimeMod*>(emitter->GetParticleComponent("LifetimeMod"));
@@ -56,8 +57,12 @@ void TransformLeaf::SpawnEffect(BehaviourEnemy& enemy) {
             life->MaxLifetime = mTransformTimer;
             life->MinLifetime = mTransformTimer;
             emitter->DestroyOnDone();
+            shaped = true;
         }
     }
+    if (!shaped)
+        mShapeless.Report(*this, "ColliderPlatforming, or its transformation effect has no ParticleEmitter with a "
+                                 "TransformMod, PhysicsMod and LifetimeMod");
     auto* transforms = ecs->FindComponentManager<Transform>();
     Transform* at = transforms != nullptr ? transforms->Find(mEffect) : nullptr;
     if (at != nullptr && feet != nullptr)

@@ -39,4 +39,8 @@ protected:
     void SpawnEffect(BehaviourEnemy& enemy);
     // The effect's emitter runs out and the rest of it goes; an effect without one goes at once.
     void EndEffect();
+
+private:
+    // An effect that cannot be shaped is said once.
+    MissingNote mShapeless;
 };
