@@ -46,6 +46,8 @@ public:
         for (const char* name : {"VFX_LightningTransform", "VFX_EarthTransform"})
             if (ParticleEmitter* emitter = emitters ? emitters->Find(archetypes.TemplateId(name)) : nullptr)
                 emitter->SwitchParticle(emitter->GetParticleFilename());
+        // One frame without a request: the colliders know where they are.
+        Frame();
     }
 
     BossIsTransforming& Node() { return dynamic_cast<BossIsTransforming&>(BossLeaf()); }
@@ -126,17 +128,16 @@ TEST(BossIsTransforming, ToAnElementPlaysTheEffectThenTheElementsOwnTransformAnd
 }
 
 // An effect without an emitter, or whose emitter lacks one of the particle components, is said once
-// and left as built; at the change it goes, or its emitter runs out alone.
-TEST(BossIsTransforming, AnEffectWithoutItsParticlesIsLeftAsBuilt) {
+// and not shaped; at the change it goes, or its emitter runs out alone.
+TEST(BossIsTransforming, AnEffectWithoutItsParticlesIsNotShaped) {
     Change f(R"({"TransformTimer": 0.2})");
     f.Request(BehaviourUnit::Earth, BehaviourUnit::Fire);
     testing::internal::CaptureStdout();
     EXPECT_EQ(f.Tick(), kRunning);
     std::string said = testing::internal::GetCapturedStdout();
-    EXPECT_NE(said.find("has no transformation effect"), std::string::npos) << said;
+    EXPECT_NE(said.find("transformation effect"), std::string::npos) << said;
+    EXPECT_NE(said.find("ParticleEmitter, TransformMod, PhysicsMod and LifetimeMod"), std::string::npos) << said;
     ASSERT_EQ(f.Named("VFX_FireTransform").size(), 1u);
-    const unsigned bare = f.Named("VFX_FireTransform")[0];
-    EXPECT_EQ(f.At(bare), vector2D());
     f.RunChange();
     EXPECT_EQ(f.Boss().mElement, BehaviourUnit::Fire);
     EXPECT_TRUE(f.Named("VFX_FireTransform").empty());
@@ -149,7 +150,6 @@ TEST(BossIsTransforming, AnEffectWithoutItsParticlesIsLeftAsBuilt) {
     ParticleEmitter& emitter = *f.On<ParticleEmitter>(still);
     EXPECT_FLOAT_EQ(dynamic_cast<TransformMod&>(*emitter.GetParticleComponent("TransformMod")).Radius1, 5.0f);
     EXPECT_FLOAT_EQ(dynamic_cast<LifetimeMod&>(*emitter.GetParticleComponent("LifetimeMod")).MaxLifetime, 9.0f);
-    EXPECT_EQ(f.At(still), vector2D());
 }
 
 // With "Wait" the change holds half of "TransformTimer" after it ends: the next change to an element
@@ -207,4 +207,21 @@ TEST(BossIsTransforming, IdleWithoutARequestAndACopyWaitsHalf) {
     EXPECT_TRUE(change->mWait);
     EXPECT_FLOAT_EQ(change->mWaitTimer, 0.3f);
     delete copy;
+}
+
+// The effect went early and its id now holds another entity: the end of the change leaves that one be.
+TEST(BossIsTransforming, AnEffectIdTakenByAnotherEntityIsLeftAlone) {
+    Change f(R"({"TransformTimer": 0.2})");
+    f.Request(BehaviourUnit::Powerless, BehaviourUnit::Lightning);
+    EXPECT_EQ(f.Tick(), kRunning);
+    ASSERT_EQ(f.Named("VFX_LightningTransform").size(), 1u);
+    const unsigned effect = f.Named("VFX_LightningTransform")[0];
+    f.ecs.DestroyEntity(effect);
+    const unsigned other = f.Place("Other", 5.0f, 5.0f);
+    ASSERT_EQ(other, effect);
+    qwtest::AddFromJson<Tag>(f.ecs, other, R"({"Tag": "Other"})", "Other");
+    f.RunChange();
+    EXPECT_EQ(f.Boss().mElement, BehaviourUnit::Lightning);
+    EXPECT_EQ(f.Named("Other"), std::vector<unsigned>{other});
+    EXPECT_NE(f.On<Tag>(other), nullptr);
 }

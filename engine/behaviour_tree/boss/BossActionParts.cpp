@@ -1,47 +1,29 @@
 #include "behaviour_tree/boss/BossActionParts.h"
 
-#include <iostream>
-
 #include "audio/QWSound.h"
-#include "core/JsonHelper.h"
 #include "core/QWEngine.h"
 #include "core/QWOptions.h"
 #include "ecs/Transform.h"
-#include "game/boss/BehaviourBoss.h"
-#include "graphics/Animation.h"
 #include "graphics/Animator.h"
 #include "world/ColliderPlatforming.h"
-#include "world/Physics.h"
 
 namespace BossActions {
 
-namespace {
-
-template <class T>
-bool Need(const Branch& node, T*& out) {
-    out = BranchContext::ComponentOf<T>(node);
-    return out != nullptr;
-}
-
-} // namespace
-
 bool Resolve(const Branch& node, MissingNote& note, unsigned needs, Parts& parts) {
-    const char* missing = nullptr;
-    if ((parts.boss = BranchContext::UnitOf<BehaviourBoss>(node)) == nullptr)
-        missing = "BehaviourBoss unit";
-    else if (!Need(node, parts.transform))
-        missing = "Transform";
-    else if (!Need(node, parts.body))
-        missing = "Physics";
-    else if (!Need(node, parts.animator))
-        missing = "Animator";
-    else if ((needs & kAnimation) && !Need(node, parts.animation))
-        missing = "Animation";
-    else if ((needs & kCollider) && !Need(node, parts.collider))
-        missing = "ColliderPlatforming";
-    if (missing != nullptr) {
-        note.Report(node, missing);
+    const unsigned boss = BossNode::kBody | BossNode::kAnimator | ((needs & kAnimation) ? BossNode::kAnimation : 0u);
+    if (!BossNode::Resolve(node, boss, parts, note))
         return false;
+    parts.transform = BranchContext::ComponentOf<Transform>(node);
+    if (parts.transform == nullptr) {
+        note.Report(node, "Transform");
+        return false;
+    }
+    if (needs & kCollider) {
+        parts.collider = BranchContext::ComponentOf<ColliderPlatforming>(node);
+        if (parts.collider == nullptr) {
+            note.Report(node, "ColliderPlatforming");
+            return false;
+        }
     }
     parts.transform->Scale();
     return true;
@@ -59,16 +41,6 @@ void PostSound(const char* event) { QWSound::PostEvent(event, QWSound::Universal
 bool DebugOn() {
     const QWOptions* options = QWEngine::Instance().Get<QWOptions>();
     return options != nullptr && options->debugOn;
-}
-
-void ReadNumber(const Branch& node, const rapidjson::Value& object, const char* key, float& value) {
-    if (!JsonHelper::Has(object, key))
-        return;
-    if (JsonHelper::IsNumber(object, key))
-        value = JsonHelper::GetFloat(object, key, value);
-    else
-        std::cout << "Behaviour tree: " << node.GetName() << " \"" << key << "\" is not a number; it is ignored"
-                  << std::endl;
 }
 
 const std::string& FacingCycle::For(const std::string& suffix) {

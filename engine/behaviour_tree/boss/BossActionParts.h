@@ -6,24 +6,19 @@
 
 #include "behaviour_tree/Branch.h"
 #include "behaviour_tree/BranchContext.h"
+#include "behaviour_tree/boss/BossNode.h"
 
-class Animation;
 class Animator;
-class BehaviourBoss;
 class ColliderPlatforming;
-class Physics;
 class Transform;
 
 // The lookups and small steps the boss's action nodes share. Every lookup goes by component type.
 namespace BossActions {
 
-// What a boss action works on during one tick: the boss and the components of its entity.
-struct Parts {
-    BehaviourBoss* boss = nullptr;
+// What a boss action works on during one tick: the boss node's parts, with the boss's Transform and
+// platforming collider.
+struct Parts : BossParts {
     Transform* transform = nullptr;
-    Physics* body = nullptr;
-    Animator* animator = nullptr;
-    Animation* animation = nullptr;
     ColliderPlatforming* collider = nullptr;
 };
 
@@ -43,10 +38,6 @@ void PostSound(const char* event);
 
 // The options module's debug switch is on.
 bool DebugOn();
-
-// A number member: an absent key keeps `value`, a key of another type is reported in one line and
-// kept too.
-void ReadNumber(const Branch& node, const rapidjson::Value& object, const char* key, float& value);
 
 // A cycle name made of a fixed stem and the boss's facing suffix ("Move" + "_Side"), rebuilt only
 // when the suffix changes, so that a tick makes no new string.

@@ -31,9 +31,7 @@ bool TouchesGround(ColliderPlatforming& collider) {
 } // namespace
 
 void BossAction_Hovering::Read(rapidjson::Value& value) {
-    float speed = static_cast<float>(mSpeed);
-    BossActions::ReadNumber(*this, value, "Speed", speed);
-    mSpeed = std::isfinite(speed) && std::fabs(speed) < 1.0e9f ? static_cast<int>(speed) : 0;
+    BossNode::ReadInt(*this, value, "Speed", mSpeed);
 }
 
 BranchStatus BossAction_Hovering::Tick() {

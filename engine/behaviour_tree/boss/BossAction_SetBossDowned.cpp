@@ -24,7 +24,7 @@ constexpr int kDefeatKey = 80;
 
 void BossAction_SetBossDowned::Read(rapidjson::Value& value) {
     DecoratorBranch::Read(value);
-    BossActions::ReadNumber(*this, value, "timer", mTimer);
+    BossNode::ReadFloat(*this, value, "timer", mTimer);
 }
 
 void BossAction_SetBossDowned::GetUp(Physics& body) {
