@@ -55,7 +55,7 @@ bool Read(const std::string& path, rapidjson::Document& doc) {
     return JsonHelper::ParseContent(doc, std::string_view(utf8.GetString(), utf8.GetSize()), path);
 }
 
-bool Write(ECS& store, unsigned id, const std::string& path) {
+bool Write(ECS& store, unsigned id, const std::string& path, const rapidjson::Value* keptChildren) {
     QWComponentFactory* factory = QWEngine::Instance().Get<QWComponentFactory>();
     if (factory == nullptr) {
         std::cout << "Object not saved: " << path << ": no component factory" << std::endl;
@@ -69,9 +69,12 @@ bool Write(ECS& store, unsigned id, const std::string& path) {
         json.StartArray();
         // The live store and no archetype store, archetype entity 0: every component in full.
         Writer writer{&store, nullptr};
-        for (const std::string& type : store.EManager().Components(id))
-            if (factory->Has(type))
+        for (const std::string& type : store.EManager().Components(id)) {
+            if (keptChildren != nullptr && type == "Children")
+                keptChildren->Accept(json);
+            else if (factory->Has(type))
                 factory->write(type, &writer, json, id, 0);
+        }
         json.EndArray();
         json.EndObject();
     } catch (const std::exception& error) {

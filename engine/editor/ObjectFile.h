@@ -20,8 +20,10 @@ bool Read(const std::string& path, rapidjson::Document& doc);
 
 // Writes the entity of `store` as an object file: "components" in the order of the entity's type
 // list, each written by the component factory in full. Goes through the save helper (temporary file,
-// sync, rename); on failure the old file stays and one line says why. True when written.
-bool Write(ECS& store, unsigned id, const std::string& path);
+// sync, rename); on failure the old file stays and one line says why. True when written. A
+// `keptChildren` element is written in place of the entity's Children component: a store of no layer
+// (the archetype editor's) cannot hold the children an object file lists, so they are kept as read.
+bool Write(ECS& store, unsigned id, const std::string& path, const rapidjson::Value* keptChildren = nullptr);
 
 // Builds an entity in `ecs` from the object file of archetype `name`, read into the layer that owns
 // the store (named from the file's "name", else name + " Archetype"). Its id, or 0 with one line when

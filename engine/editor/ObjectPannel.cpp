@@ -12,6 +12,7 @@
 
 #include "core/ContentName.h"
 #include "core/Input.h"
+#include "core/JsonHelper.h"
 #include "core/MessageBox.h"
 #include "core/QWEngine.h"
 #include "core/QWSys.h"
@@ -479,6 +480,13 @@ void ObjectPannel::TakeArchetypeDrop(const std::string& file) {
     // The previous entity goes with all its components: the next one may get its id.
     if (mArchetypeEntity != 0 && ObjectActions::Live(mArchetypeHandle, "Archetype Editor") != nullptr)
         edit->DestroyEntity(mArchetypeEntity);
+    // The editor's store belongs to no layer, so it cannot make the children the file lists: the
+    // file's Children element is kept as it was read and saved back unchanged.
+    mKeptChildren.SetNull();
+    if (doc["components"].IsArray())
+        for (const auto& component : doc["components"].GetArray())
+            if (JsonHelper::GetString(component, "type") == "Children" && JsonHelper::IsArray(component, "children"))
+                mKeptChildren.CopyFrom(component, mKeptChildren.GetAllocator());
     const std::string stem = path.stem().string();
     Entity entity = QWEntityFactory::Create(edit, stem);
     edit->Read(&entity, doc["components"]);
@@ -495,5 +503,6 @@ void ObjectPannel::SaveArchetype() {
         std::cout << "Archetype Editor: " << mArchetypeFile << " did not load; nothing saved" << std::endl;
         return;
     }
-    ObjectFile::Write(*edit, id, Entity::ObjectsFolder() + mArchetypeFile);
+    const bool keep = !mKeptChildren.IsNull() && edit->HasComponent<Children>(id);
+    ObjectFile::Write(*edit, id, Entity::ObjectsFolder() + mArchetypeFile, keep ? &mKeptChildren : nullptr);
 }

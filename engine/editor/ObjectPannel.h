@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <rapidjson/document.h>
+
 #include "editor/ComponentHandle.h"
 
 class ECS;
@@ -76,6 +78,8 @@ private:
     std::string mArchetypeTitle = "Archetype Editor###Arch";
     unsigned mArchetypeEntity = 0;
     ComponentHandle mArchetypeHandle;
+    // The Children element of the archetype's file (null when it has none), written back by "Save".
+    rapidjson::Document mKeptChildren;
     bool mArchetypeLoaded = false;
     // The selection the name field was last filled for.
     unsigned mNamedEntity = 0;

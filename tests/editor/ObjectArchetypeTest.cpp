@@ -162,3 +162,34 @@ TEST_F(ObjectArchetypeTest, AnObjectFileDroppedOnTheListBecomesAnEntityWithAnEnt
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes.back().text, "The file type you submitted was not a .json object\nPlease try again");
 }
+
+TEST_F(ObjectArchetypeTest, SavingAnArchetypeKeepsTheChildrenItsFileLists) {
+    editor.dir.Write("Data/Objects/Chest.json",
+                     R"({"components": [{"type": "Transform"},
+                         {"type": "Children", "children": [{"archetype": "Coin", "name": "Coin"}]}]})");
+    DropOn("Archetype Editor###Arch", "Chest.json");
+    ASSERT_NE(Panel().ArchetypeEntity(), 0u);
+    Press("Archetype Editor###Arch", "Save");
+
+    rapidjson::Document doc;
+    const fs::path saved = Objects() / "Chest.json";
+    ASSERT_TRUE(JsonHelper::ParseContent(doc, ReadFile(saved), saved.string()));
+    EXPECT_EQ(Types(saved), (std::vector<std::string>{"Transform", "Children"}));
+    const rapidjson::Value& children = doc["components"][1]["children"];
+    ASSERT_TRUE(children.IsArray());
+    ASSERT_EQ(children.Size(), 1u);
+    EXPECT_EQ(JsonHelper::GetString(children[0], "archetype"), "Coin");
+}
+
+// The backup of a deleted entity lives in a store of its own, held by the two actions of the change
+// and freed once the history has dropped the change.
+TEST_F(ObjectArchetypeTest, TheBackupOfADeletionLivesAsLongAsItsChange) {
+    const uint64_t before = ECS().Serial();
+    RowMenu(RowId(crate), "Delete Object");
+    const uint64_t backup = before + 1;
+    ASSERT_NE(ECS::FromSerial(backup), nullptr);
+    EXPECT_NE(ECS::FromSerial(backup)->EManager().GetIDByName("Crate"), 0u);
+    for (size_t change = 0; change < ChangeLog::kMaxChanges; ++change)
+        Press("Object List", "Create New Object");
+    EXPECT_EQ(ECS::FromSerial(backup), nullptr);
+}
