@@ -26,6 +26,19 @@ void Children::ResetChildren() {
     mObjects.clear();
 }
 
+bool Children::RemoveChild(unsigned childId) {
+    const auto found = std::find(mChildren.begin(), mChildren.end(), childId);
+    if (found == mChildren.end())
+        return false;
+    const size_t index = static_cast<size_t>(found - mChildren.begin());
+    mChildren.erase(found);
+    if (index < mArchetypes.size())
+        mArchetypes.erase(mArchetypes.begin() + static_cast<std::ptrdiff_t>(index));
+    if (index < mObjects.size())
+        mObjects.erase(mObjects.begin() + static_cast<std::ptrdiff_t>(index));
+    return true;
+}
+
 std::string Children::ChildArchetype(size_t index) const {
     return index < mArchetypes.size() && index < mChildren.size() ? mArchetypes[index] : std::string();
 }

@@ -31,6 +31,9 @@ public:
     std::vector<unsigned>& ChildrenID() { return mChildren; }
     void UpdateChildren(unsigned childId, std::string archetype = "", std::string object = "");
     void ResetChildren();
+    // Takes the first occurrence of the id out of the list, with what is remembered beside it; false
+    // when the list does not hold it.
+    bool RemoveChild(unsigned childId);
     // The archetype recorded for the child at `index` of the list, "" when none.
     std::string ChildArchetype(size_t index) const;
     // The child object ("name", "archetype", "components") the child at `index` was read from, as JSON

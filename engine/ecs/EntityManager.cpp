@@ -134,6 +134,14 @@ EntityManager::ComponentTable EntityManager::ID() const {
     return table;
 }
 
+void EntityManager::ListedIds(std::vector<unsigned>& out) const {
+    out.clear();
+    mFlags.ForEach([&out](unsigned id, std::uint8_t flags) {
+        if ((flags & kListed) != 0)
+            out.push_back(id);
+    });
+}
+
 void EntityManager::CollectDestroyed(std::vector<unsigned>& out) const {
     doomed.ForEach([&out](unsigned id) { out.push_back(id); });
 }

@@ -94,6 +94,9 @@ public:
     NameTable EntityList() const { return entityNames; }
     ArchetypeTable eArchetype() const { return entityArchetypes; }
 
+    // Fills `out` (emptied first) with every id that has a component list, ascending (the rare id past
+    // the paged range last).
+    void ListedIds(std::vector<unsigned>& out) const;
     // Appends, in ascending order, every id with a component list that reports destroyed.
     void CollectDestroyed(std::vector<unsigned>& out) const;
     const std::vector<unsigned>& FreeIds() const { return freeIds; }

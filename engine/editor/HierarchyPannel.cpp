@@ -36,13 +36,6 @@ constexpr const char* kPackageFileText = "The file type you submitted was not a 
 constexpr ImGuiTreeNodeFlags kRowFlags =
     ImGuiTreeNodeFlags_SpanAvailWidth | ImGuiTreeNodeFlags_OpenOnArrow | ImGuiTreeNodeFlags_AllowItemOverlap;
 
-// The panel host of the attached editor layer; undo actions find it when they run.
-ImGuiPannel* CurrentHost() {
-    QWSys* sys = QWEngine::Instance().Get<QWSys>();
-    ImGuiLayer* layer = sys != nullptr ? sys->GetGuiLayer() : nullptr;
-    return layer != nullptr ? layer->GetPannel() : nullptr;
-}
-
 // The first layer of exactly that name; null when none.
 Scene* LayerNamed(QWSceneManager& scenes, const std::string& name) {
     for (Scene* layer : scenes.GetSceneList())
@@ -53,7 +46,7 @@ Scene* LayerNamed(QWSceneManager& scenes, const std::string& name) {
 
 // The shared selection set to the layer of that name (none for an empty name).
 void SelectByName(QWSceneManager& scenes, const std::string& name) {
-    ImGuiPannel* host = CurrentHost();
+    ImGuiPannel* host = CurrentPannelHost();
     if (host == nullptr)
         return;
     host->mSelectedLayerName = name;
@@ -101,7 +94,7 @@ public:
         }
         scenes.RemoveScene(mName);
         mLayer = layer;
-        if (ImGuiPannel* host = CurrentHost(); host != nullptr && host->mSelectedLayer == layer) {
+        if (ImGuiPannel* host = CurrentPannelHost(); host != nullptr && host->mSelectedLayer == layer) {
             host->mSelectedLayer = nullptr;
             host->mSelectedLayerName.clear();
         }
@@ -139,19 +132,8 @@ void RenameLayerByName(QWSceneManager& scenes, const std::string& from, const st
         return;
     }
     layer->AddName(to);
-    if (ImGuiPannel* host = CurrentHost(); host != nullptr && host->mSelectedLayerName == from)
+    if (ImGuiPannel* host = CurrentPannelHost(); host != nullptr && host->mSelectedLayerName == from)
         host->mSelectedLayerName = to;
-}
-
-// The dropped file name of a content-browser payload (NUL-terminated; read to its end without one).
-std::string PayloadName(const ImGuiPayload& payload) {
-    if (payload.Data == nullptr || payload.DataSize <= 0)
-        return std::string();
-    const char* data = static_cast<const char*>(payload.Data);
-    size_t length = 0;
-    while (length < static_cast<size_t>(payload.DataSize) && data[length] != '\0')
-        ++length;
-    return std::string(data, length);
 }
 
 // The stem of a dropped file name when it has `extension` and the stem is a plain name; otherwise

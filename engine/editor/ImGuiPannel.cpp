@@ -21,6 +21,7 @@
 #include "editor/HierarchyPannel.h"
 #include "editor/ImGuiLayer.h"
 #include "editor/LayerScripts.h"
+#include "editor/ObjectPannel.h"
 #include "editor/ParticleEditorPannel.h"
 #include "editor/SceneViewPannel.h"
 #include "editor/Script.h"
@@ -40,9 +41,10 @@ ImGuiPannel::ImGuiPannel(unsigned gameViewTexture)
     : mContentBrowser(new ContentBrowserPannel(this)), mSceneView(new SceneViewPannel(this)),
       mHierarchy(new HierarchyPannel(this)), mBehaviourEditor(new BehaviourEditorPannel()),
       mComponentViews(new ComponentViews(this)), mParticleEditor(new ParticleEditorPannel(this)),
-      mGameViewTexture(gameViewTexture) {}
+      mObjectPannel(new ObjectPannel(this)), mGameViewTexture(gameViewTexture) {}
 
 ImGuiPannel::~ImGuiPannel() {
+    delete mObjectPannel;
     delete mParticleEditor;
     delete mComponentViews;
     delete mBehaviourEditor;
@@ -92,9 +94,10 @@ void ImGuiPannel::Pannel() {
         drawConsole();
         Options();
         mHierarchy->Draw();
-        drawComponents();
+        mObjectPannel->DrawObjectList();
         mContentBrowser->Draw();
         mSceneView->Draw();
+        mObjectPannel->ArchetypeEditor();
     }
 
     if (Time::IsFrozen())
@@ -117,25 +120,6 @@ void ImGuiPannel::drawConsole() {
     ImGui::PushTextWrapPos(0.0f);
     ImGui::TextUnformatted(mConsole.data(), mConsole.data() + mConsole.size());
     ImGui::PopTextWrapPos();
-    ImGui::End();
-}
-
-void ImGuiPannel::drawComponents() {
-    ImGui::Begin("Components");
-    // The selected layer is trusted only while it is in the scene list.
-    Scene* layer = nullptr;
-    if (mScenes != nullptr && mSelectedLayer != nullptr)
-        for (Scene* listed : mScenes->GetSceneList())
-            if (listed == mSelectedLayer)
-                layer = listed;
-    ECS* store = layer != nullptr ? layer->GetECS() : nullptr;
-    if (store != nullptr && mSelectedEntity != 0 && store->EManager().IsDestroyed(mSelectedEntity))
-        mSelectedEntity = 0;
-    if (store == nullptr || mSelectedEntity == 0) {
-        ImGui::TextUnformatted("No Object Selected");
-    } else {
-        mComponentViews->DrawComponents(store, mSelectedEntity);
-    }
     ImGui::End();
 }
 
@@ -243,4 +227,20 @@ const ImGuiPayload* WindowDropTarget() {
     }
     ImGui::EndDragDropTarget();
     return payload != nullptr && payload->IsDelivery() ? payload : nullptr;
+}
+
+std::string PayloadName(const ImGuiPayload& payload) {
+    if (payload.Data == nullptr || payload.DataSize <= 0)
+        return std::string();
+    const char* data = static_cast<const char*>(payload.Data);
+    size_t length = 0;
+    while (length < static_cast<size_t>(payload.DataSize) && data[length] != '\0')
+        ++length;
+    return std::string(data, length);
+}
+
+ImGuiPannel* CurrentPannelHost() {
+    QWSys* sys = QWEngine::Instance().Get<QWSys>();
+    ImGuiLayer* layer = sys != nullptr ? sys->GetGuiLayer() : nullptr;
+    return layer != nullptr ? layer->GetPannel() : nullptr;
 }

@@ -11,6 +11,7 @@ class HierarchyPannel;
 class ParticleEditorPannel;
 class ECSArchetype;
 class IEngine;
+class ObjectPannel;
 class QWOptions;
 class QWSceneManager;
 class QWSys;
@@ -39,6 +40,8 @@ public:
     SceneViewPannel* GetSceneViewPannel() { return mSceneView; }
     // The one behaviour-tree graph of the editor (the tree inspector's "Edit" fills it).
     BehaviourEditorPannel* GetBehaviourEditor() { return mBehaviourEditor; }
+    // "Object List", "Components" and "Archetype Editor".
+    ObjectPannel* GetObjectPannel() { return mObjectPannel; }
     // The component views the "Components" window draws with.
     ComponentViews* GetComponentViews() { return mComponentViews; }
     ParticleEditorPannel* GetParticleEditor() { return mParticleEditor; }
@@ -69,8 +72,6 @@ public:
 
 private:
     void drawConsole();
-    // The "Components" window: the selected entity's components of the selected layer.
-    void drawComponents();
     void Options();
     void autoSave();
 
@@ -84,6 +85,7 @@ private:
     BehaviourEditorPannel* mBehaviourEditor = nullptr;
     ComponentViews* mComponentViews = nullptr;
     ParticleEditorPannel* mParticleEditor = nullptr;
+    ObjectPannel* mObjectPannel = nullptr;
     unsigned mGameViewTexture = 0;
     float mSaveTimer = 0.0f;
     ECS* mEditECS = nullptr;
@@ -96,3 +98,8 @@ private:
 // A drop target covering the current window, for entries dragged from the content browser. Gives the
 // payload on the frame it is dropped, otherwise null.
 const ImGuiPayload* WindowDropTarget();
+// The entry name a content-browser payload carries: its text up to the NUL or the payload's end.
+std::string PayloadName(const ImGuiPayload& payload);
+// The panel host of the attached editor layer, or null; undo actions find it when they run (the host
+// that recorded them may be gone).
+ImGuiPannel* CurrentPannelHost();

@@ -81,6 +81,8 @@ TEST(EditorAttach, GraveKeyAttachesTheEditorOverTheRunningGame) {
     EXPECT_TRUE(Drawn("Layers"));
     EXPECT_TRUE(Drawn("Scene Hierarchy"));
     EXPECT_TRUE(Drawn("Behaviour Editor"));
+    EXPECT_TRUE(Drawn("Object List"));
+    EXPECT_TRUE(Drawn("Archetype Editor###Arch"));
     // The attach warning is the first message box shown.
     EXPECT_TRUE(Drawn("WARNING"));
 

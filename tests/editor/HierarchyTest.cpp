@@ -60,14 +60,7 @@ protected:
         const float pitch = font + ImGui::GetStyle().ItemSpacing.y;
         return ImVec2(found->DC.CursorStartPos.x + 60.0f, found->DC.CursorStartPos.y + pitch * index + font / 2.0f);
     }
-    void Click(ImVec2 at, int button = 0) {
-        ImGuiIO& io = ImGui::GetIO();
-        Frame(at, false);
-        io.MouseDown[button] = true;
-        Frame(at, button == 0);
-        io.MouseDown[button] = false;
-        Frame(at, false);
-    }
+    void Click(ImVec2 at, int button = 0) { ClickAt(at, button); }
     // Chooses `item` of the context menu that a right click on `row` opens.
     void ContextMenu(ImVec2 row, const char* item) {
         Click(row, 1);

@@ -123,6 +123,23 @@ protected:
             Frame();
         }
     }
+    // A click with the mouse button (0 left, 1 right) at `at`: over, pressed, released.
+    void ClickAt(ImVec2 at, int button) {
+        ImGuiIO& io = ImGui::GetIO();
+        Frame(at, false);
+        io.MouseDown[button] = true;
+        Frame(at, button == 0);
+        io.MouseDown[button] = false;
+        Frame(at, false);
+    }
+    // Chooses `item` of the newest open popup or menu, as the keyboard would.
+    void ChooseInOpenMenu(const char* item) {
+        ImGuiContext& g = *ImGui::GetCurrentContext();
+        ASSERT_FALSE(g.OpenPopupStack.empty());
+        ImGui::ActivateItem(ImHashStr(item, 0, g.OpenPopupStack.back().Window->ID));
+        Frame();
+        Frame();
+    }
     static ImVec2 InView() { return ImVec2(kLeft + 400.0f, kTop + 250.0f); }
 
     // A content-browser entry named `file` dragged from a source window at (1500, 40) and dropped at `at`.

@@ -1,0 +1,33 @@
+#pragma once
+#include <string>
+
+#include <rapidjson/document.h>
+
+class ECS;
+
+// Archetype object files of the editor: "./Data/Objects/" + name + ".json", one object whose
+// "components" array holds every component of one entity, written in full.
+namespace ObjectFile {
+
+// The object file of that archetype name (without folder or extension).
+std::string PathOf(const std::string& name);
+
+// Reads and parses the file. Its encoding is found from a byte-order mark, or else from the pattern
+// of its first bytes (UTF-8, UTF-16 or UTF-32), and the text is parsed as UTF-8 with the content
+// parser's depth limit. False, with one line, when it does not open, does not decode or does not
+// parse; `doc` is then null.
+bool Read(const std::string& path, rapidjson::Document& doc);
+
+// Writes the entity of `store` as an object file: "components" in the order of the entity's type
+// list, each written by the component factory in full. Goes through the save helper (temporary file,
+// sync, rename); on failure the old file stays and one line says why. True when written. A
+// `keptChildren` element is written in place of the entity's Children component: a store of no layer
+// (the archetype editor's) cannot hold the children an object file lists, so they are kept as read.
+bool Write(ECS& store, unsigned id, const std::string& path, const rapidjson::Value* keptChildren = nullptr);
+
+// Builds an entity in `ecs` from the object file of archetype `name`, read into the layer that owns
+// the store (named from the file's "name", else name + " Archetype"). Its id, or 0 with one line when
+// the name is not plain, the file does not open or parse, or the store belongs to no layer.
+unsigned CreateObjectFromFile(const std::string& name, ECS* ecs);
+
+} // namespace ObjectFile

@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <rapidjson/document.h>
+
+#include "ObjectPannelFixture.h"
+#include "core/JsonHelper.h"
+#include "editor/ObjectFile.h"
+
+namespace fs = std::filesystem;
+using objtest::ObjectPannelTest;
+
+namespace {
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The "type" of each element of the file's "components".
+std::vector<std::string> Types(const fs::path& path) {
+    rapidjson::Document doc;
+    std::vector<std::string> types;
+    if (!JsonHelper::ParseContent(doc, ReadFile(path), path.string()) || !JsonHelper::IsArray(doc, "components"))
+        return types;
+    for (const auto& component : doc["components"].GetArray())
+        types.push_back(JsonHelper::GetString(component, "type"));
+    return types;
+}
+
+// UTF-16 little-endian with its byte-order mark.
+std::string Utf16(const std::string& ascii) {
+    std::string bytes = "\xFF\xFE";
+    for (char c : ascii) {
+        bytes.push_back(c);
+        bytes.push_back('\0');
+    }
+    return bytes;
+}
+
+class ObjectArchetypeTest : public ObjectPannelTest {
+protected:
+    fs::path Objects() const { return editor.dir.Path() / "Data/Objects"; }
+};
+
+} // namespace
+
+TEST_F(ObjectArchetypeTest, SaveAsArchetypeWritesDoorWithEveryComponentInFull) {
+    // Door is read with an archetype that holds its Transform: the layer file leaves that out, the
+    // archetype file must not.
+    editor.dir.Write("Data/Objects/DoorFrame.json", R"({"components": [{"type": "Transform", "PosX": 3}]})");
+    rapidjson::Document object;
+    object.Parse(R"({"name": "Door", "archetype": "DoorFrame", "components": [{"type": "Tag", "tag": "Exit"}]})");
+    const unsigned door = Scene::ReadObject(object, store, layer->GetArchetypeECS(), "None");
+    ASSERT_EQ(store->EManager().NameOf(door), "Door");
+    Frame();
+
+    RowMenu(RowId(door), "Save As Archetype");
+    const fs::path saved = Objects() / "Door.json";
+    ASSERT_TRUE(fs::exists(saved));
+    EXPECT_EQ(Types(saved), (std::vector<std::string>{"Transform", "Tag"}));
+    rapidjson::Document doc;
+    ASSERT_TRUE(JsonHelper::ParseContent(doc, ReadFile(saved), saved.string()));
+    const rapidjson::Value& transform = doc["components"][0];
+    for (const char* key : {"PosX", "PosY", "ScaleX", "ScaleY", "Rotation"})
+        EXPECT_TRUE(transform.HasMember(key)) << key;
+    EXPECT_DOUBLE_EQ(JsonHelper::GetDouble(transform, "PosX", -1.0), 3.0);
+    EXPECT_EQ(ReadFile(saved).find("    \"components\""), 2u) << "pretty, four-space indentation";
+
+    // A second save replaces the file and says so in one line.
+    testing::internal::CaptureStdout();
+    RowMenu(RowId(door), "Save As Archetype");
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("replaced the archetype"), std::string::npos) << out;
+}
+
+TEST_F(ObjectArchetypeTest, NamesThatAreNoPlainFileNameAreRefused) {
+    const std::vector<std::string> refused = {"", "../Door", "Doors/Door", "Doors\\Door", ".."};
+    for (const std::string& name : refused) {
+        SCOPED_TRACE(name);
+        store->EManager().UpdateName(crate, name);
+        testing::internal::CaptureStdout();
+        RowMenu(RowId(crate), "Save As Archetype");
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find("Refused archetype name"), std::string::npos) << out;
+        EXPECT_TRUE(fs::is_empty(Objects()));
+        EXPECT_FALSE(fs::exists(editor.dir.Path() / "Data/Door.json"));
+    }
+}
+
+TEST_F(ObjectArchetypeTest, ASecondDropLeavesNothingOfTheFirstArchetype) {
+    // The first file starts with a UTF-8 byte-order mark, the second is UTF-16 with its own.
+    editor.dir.Write("Data/Objects/Lamp.json",
+                     "\xEF\xBB\xBF" R"({"components": [{"type": "Transform", "PosX": 4}, {"type": "Tag", "tag": "Lit"}]})");
+    editor.dir.Write("Data/Objects/Rock.json", Utf16(R"({"components": [{"type": "Transform", "PosX": 9}]})"));
+    ECS* edit = editor.Host().EditECS();
+
+    DropOn("Archetype Editor###Arch", "Lamp.json");
+    const unsigned lamp = Panel().ArchetypeEntity();
+    ASSERT_NE(lamp, 0u);
+    EXPECT_EQ(Panel().ArchetypeFile(), "Lamp.json");
+    EXPECT_TRUE(edit->HasComponent<Tag>(lamp));
+
+    DropOn("Archetype Editor###Arch", "Rock.json");
+    const unsigned rock = Panel().ArchetypeEntity();
+    // The freed id is handed out again: the new entity starts with no component of the old one.
+    ASSERT_EQ(rock, lamp);
+    EXPECT_EQ(edit->EManager().NameOf(rock), "Rock");
+    EXPECT_FALSE(edit->HasComponent<Tag>(rock));
+    EXPECT_FLOAT_EQ(edit->GetComponent<Transform>(rock).GetTranslation().x, 9.0f);
+
+    Press("Archetype Editor###Arch", "Save");
+    EXPECT_EQ(Types(Objects() / "Rock.json"), std::vector<std::string>{"Transform"});
+}
+
+TEST_F(ObjectArchetypeTest, ABrokenFileShowsItsNameButIsNeverOverwritten) {
+    editor.dir.Write("Data/Objects/Lamp.json", R"({"components": [{"type": "Transform"}]})");
+    editor.dir.Write("Data/Objects/Broken.json", R"({"components": [)");
+    DropOn("Archetype Editor###Arch", "Lamp.json");
+    ASSERT_NE(Panel().ArchetypeEntity(), 0u);
+
+    DropOn("Archetype Editor###Arch", "Broken.json");
+    EXPECT_EQ(Panel().ArchetypeFile(), "Broken.json");
+    EXPECT_EQ(Panel().ArchetypeEntity(), 0u);
+    testing::internal::CaptureStdout();
+    Press("Archetype Editor###Arch", "Save");
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("did not load; nothing saved"), std::string::npos) << out;
+    EXPECT_EQ(ReadFile(Objects() / "Broken.json"), R"({"components": [)");
+
+    DropOn("Archetype Editor###Arch", "Lamp.txt");
+    const std::vector<MessageBoxRecord> boxes = QWMessageBoxRecord();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().text, "The file type you submitted was not a .json\nPlease try again");
+}
+
+TEST_F(ObjectArchetypeTest, AnObjectFileDroppedOnTheListBecomesAnEntityWithAnEntry) {
+    editor.dir.Write("Data/Objects/Barrel.json", R"({"components": [{"type": "Transform", "PosX": 12}]})");
+    editor.dir.Write("Data/Objects/Broken.json", "{");
+    DropOn("Object List", "Barrel.json");
+    const unsigned barrel = IdOf(*store, "Barrel Archetype");
+    ASSERT_NE(barrel, 0u);
+    EXPECT_FLOAT_EQ(store->GetComponent<Transform>(barrel).GetTranslation().x, 12.0f);
+    EXPECT_EQ(NewestLabel(), "Create Entity: Barrel Archetype");
+    ChangeLog::Undo();
+    EXPECT_EQ(IdOf(*store, "Barrel Archetype"), 0u);
+    ChangeLog::Redo();
+    EXPECT_EQ(IdOf(*store, "Barrel Archetype"), barrel);
+
+    const size_t entries = ChangeLog::UndoStack().size();
+    DropOn("Object List", "Broken.json");
+    DropOn("Object List", "Barrel.png");
+    EXPECT_EQ(ChangeLog::UndoStack().size(), entries);
+    const std::vector<MessageBoxRecord> boxes = QWMessageBoxRecord();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().text, "The file type you submitted was not a .json object\nPlease try again");
+}
+
+TEST_F(ObjectArchetypeTest, SavingAnArchetypeKeepsTheChildrenItsFileLists) {
+    editor.dir.Write("Data/Objects/Chest.json",
+                     R"({"components": [{"type": "Transform"},
+                         {"type": "Children", "children": [{"archetype": "Coin", "name": "Coin"}]}]})");
+    DropOn("Archetype Editor###Arch", "Chest.json");
+    ASSERT_NE(Panel().ArchetypeEntity(), 0u);
+    Press("Archetype Editor###Arch", "Save");
+
+    rapidjson::Document doc;
+    const fs::path saved = Objects() / "Chest.json";
+    ASSERT_TRUE(JsonHelper::ParseContent(doc, ReadFile(saved), saved.string()));
+    EXPECT_EQ(Types(saved), (std::vector<std::string>{"Transform", "Children"}));
+    const rapidjson::Value& children = doc["components"][1]["children"];
+    ASSERT_TRUE(children.IsArray());
+    ASSERT_EQ(children.Size(), 1u);
+    EXPECT_EQ(JsonHelper::GetString(children[0], "archetype"), "Coin");
+}
+
+// The backup of a deleted entity lives in a store of its own, held by the two actions of the change
+// and freed once the history has dropped the change.
+TEST_F(ObjectArchetypeTest, TheBackupOfADeletionLivesAsLongAsItsChange) {
+    const uint64_t before = ECS().Serial();
+    RowMenu(RowId(crate), "Delete Object");
+    const uint64_t backup = before + 1;
+    ASSERT_NE(ECS::FromSerial(backup), nullptr);
+    EXPECT_NE(ECS::FromSerial(backup)->EManager().GetIDByName("Crate"), 0u);
+    for (size_t change = 0; change < ChangeLog::kMaxChanges; ++change)
+        Press("Object List", "Create New Object");
+    EXPECT_EQ(ECS::FromSerial(backup), nullptr);
+}
