@@ -1,4 +1,5 @@
 #include <exception>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -9,9 +10,11 @@
 #include "audio/RecordingSoundOutput.h"
 #include "behaviour_tree/QWBranchFactory.h"
 #include "core/QWControlsManager.h"
+#include "core/QWOptions.h"
 #include "game/QWBarrierManager.h"
 #include "game/QWCutsceneManager.h"
 #include "graphics/QWCameraController.h"
+#include "graphics/QWMeshManager.h"
 #include "particles/QWParticleComponentFactory.h"
 #include "support/ShippedLevel.h"
 #include "ui/ButtonFunction.h"
@@ -51,14 +54,17 @@ std::vector<std::string> ErrorLines(const std::string& text) {
 class PackageSmoke : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
+        run.emplace();
         ButtonFunction::Init();
         UIFunction::Init();
         QWSound::ResetForTests();
         SoundOutput::Install(&output);
         IEngine& engine = QWEngine::Instance();
+        engine.Add(&options, QWOptions::Name());
         engine.Add(&sound, QWSound::Name());
         engine.Add(&branches, QWBranchFactory::Name());
         engine.Add(&particles, QWParticleComponentFactory::Name());
+        engine.Add(&meshes, QWMeshManager::Name());
         engine.Add(&cameras, QWCameraController::Name());
         engine.Add(&menus, QWMenuManager::Name());
         engine.Add(&controls, QWControlsManager::Name());
@@ -66,10 +72,12 @@ protected:
         engine.Add(&cutscenes, QWCutsceneManager::Name());
     }
     void TearDown() override {
+        run.reset();
         cutscenes.Shutdown();
         barriers.Shutdown();
         menus.Shutdown();
         cameras.Shutdown();
+        meshes.Shutdown();
         sound.Shutdown();
         SoundOutput::Install(nullptr);
         QWSound::ResetForTests();
@@ -85,14 +93,15 @@ protected:
             sound.Init();
             branches.Init();
             particles.Init();
+            meshes.Init();
             cameras.Init();
             controls.Init();
             barriers.Init();
             cutscenes.Init();
             menus.Init();
             printed += testing::internal::GetCapturedStdout();
-            printed += run.Load(package);
-            reached = run.scenes.SwitchPending() ? std::string() : run.scenes.GetCurrent();
+            printed += run->Load(package);
+            reached = run->scenes.SwitchPending() ? std::string() : run->scenes.GetCurrent();
             testing::internal::CaptureStdout();
             for (int i = 0; i < frames; ++i)
                 Frame();
@@ -109,27 +118,33 @@ protected:
     }
 
     void Frame() {
+        options.Update();
         sound.Update();
-        run.Frame();
+        run->lights.Update();
+        run->Frame();
+        run->sources.Update();
         cameras.Update();
         menus.Update();
-        run.checkpoints.Update();
+        run->checkpoints.Update();
         controls.Update();
         barriers.Update();
         cutscenes.Update();
     }
 
+    // The defaults: the player's own options file is not content.
+    QWOptions options;
     RecordingSoundOutput output;
     QWSound sound;
     QWBranchFactory branches;
     QWParticleComponentFactory particles;
-    // Outlive the level, whose entities withdraw from them.
+    QWMeshManager meshes;
     QWCameraController cameras;
     QWMenuManager menus;
     QWControlsManager controls;
     QWBarrierManager barriers;
     QWCutsceneManager cutscenes;
-    qwtest::ShippedLevel run;
+    // Made first, as it starts the engine's registry afresh, and gone before the modules shut down.
+    std::optional<qwtest::ShippedLevel> run;
     std::string reached; // the package current once the switch finished
     std::string thrown;
 };
@@ -143,7 +158,7 @@ TEST_P(PackageSmoke, LoadsAndPlaysFiveSecondsWithoutAnErrorLine) {
     const std::string printed = Run(package, 300);
     EXPECT_EQ(thrown, "");
     EXPECT_EQ(reached, package);
-    EXPECT_FALSE(run.scenes.GetSceneList().empty());
+    EXPECT_FALSE(run->scenes.GetSceneList().empty());
     EXPECT_EQ(ErrorLines(printed), std::vector<std::string>{});
 }
 
