@@ -19,6 +19,7 @@
 #include "ecs/Tag.h"
 #include "ecs/Transform.h"
 #include "game/QWCutsceneManager.h"
+#include "game/level/BehaviourExitDoor.h"
 #include "game/player/BehaviourPlayer.h"
 #include "game/pools/HealthPool.h"
 #include "game/pools/ManaPool.h"
@@ -28,6 +29,7 @@
 #include "support/StoreTest.h"
 #include "support/TempDir.h"
 #include "scene/Scene.h"
+#include "world/Collider.h"
 #include "world/ColliderPlatforming.h"
 #include "world/Physics.h"
 
@@ -306,6 +308,17 @@ private:
     std::vector<Act> letGo;
     qwtest::ScriptedInputBackend::Joystick* pad = nullptr;
 };
+
+// An exit door as the shipped archetype has it (without its picture), standing at x in `ecs`.
+inline unsigned AddExitDoor(ECS& ecs, float x) {
+    const unsigned id = ecs.EManager().Create();
+    qwtest::AddFromJson<Transform>(ecs, id, R"({"ScaleX": 256, "ScaleY": 256})", "ExitDoor").Translation() =
+        vector2D(x, 0.0f);
+    qwtest::AddFromJson<Collider>(ecs, id, R"({"cType": 2, "cRidgidBody": 0, "Width": 128, "Height": 256})",
+                                  "ExitDoor");
+    qwtest::AddFromJson<BehaviourExitDoor>(ecs, id, R"({"OpenTime": 3.0})", "ExitDoor").Init();
+    return id;
+}
 
 // What a table row does to the fixture before its checks.
 using Script = std::function<void(PlayerTreeFixture&)>;

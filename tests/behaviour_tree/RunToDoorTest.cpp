@@ -25,16 +25,7 @@ public:
         cutscenes.ActivateCutscene("ViewHighGround");
     }
 
-    // An exit door as the shipped archetype has it (without its picture), standing at x.
-    unsigned Door(float x) {
-        const unsigned id = ecs.EManager().Create();
-        qwtest::AddFromJson<Transform>(ecs, id, R"({"ScaleX": 256, "ScaleY": 256})", "ExitDoor").Translation() =
-            vector2D(x, 0.0f);
-        qwtest::AddFromJson<Collider>(ecs, id, R"({"cType": 2, "cRidgidBody": 0, "Width": 128, "Height": 256})",
-                                      "ExitDoor");
-        qwtest::AddFromJson<BehaviourExitDoor>(ecs, id, R"({"OpenTime": 3.0})", "ExitDoor").Init();
-        return id;
-    }
+    unsigned Door(float x) { return playertree::AddExitDoor(ecs, x); }
     void PlayerAt(float x) { Get<Transform>().Translation() = vector2D(x, 0.0f); }
     Action_RunToDoor& Leaf() { return dynamic_cast<Action_RunToDoor&>(Root()); }
     bool Forced(Act action) { return cutscenes.ActionIsForced(action, QWCutsceneManager::Down); }

@@ -1,5 +1,5 @@
 // Writes the player's sprite sheets, one per element set: Player_Powerless, Player_Fire, Player_Earth,
-// Player_Lightning and Player_Flare. Every sheet has the same layout, 11 columns by 4 rows of 64 x 64
+// Player_Lightning and Player_Flare, and Player_TakeOver, the dark set of the ending. Every sheet has the same layout, 11 columns by 4 rows of 64 x 64
 // frames, so a cycle keeps its frame numbers when the player changes set (Data/Animations/Player_*.json).
 // The figure, a small hooded rune-knife wielder, is built from posed capsules; each set recolours it and
 // adds its own trimmings. Build and run with tools/textures/gen-textures.sh.
@@ -21,7 +21,7 @@ constexpr int kCols = 11;
 constexpr int kRows = 4;
 constexpr float kPi = 3.14159265f;
 
-enum class Set { Powerless, Fire, Earth, Lightning, Flare };
+enum class Set { Powerless, Fire, Earth, Lightning, Flare, TakeOver };
 
 struct Palette {
     Colour cloak, cloakShade, trim, accent, eye;
@@ -41,6 +41,9 @@ Palette PaletteOf(Set set) {
     case Set::Flare:
         return {{0.56f, 0.22f, 0.62f}, {0.36f, 0.12f, 0.42f}, {1.0f, 0.82f, 0.30f}, {1.0f, 0.85f, 0.95f},
                 {1.0f, 1.0f, 1.0f}};
+    case Set::TakeOver:
+        return {{0.12f, 0.08f, 0.14f}, {0.06f, 0.04f, 0.08f}, {0.48f, 0.10f, 0.16f}, {0.80f, 0.12f, 0.22f},
+                {1.0f, 0.15f, 0.15f}};
     case Set::Powerless:
     default:
         return {{0.44f, 0.46f, 0.54f}, {0.28f, 0.29f, 0.35f}, {0.72f, 0.70f, 0.66f}, {0.86f, 0.86f, 0.92f},
@@ -476,11 +479,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "gen_player: %zu frames for a %d x %d sheet\n", frames.size(), kCols, kRows);
         return 1;
     }
-    const std::array<std::pair<Set, const char*>, 5> sets = {{{Set::Powerless, "Player_Powerless"},
+    const std::array<std::pair<Set, const char*>, 6> sets = {{{Set::Powerless, "Player_Powerless"},
                                                               {Set::Fire, "Player_Fire"},
                                                               {Set::Earth, "Player_Earth"},
                                                               {Set::Lightning, "Player_Lightning"},
-                                                              {Set::Flare, "Player_Flare"}}};
+                                                              {Set::Flare, "Player_Flare"},
+                                                              {Set::TakeOver, "Player_TakeOver"}}};
     bool ok = true;
     for (const auto& [set, name] : sets) {
         Image img(kCols * kCell, kRows * kCell);

@@ -15,7 +15,6 @@
 #include "game/barriers/BehaviourMapModifier.h"
 #include "game/barriers/BehaviourTrapBarrier.h"
 #include "game/enemy/BehaviourEnemy.h"
-#include "game/level/BehaviourExitDoor.h"
 #include "game/pools/HealthPool.h"
 #include "game/tutorial/BehaviourTutorial.h"
 #include "support/ShippedLevel.h"
@@ -180,10 +179,9 @@ TEST_F(LevelOneArena, ARestartDuringTheFightReopensTheArenaAndItClosesAgain) {
     EXPECT_GT(Lazers(), 0u);
 }
 
-// The map's cut-scene trigger stands on the exit door: reaching it starts "ViewHighGround", which takes
-// the controls (a held key answers nothing) while the door counts down to the level's end; the next
-// package load leaves no cut-scene behind.
-TEST_F(LevelOneArena, TheCutsceneAtTheDoorTakesTheControlsUntilTheNextPackage) {
+// The map's cut-scene trigger stands short of the pit: reaching it starts "ViewHighGround", which takes
+// the controls (a held key answers nothing); the next package load leaves no cut-scene behind.
+TEST_F(LevelOneArena, TheViewCutsceneTakesTheControlsUntilTheNextPackage) {
     InputBackend::Install(&backend);
     Input::ResetForTests();
     QWEngine::Instance().Add(&controls, QWControlsManager::Name());
@@ -202,9 +200,7 @@ TEST_F(LevelOneArena, TheCutsceneAtTheDoorTakesTheControlsUntilTheNextPackage) {
     EXPECT_TRUE(cutscenes.CutsceneActive("ViewHighGround"));
     EXPECT_FALSE(ecs->GetComponent<Collider>(trigger).IsActive());
     EXPECT_FALSE(Input::ControlBindDown(QWControlsManager::MoveRight));
-    const unsigned door = scenetest::Named(*field, "ExitDoor");
-    ASSERT_NE(door, 0u);
-    EXPECT_TRUE(ecs->GetComponent<BehaviourExitDoor>(door).Opened());
+    EXPECT_LT(at.x, -256.0f);
 
     run.scenes.SwitchScene("Level One", false, -1.0f);
     for (int i = 0; i < 600 && run.scenes.SwitchPending(); ++i)

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <string>
+
+#include "behaviour_tree/QWBranchFactory.h"
+#include "core/Input.h"
+#include "core/InputBackend.h"
+#include "core/QWControlsManager.h"
+#include "core/QWControllerInput.h"
+#include "core/ScriptedInputBackend.h"
+#include "ecs/Transform.h"
+#include "game/QWCutsceneManager.h"
+#include "graphics/Animator.h"
+#include "particles/QWParticleComponentFactory.h"
+#include "support/ShippedLevel.h"
+#include "ui/TextManager.h"
+#include "world/Physics.h"
+
+using namespace scenetest;
+
+namespace {
+
+constexpr int kRight = 68; // D
+
+// A package as the game ships it, with the modules the player's tree and the cut-scenes need: the
+// branch factory, the controls, the cut-scene module and the particle component factory. Each frame
+// takes the input snapshot of the scripted keys, then runs the scene manager.
+class ShippedCutscenes : public ::testing::Test {
+protected:
+    void SetUp() override {
+        branches.Init();
+        controls.Init();
+        particles.Init();
+        IEngine& engine = QWEngine::Instance();
+        engine.Add(&branches, QWBranchFactory::Name());
+        engine.Add(&controls, QWControlsManager::Name());
+        engine.Add(&particles, QWParticleComponentFactory::Name());
+        engine.Add(&cutscenes, QWCutsceneManager::Name());
+        InputBackend::Install(&keys);
+        Input::ResetForTests();
+        QWControllerInput::ResetForTests();
+    }
+    void TearDown() override {
+        InputBackend::Install(nullptr);
+        Input::ResetForTests();
+    }
+
+    void Load(const std::string& package) {
+        const std::string output = run.Load(package);
+        field = run.Field();
+        ASSERT_NE(field, nullptr) << output;
+        ecs = field->GetECS();
+        player = Named(*field, "Player");
+        ASSERT_NE(player, 0u);
+    }
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            Input::Update();
+            controls.Update();
+            run.Frame();
+        }
+    }
+    static int Seconds(float seconds) { return static_cast<int>(seconds * 60.0f + 0.5f); }
+    float X() { return ecs->GetComponent<Transform>(player).Translation().x; }
+    void PlayerAt(float x) {
+        Transform& body = ecs->GetComponent<Transform>(player);
+        body.Translation().x = x;
+        ecs->GetComponent<Physics>(player).OldTranslation() = body.Translation();
+    }
+
+    QWBranchFactory branches;
+    QWControlsManager controls;
+    QWParticleComponentFactory particles;
+    QWCutsceneManager cutscenes;
+    qwtest::ScriptedInputBackend keys;
+    qwtest::ShippedLevel run;
+    Scene* field = nullptr;
+    ECS* ecs = nullptr;
+    unsigned player = 0;
+};
+
+} // namespace
+
+// Walking right with D held from the vases, the player passes the first checkpoint and reaches the
+// view's trigger short of the pit: "ViewHighGround" stops the player there for three seconds, ends,
+// and the held key walks the player on.
+TEST_F(ShippedCutscenes, LevelOnesViewStopsThePlayerPastTheFirstCheckpointThenPlayResumes) {
+    Load("Level One");
+    Frames(60);
+    PlayerAt(-560.0f);
+    keys.keys.insert(kRight);
+    int frames = 0;
+    while (frames < 120 && !cutscenes.CutsceneActive()) {
+        Frames(1);
+        ++frames;
+    }
+    ASSERT_TRUE(cutscenes.CutsceneActive("ViewHighGround")) << "the player walked to x " << X();
+    // The trigger stands between the first checkpoint and the pit's edge.
+    ASSERT_FALSE(run.checkpoints.Checkpoints().empty());
+    const unsigned checkpoint = run.checkpoints.Checkpoints().begin()->second.entity;
+    const float triggerX = ecs->GetComponent<Transform>(Named(*field, "CutsceneTrigger0")).Translation().x;
+    EXPECT_LT(ecs->GetComponent<Transform>(checkpoint).Translation().x, triggerX);
+    EXPECT_LT(triggerX, -256.0f);
+
+    Frames(Seconds(2.5f));
+    EXPECT_TRUE(cutscenes.CutsceneActive("ViewHighGround"));
+    const float stood = X();
+    EXPECT_LT(stood, -256.0f) << "the player stops short of the pit";
+    Frames(Seconds(0.3f));
+    EXPECT_FLOAT_EQ(X(), stood);
+    EXPECT_FLOAT_EQ(ecs->GetComponent<Physics>(player).Velocity().x, 0.0f);
+
+    Frames(Seconds(0.4f));
+    EXPECT_FALSE(cutscenes.CutsceneActive());
+    EXPECT_TRUE(cutscenes.CutsceneHasPlayed());
+    Frames(Seconds(0.2f));
+    EXPECT_GT(X(), stood + 20.0f);
+    EXPECT_EQ(ecs->GetComponent<Animator>(player).CurrentAnim(), "Run");
+}
+
+// In the hall after the fight the player stands in the ending's trigger: "You're next credits" plays
+// the wisp's and the player's lines and the player's dark transformation, builds the camera's end-room
+// trigger, opens the credits layer and ends; nothing the ending needs is missing.
+TEST_F(ShippedCutscenes, TheEndingTransformsThePlayerAndOpensTheCredits) {
+    Load("TakeOverCredits");
+    Frames(2);
+    ASSERT_TRUE(cutscenes.CutsceneActive("You're next credits"));
+    testing::internal::CaptureStdout();
+    Scene* credits = run.scenes.GetScene("Credits-Harrowlight");
+    ASSERT_NE(credits, nullptr);
+    EXPECT_FALSE(credits->mActive);
+
+    bool transformed = false;
+    std::set<std::string> said;
+    int frames = 0;
+    while (frames < Seconds(30.0f) && cutscenes.CutsceneActive()) {
+        Frames(1);
+        ++frames;
+        const Animator& animator = ecs->GetComponent<Animator>(player);
+        transformed = transformed || (animator.CurrentAnim() == "TakeOver" && animator.CurrentSheet() == "TakeOver");
+        auto* texts = ecs->FindComponentManager<TextManager>();
+        if (const TextManager* text = texts != nullptr ? texts->Find(player) : nullptr)
+            said.insert(std::string(text->Text()));
+    }
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed.find("has no"), std::string::npos) << printed.substr(0, 400);
+    EXPECT_FALSE(cutscenes.CutsceneActive());
+    EXPECT_TRUE(cutscenes.CutsceneHasPlayed());
+    EXPECT_TRUE(transformed);
+    EXPECT_TRUE(said.count("No.") && said.count("Let them come...")) << testing::PrintToString(said);
+    // The sequence's lengths: 22 s.
+    EXPECT_NEAR(frames, Seconds(22.0f), 3);
+    EXPECT_NE(Named(*field, "CameraTriggerEndRoom"), 0u);
+    EXPECT_TRUE(credits->mActive);
+}
