@@ -1,9 +1,10 @@
 // Writes the boss's hall twice: 48 x 20 cells of 64 pixels, a flat floor between two walls, a ledge on
-// each side and one over the middle. In Data/Tilemaps/ThroneRoom.tmj the player enters on the left and
-// a cut-scene trigger just inside starts the boss's introduction ("BossIntroduction"); the boss's
-// lightning traps need the whole hall (at least 10 x 12 cells) on the navigation grid, and its earth
-// spikes rise in columns 6 to 42. In ThroneRoomTakeOver.tmj, the hall after the fight, a trigger where
-// the player stands starts the ending ("Credits", registered as "You're next credits").
+// each side (high enough to walk under) and one over the middle. In Data/Tilemaps/ThroneRoom.tmj the
+// player enters on the left and a cut-scene trigger just inside starts the boss's introduction
+// ("BossIntroduction"); the boss's lightning traps need the whole hall (at least 10 x 12 cells) on the
+// navigation grid, and its earth spikes rise in columns 6 to 42. In ThroneRoomTakeOver.tmj, the hall
+// after the fight, a trigger where the player stands starts the ending ("Credits", registered as
+// "You're next credits").
 #include <string>
 
 #include "TiledMap.h"
@@ -24,12 +25,12 @@ const char* const kLayout[kHeight] = {
     "##............................................##",
     "##............................................##",
     "##............................................##",
-    "##............................................##",
-    "##............................................##",
-    "##............................................##",
     "##...................=====e...................##",
     "##............................................##",
+    "##............................................##",
     "##.....====e........................====e.....##",
+    "##............................................##",
+    "##............................................##",
     "##............................................##",
     "##gggggggggggggggggggggggggggggggggggggggggggg##",
     "################################################",
