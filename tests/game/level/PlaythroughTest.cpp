@@ -192,7 +192,10 @@ protected:
         return leg.done();
     }
     void Note(const char* leg, const std::string& what) {
-        route << "  " << leg << ": " << what << " (x " << X() << ", y " << Y() << ", health " << Health() << ")\n";
+        route << "  " << leg << ": " << what;
+        if (PlayerUp())
+            route << " (x " << X() << ", y " << Y() << ", health " << Health() << ")";
+        route << "\n";
     }
 
     Scene* Field() { return scenes.SwitchPending() ? nullptr : scenes.GetScene("Main Game"); }
@@ -357,9 +360,8 @@ TEST_F(Playthrough, FromTheTitleScreenThroughTheFirstCheckpointAndTheExitDoorInt
 
     const std::vector<std::string> complaints = Complaints();
     EXPECT_TRUE(complaints.empty()) << complaints.size() << " lines, the first: " << complaints.front();
-    // Route and cut-scenes, shown when something above failed.
-    for (const std::string& name : seenCutscenes)
-        route << "  cut-scene seen: " << name << "\n";
+    // Level One's cut-scene started on the way, and the route went on through it.
+    EXPECT_NE(std::find(seenCutscenes.begin(), seenCutscenes.end(), "ViewHighGround"), seenCutscenes.end());
 }
 
 } // namespace
