@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <iostream>
 
-#include <glm/gtc/type_ptr.hpp>
 #include <rapidjson/document.h>
 
 #include "core/ContentName.h"
@@ -45,7 +44,6 @@ namespace {
 
 constexpr int kLeftControl = 341;
 constexpr float kPreviewZoom = 0.3f;
-constexpr float kRadiansToDegrees = 57.29578f;
 constexpr const char* kWindow = "Particle Editor";
 
 ImTextureID TextureId(unsigned name) { return reinterpret_cast<ImTextureID>(static_cast<intptr_t>(name)); }
@@ -425,22 +423,9 @@ void ParticleEditorPannel::DrawGizmo(float left, float top, float width, float h
     Transform* transform = transforms != nullptr ? transforms->Find(mSelectedId) : nullptr;
     if (camera == nullptr || transform == nullptr)
         return;
-    Gizmo::SetOrthographic(true);
-    Gizmo::SetDrawlist(ImGui::GetWindowDrawList());
-    // The gizmo maps the preview's view onto the image, so it shares the image's corner.
-    Gizmo::SetRect(left, top, width, height);
-    const glm::mat4 view = camera->GetTranslation();
     const glm::mat4 projection = mRenderer != nullptr ? mRenderer->GetProjection(true) : glm::mat4(1.0f);
-    glm::mat4 matrix = transform->Matrix2D();
     const float snap[3] = {0.5f, 0.5f, 0.5f};
-    Gizmo::Manipulate(glm::value_ptr(view), glm::value_ptr(projection), Gizmo::TRANSLATE, Gizmo::LOCAL,
-                      glm::value_ptr(matrix), nullptr, KeyHeld(kLeftControl) ? snap : nullptr);
-    if (!Gizmo::IsUsing())
-        return;
-    glm::vec3 translation(0.0f), rotation(0.0f), scale(0.0f);
-    if (!DecomposeTransform(matrix, translation, rotation, scale))
-        return;
-    transform->Translation() = vector2D(translation.x, translation.y);
-    transform->Rotation() = rotation.z * kRadiansToDegrees;
-    transform->Scale() = vector2D(scale.x, scale.y);
+    // The gizmo maps the preview's view onto the image, so it shares the image's corner.
+    PlaceWithGizmo(*transform, camera->GetTranslation(), projection, left, top, width, height, Gizmo::TRANSLATE,
+                   KeyHeld(kLeftControl) ? snap : nullptr);
 }

@@ -294,26 +294,12 @@ void SceneViewPannel::DrawGizmo(float left, float top, float width, float height
     if (transform == nullptr)
         return;
 
-    Gizmo::SetOrthographic(true);
-    Gizmo::SetDrawlist(ImGui::GetWindowDrawList());
-    Gizmo::SetRect(left, top, width, height);
-    const glm::mat4 view = mCamera->GetTranslation();
     const glm::mat4 projection = mRenderer != nullptr ? mRenderer->GetProjection(true) : glm::mat4(1.0f);
-    glm::mat4 matrix = transform->Matrix2D();
-
     const bool snapping = EditorKeyHeld(kLeftControl);
     const float step = mOperation == Rotate ? 45.0f : 0.5f;
     const float snap[3] = {step, step, step};
-    Gizmo::Manipulate(glm::value_ptr(view), glm::value_ptr(projection), mOperation, Gizmo::LOCAL,
-                      glm::value_ptr(matrix), nullptr, snapping ? snap : nullptr);
-    if (!Gizmo::IsUsing())
-        return;
-    glm::vec3 translation(0.0f), rotation(0.0f), scale(0.0f);
-    if (!DecomposeTransform(matrix, translation, rotation, scale))
-        return;
-    transform->Translation() = vector2D(translation.x, translation.y);
-    transform->Rotation() = rotation.z * kRadiansToDegrees;
-    transform->Scale() = vector2D(scale.x, scale.y);
+    PlaceWithGizmo(*transform, mCamera->GetTranslation(), projection, left, top, width, height, mOperation,
+                   snapping ? snap : nullptr);
 }
 
 void SceneViewPannel::DrawTools() {
@@ -546,6 +532,24 @@ void SceneViewPannel::StopPlay() {
     }
     if (mMenus != nullptr)
         mMenus->Init();
+}
+
+void PlaceWithGizmo(Transform& transform, const glm::mat4& view, const glm::mat4& projection, float left, float top,
+                    float width, float height, int operation, const float* snap) {
+    Gizmo::SetOrthographic(true);
+    Gizmo::SetDrawlist(ImGui::GetWindowDrawList());
+    Gizmo::SetRect(left, top, width, height);
+    glm::mat4 matrix = transform.Matrix2D();
+    Gizmo::Manipulate(glm::value_ptr(view), glm::value_ptr(projection), operation, Gizmo::LOCAL,
+                      glm::value_ptr(matrix), nullptr, snap);
+    if (!Gizmo::IsUsing())
+        return;
+    glm::vec3 translation(0.0f), rotation(0.0f), scale(0.0f);
+    if (!DecomposeTransform(matrix, translation, rotation, scale))
+        return;
+    transform.Translation() = vector2D(translation.x, translation.y);
+    transform.Rotation() = rotation.z * kRadiansToDegrees;
+    transform.Scale() = vector2D(scale.x, scale.y);
 }
 
 bool DecomposeTransform(const glm::mat4& transform, glm::vec3& translation, glm::vec3& rotation, glm::vec3& scale) {

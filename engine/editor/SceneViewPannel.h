@@ -19,6 +19,7 @@ class QWSceneManager;
 class QWSys;
 class Scene;
 class Texture;
+class Transform;
 struct GLFWwindow;
 struct ImVec4;
 
@@ -110,3 +111,10 @@ private:
 // scale. False, with the outputs unchanged, when |m[3][3]| is below single-precision epsilon; a
 // perspective part is ignored.
 bool DecomposeTransform(const glm::mat4& m, glm::vec3& translation, glm::vec3& rotation, glm::vec3& scale);
+
+// Draws the gizmo of `operation` (a Gizmo::Operation) for `transform` over the image at (left, top)
+// of `width` x `height` pixels, seen through `view` and `projection`, and writes back what a drag of
+// it changed: translation, rotation in degrees and scale. `snap` holds each axis's step while
+// snapping, or is null.
+void PlaceWithGizmo(Transform& transform, const glm::mat4& view, const glm::mat4& projection, float left, float top,
+                    float width, float height, int operation, const float* snap);

@@ -1,26 +1,8 @@
-#include <gtest/gtest.h>
+#include "GLEditorSession.h"
 
-#include <epoxy/gl.h>
-#define GLFW_INCLUDE_NONE
-#include <GLFW/glfw3.h>
-
-#include <imgui.h>
-#include <imgui_internal.h>
-#include <backends/imgui_impl_glfw.h>
-
-#include <cstdlib>
-#include <memory>
-#include <stb_image_write.h>
-#include <string>
 #include <vector>
 
-#include "../../launcher/Modules.h"
-#include "../core/ScriptedInputBackend.h"
-#include "../core/TestHome.h"
-#include "core/MessageBox.h"
-#include "core/QWEngine.h"
 #include "ecs/ECS.h"
-#include "editor/ImGuiLayer.h"
 #include "editor/ParticleEditorPannel.h"
 #include "particles/ParticleEmitter.h"
 #include "scene/Scene.h"
@@ -29,73 +11,11 @@ namespace {
 
 constexpr int kPageUp = 266;
 
-bool Drawn(const char* window) {
-    ImGuiWindow* found = ImGui::FindWindowByName(window);
-    return found != nullptr && found->Active;
-}
+using editorgl::Drawn;
 
-// The game's 23 modules in a visible window (the mouse is moved over it), with the editor attached
-// the way the grave key attaches it.
-class ParticleEditorSession : public ::testing::Test {
+// The editor's session, with the particle editor's keys, widgets and preview pixels.
+class ParticleEditorSession : public editorgl::GLEditorSession {
 protected:
-    void SetUp() override {
-        QWEngine::ClearRegistryForTests();
-        QWMessageBoxClearRecord();
-        RegisterModules(engine, [this]<class T>() -> Module* {
-            modules.push_back(std::make_unique<T>());
-            return modules.back().get();
-        });
-        ASSERT_EQ(glfwInit(), GLFW_TRUE);
-        glfwDefaultWindowHints();
-        QWSysInitInfo info;
-        info.width = 1720;
-        info.height = 880;
-        sys = engine.Get<QWSys>();
-        ASSERT_EQ(sys->InitWindow(&info), 1);
-        window = info.window;
-        testing::internal::CaptureStdout();
-        engine.Init();
-        engine.Update(0.0f);
-        engine.Get<QWOptions>()->debugOn = true;
-        sys->HandleDebugKey(QWSys::KeyGrave);
-        layer = sys->GetGuiLayer();
-        ASSERT_NE(layer, nullptr);
-        // The attach warning would hold the mouse in its modal box.
-        QWMessageBoxClearRecord();
-        Hover(ImVec2(1700.0f, 860.0f));
-        for (int frame = 0; frame < 4; ++frame)
-            Frame();
-        const std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(out.find("OpenGL Error"), std::string::npos) << out;
-    }
-    void TearDown() override {
-        InputBackend::Install(nullptr);
-        testing::internal::CaptureStdout();
-        engine.Shutdown();
-        const std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(out.find("OpenGL Error"), std::string::npos) << out;
-        delete layer;
-        sys->GetGuiLayer() = nullptr;
-        QWEngine::editor = false;
-        QWMessageBoxClearRecord();
-        QWEngine::ClearRegistryForTests();
-    }
-
-    void Hover(ImVec2 at) {
-        glfwSetCursorPos(window, at.x, at.y);
-        ImGui_ImplGlfw_CursorEnterCallback(window, GLFW_TRUE);
-    }
-    void Frame(bool down = false) {
-        if (down)
-            ImGui_ImplGlfw_MouseButtonCallback(window, 0, GLFW_PRESS, 0);
-        engine.Update(0.0f);
-    }
-    void Click(ImVec2 at) {
-        Hover(at);
-        Frame();
-        Frame(true);
-        Frame();
-    }
     // A key held for one frame, through the engine's input.
     void PressKey(int key) {
         qwtest::ScriptedInputBackend keys;
@@ -133,13 +53,6 @@ protected:
             bright += rgba[i] >= floor && rgba[i + 1] >= floor / 2 ? 1 : 0;
         return bright;
     }
-
-    IEngine& engine = QWEngine::Instance();
-    std::vector<std::unique_ptr<Module>> modules;
-    qwtest::TestHome home;
-    QWSys* sys = nullptr;
-    ImGuiLayer* layer = nullptr;
-    GLFWwindow* window = nullptr;
 };
 
 } // namespace
@@ -175,15 +88,7 @@ TEST_F(ParticleEditorSession, PageUpShowsTheParticleEditorWhoseEmitterDrawsInThe
     for (int frame = 0; frame < 30; ++frame)
         Frame();
     EXPECT_GT(BrightPixels(150), 200u);
-    if (const char* shot = std::getenv("QW_SCREENSHOT")) {
-        int width = 0, height = 0;
-        glfwGetFramebufferSize(window, &width, &height);
-        std::vector<unsigned char> rgba(static_cast<size_t>(width) * height * 4);
-        sys->FrameStart();
-        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-        stbi_flip_vertically_on_write(1);
-        stbi_write_png(shot, width, height, 4, rgba.data(), width * 4);
-    }
+    ScreenshotIfAsked();
 
     // "Back to Editor" is a menu of its own: opening it returns.
     ImGuiWindow* main = ImGui::FindWindowByName("Particle Editor");

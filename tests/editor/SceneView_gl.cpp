@@ -1,40 +1,20 @@
-#include <gtest/gtest.h>
-
-#include <epoxy/gl.h>
-#define GLFW_INCLUDE_NONE
-#include <GLFW/glfw3.h>
-
-#include <imgui.h>
-#include <imgui_internal.h>
-#include <backends/imgui_impl_glfw.h>
-#include <stb_image_write.h>
+#include "GLEditorSession.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "../../launcher/Modules.h"
-#include "../core/ScriptedInputBackend.h"
-#include "../core/TestHome.h"
-#include "core/MessageBox.h"
-#include "core/QWEngine.h"
 #include "ecs/ECS.h"
 #include "ecs/Transform.h"
 #include "editor/ChangeLog.h"
 #include "editor/GizmoMath.h"
-#include "editor/ImGuiLayer.h"
 #include "editor/SceneViewPannel.h"
 #include "scene/Scene.h"
 
 namespace {
 
-bool Drawn(const char* window) {
-    ImGuiWindow* found = ImGui::FindWindowByName(window);
-    return found != nullptr && found->Active;
-}
+using editorgl::Drawn;
 
 // The screen rectangles of the images a window drew in the last frame (draw commands with a texture
 // other than the font atlas), in drawing order.
@@ -58,79 +38,25 @@ std::vector<ImRect> ImageRects(const char* name) {
     return rects;
 }
 
-// The game's 23 modules in a visible window (the mouse is moved over it), with the editor attached.
-class SceneViewSession : public ::testing::Test {
+// The editor's session on the first level, with the scene view's play copies cleared away.
+class SceneViewSession : public editorgl::GLEditorSession {
 protected:
-    void SetUp() override {
-        QWEngine::ClearRegistryForTests();
-        QWMessageBoxClearRecord();
-        RegisterModules(engine, [this]<class T>() -> Module* {
-            modules.push_back(std::make_unique<T>());
-            return modules.back().get();
-        });
-        ASSERT_EQ(glfwInit(), GLFW_TRUE);
-        glfwDefaultWindowHints();
-        QWSysInitInfo info;
-        info.width = 1720;
-        info.height = 880;
-        sys = engine.Get<QWSys>();
-        ASSERT_EQ(sys->InitWindow(&info), 1);
-        window = info.window;
-        testing::internal::CaptureStdout();
-        engine.Init();
-        engine.Update(0.0f);
-        // The game opens on its splash screen: on to the first level, as the game goes there.
+    // The game opens on its splash screen: on to the first level, as the game goes there.
+    void BeforeAttach() override {
         engine.Get<QWSceneManager>()->SwitchScene("Level One", false, -1.0f);
         for (int frame = 0; frame < 600 && engine.Get<QWSceneManager>()->SwitchPending(); ++frame)
             engine.Update(0.0f);
-        engine.Get<QWOptions>()->debugOn = true;
-        sys->HandleDebugKey(QWSys::KeyGrave);
-        layer = sys->GetGuiLayer();
-        ASSERT_NE(layer, nullptr);
-        // The attach warning would hold the mouse in its modal box.
-        QWMessageBoxClearRecord();
-        Hover(ImVec2(1700.0f, 860.0f));
-        for (int frame = 0; frame < 4; ++frame)
-            Frame();
-        const std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(out.find("OpenGL Error"), std::string::npos) << out;
     }
     void TearDown() override {
-        InputBackend::Install(nullptr);
         // Play copies a failed run left behind in the content folder.
         for (const char* layerName : {"Level One Field", "Level One UI", "Pause Menu"})
             std::remove(Scene::LayerPath(layerName, true).c_str());
-        testing::internal::CaptureStdout();
-        engine.Shutdown();
-        const std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(out.find("OpenGL Error"), std::string::npos) << out;
-        delete layer;
-        sys->GetGuiLayer() = nullptr;
-        QWEngine::editor = false;
-        QWMessageBoxClearRecord();
-        QWEngine::ClearRegistryForTests();
+        GLEditorSession::TearDown();
     }
 
     SceneViewPannel& View() { return *layer->GetPannel()->GetSceneViewPannel(); }
     QWSceneManager& Scenes() { return *engine.Get<QWSceneManager>(); }
 
-    // The pointer over the window at `at`; the left button held during the next frame while `down`.
-    void Hover(ImVec2 at) {
-        glfwSetCursorPos(window, at.x, at.y);
-        ImGui_ImplGlfw_CursorEnterCallback(window, GLFW_TRUE);
-    }
-    void Frame(bool down = false) {
-        if (down)
-            ImGui_ImplGlfw_MouseButtonCallback(window, 0, GLFW_PRESS, 0);
-        engine.Update(0.0f);
-    }
-    // A click: over, pressed, released.
-    void Click(ImVec2 at) {
-        Hover(at);
-        Frame();
-        Frame(true);
-        Frame();
-    }
     void FinishSwitch() {
         for (int frame = 0; frame < 600 && Scenes().SwitchPending(); ++frame)
             Frame();
@@ -142,13 +68,6 @@ protected:
             names.push_back(scene->GetName());
         return names;
     }
-
-    IEngine& engine = QWEngine::Instance();
-    std::vector<std::unique_ptr<Module>> modules;
-    qwtest::TestHome home;
-    QWSys* sys = nullptr;
-    ImGuiLayer* layer = nullptr;
-    GLFWwindow* window = nullptr;
 };
 
 } // namespace
@@ -218,16 +137,7 @@ TEST_F(SceneViewSession, MouseDrivesTheGizmoAndTheToolbarPlaysAndStopsInPlace) {
     Hover(ImVec2(middle.x - 200.0f, middle.y + 150.0f));
     Frame();
     Frame();
-
-    if (const char* shot = std::getenv("QW_SCREENSHOT")) {
-        int width = 0, height = 0;
-        glfwGetFramebufferSize(window, &width, &height);
-        std::vector<unsigned char> rgba(static_cast<size_t>(width) * height * 4);
-        sys->FrameStart();
-        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-        stbi_flip_vertically_on_write(1);
-        stbi_write_png(shot, width, height, 4, rgba.data(), width * 4);
-    }
+    ScreenshotIfAsked();
 
     // A drag of the free square moves the crate by as many pixels on screen.
     const GizmoMath::Layout before = GizmoMath::LayoutFor(viewProjection(), rect, transform.Matrix2D(), 0);

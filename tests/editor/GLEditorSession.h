@@ -1,0 +1,124 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <epoxy/gl.h>
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+#include <backends/imgui_impl_glfw.h>
+#include <stb_image_write.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../../launcher/Modules.h"
+#include "../core/ScriptedInputBackend.h"
+#include "../core/TestHome.h"
+#include "core/MessageBox.h"
+#include "core/QWEngine.h"
+#include "editor/ImGuiLayer.h"
+
+namespace editorgl {
+
+// The ImGui window of that name was drawn in the last frame.
+inline bool Drawn(const char* window) {
+    ImGuiWindow* found = ImGui::FindWindowByName(window);
+    return found != nullptr && found->Active;
+}
+
+// The game's 23 modules in a visible window (the mouse is moved over it), with the editor attached
+// the way the grave key attaches it. What a session needs in the game before the editor comes (a
+// level to edit) goes into BeforeAttach.
+class GLEditorSession : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QWEngine::ClearRegistryForTests();
+        QWMessageBoxClearRecord();
+        RegisterModules(engine, [this]<class T>() -> Module* {
+            modules.push_back(std::make_unique<T>());
+            return modules.back().get();
+        });
+        ASSERT_EQ(glfwInit(), GLFW_TRUE);
+        glfwDefaultWindowHints();
+        QWSysInitInfo info;
+        info.width = 1720;
+        info.height = 880;
+        sys = engine.Get<QWSys>();
+        ASSERT_EQ(sys->InitWindow(&info), 1);
+        window = info.window;
+        testing::internal::CaptureStdout();
+        engine.Init();
+        engine.Update(0.0f);
+        BeforeAttach();
+        engine.Get<QWOptions>()->debugOn = true;
+        sys->HandleDebugKey(QWSys::KeyGrave);
+        layer = sys->GetGuiLayer();
+        ASSERT_NE(layer, nullptr);
+        // The attach warning would hold the mouse in its modal box.
+        QWMessageBoxClearRecord();
+        Hover(ImVec2(1700.0f, 860.0f));
+        for (int frame = 0; frame < 4; ++frame)
+            Frame();
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out.find("OpenGL Error"), std::string::npos) << out;
+    }
+    void TearDown() override {
+        InputBackend::Install(nullptr);
+        testing::internal::CaptureStdout();
+        engine.Shutdown();
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out.find("OpenGL Error"), std::string::npos) << out;
+        delete layer;
+        sys->GetGuiLayer() = nullptr;
+        QWEngine::editor = false;
+        QWMessageBoxClearRecord();
+        QWEngine::ClearRegistryForTests();
+    }
+
+    // Runs after the engine's first update, before the editor is attached.
+    virtual void BeforeAttach() {}
+
+    // The pointer over the window at `at`; the left button held during the next frame while `down`.
+    void Hover(ImVec2 at) {
+        glfwSetCursorPos(window, at.x, at.y);
+        ImGui_ImplGlfw_CursorEnterCallback(window, GLFW_TRUE);
+    }
+    void Frame(bool down = false) {
+        if (down)
+            ImGui_ImplGlfw_MouseButtonCallback(window, 0, GLFW_PRESS, 0);
+        engine.Update(0.0f);
+    }
+    // A click: over, pressed, released.
+    void Click(ImVec2 at) {
+        Hover(at);
+        Frame();
+        Frame(true);
+        Frame();
+    }
+    // With QW_SCREENSHOT set, the editor's next frame is written to the PNG file it names.
+    void ScreenshotIfAsked() {
+        const char* shot = std::getenv("QW_SCREENSHOT");
+        if (shot == nullptr)
+            return;
+        int width = 0, height = 0;
+        glfwGetFramebufferSize(window, &width, &height);
+        std::vector<unsigned char> rgba(static_cast<size_t>(width) * height * 4);
+        sys->FrameStart();
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        stbi_flip_vertically_on_write(1);
+        stbi_write_png(shot, width, height, 4, rgba.data(), width * 4);
+    }
+
+    IEngine& engine = QWEngine::Instance();
+    std::vector<std::unique_ptr<Module>> modules;
+    qwtest::TestHome home;
+    QWSys* sys = nullptr;
+    ImGuiLayer* layer = nullptr;
+    GLFWwindow* window = nullptr;
+};
+
+} // namespace editorgl
