@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -106,6 +107,45 @@ TEST(EnemyPatrolling, WalksOnAtPatrolSpeedAndFromAStandstillTheWayItFaces) {
         EXPECT_EQ(f.Playing(f.enemy()), "Run");
         EXPECT_EQ(f.Marker(), "");
         EXPECT_EQ(f.Root().mStatus, BranchStatus::Success);
+    }
+}
+
+// The end of the floor turns a patrolling enemy back before its feet leave it. The enemy stands in
+// column 6, whose floor cell is solid; the floor cell of column 5 or 7 is taken away (a pit).
+TEST(EnemyPatrolling, TurnsBackWhereTheFloorEndsAndWalksOnWhereItGoesOn) {
+    struct Case {
+        const char* name;
+        int pitColumn; // -1: the floor goes on
+        bool facesRight;
+        float finalVx;
+    };
+    const Case cases[] = {
+        {"a pit to its left", 5, false, kSpeed},
+        {"a pit to its right", 7, true, -kSpeed},
+        {"the floor goes on to its left", -1, false, -kSpeed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EnemyTreeFixture f(LeafTree("EnemyAction_Patrolling"));
+        f.Load();
+        if (c.pitColumn >= 0)
+            enemytree::Grid().Find(c.pitColumn, enemytree::kFloorRow)->obstacle = false;
+        Face(f, c.facesRight);
+        SetGrounded(f, true);
+        const float column = enemytree::Ground(6).x;
+        float left = f.At(f.enemy()).x;
+        float right = left;
+        for (int i = 0; i < 30; ++i) {
+            f.Frame();
+            left = std::min(left, f.At(f.enemy()).x);
+            right = std::max(right, f.At(f.enemy()).x);
+        }
+        EXPECT_FLOAT_EQ(Body(f).Velocity().x, c.finalVx);
+        // The feet (48 wide) stay over the solid cell, but for the last step before the turn.
+        if (c.pitColumn == 5)
+            EXPECT_GE(left, column - enemytree::kCell / 2.0f + 24.0f - 2.5f);
+        if (c.pitColumn == 7)
+            EXPECT_LE(right, column + enemytree::kCell / 2.0f - 24.0f + 2.5f);
     }
 }
 

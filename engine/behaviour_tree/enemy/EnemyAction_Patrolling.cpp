@@ -1,7 +1,9 @@
 #include "behaviour_tree/enemy/EnemyAction_Patrolling.h"
 
 #include "game/enemy/BehaviourEnemy.h"
+#include "game/enemy/EnemyLookup.h"
 #include "graphics/Animator.h"
+#include "world/ColliderPlatforming.h"
 #include "world/Physics.h"
 
 using namespace EnemyMoves;
@@ -20,6 +22,11 @@ BranchStatus EnemyAction_Patrolling::Tick() {
             vx = speed;
         else
             vx = enemy.mPlayerIsRight ? speed : -speed;
+        // The end of the floor turns it back: the map response looks for an edge only in the cell
+        // under its collider's top-left corner, which is open space above the floor.
+        if (ColliderPlatforming* feet = FindOn<ColliderPlatforming>(*parts.store, enemy.ID()))
+            if (FloorEndsAhead(*feet, vx))
+                vx = -vx;
     }
     Request(*parts.animator, "Run", false);
     SetMarker(*parts.store, enemy.ID(), "");

@@ -5,6 +5,7 @@
 #include "audio/Audio.h"
 #include "audio/QWSound.h"
 #include "core/JsonHelper.h"
+#include "core/QWEngine.h"
 #include "ecs/ECS.h"
 #include "ecs/Tag.h"
 #include "ecs/Transform.h"
@@ -14,6 +15,7 @@
 #include "ui/TextManager.h"
 #include "world/ColliderPlatforming.h"
 #include "world/Physics.h"
+#include "world/QWNavigationMesh.h"
 
 namespace {
 
@@ -109,6 +111,19 @@ bool HasTag(ECS& store, unsigned entity, std::string_view tag) {
 }
 
 int WallContact(ColliderPlatforming& collider) { return collider.GetCollisionRecord().horizontal; }
+
+bool FloorEndsAhead(ColliderPlatforming& feet, float direction) {
+    QWNavigationMesh* navigation = QWEngine::Instance().Get<QWNavigationMesh>();
+    if (navigation == nullptr || direction == 0.0f)
+        return false;
+    const NavigationGrid& grid = navigation->Grid();
+    const glm::vec2 centre = feet.Translation().glm();
+    const glm::vec2 half = feet.Scale().glm() / 2.0f;
+    const glm::vec2 below(centre.x + (direction > 0.0f ? half.x : -half.x), centre.y - half.y - grid.CellHeight() / 2.0f);
+    const NavNode cell = grid.CellFromPosition(below, glm::vec2(0.0f));
+    const NavNode* floor = grid.Find(cell.x, cell.y);
+    return floor == nullptr || !floor->obstacle;
+}
 
 bool Request(Animator& animator, std::string_view cycle, bool restartWhenNew) {
     if (!animator.IsCurrentAnim(cycle))

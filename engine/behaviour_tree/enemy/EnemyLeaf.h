@@ -75,6 +75,10 @@ void PostOnAudio(ECS& store, unsigned entity, const std::string& event);
 bool HasTag(ECS& store, unsigned entity, std::string_view tag);
 // The horizontal wall contact of the collider's last map test: 4, 8, or 0 for none.
 int WallContact(ColliderPlatforming& collider);
+// The floor ends ahead of the feet: half a cell below the collider's front corner on the side
+// `direction` points to (> 0 right, < 0 left), the navigation grid holds no solid cell. False
+// without a navigation module or a direction.
+bool FloorEndsAhead(ColliderPlatforming& feet, float direction);
 // Requests the cycle on the Animator's own sheet, with restart when it is not the current cycle and
 // `restartWhenNew` is set; true when the Animator accepts. A cycle already running on that sheet is
 // left as it is (a request would only copy the cycle) and counts as accepted.
