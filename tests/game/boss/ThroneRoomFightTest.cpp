@@ -16,6 +16,7 @@
 #include "game/pools/ShieldPool.h"
 #include "graphics/Animator.h"
 #include "particles/QWParticleComponentFactory.h"
+#include "ui/TextManager.h"
 #include "support/ShippedLevel.h"
 #include "world/Physics.h"
 #include "../../core/ScriptedInputBackend.h"
@@ -115,4 +116,62 @@ TEST_F(ThroneRoomFight, TheBossRunsItsOwnTreeAndItsScenesSoundsExist) {
         EXPECT_NE(std::find(cutscenes.Cutscenes().begin(), cutscenes.Cutscenes().end(), name),
                   cutscenes.Cutscenes().end())
             << name;
+}
+
+// The player walks right into the hall's trigger; the boss's introduction plays and starts the battle
+// ("TO_BATTLE_BGM"); the boss fights; with its shield broken and its health then taken by the test, the
+// boss drops, lands and lies downed, is defeated, and the game switches to "TakeOverCredits".
+TEST_F(ThroneRoomFight, TheIntroductionTheBattleAndTheDefeat) {
+    const float startX = ecs->GetComponent<Transform>(player).Translation().x;
+    keys.keys.insert(kKeyD);
+    const int walked = FramesUntil([&] { return Cutscene() == "BossIntroduction"; }, 600);
+    keys.keys.erase(kKeyD);
+    ASSERT_EQ(Cutscene(), "BossIntroduction") << "walked " << walked << " frames";
+    EXPECT_GT(ecs->GetComponent<Transform>(player).Translation().x, startX + 100.0f);
+
+    // The introduction: the boss speaks, then the cut-scene ends and the battle music starts.
+    std::set<std::string> said;
+    FramesUntil(
+        [&] {
+            said.insert(std::string(OnBoss<TextManager>().Text()));
+            return Cutscene() == "None";
+        },
+        1200);
+    EXPECT_TRUE(said.count("You've come a long way to reach my throne.")) << testing::PrintToString(said);
+    EXPECT_TRUE(said.count("...just to fall?")) << testing::PrintToString(said);
+    ASSERT_EQ(Cutscene(), "None");
+    EXPECT_EQ(QWSound::CountPosted("TO_BATTLE_BGM"), 1u);
+
+    // The battle: the boss draws and runs its actions.
+    BehaviourBoss& fighter = OnBoss<BehaviourBoss>();
+    std::set<int> actions;
+    for (int i = 0; i < 6 * 60; ++i) {
+        Frame();
+        actions.insert(static_cast<int>(fighter.GetActiveAction()));
+    }
+    EXPECT_GE(actions.size(), 2u) << testing::PrintToString(actions);
+
+    // The shield breaks: the boss drops to the floor and lies downed.
+    OnBoss<ShieldPool>().PoolCurr() = 0.0f;
+    std::set<std::string> cycles;
+    FramesUntil(
+        [&] {
+            cycles.insert(OnBoss<Animator>().CurrentAnim());
+            return OnBoss<Animator>().CurrentAnim() == "Downed";
+        },
+        600);
+    EXPECT_TRUE(cycles.count("Drop")) << testing::PrintToString(cycles);
+    EXPECT_TRUE(cycles.count("Land")) << testing::PrintToString(cycles);
+    ASSERT_EQ(OnBoss<Animator>().CurrentAnim(), "Downed");
+
+    // Its health gone while it lies there: the defeat plays, then the credits package follows.
+    OnBoss<HealthPool>().PoolCurr() = 0.0f;
+    FramesUntil([&] { return Cutscene() == "BossDefeated"; }, 60);
+    ASSERT_EQ(Cutscene(), "BossDefeated");
+    FramesUntil([&] { return OnBoss<TextManager>().Text() == "I yield."; }, 600);
+    EXPECT_EQ(OnBoss<TextManager>().Text(), "I yield.");
+    FramesUntil([&] { return run.scenes.SwitchPending() || run.scenes.GetCurrent() == "TakeOverCredits"; }, 900);
+    EXPECT_EQ(run.scenes.SwitchTarget(), "TakeOverCredits");
+    FramesUntil([&] { return !run.scenes.SwitchPending(); }, 900);
+    EXPECT_EQ(run.scenes.GetCurrent(), "TakeOverCredits");
 }
