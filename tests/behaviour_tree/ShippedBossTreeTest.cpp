@@ -9,6 +9,7 @@
 
 #include "BossActionWorld.h"
 #include "support/ShippedContent.h"
+#include "support/StoreTest.h"
 
 using namespace bosstree;
 
@@ -147,4 +148,34 @@ TEST(ShippedBossTree, TheIntroductionThenTwentySecondsOfBattle) {
     EXPECT_TRUE(seen.cycles.count("Idle")) << testing::PrintToString(seen.cycles);
     EXPECT_TRUE(seen.cycles.count("Attack")) << testing::PrintToString(seen.cycles);
     EXPECT_GE(seen.elements.size(), 2u) << testing::PrintToString(seen.elements);
+}
+
+// On the game's own boss sheets a cast's charged pose starts only once: it waits for the wind-up to
+// run out, is not started again while it holds (so the spell under the cast is ticked once), and
+// gives way to the release.
+TEST(ShippedBossTree, TheChargedPoseOfACastStartsOnce) {
+    qwtest::ScopedCwd cwd(qwtest::SourceDir());
+    QWEngine::ClearRegistryForTests();
+    ECS ecs;
+    const unsigned boss = ecs.EManager().Create();
+    qwtest::AddFromJson<Sprite>(ecs, boss, "{}");
+    Animation& animation = qwtest::AddFromJson<Animation>(ecs, boss, "{}");
+    Animator& animator = qwtest::AddFromJson<Animator>(
+        ecs, boss, R"({"filename": ["Boss_Powerless", "Boss_Fire", "Boss_Lightning", "Boss_Earth"]})");
+    for (const std::string sheet : {"Powerless", "Fire", "Lightning", "Earth"}) {
+        SCOPED_TRACE(sheet);
+        ASSERT_TRUE(animator.Play("Idle_Side", true, sheet));
+        ASSERT_TRUE(animator.Play("Attack_Windup", true, sheet));
+        EXPECT_FALSE(animator.Play("Attack_Charged", false, sheet));
+        for (int i = 0; i < 20 && !animation.IsDone(); ++i)
+            animation.Update(0.05f);
+        ASSERT_TRUE(animation.IsDone());
+        EXPECT_TRUE(animator.Play("Attack_Charged", false, sheet));
+        EXPECT_FALSE(animator.Play("Attack_Charged", false, sheet));
+        EXPECT_EQ(animator.CurrentAnim(), "Attack_Charged");
+        EXPECT_TRUE(animator.Play("Attack_Release", true, sheet));
+        EXPECT_TRUE(animator.Play("Idle_Side", true, sheet));
+    }
+    ecs.Shutdown();
+    QWEngine::ClearRegistryForTests();
 }

@@ -343,7 +343,9 @@ void BehaviourBoss::OnPlatformCollide(Collider* collider) {
     if (collider == nullptr || own == nullptr || own != collider)
         return;
     const Collider::CollisionRecord& record = own->GetCollisionRecord();
-    if (!own->TilePosition().isFloor && record.tileType != 2)
+    // The boss is taller than a cell: its own cell (its top-left corner) stands in the air while its
+    // bottom meets the ground, so the floor tile it touches counts as well.
+    if (!own->TilePosition().isFloor && !record.tile.isFloor && record.tileType != 2)
         return;
     Transform* transform = FindComponent<Transform>();
     Physics* physics = FindComponent<Physics>();

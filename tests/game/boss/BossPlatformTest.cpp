@@ -83,3 +83,40 @@ TEST(BossPlatform, AnswersFloorCellsOnlyAndIsNotTurnedByWalls) {
         EXPECT_EQ(physics.GetVerticalDispalcement(), c.stateAfter);
     }
 }
+
+// A boss taller than a cell meets the ground with its bottom while its top-left corner stands cells
+// higher, in the air: the floor tile it touches lands it, so that it does not sink into the ground.
+TEST(BossPlatform, ATallBossLandsOnTheFloorTileItTouches) {
+    static const char* kText = R"({"image":"NavTiles.png","imagewidth":128,"imageheight":128,
+        "tilewidth":128,"tileheight":128,"tilecount":1,"tiles":[
+        {"id":0,"properties":[{"name":"Obstacle","value":true},{"name":"TileType","value":3},
+                              {"name":"isFloor","value":true}]}]})";
+    static Tileset tileset;
+    static Tileset& ground = navtest::ReadTileset(tileset, kText);
+    MapWorld world({"   ", "   ", "###"});
+    world.navigation.TileSet() = &ground;
+    world.navigation.SetMapData({0, 0, 0, 0, 0, 0, 1, 1, 1});
+    world.navigation.Init();
+    // 160 units tall, its bottom 3 units into the ground row.
+    const glm::vec2 start = world.Centre(1, 2) + glm::vec2(0.0f, 141.0f);
+    const unsigned id = world.ecs.EManager().Create();
+    world.Add<Transform>(id).Translation() = vector2D(start.x, start.y);
+    Physics& physics = world.Add<Physics>(id);
+    physics.HasGravity() = false;
+    physics.OldTranslation() = vector2D(start.x, start.y);
+    physics.Velocity() = vector2D(0.0f, -50.0f);
+    world.Add<Tag>(id).SetTag("Enemy");
+    auto& body = world.Add<ColliderPlatforming>(id);
+    body.RidgidbodyType() = static_cast<RidgidBody>(1);
+    body.Type() = ColliderType::Square;
+    body.SetCollisionscale(vector2D(32.0f, 160.0f));
+    world.Add<BehaviourBoss>(id);
+    world.ecs.Init();
+
+    world.ecs.CheckCollisions();
+
+    EXPECT_FALSE(body.TilePosition().isFloor);
+    EXPECT_NEAR(world.Position(id).y - start.y, 3.0f, 1e-3f);
+    EXPECT_EQ(physics.Velocity().y, 0.0f);
+    EXPECT_EQ(physics.GetVerticalDispalcement(), Physics::Grounded);
+}

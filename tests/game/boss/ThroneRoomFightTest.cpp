@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "behaviour_tree/BehaviourTree.h"
 #include "behaviour_tree/QWBranchFactory.h"
 #include "core/Input.h"
+#include "core/Random.h"
 #include "core/QWControlsManager.h"
 #include "game/QWCutsceneManager.h"
 #include "game/boss/BehaviourBoss.h"
@@ -16,6 +18,7 @@
 #include "game/pools/ShieldPool.h"
 #include "graphics/Animator.h"
 #include "particles/QWParticleComponentFactory.h"
+#include "ui/TextManager.h"
 #include "support/ShippedLevel.h"
 #include "world/Physics.h"
 #include "../../core/ScriptedInputBackend.h"
@@ -33,6 +36,7 @@ constexpr int kKeyD = 68; // moves the player right
 class ThroneRoomFight : public ::testing::Test {
 protected:
     void SetUp() override {
+        Random::Seed(1);
         InputBackend::Install(&keys);
         Input::ResetForTests();
         QWSound::ResetForTests();
@@ -80,6 +84,22 @@ protected:
         return count;
     }
     std::string Cutscene() { return std::string(cutscenes.CurrentCutsceneName()); }
+    // The player walks right (the key D held) into the hall's trigger, and the boss's introduction
+    // plays to its end; what the boss said is kept in `said`. False when either did not happen.
+    bool WalkInAndListen() {
+        keys.keys.insert(kKeyD);
+        FramesUntil([&] { return Cutscene() == "BossIntroduction"; }, 600);
+        keys.keys.erase(kKeyD);
+        if (Cutscene() != "BossIntroduction")
+            return false;
+        FramesUntil(
+            [&] {
+                said.insert(std::string(OnBoss<TextManager>().Text()));
+                return Cutscene() == "None";
+            },
+            1200);
+        return Cutscene() == "None";
+    }
     template <class T>
     T& OnBoss() {
         return ecs->GetComponent<T>(boss);
@@ -97,6 +117,7 @@ protected:
     ECS* ecs = nullptr;
     unsigned player = 0;
     unsigned boss = 0;
+    std::set<std::string> said;
 };
 
 } // namespace
@@ -115,4 +136,92 @@ TEST_F(ThroneRoomFight, TheBossRunsItsOwnTreeAndItsScenesSoundsExist) {
         EXPECT_NE(std::find(cutscenes.Cutscenes().begin(), cutscenes.Cutscenes().end(), name),
                   cutscenes.Cutscenes().end())
             << name;
+}
+
+// The player walks right into the hall's trigger; the boss's introduction plays and starts the battle
+// ("TO_BATTLE_BGM"); the boss fights; with its shield broken and its health then taken by the test, the
+// boss drops, lands and lies downed, is defeated, and the game switches to "TakeOverCredits".
+TEST_F(ThroneRoomFight, TheIntroductionTheBattleAndTheDefeat) {
+    const float startX = ecs->GetComponent<Transform>(player).Translation().x;
+    ASSERT_TRUE(WalkInAndListen());
+    EXPECT_GT(ecs->GetComponent<Transform>(player).Translation().x, startX + 100.0f);
+    EXPECT_TRUE(said.count("You've come a long way to reach my throne.")) << testing::PrintToString(said);
+    EXPECT_TRUE(said.count("...just to fall?")) << testing::PrintToString(said);
+    EXPECT_EQ(QWSound::CountPosted("TO_BATTLE_BGM"), 1u);
+
+    // The battle: the boss draws and runs its actions.
+    BehaviourBoss& fighter = OnBoss<BehaviourBoss>();
+    std::set<int> actions;
+    bool inTheHall = true;
+    for (int i = 0; i < 6 * 60; ++i) {
+        Frame();
+        actions.insert(static_cast<int>(fighter.GetActiveAction()));
+        // Between the walls (1408 to either side) and above the floor (its top at -256).
+        const vector2D at = OnBoss<Transform>().Translation();
+        inTheHall = inTheHall && std::abs(at.x) < 1408.0f && at.y > -256.0f && at.y < 512.0f;
+    }
+    EXPECT_GE(actions.size(), 2u) << testing::PrintToString(actions);
+    EXPECT_TRUE(inTheHall);
+
+    // The shield breaks: the boss comes down to the floor (it may stand there already), lands and lies
+    // downed.
+    OnBoss<ShieldPool>().PoolCurr() = 0.0f;
+    std::set<std::string> cycles;
+    FramesUntil(
+        [&] {
+            cycles.insert(OnBoss<Animator>().CurrentAnim());
+            return OnBoss<Animator>().CurrentAnim() == "Downed";
+        },
+        600);
+    EXPECT_TRUE(cycles.count("Land")) << testing::PrintToString(cycles);
+    ASSERT_EQ(OnBoss<Animator>().CurrentAnim(), "Downed");
+
+    // It lies downed for a while, gets up and refills its shield.
+    ShieldPool& shield = OnBoss<ShieldPool>();
+    const int recovered = FramesUntil([&] { return shield.PoolCurr() >= shield.PoolMax(); }, 20 * 60);
+    EXPECT_GT(recovered, 5 * 60);
+    EXPECT_LT(recovered, 20 * 60);
+    EXPECT_FALSE(OnBoss<Physics>().HasGravity());
+
+    // Broken again, and its health gone while it lies there: the defeat plays, then the credits
+    // package follows.
+    shield.PoolCurr() = 0.0f;
+    FramesUntil([&] { return OnBoss<Animator>().CurrentAnim() == "Downed"; }, 600);
+    ASSERT_EQ(OnBoss<Animator>().CurrentAnim(), "Downed");
+    OnBoss<HealthPool>().PoolCurr() = 0.0f;
+    FramesUntil([&] { return Cutscene() == "BossDefeated"; }, 60);
+    ASSERT_EQ(Cutscene(), "BossDefeated");
+    FramesUntil([&] { return OnBoss<TextManager>().Text() == "I yield."; }, 600);
+    EXPECT_EQ(OnBoss<TextManager>().Text(), "I yield.");
+    FramesUntil([&] { return run.scenes.SwitchPending() || run.scenes.GetCurrent() == "TakeOverCredits"; }, 900);
+    EXPECT_EQ(run.scenes.SwitchTarget(), "TakeOverCredits");
+    FramesUntil([&] { return !run.scenes.SwitchPending(); }, 900);
+    EXPECT_EQ(run.scenes.GetCurrent(), "TakeOverCredits");
+}
+
+// The player falls in the battle, and the hall starts the boss's pity ("BossPity") as the player's
+// death does in this package: the boss speaks its line; at the end of its lines the game pauses, the
+// continue menu shows and the boss's sounds stop.
+TEST_F(ThroneRoomFight, TheBossPityEndsInTheContinueMenu) {
+    ASSERT_TRUE(WalkInAndListen());
+    for (int i = 0; i < 60; ++i)
+        Frame();
+    cutscenes.ActivateCutscene("BossPity");
+    ASSERT_EQ(Cutscene(), "BossPity");
+    Scene* menu = run.scenes.GetScene("Continue Menu");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(menu->mActive);
+    said.clear();
+    FramesUntil(
+        [&] {
+            said.insert(std::string(OnBoss<TextManager>().Text()));
+            return menu->mActive;
+        },
+        900);
+    EXPECT_TRUE(said.count("You should never have come here, boy.")) << testing::PrintToString(said);
+    EXPECT_TRUE(menu->mActive);
+    EXPECT_TRUE(cutscenes.PausedDuringCutscene());
+    EXPECT_EQ(std::string(OnBoss<TextManager>().Text()), " ");
+    EXPECT_EQ(QWSound::CountPosted("STOP_ALL_BOSS"), 1u);
+    EXPECT_EQ(run.scenes.GetCurrent(), "Throne Room");
 }
