@@ -4,15 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "AllocationCounter.h"
 #include "BenchStore.h"
 #include "behaviour_tree/BehaviourTree.h"
 #include "behaviour_tree/QWBranchFactory.h"
 #include "core/QWEngine.h"
-#include "core/Time.h"
 #include "ecs/ECS.h"
 #include "ecs/Tag.h"
-#include "ecs/Transform.h"
 #include "game/enemy/BehaviourEnemy.h"
 #include "game/pools/HealthPool.h"
 #include "graphics/QWTileLightManager.h"
@@ -26,8 +23,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-double gClock = 0.0;
 
 // The level: a strip of 220 x 10 cells of 64 units, open ground in row 7 on a solid floor (row 8).
 constexpr int kColumns = 220, kRows = 10;
@@ -43,9 +38,7 @@ constexpr int kEnemies = 100;
 class EnemyWorld {
 public:
     explicit EnemyWorld(bool playerInSight) {
-        QWEngine::ClearRegistryForTests();
-        Time::ResetForTests();
-        Time::SetClockSource([] { return gClock; });
+        benchsupport::OpenWorld();
         IEngine& engine = QWEngine::Instance();
         branches.Init();
         components.Init();
@@ -84,8 +77,7 @@ public:
     }
     ~EnemyWorld() {
         layer.GetECS()->Shutdown();
-        Time::SetClockSource(nullptr);
-        QWEngine::ClearRegistryForTests();
+        benchsupport::CloseWorld();
     }
 
     // Every enemy runs its own tree.
@@ -109,8 +101,7 @@ public:
 
     // One frame of the layer: every component's update, then the collision pass.
     void Frame() {
-        gClock += 1.0 / 60.0;
-        Time::UpdateDeltaTime();
+        benchsupport::StepClock();
         ECS& ecs = *layer.GetECS();
         ecs.Update();
         ecs.CheckCollisions();
@@ -150,13 +141,10 @@ void BM_HundredEnemiesFrame(benchmark::State& state) {
         state.SkipWithError("the enemies have no trees: is Data/BehaviouTrees/Enemy.json there?");
         return;
     }
-    for (int i = 0; i < 600; ++i)
-        world.Frame();
-    state.counters["engaged"] = world.Engaged();
-    const long long before = benchsupport::Allocations();
-    for (auto _ : state)
-        world.Frame();
-    benchsupport::ReportAllocations(state, "allocs/frame", before);
+    benchsupport::RunFrames(state, world, 600, [&] {
+        state.counters["engaged"] = world.Engaged();
+        return true;
+    });
 }
 BENCHMARK(BM_HundredEnemiesFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

@@ -3,14 +3,10 @@
 #include <string>
 #include <vector>
 
-#include <rapidjson/document.h>
-
-#include "AllocationCounter.h"
+#include "BenchStore.h"
 #include "core/QWEngine.h"
-#include "core/Time.h"
 #include "ecs/ECS.h"
 #include "ecs/Tag.h"
-#include "ecs/Transform.h"
 #include "game/QWBarrierManager.h"
 #include "game/barriers/BehaviourMapModifier.h"
 #include "game/barriers/BehaviourTrapBarrier.h"
@@ -20,7 +16,6 @@
 
 namespace {
 
-double gClock = 0.0;
 constexpr int kColumns = 64, kRows = 16;
 
 // One store over a 64 x 16 grid of 64-unit cells: a player standing left of `gates` armed trap
@@ -29,11 +24,9 @@ constexpr int kColumns = 64, kRows = 16;
 class ArenaWorld {
 public:
     ArenaWorld(int gates, int hazards) {
-        QWEngine::ClearRegistryForTests();
+        benchsupport::OpenWorld();
         QWEngine::Instance().Add(&navigation, QWNavigationMesh::Name());
         QWEngine::Instance().Add(&barriers, QWBarrierManager::Name());
-        Time::ResetForTests();
-        Time::SetClockSource([] { return gClock; });
         NavigationGrid& grid = navigation.GridLocation();
         grid.SetCellSize(64.0f, 64.0f);
         grid.SetMapSize(static_cast<float>(kColumns), static_cast<float>(kRows));
@@ -64,32 +57,20 @@ public:
     ~ArenaWorld() {
         ecs.Shutdown();
         barriers.Shutdown();
-        Time::SetClockSource(nullptr);
-        QWEngine::ClearRegistryForTests();
+        benchsupport::CloseWorld();
     }
 
     void Frame() {
-        gClock += 1.0 / 60.0;
-        Time::UpdateDeltaTime();
+        benchsupport::StepClock();
         ecs.Update();
         barriers.Update();
     }
 
 private:
-    unsigned Make(const std::string& name, float x, float y) {
-        const unsigned id = ecs.EManager().Create();
-        ecs.EManager().Add(id, name, std::string(Transform::TypeName()));
-        ecs.AddComponent<Transform>(id).Translation() = vector2D(x, y);
-        return id;
-    }
+    unsigned Make(const std::string& name, float x, float y) { return benchsupport::MakeAt(ecs, x, y, name); }
     template <class T>
     T& Add(unsigned id, const char* json) {
-        ecs.EManager().Add(id, "", std::string(T::TypeName()));
-        T& component = ecs.AddComponent<T>(id);
-        rapidjson::Document doc;
-        doc.Parse(json);
-        component.Read(doc);
-        return component;
+        return benchsupport::AddFromJson<T>(ecs, id, json);
     }
 
     QWNavigationMesh navigation;
@@ -100,12 +81,7 @@ private:
 // A frame of armed trap barriers, hazards and walls: allocations per frame once warm (expected 0).
 void BM_ArenaFrame(benchmark::State& state) {
     ArenaWorld world(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    for (int i = 0; i < 10; ++i)
-        world.Frame();
-    const long long before = benchsupport::Allocations();
-    for (auto _ : state)
-        world.Frame();
-    benchsupport::ReportAllocations(state, "allocs/frame", before);
+    benchsupport::RunFrames(state, world, 10);
 }
 BENCHMARK(BM_ArenaFrame)->Args({2, 0})->Args({16, 16});
 

@@ -4,14 +4,9 @@
 #include <fstream>
 #include <string>
 
-#include <rapidjson/document.h>
-
-#include "AllocationCounter.h"
-#include "core/QWEngine.h"
-#include "core/Time.h"
+#include "BenchStore.h"
 #include "ecs/ECS.h"
 #include "ecs/Tag.h"
-#include "ecs/Transform.h"
 #include "game/boss/BehaviourBoss.h"
 #include "game/boss/BehaviourDarkWisp.h"
 #include "game/boss/BehaviourEarthSpike.h"
@@ -30,8 +25,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-double gClock = 0.0;
-
 const char* kBossCycles = R"({"SpriteSheet": "Powerless", "Animation": [
     {"Name": "Idle", "StartingFrame": 0, "FrameCount": 4, "Duration": 0.16, "Loop": true, "Bypass": true},
     {"Name": "Idle_Side", "StartingFrame": 0, "FrameCount": 4, "Duration": 0.16, "Loop": true, "Bypass": true},
@@ -48,9 +41,7 @@ const char* kSpellCycles = R"({"SpriteSheet": "Spell", "Animation": [
 class BossWorld {
 public:
     explicit BossWorld(int spells) {
-        QWEngine::ClearRegistryForTests();
-        Time::ResetForTests();
-        Time::SetClockSource([] { return gClock; });
+        benchsupport::OpenWorld();
         const fs::path previous = fs::current_path();
         const fs::path folder = fs::temp_directory_path() / "qw_boss_bench";
         fs::create_directories(folder / "Data/Animations");
@@ -88,8 +79,7 @@ public:
     }
     ~BossWorld() {
         ecs.Shutdown();
-        Time::SetClockSource(nullptr);
-        QWEngine::ClearRegistryForTests();
+        benchsupport::CloseWorld();
     }
 
     // The boss holds its idle pose and the first trap strikes: the frame does the work it should.
@@ -99,18 +89,14 @@ public:
     }
 
     void Frame() {
-        gClock += 1.0 / 60.0;
-        Time::UpdateDeltaTime();
+        benchsupport::StepClock();
         ecs.Update();
     }
 
 private:
     unsigned Make(const std::string& name, float x, float y) {
-        const unsigned id = ecs.EManager().Create();
-        ecs.EManager().Add(id, name, std::string(Transform::TypeName()));
-        Transform& transform = ecs.AddComponent<Transform>(id);
-        transform.Translation() = vector2D(x, y);
-        transform.Scale() = vector2D(64.0f, 64.0f);
+        const unsigned id = benchsupport::MakeAt(ecs, x, y, name);
+        ecs.GetComponent<Transform>(id).Scale() = vector2D(64.0f, 64.0f);
         return id;
     }
     void Body(unsigned id, const std::string& cycles) {
@@ -127,12 +113,7 @@ private:
     }
     template <class T>
     T& Add(unsigned id, const char* json) {
-        ecs.EManager().Add(id, "", std::string(T::TypeName()));
-        T& component = ecs.AddComponent<T>(id);
-        rapidjson::Document doc;
-        doc.Parse(json);
-        component.Read(doc);
-        return component;
+        return benchsupport::AddFromJson<T>(ecs, id, json);
     }
 
     ECS ecs;
@@ -143,16 +124,12 @@ private:
 // A frame of the boss, its wisp and its spells: allocations per frame once warm (expected 0).
 void BM_BossFrame(benchmark::State& state) {
     BossWorld world(static_cast<int>(state.range(0)));
-    for (int i = 0; i < 120; ++i)
-        world.Frame();
-    if (!world.Warm()) {
-        state.SkipWithError("the boss or its spells did not reach their running poses");
-        return;
-    }
-    const long long before = benchsupport::Allocations();
-    for (auto _ : state)
-        world.Frame();
-    benchsupport::ReportAllocations(state, "allocs/frame", before);
+    benchsupport::RunFrames(state, world, 120, [&] {
+        const bool warm = world.Warm();
+        if (!warm)
+            state.SkipWithError("the boss or its spells did not reach their running poses");
+        return warm;
+    });
 }
 BENCHMARK(BM_BossFrame)->Arg(1)->Arg(10);
 

@@ -2,13 +2,9 @@
 
 #include <string>
 
-#include "AllocationCounter.h"
 #include "BenchStore.h"
-#include "core/QWEngine.h"
-#include "core/Time.h"
 #include "ecs/ECS.h"
 #include "ecs/Tag.h"
-#include "ecs/Transform.h"
 #include "game/pickups/BehaviourPickup.h"
 #include "game/props/BehaviourProps.h"
 #include "graphics/Sprite.h"
@@ -16,16 +12,12 @@
 
 namespace {
 
-double gClock = 0.0;
-
 // One store with `count` flasks bobbing while they wait and `count` broken vases flashing through a
 // long break countdown: the per-frame work of pickups and props.
 class LootWorld {
 public:
     explicit LootWorld(int count) {
-        QWEngine::ClearRegistryForTests();
-        Time::ResetForTests();
-        Time::SetClockSource([] { return gClock; });
+        benchsupport::OpenWorld();
         const unsigned fireball = Make(0.0f);
         Add<Tag>(fireball, "{}").SetTag("Fireball");
         ColliderHurt& hit = Add<ColliderHurt>(fireball, R"({"cType": 2, "cRidgidBody": 1, "Width": 32, "Height": 32})");
@@ -40,13 +32,11 @@ public:
     }
     ~LootWorld() {
         ecs.Shutdown();
-        Time::SetClockSource(nullptr);
-        QWEngine::ClearRegistryForTests();
+        benchsupport::CloseWorld();
     }
 
     void Frame() {
-        gClock += 1.0 / 60.0;
-        Time::UpdateDeltaTime();
+        benchsupport::StepClock();
         ecs.Update();
     }
 
@@ -63,12 +53,7 @@ private:
 // A frame of waiting flasks and flashing vases: allocations per frame once warm (expected 0).
 void BM_LootFrame(benchmark::State& state) {
     LootWorld world(static_cast<int>(state.range(0)));
-    for (int i = 0; i < 10; ++i)
-        world.Frame();
-    const long long before = benchsupport::Allocations();
-    for (auto _ : state)
-        world.Frame();
-    benchsupport::ReportAllocations(state, "allocs/frame", before);
+    benchsupport::RunFrames(state, world, 10);
 }
 BENCHMARK(BM_LootFrame)->Arg(16)->Arg(256);
 

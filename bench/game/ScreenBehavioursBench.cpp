@@ -2,15 +2,11 @@
 
 #include <string>
 
-#include <rapidjson/document.h>
-
-#include "AllocationCounter.h"
+#include "BenchStore.h"
 #include "core/QWEngine.h"
-#include "core/Time.h"
 #include "ecs/ECS.h"
 #include "ecs/Owner.h"
 #include "ecs/Tag.h"
-#include "ecs/Transform.h"
 #include "game/camera/BehaviourCamera.h"
 #include "game/camera/BehaviourParallax.h"
 #include "game/camera/BehaviourScreenShake.h"
@@ -21,18 +17,14 @@
 
 namespace {
 
-double gClock = 0.0;
-
 // One store with the per-frame screen behaviours: a following camera (with a player and a boss to
 // look up), a persistent screen shake on it, `layers` parallax layers and `lines` credits lines that
 // rise without leaving the screen.
 class ScreenWorld {
 public:
     ScreenWorld(int layers, int lines) {
-        QWEngine::ClearRegistryForTests();
+        benchsupport::OpenWorld();
         QWEngine::Instance().Add(&cameras, QWCameraController::Name());
-        Time::ResetForTests();
-        Time::SetClockSource([] { return gClock; });
         const unsigned player = Make("Player", 0.0f, 0.0f);
         Add<Physics>(player, "{}").Velocity() = vector2D(100.0f, 0.0f);
         const unsigned camera = Make("Camera", 0.0f, 0.0f);
@@ -57,31 +49,19 @@ public:
     ~ScreenWorld() {
         ecs.Shutdown();
         cameras.Shutdown();
-        Time::SetClockSource(nullptr);
-        QWEngine::ClearRegistryForTests();
+        benchsupport::CloseWorld();
     }
 
     void Frame() {
-        gClock += 1.0 / 60.0;
-        Time::UpdateDeltaTime();
+        benchsupport::StepClock();
         ecs.Update();
     }
 
 private:
-    unsigned Make(const std::string& name, float x, float y) {
-        const unsigned id = ecs.EManager().Create();
-        ecs.EManager().Add(id, name, std::string(Transform::TypeName()));
-        ecs.AddComponent<Transform>(id).Translation() = vector2D(x, y);
-        return id;
-    }
+    unsigned Make(const std::string& name, float x, float y) { return benchsupport::MakeAt(ecs, x, y, name); }
     template <class T>
     T& Add(unsigned id, const char* json) {
-        ecs.EManager().Add(id, "", std::string(T::TypeName()));
-        T& component = ecs.AddComponent<T>(id);
-        rapidjson::Document doc;
-        doc.Parse(json);
-        component.Read(doc);
-        return component;
+        return benchsupport::AddFromJson<T>(ecs, id, json);
     }
 
     QWCameraController cameras;
@@ -91,12 +71,7 @@ private:
 // A frame of the screen behaviours: allocations per frame once warm (expected 0).
 void BM_ScreenBehavioursFrame(benchmark::State& state) {
     ScreenWorld world(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    for (int i = 0; i < 10; ++i)
-        world.Frame();
-    const long long before = benchsupport::Allocations();
-    for (auto _ : state)
-        world.Frame();
-    benchsupport::ReportAllocations(state, "allocs/frame", before);
+    benchsupport::RunFrames(state, world, 10);
 }
 BENCHMARK(BM_ScreenBehavioursFrame)->Args({3, 10})->Args({3, 100});
 

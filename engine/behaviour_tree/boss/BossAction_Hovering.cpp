@@ -35,15 +35,15 @@ void BossAction_Hovering::Read(rapidjson::Value& value) {
 }
 
 BranchStatus BossAction_Hovering::Tick() {
-    BossActions::Parts parts;
-    if (!BossActions::Resolve(*this, mMissing, BossActions::kCollider, parts))
+    BossParts parts;
+    if (!BossNode::Resolve(*this, BossNode::kAction | BossNode::kCollider, parts, mMissing))
         return mStatus = BranchStatus::Success;
     if (TouchesGround(*parts.collider))
         return mStatus = BranchStatus::Success;
 
     parts.boss->LocatePlayer();
     parts.boss->UpdateFacingSuffix();
-    BossActions::Keep(*parts.animator, mCycle.For(parts.boss->FacingSuffix()));
+    BossNode::Keep(*parts.animator, mCycle.For(parts.boss->FacingSuffix()));
 
     vector2D direction = parts.boss->GetMoveDirection();
     const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y);

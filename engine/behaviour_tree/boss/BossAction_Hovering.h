@@ -1,7 +1,7 @@
 #pragma once
 #include "behaviour_tree/Branch.h"
 #include "behaviour_tree/BranchContext.h"
-#include "behaviour_tree/boss/BossActionParts.h"
+#include "behaviour_tree/boss/BossNode.h"
 
 // The boss floats along its move direction, facing the player, at "Speed" units per second scaled by
 // its element (Fire 1.2, Lightning 1.5, Earth 0.75, otherwise 1); the velocity eases towards that
@@ -21,6 +21,6 @@ struct BossAction_Hovering : Leaf {
     std::string_view GetName() const override { return "BossAction_Hovering"; }
 
 private:
-    BossActions::FacingCycle mCycle{"Move"};
+    BossNode::FacingCycle mCycle{"Move"};
     MissingNote mMissing;
 };

@@ -10,12 +10,12 @@ constexpr float kDamping = 15.0f;
 } // namespace
 
 BranchStatus BossAction_Idle::Tick() {
-    BossActions::Parts parts;
-    if (!BossActions::Resolve(*this, mMissing, 0, parts))
+    BossParts parts;
+    if (!BossNode::Resolve(*this, BossNode::kAction, parts, mMissing))
         return mStatus = BranchStatus::Success;
     parts.boss->LocatePlayer();
     parts.boss->UpdateFacingSuffix();
-    BossActions::Keep(*parts.animator, mCycle.For(parts.boss->FacingSuffix()));
+    BossNode::Keep(*parts.animator, mCycle.For(parts.boss->FacingSuffix()));
     vector2D& velocity = parts.body->Velocity();
     const float step = kDamping * Time::DeltaTime();
     velocity.x -= velocity.x * step;

@@ -1,7 +1,7 @@
 #pragma once
 #include "behaviour_tree/Branch.h"
 #include "behaviour_tree/BranchContext.h"
-#include "behaviour_tree/boss/BossActionParts.h"
+#include "behaviour_tree/boss/BossNode.h"
 
 // The boss floats in place facing the player, its velocity dying away. Always running.
 struct BossAction_Idle : Leaf {
@@ -11,6 +11,6 @@ struct BossAction_Idle : Leaf {
     std::string_view GetName() const override { return "BossAction_Idle"; }
 
 private:
-    BossActions::FacingCycle mCycle{"Idle"};
+    BossNode::FacingCycle mCycle{"Idle"};
     MissingNote mMissing;
 };

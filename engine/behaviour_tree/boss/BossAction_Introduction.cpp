@@ -1,6 +1,6 @@
 #include "behaviour_tree/boss/BossAction_Introduction.h"
 
-#include "behaviour_tree/boss/BossActionParts.h"
+#include "behaviour_tree/boss/BossNode.h"
 #include "core/Input.h"
 #include "core/QWEngine.h"
 #include "game/QWCutsceneManager.h"
@@ -21,7 +21,7 @@ constexpr SceneBlock kBlocks[] = {
 } // namespace
 
 void BossAction_Introduction::AfterAdvance() {
-    if (BossActions::DebugOn() && Input::KeyReleased(kSkipKey))
+    if (BossNode::DebugOn() && Input::KeyReleased(kSkipKey))
         mSequence.Clear();
 }
 
@@ -32,5 +32,5 @@ void BossAction_Introduction::Close() {
         cutscenes->DeactivateCutscene();
     else
         NoModule("cut-scene module");
-    BossActions::PostSound("TO_BATTLE_BGM");
+    BossNode::PostSound("TO_BATTLE_BGM");
 }

@@ -1,6 +1,6 @@
 #include "behaviour_tree/boss/BossAction_PityPlayerOnDefeat.h"
 
-#include "behaviour_tree/boss/BossActionParts.h"
+#include "behaviour_tree/boss/BossNode.h"
 #include "core/EventList.h"
 #include "core/QWEngine.h"
 #include "game/QWCutsceneManager.h"
@@ -44,6 +44,6 @@ void BossAction_PityPlayerOnDefeat::Close() {
         scenes->activateScene("Continue Menu");
     else
         NoModule("scene manager");
-    BossActions::PostSound("STOP_ALL_BOSS");
-    BossActions::PostSound("TO_EXPLORE_BGM");
+    BossNode::PostSound("STOP_ALL_BOSS");
+    BossNode::PostSound("TO_EXPLORE_BGM");
 }

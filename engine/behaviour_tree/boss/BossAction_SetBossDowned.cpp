@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "behaviour_tree/boss/BossActionParts.h"
+#include "behaviour_tree/boss/BossNode.h"
 #include "core/Input.h"
 #include "core/QWEngine.h"
 #include "core/Time.h"
@@ -33,16 +33,16 @@ void BossAction_SetBossDowned::GetUp(Physics& body) {
 }
 
 BranchStatus BossAction_SetBossDowned::Tick() {
-    BossActions::Parts parts;
+    BossParts parts;
     ShieldPool* shield = BranchContext::ComponentOf<ShieldPool>(*this);
     HealthPool* health = BranchContext::ComponentOf<HealthPool>(*this);
-    if (!BossActions::Resolve(*this, mMissing, BossActions::kAnimation, parts))
+    if (!BossNode::Resolve(*this, BossNode::kAction | BossNode::kAnimation, parts, mMissing))
         return mStatus = BranchStatus::Success;
     if (shield == nullptr || health == nullptr) {
         mMissing.Report(*this, "ShieldPool or HealthPool");
         return mStatus = BranchStatus::Success;
     }
-    if (BossActions::DebugOn()) {
+    if (BossNode::DebugOn()) {
         if (Input::KeyReleased(kBreakShieldKey))
             shield->PoolCurr() = 0.0f;
         if (Input::KeyReleased(kDefeatKey)) {

@@ -9,8 +9,8 @@
 
 void BossAction_SpawnFireVolleys::Read(rapidjson::Value& value) {
     CountedSpellLeaf::Read(value);
-    ReadFloat(value, "Offset", mOffset);
-    ReadFloat(value, "speed", mSpeed);
+    BossNode::ReadFloat(*this, value, "Offset", mOffset);
+    BossNode::ReadFloat(*this, value, "speed", mSpeed);
 }
 
 namespace {

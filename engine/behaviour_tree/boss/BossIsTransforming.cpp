@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "behaviour_tree/boss/BossActionParts.h"
+#include "behaviour_tree/boss/BossNode.h"
 #include "core/Time.h"
 #include "game/enemy/BehaviourEnemy.h"
 #include "graphics/Animation.h"
@@ -127,7 +127,7 @@ BranchStatus BossIsTransforming::EnterElement(Parts& parts) {
     const std::string sheet = SheetFor(animator, elemental ? kOwnSheet : kPowerlessSheet);
     if (!Runs(animator, cycle, sheet)) {
         if (elemental)
-            BossActions::PostSound(EnteringSound(unit.mElement));
+            BossNode::PostSound(EnteringSound(unit.mElement));
         PlayTimed(animator, cycle, sheet.c_str());
     }
     if (!Runs(animator, cycle, sheet)) {

@@ -4,11 +4,16 @@
 #include <cmath>
 #include <iostream>
 
+#include "audio/QWSound.h"
 #include "core/JsonHelper.h"
+#include "core/QWEngine.h"
+#include "core/QWOptions.h"
+#include "ecs/Transform.h"
 #include "game/boss/BehaviourBoss.h"
 #include "game/pools/HealthPool.h"
 #include "graphics/Animation.h"
 #include "graphics/Animator.h"
+#include "world/ColliderPlatforming.h"
 #include "world/Physics.h"
 
 namespace BossNode {
@@ -35,10 +40,17 @@ bool Resolve(const Branch& node, unsigned needs, BossParts& parts, MissingNote& 
         missing = "Animator";
     else if ((needs & kAnimation) && !Need(node, parts.animation))
         missing = "Animation";
-    if (missing == nullptr)
-        return true;
-    note.Report(node, missing);
-    return false;
+    else if ((needs & kTransform) && !Need(node, parts.transform))
+        missing = "Transform";
+    else if ((needs & kCollider) && !Need(node, parts.collider))
+        missing = "ColliderPlatforming";
+    if (missing != nullptr) {
+        note.Report(node, missing);
+        return false;
+    }
+    if (parts.transform != nullptr)
+        parts.transform->Translation();
+    return true;
 }
 
 void ReportWrongType(const Branch& node, const char* key, const char* wanted) {
@@ -73,6 +85,29 @@ void ReadFlag(const Branch& node, const rapidjson::Value& object, const char* ke
     if (!found->IsBool())
         ReportWrongType(node, key, "true or false");
     value = found->IsTrue();
+}
+
+void Keep(Animator& animator, const std::string& cycle) {
+    const std::string& sheet = animator.SpriteSheet().empty() ? animator.CurrentSheet() : animator.SpriteSheet();
+    if (animator.IsCurrentAnim(cycle) && animator.CurrentSheet() == sheet)
+        return;
+    animator.Play(cycle, false, "");
+}
+
+void PostSound(const char* event) { QWSound::PostEvent(event, QWSound::UniversalGOID()); }
+
+bool DebugOn() {
+    const QWOptions* options = QWEngine::Instance().Get<QWOptions>();
+    return options != nullptr && options->debugOn;
+}
+
+const std::string& FacingCycle::For(const std::string& suffix) {
+    if (suffix != mSuffix) {
+        mSuffix = suffix;
+        mName = mStem;
+        mName += suffix;
+    }
+    return mName;
 }
 
 } // namespace BossNode

@@ -3,31 +3,27 @@
 
 #include "behaviour_tree/Branch.h"
 #include "behaviour_tree/BranchContext.h"
+#include "behaviour_tree/boss/BossNode.h"
 #include "core/vector2D.h"
 #include "ecs/ECS.h"
 #include "game/level/NamedEntity.h"
 
-class Animator;
-class BehaviourBoss;
 class NavigationGrid;
 class Physics;
 class Transform;
 
-// What a spell leaf works on during one tick: the boss, its store and the components it casts with.
-struct BossCast {
-    BehaviourBoss* boss = nullptr;
+// What a spell leaf works on during one tick: the boss node's parts (Transform, Physics, Animator)
+// and the boss's store.
+struct BossCast : BossParts {
     ECS* ecs = nullptr;
-    Transform* transform = nullptr;
-    Physics* body = nullptr;
-    Animator* animator = nullptr;
     // Where the store's "Player" stands (for the leaves that aim).
     vector2D player;
 };
 
 // The base of the leaves that cast the boss's spells: the lookup of the boss and its components, of
-// the player and of the navigation grid, the spell entities built from their archetypes, and the
-// parameter reads. Whatever is missing gives one line the first time; the leaf then casts nothing
-// and runs on, as a cast does (the boss's timers end it).
+// the player and of the navigation grid, and the spell entities built from their archetypes.
+// Whatever is missing gives one line the first time; the leaf then casts nothing and runs on, as a
+// cast does (the boss's timers end it).
 struct BossSpellLeaf : Leaf {
     void Init() override {}
     void Shutdown() override {}
@@ -55,11 +51,6 @@ protected:
     // The spell entity's Physics, or null.
     static Physics* BodyOf(ECS& ecs, unsigned id);
 
-    // An absent key keeps `value`; a key of another type is reported in one line and kept too. A
-    // number read as an integer is truncated toward zero.
-    void ReadInt(const rapidjson::Value& object, const char* key, int& value) const;
-    void ReadFloat(const rapidjson::Value& object, const char* key, float& value) const;
-
 private:
     static unsigned Build(ECS& ecs, const char* archetype);
     static bool HasTransform(ECS& ecs, unsigned id);
@@ -75,7 +66,7 @@ private:
 struct CountedSpellLeaf : BossSpellLeaf {
     int mMax = 0;
 
-    void Read(rapidjson::Value& value) override { ReadInt(value, "Max", mMax); }
+    void Read(rapidjson::Value& value) override { BossNode::ReadInt(*this, value, "Max", mMax); }
     // A new node of the same type with the same "Max".
     Branch* Clone() override;
 };
