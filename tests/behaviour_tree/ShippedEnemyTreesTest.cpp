@@ -55,6 +55,8 @@ struct Seen {
 struct Step {
     float at;
     std::function<void(EnemyTreeFixture&)> act;
+    // When set, the step waits past `at` until this holds (later steps wait with it).
+    std::function<bool(EnemyTreeFixture&)> when = nullptr;
 };
 
 struct TreeCase {
@@ -65,22 +67,26 @@ struct TreeCase {
     std::vector<Step> steps;
 };
 
-// The enemy is hit, then hurt, then the player comes close (the melee enemy fights, the archer
-// kites), then gets out of sight on a ledge (the enemy searches), the enemy's next change of element
-// is certain to be Fire, and in the last second the enemy dies.
+// A clone of a tree checks for a change of element on its first tick: the enemy's first change is
+// made certain to be Fire, and it plays out first (both phases and the wait between them take about
+// four seconds, with the hit and the hurt held back until it ends). Then the enemy notices the player
+// and fights, is hit, then hurt, then the player comes close (the melee enemy charges and strikes,
+// the archer kites), then gets out of sight on a ledge while the enemy is alert (a charging or kiting
+// enemy returns to its patrol instead of searching), and in the last second the enemy dies.
 std::vector<Step> Script() {
     return {
-        // The fixture's enemies have no gravity: they stand on the ground as the game's land there.
-        {0.0f, [](EnemyTreeFixture& f) { f.Get<Physics>(f.enemy()).GetVerticalDispalcement() = Physics::Grounded; }},
-        {2.0f, [](EnemyTreeFixture& f) { f.Enemy().mHit = true; }},
-        {3.0f, [](EnemyTreeFixture& f) { f.Enemy().SetIsHurtFlag(true); }},
-        {4.0f, [](EnemyTreeFixture& f) { f.MoveTo(f.player, 7); }},
-        {5.5f, [](EnemyTreeFixture& f) { f.MoveTo(f.player, 12, 3.0f * enemytree::kCell); }},
-        {5.6f,
+        {0.0f,
          [](EnemyTreeFixture& f) {
+             // The fixture's enemies have no gravity: they stand on the ground as the game's land there.
+             f.Get<Physics>(f.enemy()).GetVerticalDispalcement() = Physics::Grounded;
              f.Enemy().ResetTransformChances(0);
              f.Enemy().mTransformBin.SetItem(BehaviourUnit::Fire, 100);
          }},
+        {4.0f, [](EnemyTreeFixture& f) { f.Enemy().mHit = true; }},
+        {4.6f, [](EnemyTreeFixture& f) { f.Enemy().SetIsHurtFlag(true); }},
+        {5.5f, [](EnemyTreeFixture& f) { f.MoveTo(f.player, 7); }},
+        {6.5f, [](EnemyTreeFixture& f) { f.MoveTo(f.player, 12, 3.0f * enemytree::kCell); },
+         [](EnemyTreeFixture& f) { return f.Enemy().mActionState == BehaviourEnemy::Attacking; }},
         {9.0f, [](EnemyTreeFixture& f) { f.Get<HealthPool>(f.enemy()).PoolCurr() = 0.0f; }},
     };
 }
@@ -113,6 +119,10 @@ TEST(ShippedEnemyTrees, EachTreeRunsTenSecondsOnTheFixtureLevelWithoutAMissingPa
         f.setup.objects.push_back({"VFX_EnemyCharge", ShippedObject("VFX_EnemyCharge")});
         f.world.dir.Write("Data/ParticleBehaviours/EnemyCharge.json",
                           ShippedText("Data/ParticleBehaviours/EnemyCharge.json"));
+        // The change of element to Fire shows its effect.
+        f.setup.objects.push_back({"VFX_FireTransform", ShippedObject("VFX_FireTransform")});
+        f.world.dir.Write("Data/ParticleBehaviours/VFX_FireTransform.json",
+                          ShippedText("Data/ParticleBehaviours/VFX_FireTransform.json"));
         QWEngine::Instance().Add(&particles, QWParticleComponentFactory::Name());
         f.Load();
         ASSERT_NE(f.enemy(), 0u);
@@ -127,7 +137,9 @@ TEST(ShippedEnemyTrees, EachTreeRunsTenSecondsOnTheFixtureLevelWithoutAMissingPa
         try {
             for (int frame = 0; frame < 600; ++frame) {
                 const float now = static_cast<float>(frame) / 60.0f;
-                for (; step < c.steps.size() && c.steps[step].at <= now; ++step)
+                for (; step < c.steps.size() && c.steps[step].at <= now &&
+                       (!c.steps[step].when || c.steps[step].when(f));
+                     ++step)
                     c.steps[step].act(f);
                 f.Frame();
                 if (!f.Alive(enemy))

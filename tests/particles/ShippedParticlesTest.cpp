@@ -86,7 +86,7 @@ TEST(ShippedParticles, EveryEffectLoadsCleanlyAndDraws) {
         EXPECT_NE(emitter.GetSprite().Source, nullptr);
         EXPECT_GT(drawn, 0u);
     }
-    EXPECT_EQ(effects, 16u);
+    EXPECT_EQ(effects, 17u);
     sources.Shutdown();
     meshes.Shutdown();
     QWEngine::ClearRegistryForTests();

@@ -95,6 +95,23 @@ private:
     static inline double sClock = 0.0;
 };
 
+// Every package the game ships: the package list in its order, the take-over ending, the load screen
+// and the editor's playground.
+inline const std::vector<const char*>& ShippedPackages() {
+    static const std::vector<const char*> packages = {"Splash",  "Main Menu",       "Level One",   "Level Two", "Throne Room",
+                                                      "Credits", "TakeOverCredits", "Load Screen", "Sandbox"};
+    return packages;
+}
+
+// A package name as a test name: spaces become '_'.
+inline std::string PackageTestName(const testing::TestParamInfo<const char*>& info) {
+    std::string name = info.param;
+    for (char& c : name)
+        if (c == ' ')
+            c = '_';
+    return name;
+}
+
 // Every live entity of that name in the layer, in id order.
 inline std::vector<unsigned> AllNamed(ECS& ecs, const std::string& name) {
     std::vector<unsigned> ids;

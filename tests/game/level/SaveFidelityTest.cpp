@@ -180,13 +180,5 @@ TEST_P(SaveFidelity, SavedTwiceTheSameAndNothingLost) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(ShippedPackages, SaveFidelity,
-                         ::testing::Values("Splash", "Main Menu", "Level One", "Level Two", "Throne Room", "Credits",
-                                           "Load Screen", "Sandbox", "TakeOverCredits"),
-                         [](const auto& info) {
-                             std::string name = info.param;
-                             for (char& c : name)
-                                 if (c == ' ')
-                                     c = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(ShippedPackages, SaveFidelity, ::testing::ValuesIn(qwtest::ShippedPackages()),
+                         qwtest::PackageTestName);
