@@ -4,7 +4,7 @@
 #include "graphics/Animator.h"
 #include "world/Physics.h"
 
-using namespace EnemyMoves;
+using namespace EnemyNode;
 
 BranchStatus EnemyAction_Patrolling::Tick() {
     EnemyParts parts;
