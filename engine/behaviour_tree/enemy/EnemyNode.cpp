@@ -132,15 +132,7 @@ void RestartLeaf::Init() {
 
 void RestartLeaf::Shutdown() { EventList::RestartMainGameEvent().Unsubscribe(RestartCallback(), this); }
 
-namespace {
-
-template <class T>
-bool Need(const Branch& node, T*& out) {
-    out = BranchContext::ComponentOf<T>(node);
-    return out != nullptr;
-}
-
-} // namespace
+using BranchContext::Need;
 
 bool EnemyLeaf::Resolve(unsigned needs, EnemyParts& parts) {
     const char*& missing = parts.missing;
