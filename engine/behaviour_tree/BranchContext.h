@@ -25,6 +25,13 @@ T* ComponentOf(const Branch& node) {
     return manager != nullptr ? manager->Find(EntityOf(node)) : nullptr;
 }
 
+// Sets `out` to the entity's component of type T; true when there is one.
+template <class T>
+bool Need(const Branch& node, T*& out) {
+    out = ComponentOf<T>(node);
+    return out != nullptr;
+}
+
 // The blackboard's unit as U (a player, enemy or boss behaviour), or null when there is none or it
 // is of another class.
 template <class U>

@@ -18,15 +18,7 @@
 
 namespace BossNode {
 
-namespace {
-
-template <class T>
-bool Need(const Branch& node, T*& out) {
-    out = BranchContext::ComponentOf<T>(node);
-    return out != nullptr;
-}
-
-} // namespace
+using BranchContext::Need;
 
 bool Resolve(const Branch& node, unsigned needs, BossParts& parts, MissingNote& note) {
     const char* missing = nullptr;

@@ -30,13 +30,13 @@ BranchStatus Check_DelayedReaction::Tick() {
         }
         if (TickChild(BranchStatus::Failure) == BranchStatus::Running) {
             EnemyNode::SetMarker(*this, "!");
-            EnemyNode::KeepPlaying(*animator, "Stopping");
+            EnemyNode::Request(*animator, "Stopping", false);
             return mStatus = BranchStatus::Running;
         }
     }
     mReacting = true;
     EnemyNode::StopHorizontally(*this);
-    EnemyNode::KeepPlaying(*animator, "Idle");
+    EnemyNode::Request(*animator, "Idle", false);
     if (mTimer > 0.0f) {
         mTimer -= Time::DeltaTime();
         return mStatus = BranchStatus::Running;

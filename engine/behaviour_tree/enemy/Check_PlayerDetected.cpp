@@ -14,7 +14,7 @@ BranchStatus Check_PlayerDetected::Tick() {
             EnemyNode::StopHorizontally(*this);
             enemy->FacePlayer();
             if (Animator* animator = BranchContext::ComponentOf<Animator>(*this))
-                EnemyNode::KeepPlaying(*animator, "Idle");
+                EnemyNode::Request(*animator, "Idle", false);
             return mStatus = BranchStatus::Success;
         }
     }

@@ -7,7 +7,7 @@
 #include "graphics/Animator.h"
 #include "world/Physics.h"
 
-using namespace EnemyMoves;
+using namespace EnemyNode;
 
 BranchStatus EnemyAction_Attacking::Tick() {
     EnemyParts parts;

@@ -1,5 +1,5 @@
 #pragma once
-#include "behaviour_tree/enemy/EnemyLeaf.h"
+#include "behaviour_tree/enemy/EnemyNode.h"
 
 // The melee attack: each "Attack" cycle starts with its sound ("SFX_Attacking") and one lunge at
 // "AttackSpeed" x "ChaseSpeed" (a boss lunges straight at the player, others along the way they

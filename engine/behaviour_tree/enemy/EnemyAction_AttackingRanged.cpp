@@ -10,7 +10,7 @@
 #include "scene/QWEntityFactory.h"
 #include "world/Physics.h"
 
-using namespace EnemyMoves;
+using namespace EnemyNode;
 
 namespace {
 

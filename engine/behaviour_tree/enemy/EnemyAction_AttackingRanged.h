@@ -1,5 +1,5 @@
 #pragma once
-#include "behaviour_tree/enemy/EnemyLeaf.h"
+#include "behaviour_tree/enemy/EnemyNode.h"
 
 // The archer's attack: the enemy stops and faces the player; each "Attack" cycle starts with its
 // sound ("SFX_Attacking") and one "Arrow" of the enemy's element, shot from 10 units below its

@@ -15,7 +15,7 @@
 #include "world/ColliderPlatforming.h"
 #include "world/Physics.h"
 
-using namespace EnemyMoves;
+using namespace EnemyNode;
 
 namespace {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "behaviour_tree/enemy/EnemyLeaf.h"
+#include "behaviour_tree/enemy/EnemyNode.h"
 
 // The charge before a strike: the enemy stands, faces the player and plays "Charge_Attack"
 // stretched to the charge time, with the "VFX_EnemyCharge" effect riding along for as long. Once the

@@ -5,7 +5,7 @@
 #include "graphics/Animator.h"
 #include "world/Physics.h"
 
-using namespace EnemyMoves;
+using namespace EnemyNode;
 
 BranchStatus EnemyAction_Chasing::Tick() {
     EnemyParts parts;

@@ -1,5 +1,5 @@
 #pragma once
-#include "behaviour_tree/enemy/EnemyLeaf.h"
+#include "behaviour_tree/enemy/EnemyNode.h"
 
 // The enemy runs at "ChaseSpeed" towards the player. A moving enemy whose player has got behind it
 // keeps its speed and raises its reaction flag instead (the delayed reaction turns it). Always

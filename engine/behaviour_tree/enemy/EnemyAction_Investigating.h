@@ -1,5 +1,5 @@
 #pragma once
-#include "behaviour_tree/enemy/EnemyLeaf.h"
+#include "behaviour_tree/enemy/EnemyNode.h"
 
 // The search for a player the enemy lost: it walks at "Speed" towards the place it last saw the
 // player, with "?" over its head. A wall or a platform end ends the search there (the place becomes

@@ -6,7 +6,7 @@
 #include "world/ColliderPlatforming.h"
 #include "world/Physics.h"
 
-using namespace EnemyMoves;
+using namespace EnemyNode;
 
 namespace {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "behaviour_tree/enemy/EnemyLeaf.h"
+#include "behaviour_tree/enemy/EnemyNode.h"
 
 // The archer keeps its distance: it runs away from the player at 1.5 x "ChaseSpeed" while it may
 // move that way, else towards and past the player. A wall closes the side it touches; a platform end

@@ -6,7 +6,7 @@
 #include "world/ColliderPlatforming.h"
 #include "world/Physics.h"
 
-using namespace EnemyMoves;
+using namespace EnemyNode;
 
 BranchStatus EnemyAction_Patrolling::Tick() {
     EnemyParts parts;

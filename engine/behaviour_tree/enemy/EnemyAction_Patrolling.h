@@ -1,5 +1,5 @@
 #pragma once
-#include "behaviour_tree/enemy/EnemyLeaf.h"
+#include "behaviour_tree/enemy/EnemyNode.h"
 
 // The enemy walks on at patrol speed ("Speed") the way it moves, or, standing, the way it faces,
 // running "Run"; the marker over its head is cleared. Always succeeds.

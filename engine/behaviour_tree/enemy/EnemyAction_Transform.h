@@ -1,5 +1,5 @@
 #pragma once
-#include "behaviour_tree/enemy/EnemyLeaf.h"
+#include "behaviour_tree/enemy/EnemyNode.h"
 
 // Starts the change to the element the enemy drew (its next element): Success when that is Fire,
 // Lightning or Earth and differs from the current one, Failure otherwise. The result is not kept in

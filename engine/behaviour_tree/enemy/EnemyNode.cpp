@@ -6,12 +6,18 @@
 #include "audio/QWSound.h"
 #include "core/EventList.h"
 #include "core/JsonHelper.h"
+#include "core/QWEngine.h"
+#include "ecs/ECS.h"
 #include "ecs/Tag.h"
+#include "ecs/Transform.h"
 #include "game/enemy/BehaviourEnemy.h"
+#include "game/enemy/EnemyLookup.h"
 #include "graphics/Animator.h"
 #include "graphics/Sprite.h"
 #include "ui/TextManager.h"
+#include "world/ColliderPlatforming.h"
 #include "world/Physics.h"
+#include "world/QWNavigationMesh.h"
 
 namespace EnemyNode {
 
@@ -48,19 +54,32 @@ void ReadLiteralTrue(const rapidjson::Value& object, const char* key, bool& valu
         value = found->IsTrue();
 }
 
-void SetMarker(const Branch& node, std::string_view text) {
-    if (TextManager* marker = BranchContext::ComponentOf<TextManager>(node))
-        marker->UpdateText(text);
+void SetMarker(ECS& store, unsigned entity, std::string_view text) {
+    if (TextManager* marker = FindOn<TextManager>(store, entity))
+        if (marker->Text() != text)
+            marker->UpdateText(text);
 }
+
+void SetMarker(const Branch& node, std::string_view text) {
+    if (ECS* store = BranchContext::StoreOf(node))
+        SetMarker(*store, BranchContext::EntityOf(node), text);
+}
+
+void StopHorizontally(Physics& body) { body.Velocity().x = 0.0f; }
 
 void StopHorizontally(const Branch& node) {
     if (Physics* body = BranchContext::ComponentOf<Physics>(node))
-        body->Velocity().x = 0.0f;
+        StopHorizontally(*body);
+}
+
+bool HasTag(ECS& store, unsigned entity, std::string_view tag) {
+    const Tag* tags = FindOn<Tag>(store, entity);
+    return tags != nullptr && tags->HasTag(tag);
 }
 
 bool HasTag(const Branch& node, std::string_view tag) {
-    const Tag* tags = BranchContext::ComponentOf<Tag>(node);
-    return tags != nullptr && tags->HasTag(tag);
+    ECS* store = BranchContext::StoreOf(node);
+    return store != nullptr && HasTag(*store, BranchContext::EntityOf(node), tag);
 }
 
 void Tint(const Branch& node, const glm::vec4& colour) {
@@ -68,11 +87,16 @@ void Tint(const Branch& node, const glm::vec4& colour) {
         sprite->SetTint(colour);
 }
 
-void PostOnAudio(const Branch& node, std::string_view event) {
+void PostOnAudio(ECS& store, unsigned entity, std::string_view event) {
     if (event.empty())
         return;
-    if (Audio* audio = BranchContext::ComponentOf<Audio>(node))
+    if (Audio* audio = FindOn<Audio>(store, entity))
         QWSound::PostEvent(event, audio->GO_ID());
+}
+
+void PostOnAudio(const Branch& node, std::string_view event) {
+    if (ECS* store = BranchContext::StoreOf(node))
+        PostOnAudio(*store, BranchContext::EntityOf(node), event);
 }
 
 void PostByName(std::string_view event) {
@@ -80,11 +104,30 @@ void PostByName(std::string_view event) {
         QWSound::PostEvent(event, QWSound::UniversalGOID());
 }
 
-void KeepPlaying(Animator& animator, std::string_view cycle) {
-    const std::string& sheet = animator.SpriteSheet().empty() ? animator.CurrentSheet() : animator.SpriteSheet();
-    if (animator.IsCurrentAnim(cycle) && animator.CurrentSheet() == sheet)
-        return;
-    animator.Play(cycle, false);
+bool Grounded(Physics& body) { return body.GetVerticalDispalcement() == Physics::Grounded; }
+
+int WallContact(ColliderPlatforming& collider) { return collider.GetCollisionRecord().horizontal; }
+
+bool FloorEndsAhead(ColliderPlatforming& feet, float direction) {
+    QWNavigationMesh* navigation = QWEngine::Instance().Get<QWNavigationMesh>();
+    if (navigation == nullptr || direction == 0.0f)
+        return false;
+    const NavigationGrid& grid = navigation->Grid();
+    const glm::vec2 centre = feet.Translation().glm();
+    const glm::vec2 half = feet.Scale().glm() / 2.0f;
+    const glm::vec2 below(centre.x + (direction > 0.0f ? half.x : -half.x), centre.y - half.y - grid.CellHeight() / 2.0f);
+    const NavNode cell = grid.CellFromPosition(below, glm::vec2(0.0f));
+    const NavNode* floor = grid.Find(cell.x, cell.y);
+    return floor == nullptr || !floor->obstacle;
+}
+
+bool Request(Animator& animator, std::string_view cycle, bool restartWhenNew) {
+    if (!animator.IsCurrentAnim(cycle))
+        return animator.Play(cycle, restartWhenNew, "");
+    // The sheet a request would pick: the Animator's own, else the current one.
+    if (animator.SpriteSheet().empty() || animator.SpriteSheet() == animator.CurrentSheet())
+        return true;
+    return animator.Play(cycle, false, "");
 }
 
 } // namespace EnemyNode
@@ -103,3 +146,56 @@ void RestartLeaf::Init() {
 }
 
 void RestartLeaf::Shutdown() { EventList::RestartMainGameEvent().Unsubscribe(RestartCallback(), this); }
+
+using BranchContext::Need;
+
+bool EnemyLeaf::Resolve(unsigned needs, EnemyParts& parts) {
+    const char*& missing = parts.missing;
+    if ((parts.enemy = BranchContext::UnitOf<BehaviourEnemy>(*this)) == nullptr)
+        missing = "BehaviourEnemy unit";
+    else if ((parts.store = BranchContext::StoreOf(*this)) == nullptr)
+        missing = "layer";
+    else if (!Need(*this, parts.transform))
+        missing = "Transform";
+    else if (!Need(*this, parts.body))
+        missing = "Physics";
+    else if ((needs & kAnimator) && !Need(*this, parts.animator))
+        missing = "Animator";
+    else if ((needs & kCollider) && !Need(*this, parts.collider))
+        missing = "ColliderPlatforming";
+    if (missing == nullptr)
+        return true;
+    mMissing.Report(*this, missing);
+    return false;
+}
+
+Transform* EnemyLeaf::PlayerTransform(ECS& store) {
+    const unsigned player = mPlayer.Find(store);
+    return player != 0 ? FindOn<Transform>(store, player) : nullptr;
+}
+
+void EnemyAttackLeaf::Read(rapidjson::Value& value) {
+    EnemyNode::ReadString(*this, value, "SFX_Attacking", mAttackSound);
+}
+
+Branch* EnemyAttackLeaf::Clone() {
+    Branch* copy = Branch::Clone();
+    if (auto* attack = dynamic_cast<EnemyAttackLeaf*>(copy))
+        attack->mAttackSound = mAttackSound;
+    return copy;
+}
+
+bool EnemyAttackLeaf::Prepare(EnemyParts& parts, Transform*& player, BranchStatus& result) {
+    if (!Resolve(kAnimator, parts)) {
+        // No attack without a place to attack from.
+        const bool noTransform = parts.store != nullptr && parts.transform == nullptr;
+        result = noTransform ? BranchStatus::Failure : BranchStatus::Success;
+        return false;
+    }
+    player = PlayerTransform(*parts.store);
+    if (player == nullptr) {
+        result = BranchStatus::Failure;
+        return false;
+    }
+    return true;
+}

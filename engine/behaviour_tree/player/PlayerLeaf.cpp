@@ -19,11 +19,7 @@
 
 namespace {
 
-template <class T>
-bool Need(const Branch& node, T*& out) {
-    out = BranchContext::ComponentOf<T>(node);
-    return out != nullptr;
-}
+using BranchContext::Need;
 
 void ReportWrongType(std::string_view node, const char* key, const char* wanted) {
     std::cout << "Behaviour tree: " << node << " \"" << key << "\" is not " << wanted << "; it is ignored"
