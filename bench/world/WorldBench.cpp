@@ -20,6 +20,17 @@ unsigned Placed(ECS& ecs, float x, float y) {
     return id;
 }
 
+// Times the layer's collision pass after one warm-up pass; `contacts` counts what the listeners hear.
+void TimeCollisionPasses(benchmark::State& state, ECS& ecs, long long& contacts) {
+    ecs.CheckCollisions(); // warm up the buffers
+    contacts = 0;
+    const long long before = benchsupport::Allocations();
+    for (auto _ : state)
+        ecs.CheckCollisions();
+    benchsupport::ReportAllocations(state, "allocs_per_pass", before);
+    state.counters["contacts_per_pass"] = static_cast<double>(contacts) / static_cast<double>(state.iterations());
+}
+
 // 100 moving squares among 1,000 static ones on a 40 x 25 grid; the movers touch a few each and
 // have a listener, so contacts are dispatched too.
 void BM_PairPass100Movers1000Passive(benchmark::State& state) {
@@ -38,15 +49,33 @@ void BM_PairPass100Movers1000Passive(benchmark::State& state) {
         mover.RidgidbodyType() = static_cast<RidgidBody>(1);
         mover.CollisionEvent().Subscribe([&contacts](Collider*) { ++contacts; }, "Count");
     }
-    ecs.CheckCollisions(); // warm up the buffers
-    contacts = 0;
-    const long long before = benchsupport::Allocations();
-    for (auto _ : state)
-        ecs.CheckCollisions();
-    benchsupport::ReportAllocations(state, "allocs_per_pass", before);
-    state.counters["contacts_per_pass"] = static_cast<double>(contacts) / static_cast<double>(state.iterations());
+    TimeCollisionPasses(state, ecs, contacts);
 }
 BENCHMARK(BM_PairPass100Movers1000Passive)->Unit(benchmark::kMicrosecond);
+
+// Movers along a side-scrolling level, each among ten walls and ledges of its own stretch; the
+// time should grow about as the number of colliders does (50, 100, 200, 400 movers).
+void BM_PairPassMovers(benchmark::State& state) {
+    ECS ecs;
+    long long contacts = 0;
+    const int movers = static_cast<int>(state.range(0));
+    for (int i = 0; i < movers; ++i) {
+        const float stretch = static_cast<float>(i) * 320.0f;
+        for (int k = 0; k < 10; ++k) {
+            Collider& wall = Add<Collider>(ecs, Placed(ecs, stretch + (k % 5) * 64.0f, (k / 5) * 192.0f));
+            wall.Type() = ColliderType::Square;
+            wall.SetCollisionscale({64, 64});
+            wall.RidgidbodyType() = static_cast<RidgidBody>(0);
+        }
+        Collider& mover = Add<Collider>(ecs, Placed(ecs, stretch + 100.0f, 40.0f));
+        mover.Type() = ColliderType::Square;
+        mover.SetCollisionscale({48, 96});
+        mover.RidgidbodyType() = static_cast<RidgidBody>(1);
+        mover.CollisionEvent().Subscribe([&contacts](Collider*) { ++contacts; }, "Count");
+    }
+    TimeCollisionPasses(state, ecs, contacts);
+}
+BENCHMARK(BM_PairPassMovers)->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMicrosecond);
 
 // The Physics update pass of 10,000 moving bodies.
 void BM_PhysicsUpdate10000(benchmark::State& state) {

@@ -467,22 +467,41 @@ void ECS::CollectColliders(IComponentManager& manager) {
 
 void ECS::PairPass(IComponentManager& manager) {
     CollectColliders(manager);
-    for (size_t i = 0; i < mColliders.size(); ++i) {
-        const ColliderEntry p = mColliders[i];
-        if (!mEntities.IsActive(p.id) || !p.active)
-            continue;
-        if (p.kind != 1)
+    // Every mover (kind 1) is tested against the colliders after it in that order; an active
+    // collider of a greater kind, which sorts first, ends the pass before any test.
+    size_t first = 0;
+    for (; first < mColliders.size() && mColliders[first].kind > 1; ++first) {
+        if (mEntities.IsActive(mColliders[first].id) && mColliders[first].active)
             return;
-        for (size_t j = i + 1; j < mColliders.size(); ++j) {
-            const ColliderEntry q = mColliders[j];
-            if (!mEntities.IsActive(q.id) || !q.active || q.id == p.id || mEntities.IsDestroyed(p.id))
-                continue;
-            // Handlers may have removed either component since the list was taken.
-            Component* self = manager.TryGet(p.id);
-            Component* other = manager.TryGet(q.id);
-            if (self != nullptr && other != nullptr)
-                static_cast<Collider*>(self)->Check(static_cast<Collider*>(other));
+    }
+    const size_t count = mColliders.size() - first;
+    mBounds.resize(count);
+    mMovers.resize(count);
+    for (size_t k = 0; k < count; ++k) {
+        const ColliderEntry& entry = mColliders[first + k];
+        mBounds[k] = static_cast<Collider*>(manager.Get(entry.id))->Bounds();
+        mMovers[k] = entry.kind == 1 ? 1 : 0;
+    }
+    // Only pairs whose bounds overlap can touch; they come in the order of the full double loop.
+    mBroadPhase.FindPairs(mBounds, mMovers, mPairs);
+    size_t mover = static_cast<size_t>(-1);
+    bool moverRuns = false;
+    for (const BroadPhase::Pair& pair : mPairs) {
+        const ColliderEntry p = mColliders[first + pair.first];
+        if (pair.first != mover) {
+            mover = pair.first;
+            moverRuns = mEntities.IsActive(p.id) && p.active;
         }
+        if (!moverRuns)
+            continue;
+        const ColliderEntry q = mColliders[first + pair.second];
+        if (!mEntities.IsActive(q.id) || !q.active || q.id == p.id || mEntities.IsDestroyed(p.id))
+            continue;
+        // Handlers may have removed either component since the list was taken.
+        Component* self = manager.TryGet(p.id);
+        Component* other = manager.TryGet(q.id);
+        if (self != nullptr && other != nullptr)
+            static_cast<Collider*>(self)->Check(static_cast<Collider*>(other));
     }
 }
 

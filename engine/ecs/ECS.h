@@ -11,6 +11,7 @@
 #include <rapidjson/document.h>
 
 #include "core/ThreadPool.h"
+#include "ecs/BroadPhase.h"
 #include "ecs/Component.h"
 #include "ecs/ComponentManager.h"
 #include "ecs/Entity.h"
@@ -167,6 +168,10 @@ private:
     std::vector<unsigned> mDoomed;
     std::vector<unsigned> mIdScratch;
     std::vector<ColliderEntry> mColliders;
+    BroadPhase mBroadPhase;
+    std::vector<BoundingBox> mBounds;
+    std::vector<char> mMovers;
+    std::vector<BroadPhase::Pair> mPairs;
     std::deque<std::vector<std::uint32_t>> mTypeLists;
     size_t mTypeListDepth = 0;
 };

@@ -163,6 +163,10 @@ bool Collider::ColliderIsColliding(Collider* other) {
     return ShapesOverlap(self, them);
 }
 
+BoundingBox Collider::Bounds() {
+    return ShapeBounds({mType, mTranslation, mScale, mSegment.start, mSegment.end, HasTransform()});
+}
+
 void Collider::Tell(Collider* other) {
     if (mHandler != nullptr && HasScript())
         mHandler(this, other);

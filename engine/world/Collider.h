@@ -9,6 +9,7 @@
 
 #include "core/Action.h"
 #include "core/vector2D.h"
+#include "ecs/BroadPhase.h"
 #include "ecs/Component.h"
 #include "graphics/RenderData.h"
 #include "world/NavigationGrid.h"
@@ -88,6 +89,9 @@ public:
     static void Resolve();
     // Test support: defers an action to the next Resolve (nothing in the engine defers any).
     static void QueueForTests(std::function<void()> action);
+
+    // Where this collider can meet another (see ShapeBounds), as the next Check would see it.
+    BoundingBox Bounds();
 
 protected:
     // True when the two shapes overlap (no side effects).

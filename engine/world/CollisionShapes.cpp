@@ -101,3 +101,37 @@ bool ShapesOverlap(const CollisionShape& a, const CollisionShape& b) {
         return false;
     }
 }
+
+BoundingBox ShapeBounds(const CollisionShape& shape) {
+    using T = ColliderType;
+    float halfX = 0.0f;
+    float halfY = 0.0f;
+    BoundingBox box;
+    switch (shape.type) {
+    case T::Circle:
+        halfX = halfY = std::fabs(shape.scale.x);
+        break;
+    case T::Square:
+        halfX = std::fabs(shape.scale.x);
+        halfY = std::fabs(shape.scale.y);
+        break;
+    case T::Point:
+        break;
+    case T::Line:
+        box = {std::min(shape.start.x, shape.end.x), std::min(shape.start.y, shape.end.y),
+               std::max(shape.start.x, shape.end.x), std::max(shape.start.y, shape.end.y)};
+        break;
+    default:
+        return box;
+    }
+    if (shape.type != T::Line)
+        box = {shape.centre.x - halfX, shape.centre.y - halfY, shape.centre.x + halfX, shape.centre.y + halfY};
+    const float values[] = {box.minX, box.minY, box.maxX, box.maxY};
+    for (float value : values)
+        if (!std::isfinite(value))
+            return {-INFINITY, -INFINITY, INFINITY, INFINITY};
+    // A margin for rounding in the exact tests.
+    const float margin = 1e-3f + 1e-5f * std::max({std::fabs(box.minX), std::fabs(box.minY), std::fabs(box.maxX),
+                                                   std::fabs(box.maxY)});
+    return {box.minX - margin, box.minY - margin, box.maxX + margin, box.maxY + margin};
+}

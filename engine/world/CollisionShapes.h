@@ -1,5 +1,6 @@
 #pragma once
 #include "core/vector2D.h"
+#include "ecs/BroadPhase.h"
 #include "graphics/RenderData.h"
 
 // What the shape tests read of one collider: world centre, size, shape, the line segment, and
@@ -24,3 +25,8 @@ bool ShapesOverlap(const CollisionShape& a, const CollisionShape& b);
 // True when the segment a -> b crosses the edge from c through d within both segments. Parallel
 // lines never cross.
 bool SegmentCrossesEdge(const vector2D& a, const vector2D& b, const vector2D& c, const vector2D& d);
+
+// Bounds that hold every point where the shape can meet another under ShapesOverlap: a circle its
+// full scale x around the centre, a square its full scale, a point its centre, a line its segment.
+// A shape with a value that is no number is unbounded; one that meets nothing is empty.
+BoundingBox ShapeBounds(const CollisionShape& shape);

@@ -129,6 +129,10 @@ public:
     const CellMap& Cells() const { return mCells; }
     const std::vector<NavNode>& Offsets() const { return mOffsets; }
 
+    // The smallest and largest cell coordinates inserted since the last Clear (low > high: none).
+    glm::ivec2 LowestCell() const { return mLow; }
+    glm::ivec2 HighestCell() const { return mHigh; }
+
     float MapWidth() const { return mMapWidth; }
     float MapHeight() const { return mMapHeight; }
     float CellWidth() const { return mCellWidth; }

@@ -1,5 +1,6 @@
 #include "world/QWNavigationMesh.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -12,8 +13,7 @@ namespace {
 
 // Rays stop this far along at the latest.
 constexpr double kRayReach = 500000.0;
-// Each step advances one of the two crossings by at least one unit, so the reach is met in about
-// twice as many steps; the cap also ends a walk whose crossings are not numbers.
+// A walk ends where it leaves the stored cells; the cap also ends one whose crossings are not numbers.
 constexpr int kMaxRaySteps = 2 * static_cast<int>(kRayReach) + 16;
 constexpr float kRayCell = 64.0f;
 
@@ -78,39 +78,82 @@ glm::vec2 QWNavigationMesh::CastRay(glm::vec2 origin, glm::vec2 target, bool) {
     if (!Finite(origin) || !Finite(delta) || delta == glm::vec2(0.0f))
         return origin;
     const glm::vec2 dir = glm::normalize(delta);
-    const double u = std::sqrt(1.0 + static_cast<double>(dir.y / dir.x) * (dir.y / dir.x));
-    const double t = std::sqrt(1.0 + static_cast<double>(dir.x / dir.y) * (dir.x / dir.y));
-
-    // Walks the unit squares the ray passes through: a and c are the distances along the ray to the
-    // next vertical and horizontal unit line, (m, o) the square entered at `reached`.
-    double m = std::floor(static_cast<double>(origin.x));
-    double o = std::floor(static_cast<double>(origin.y));
-    const int stepX = dir.x >= 0.0f ? 1 : -1;
-    const int stepY = dir.y >= 0.0f ? 1 : -1;
-    double a = dir.x >= 0.0f ? (m + 1.0 - origin.x) * u : (origin.x - m) * u;
-    double c = dir.y >= 0.0f ? (o + 1.0 - origin.y) * t : (origin.y - o) * t;
-
-    double reached = 0.0;
-    for (int steps = 0; reached < kRayReach && steps < kMaxRaySteps; ++steps) {
-        if (a >= c) {
-            reached = c;
-            o += stepY;
-            c += t;
-        } else {
-            reached = a;
-            m += stepX;
-            a += u;
-        }
-        const glm::vec2 square(static_cast<float>(m + 0.5), static_cast<float>(o + 0.5));
-        const NavNode cell = mGrid.CellFromPosition(square, glm::vec2(kRayCell));
-        const NavNode* stored = mGrid.Find(cell.x, cell.y);
-        if (stored != nullptr && stored->obstacle)
-            break;
-    }
+    const double reached = RayReach(origin, dir);
     if (!std::isfinite(reached))
         return origin;
     mRay.hit = origin + dir * static_cast<float>(reached);
     return mRay.hit;
+}
+
+bool QWNavigationMesh::ObstacleAt(int x, int y) const {
+    const NavNode* stored = mGrid.Find(x, y);
+    return stored != nullptr && stored->obstacle;
+}
+
+double QWNavigationMesh::RayReach(glm::vec2 origin, glm::vec2 dir) const {
+    const double cellWidth = mGrid.CellWidth();
+    const double cellHeight = mGrid.CellHeight();
+    const glm::ivec2 low = mGrid.LowestCell();
+    const glm::ivec2 high = mGrid.HighestCell();
+    if (cellWidth == 0.0 || cellHeight == 0.0 || high.x < low.x || high.y < low.y)
+        return kRayReach;
+
+    // A ray that starts inside a wall stops where it leaves its first unit square.
+    {
+        const double m = std::floor(static_cast<double>(origin.x));
+        const double o = std::floor(static_cast<double>(origin.y));
+        const double toX = dir.x == 0.0f ? INFINITY
+                                         : (dir.x > 0.0f ? m + 1.0 - origin.x : origin.x - m) / std::fabs(dir.x);
+        const double toY = dir.y == 0.0f ? INFINITY
+                                         : (dir.y > 0.0f ? o + 1.0 - origin.y : origin.y - o) / std::fabs(dir.y);
+        const glm::vec2 square = toX >= toY ? glm::vec2(m + 0.5, o + (dir.y >= 0.0f ? 1.5 : -0.5))
+                                            : glm::vec2(m + (dir.x >= 0.0f ? 1.5 : -0.5), o + 0.5);
+        const NavNode cell = mGrid.CellFromPosition(square, glm::vec2(kRayCell));
+        if (ObstacleAt(cell.x, cell.y))
+            return std::min(toX, toY);
+    }
+
+    // Walks the cells the ray crosses, in cell units: (gx, gy) grows with x and with -y. Cell k of
+    // that lattice is the grid cell k, and k + 1 below zero (the grid rounds towards zero).
+    const double gx = (origin.x + cellWidth * mGrid.MapWidth() / 2.0 - kRayCell / 2.0) / cellWidth;
+    const double gy = (-origin.y + cellHeight * mGrid.MapHeight() / 2.0 - kRayCell / 2.0) / cellHeight;
+    const double vx = dir.x / cellWidth;
+    const double vy = -dir.y / cellHeight;
+    if (!std::isfinite(gx) || !std::isfinite(gy) || std::fabs(gx) > 1e9 || std::fabs(gy) > 1e9)
+        return kRayReach;
+    long long kx = static_cast<long long>(std::floor(gx));
+    long long ky = static_cast<long long>(std::floor(gy));
+    const int stepX = vx >= 0.0 ? 1 : -1;
+    const int stepY = vy >= 0.0 ? 1 : -1;
+    const double deltaX = vx == 0.0 ? INFINITY : 1.0 / std::fabs(vx);
+    const double deltaY = vy == 0.0 ? INFINITY : 1.0 / std::fabs(vy);
+    double nextX = vx == 0.0 ? INFINITY : (vx > 0.0 ? kx + 1.0 - gx : gx - kx) * deltaX;
+    double nextY = vy == 0.0 ? INFINITY : (vy > 0.0 ? ky + 1.0 - gy : gy - ky) * deltaY;
+    auto gridIndex = [](long long k) { return k < 0 ? k + 1 : k; };
+    for (int steps = 0; steps < kMaxRaySteps; ++steps) {
+        double reached;
+        if (nextX >= nextY) {
+            reached = nextY;
+            ky += stepY;
+            nextY += deltaY;
+        } else {
+            reached = nextX;
+            kx += stepX;
+            nextX += deltaX;
+        }
+        if (!(reached < kRayReach))
+            break;
+        const long long cx = gridIndex(kx);
+        const long long cy = gridIndex(ky);
+        // Past the last stored cell and moving away from it: nothing more to hit.
+        if ((cx > high.x && stepX > 0) || (cx < low.x && stepX < 0) || (cy > high.y && stepY > 0) ||
+            (cy < low.y && stepY < 0))
+            break;
+        if (cx >= low.x && cx <= high.x && cy >= low.y && cy <= high.y &&
+            ObstacleAt(static_cast<int>(cx), static_cast<int>(cy)))
+            return reached;
+    }
+    return kRayReach;
 }
 
 void QWNavigationMesh::UpdateInfluenceData(NavNode& centre, int radius) {

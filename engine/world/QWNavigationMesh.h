@@ -75,6 +75,9 @@ public:
     static bool HasInfluence(const std::pair<const NavNode, NavNode>& entry) { return entry.second.influence > 0.0f; }
 
 private:
+    // How far along the ray (a unit direction) the first obstacle cell begins; the reach when none.
+    double RayReach(glm::vec2 origin, glm::vec2 dir) const;
+    bool ObstacleAt(int x, int y) const;
     int mMapWidth = 0;
     int mMapHeight = 0;
     NavigationGrid mGrid;

@@ -52,6 +52,9 @@ struct Collisions : ::testing::Test {
         T& collider = ecs.AddComponent<T>(id);
         collider.RidgidbodyType() = static_cast<RidgidBody>(kind);
         collider.IsActive() = on;
+        // All of them overlap, so that the pass offers every pair its rules allow.
+        collider.Type() = ColliderType::Square;
+        collider.SetCollisionscale({10.0f, 10.0f});
         return collider;
     }
     std::vector<std::string> Checks() {

@@ -1,0 +1,111 @@
+#include "ecs/BroadPhase.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// A box spanning more cells than this is tried against every other box instead of being binned.
+constexpr long long kMaxCellsPerBox = 16;
+// Cell coordinates stay well inside 32 bits, so that a key packs both.
+constexpr double kCellLimit = 1 << 30;
+
+std::uint64_t Key(long long x, long long y) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(y);
+}
+
+} // namespace
+
+bool BroadPhase::CellsOf(const BoundingBox& box, CellRange& range) const {
+    const double x0 = std::floor(box.minX / mCellSize);
+    const double y0 = std::floor(box.minY / mCellSize);
+    const double x1 = std::floor(box.maxX / mCellSize);
+    const double y1 = std::floor(box.maxY / mCellSize);
+    if (!(std::fabs(x0) < kCellLimit && std::fabs(y0) < kCellLimit && std::fabs(x1) < kCellLimit &&
+          std::fabs(y1) < kCellLimit))
+        return false;
+    range = {static_cast<long long>(x0), static_cast<long long>(y0), static_cast<long long>(x1),
+             static_cast<long long>(y1)};
+    return (range.x1 - range.x0 + 1) * (range.y1 - range.y0 + 1) <= kMaxCellsPerBox;
+}
+
+void BroadPhase::FindPairs(const std::vector<BoundingBox>& boxes, const std::vector<char>& movers,
+                           std::vector<Pair>& pairs) {
+    pairs.clear();
+    const size_t count = boxes.size();
+    // Cells twice the mean extent of the bounded boxes: most boxes then cover one to four cells.
+    double extent = 0.0;
+    size_t bounded = 0;
+    for (const BoundingBox& box : boxes) {
+        const double size = std::max(static_cast<double>(box.maxX) - box.minX, static_cast<double>(box.maxY) - box.minY);
+        if (!box.Empty() && std::isfinite(size)) {
+            extent += size;
+            ++bounded;
+        }
+    }
+    const double mean = bounded != 0 ? extent / static_cast<double>(bounded) : 0.0;
+    mCellSize = static_cast<float>(std::max(2.0 * mean, 1.0));
+    if (!std::isfinite(mCellSize))
+        mCellSize = 1.0f;
+
+    mCells.clear();
+    mWideBoxes.clear();
+    mRanges.resize(count);
+    mWide.assign(count, 0);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (boxes[i].Empty())
+            continue;
+        CellRange& range = mRanges[i];
+        if (!CellsOf(boxes[i], range)) {
+            mWide[i] = 1;
+            mWideBoxes.push_back(i);
+            continue;
+        }
+        for (long long x = range.x0; x <= range.x1; ++x)
+            for (long long y = range.y0; y <= range.y1; ++y)
+                mCells.push_back({Key(x, y), i});
+    }
+    std::sort(mCells.begin(), mCells.end(), [](const CellEntry& a, const CellEntry& b) {
+        return a.key != b.key ? a.key < b.key : a.box < b.box;
+    });
+
+    mStamp.assign(count, 0);
+    for (std::uint32_t a = 0; a < count; ++a) {
+        if (movers[a] == 0 || boxes[a].Empty())
+            continue;
+        Candidates(a, boxes);
+        std::sort(mCandidates.begin(), mCandidates.end());
+        for (std::uint32_t b : mCandidates)
+            if (boxes[a].Overlaps(boxes[b]))
+                pairs.emplace_back(a, b);
+    }
+}
+
+void BroadPhase::Candidates(std::uint32_t mover, const std::vector<BoundingBox>& boxes) {
+    mCandidates.clear();
+    const std::uint32_t stamp = mover + 1;
+    auto offer = [&](std::uint32_t b) {
+        if (b > mover && mStamp[b] != stamp) {
+            mStamp[b] = stamp;
+            mCandidates.push_back(b);
+        }
+    };
+    if (mWide[mover] != 0) {
+        for (std::uint32_t b = mover + 1; b < boxes.size(); ++b)
+            if (!boxes[b].Empty())
+                offer(b);
+        return;
+    }
+    const CellRange& range = mRanges[mover];
+    for (long long x = range.x0; x <= range.x1; ++x) {
+        for (long long y = range.y0; y <= range.y1; ++y) {
+            const std::uint64_t key = Key(x, y);
+            auto first = std::lower_bound(mCells.begin(), mCells.end(), key,
+                                          [](const CellEntry& entry, std::uint64_t k) { return entry.key < k; });
+            for (auto it = first; it != mCells.end() && it->key == key; ++it)
+                offer(it->box);
+        }
+    }
+    for (std::uint32_t b : mWideBoxes)
+        offer(b);
+}

@@ -1,0 +1,50 @@
+#pragma once
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+// Axis-aligned bounds of a shape, edges included. A box whose min exceeds its max meets nothing;
+// an unbounded one (infinite edges) meets everything.
+struct BoundingBox {
+    float minX = 1.0f;
+    float minY = 1.0f;
+    float maxX = 0.0f;
+    float maxY = 0.0f;
+
+    bool Empty() const { return !(minX <= maxX && minY <= maxY); }
+    bool Overlaps(const BoundingBox& other) const {
+        return minX <= other.maxX && other.minX <= maxX && minY <= other.maxY && other.minY <= maxY;
+    }
+};
+
+// Finds the pairs of overlapping boxes in which the lower index is a mover: two passive boxes are
+// never paired. The boxes are binned into a uniform grid sized from their mean extent, so the work
+// grows with the number of boxes and of their neighbours, not with their square; a box that covers
+// too many cells (or is unbounded) is tried against every other. Buffers are kept between calls.
+class BroadPhase {
+public:
+    using Pair = std::pair<std::uint32_t, std::uint32_t>;
+
+    // Replaces `pairs` with the overlapping pairs (a, b), a < b and movers[a] set, sorted by a, then b.
+    void FindPairs(const std::vector<BoundingBox>& boxes, const std::vector<char>& movers, std::vector<Pair>& pairs);
+
+private:
+    struct CellEntry {
+        std::uint64_t key;
+        std::uint32_t box;
+    };
+    struct CellRange {
+        long long x0, y0, x1, y1;
+    };
+    // The cells the box covers; false when it covers too many to bin.
+    bool CellsOf(const BoundingBox& box, CellRange& range) const;
+    void Candidates(std::uint32_t mover, const std::vector<BoundingBox>& boxes);
+
+    float mCellSize = 1.0f;
+    std::vector<CellEntry> mCells;
+    std::vector<CellRange> mRanges;
+    std::vector<char> mWide;
+    std::vector<std::uint32_t> mWideBoxes;
+    std::vector<std::uint32_t> mStamp;
+    std::vector<std::uint32_t> mCandidates;
+};

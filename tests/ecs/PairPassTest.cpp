@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ecs/ECS.h"
+#include "ecs/Transform.h"
+#include "world/Collider.h"
+
+namespace {
+
+using Contact = std::pair<unsigned, unsigned>;
+
+// A random layer of colliders: every shape, mover and passive kinds, some switched off, some on
+// inactive entities, some without a Transform, a few with values that are no number.
+struct LayerPlan {
+    int movers;
+    int passives;
+    float spread;  // side of the square the centres fall in
+    float maxSize; // largest scale
+    bool withEnder; // an active collider of kind 2 among them
+    unsigned seed;
+};
+
+class RandomLayer {
+public:
+    explicit RandomLayer(const LayerPlan& scene) { Build(scene); }
+
+    void Build(const LayerPlan& scene) {
+        std::mt19937 random(scene.seed);
+        std::uniform_real_distribution<float> position(-scene.spread / 2.0f, scene.spread / 2.0f);
+        std::uniform_real_distribution<float> size(-0.1f * scene.maxSize, scene.maxSize);
+        std::uniform_int_distribution<int> percent(0, 99);
+        const ColliderType shapes[] = {ColliderType::Circle, ColliderType::Square, ColliderType::Point,
+                                       ColliderType::Line, ColliderType::None, ColliderType::Hurt};
+        const int total = scene.movers + scene.passives + (scene.withEnder ? 1 : 0);
+        for (int i = 0; i < total; ++i) {
+            const unsigned id = ecs.EManager().Create();
+            const bool placed = percent(random) >= 10;
+            if (placed) {
+                ecs.EManager().Add(id, "", std::string(Transform::TypeName()));
+                ecs.AddComponent<Transform>(id).Translation() = {position(random), position(random)};
+            }
+            ecs.EManager().Add(id, "", std::string(Collider::TypeName()));
+            Collider& collider = ecs.AddComponent<Collider>(id);
+            const int roll = percent(random);
+            collider.Type() = roll < 40 ? ColliderType::Square : shapes[roll % 6];
+            collider.SetCollisionscale({size(random), size(random)});
+            collider.SetCollisionOffset({position(random) / 50.0f, position(random) / 50.0f});
+            const vector2D start(position(random), position(random));
+            collider.AddLineSegment(start, start + vector2D(size(random) * 3.0f, size(random) * 3.0f), 1.0f);
+            if (percent(random) < 2)
+                collider.SetCollisionscale({std::numeric_limits<float>::quiet_NaN(), 5.0f});
+            int kind = i < scene.movers ? 1 : (percent(random) < 50 ? 0 : -1);
+            if (scene.withEnder && i == total - 1)
+                kind = 2;
+            collider.RidgidbodyType() = static_cast<RidgidBody>(kind);
+            collider.IsActive() = percent(random) >= 5;
+            if (percent(random) < 5)
+                ecs.SetEntityState(id, false);
+            collider.CollisionEvent().Subscribe([this, id](Collider* other) { contacts.emplace_back(id, other->ID()); },
+                                                "Record");
+            ids.push_back(id);
+        }
+    }
+
+    // The contacts every later collider gets, found by trying every pair in the pass's order.
+    std::vector<Contact> EveryPair() {
+        struct Entry {
+            unsigned id;
+            int kind;
+            bool active;
+        };
+        std::vector<Entry> entries;
+        for (unsigned id : ids) {
+            Collider& c = ecs.GetComponent<Collider>(id);
+            entries.push_back({id, static_cast<int>(c.RidgidbodyType()), c.IsActive()});
+        }
+        std::sort(entries.begin(), entries.end(),
+                  [](const Entry& a, const Entry& b) { return a.kind != b.kind ? a.kind > b.kind : a.id < b.id; });
+        contacts.clear();
+        for (size_t i = 0; i < entries.size(); ++i) {
+            if (!ecs.EntityIsActive(entries[i].id) || !entries[i].active)
+                continue;
+            if (entries[i].kind != 1)
+                break;
+            for (size_t j = i + 1; j < entries.size(); ++j) {
+                if (!ecs.EntityIsActive(entries[j].id) || !entries[j].active)
+                    continue;
+                ecs.GetComponent<Collider>(entries[i].id).Check(&ecs.GetComponent<Collider>(entries[j].id));
+            }
+        }
+        return contacts;
+    }
+
+    ECS ecs;
+    std::vector<unsigned> ids;
+    // Who heard of whom, in the order they were told.
+    std::vector<Contact> contacts;
+};
+
+} // namespace
+
+// The pass reports exactly the contacts of the full double loop over its pairs, in the same order.
+TEST(PairPass, FindsTheContactsOfEveryPairInTheirOrder) {
+    const LayerPlan kScenes[] = {
+        {8, 30, 60.0f, 30.0f, false, 1},        {50, 500, 2000.0f, 60.0f, false, 2},
+        {200, 100, 400.0f, 40.0f, false, 3},    {40, 400, 50.0f, 80.0f, false, 4},
+        {100, 1000, 20000.0f, 900.0f, false, 5}, {30, 300, 1000.0f, 50.0f, true, 6},
+        {0, 50, 100.0f, 30.0f, false, 7},       {60, 0, 300.0f, 60.0f, false, 8},
+    };
+    for (const LayerPlan& scene : kScenes) {
+        SCOPED_TRACE("seed " + std::to_string(scene.seed));
+        RandomLayer layer(scene);
+        layer.ecs.CheckCollisions();
+        const std::vector<Contact> found = layer.contacts;
+        const std::vector<Contact> expected = layer.EveryPair();
+        EXPECT_EQ(found, expected);
+        if (scene.movers > 0 && scene.passives > 0 && !scene.withEnder)
+            EXPECT_GT(expected.size(), 0u) << "the scene should have contacts";
+    }
+}
