@@ -9,8 +9,8 @@ void AnimationMod::Write(Writer& writer) const {
 }
 
 void AnimationMod::Read(const rapidjson::Value& object) {
-    ReadInteger(object, "FrameCount", FrameCount);
-    ReadInteger(object, "RepeatNum", RepeatNum);
+    ReadInRange(object, "FrameCount", FrameCount, 0, kMaxFrames, Name());
+    ReadInRange(object, "RepeatNum", RepeatNum, 0, kMaxRepeats, Name());
 }
 
 void AnimationMod::Spawn(Particle& particle) {

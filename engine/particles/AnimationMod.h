@@ -13,6 +13,10 @@ public:
     void Spawn(Particle& particle) override;
     void Update(Particle& particle) override;
 
+    // The most frames a sheet holds (4096 x 4096) and the most plays over one life.
+    static constexpr int kMaxFrames = 4096 * 4096;
+    static constexpr int kMaxRepeats = 1000000;
+
     int FrameCount = 0;
     int RepeatNum = 0;
     float frameTime = 0.0f;

@@ -1,5 +1,7 @@
 #include "particles/ParticleComponent.h"
 
+#include <iostream>
+
 #include "core/JsonHelper.h"
 #include "core/SaveFile.h"
 
@@ -15,6 +17,25 @@ void ParticleComponent::ReadNumber(const rapidjson::Value& object, const char* k
 
 void ParticleComponent::ReadInteger(const rapidjson::Value& object, const char* key, int& out) {
     out = JsonHelper::GetInt(object, key, out);
+}
+
+void ParticleComponent::ReadInRange(const rapidjson::Value& object, const char* key, int& out, int low, int high,
+                                    std::string_view where) {
+    const rapidjson::Value* value = Member(object, key);
+    if (value == nullptr || !value->IsNumber())
+        return;
+    const double given = value->GetDouble();
+    if (given >= low && given <= high) {
+        out = static_cast<int>(given);
+        return;
+    }
+    out = given < low ? low : high;
+    std::cout << where << ": \"" << key << "\" ";
+    if (value->IsInt64())
+        std::cout << value->GetInt64();
+    else
+        std::cout << given;
+    std::cout << " is outside " << low << " to " << high << "; " << out << " is used" << std::endl;
 }
 
 void ParticleComponent::ReadBool(const rapidjson::Value& object, const char* key, bool& out) {

@@ -38,6 +38,11 @@ public:
     ParticleEmitter* Owner() const { return mOwner; }
     void SetOwner(ParticleEmitter* owner) { mOwner = owner; }
 
+    // A count or an index that must lie in [low, high]: a number outside is taken at the nearer end,
+    // with one line naming `where` and the key. Absent, or no number: `out` stays as it is.
+    static void ReadInRange(const rapidjson::Value& object, const char* key, int& out, int low, int high,
+                            std::string_view where);
+
 protected:
     // Readers of the value kinds of particle files. A present key of the wrong kind reads as the
     // kind's zero (false, (0, 0), (0, 0, 0, 0)); a number or integer of the wrong kind is ignored.

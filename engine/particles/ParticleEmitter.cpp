@@ -20,6 +20,7 @@
 #include "graphics/QWMeshManager.h"
 #include "graphics/QWShaderManager.h"
 #include "graphics/QWSpriteSourceManager.h"
+#include "graphics/RenderData.h"
 #include "graphics/RenderMath.h"
 #include "graphics/SpriteSource.h"
 #include "particles/ParticleComponent.h"
@@ -30,6 +31,8 @@ namespace {
 
 const std::string kParticleFolder = "./Data/ParticleBehaviours/";
 const std::string kSpriteFolder = "./Data/ParticleSprites/";
+// The most rows or columns a particle sheet is cut into.
+constexpr int kMaxSheetSide = 4096;
 
 } // namespace
 
@@ -140,8 +143,9 @@ void ParticleEmitter::ReadSprite() {
             return;
         }
         mSprite.Texture = JsonHelper::GetString(doc, "Texture", mSprite.Texture);
-        mSprite.Rows = JsonHelper::GetInt(doc, "Rows", mSprite.Rows);
-        mSprite.Cols = JsonHelper::GetInt(doc, "Cols", mSprite.Cols);
+        const std::string where = "Particle sprite file " + path;
+        ParticleComponent::ReadInRange(doc, "Rows", mSprite.Rows, 1, kMaxSheetSide, where);
+        ParticleComponent::ReadInRange(doc, "Cols", mSprite.Cols, 1, kMaxSheetSide, where);
         mSprite.Alpha = JsonHelper::GetFloat(doc, "Alpha", mSprite.Alpha);
         mSprite.TintColor.r = JsonHelper::GetFloat(doc, "TintColorR", mSprite.TintColor.r);
         mSprite.TintColor.g = JsonHelper::GetFloat(doc, "TintColorG", mSprite.TintColor.g);
@@ -149,8 +153,8 @@ void ParticleEmitter::ReadSprite() {
         mSprite.TintColor.a = JsonHelper::GetFloat(doc, "TintColorA", mSprite.TintColor.a);
         if (const rapidjson::Value* transparent = JsonHelper::Find(doc, "Transparent"))
             mSprite.Transparent = transparent->IsBool() && transparent->GetBool();
-        mSprite.DrawOrder = JsonHelper::GetInt(doc, "DrawOrder", mSprite.DrawOrder);
-        mSprite.FrameIndex = JsonHelper::GetInt(doc, "FrameIndex", mSprite.FrameIndex);
+        ParticleComponent::ReadInRange(doc, "DrawOrder", mSprite.DrawOrder, DrawOrderDefault, DrawOrderBack, where);
+        ParticleComponent::ReadInRange(doc, "FrameIndex", mSprite.FrameIndex, 0, mSprite.Rows * mSprite.Cols - 1, where);
         mSprite.DrawDepthOffset = JsonHelper::GetFloat(doc, "DrawDepthOffset", mSprite.DrawDepthOffset);
     }
     mSprite.Source = nullptr;

@@ -70,7 +70,11 @@ NavigationGrid& NavigationGrid::operator=(const NavigationGrid& other) {
 
 void NavigationGrid::Build(const std::vector<int>& mapData, int width, const Tileset* tileset) {
     Clear();
-    mOffsets = NineOffsets();
+    {
+        // A fresh list: queries from other threads read the offsets under the same lock.
+        std::lock_guard<std::recursive_mutex> lock(ProcessLock::Mutex());
+        std::vector<NavNode>(NineOffsets()).swap(mOffsets);
+    }
     const long long offset = tileset != nullptr ? tileset->GetOffset() : 0;
     for (size_t i = 0; width > 0 && i < mapData.size(); ++i) {
         if (mapData[i] == 0)

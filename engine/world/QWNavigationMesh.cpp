@@ -45,6 +45,11 @@ void QWNavigationMesh::Shutdown() {
     mFlowTarget = NavNode(-1, -1);
 }
 
+void QWNavigationMesh::Unload() {
+    delete mPolymap;
+    mPolymap = nullptr;
+}
+
 void QWNavigationMesh::Draw() {
     if (mDebugDraw == 0)
         return;

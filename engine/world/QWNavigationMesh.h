@@ -31,6 +31,8 @@ public:
     // Clears the influence and the flow fields of the open cells, and forgets the flow target so the
     // next field is built anew.
     void Shutdown() override;
+    // At the engine's end: frees the polymap the last map built.
+    void Unload() override;
     // Debug drawing by mode: 1 flow directions, 2 influence, 3 integrated costs.
     void Draw();
 
@@ -68,7 +70,8 @@ public:
     void SetFLowfieldFlag(bool on) { mFlowfieldFlag = on; }
     const Ray& LastRay() const { return mRay; }
     const NavNode& FlowTarget() const { return mFlowTarget; }
-    // Null when the map built none. The module never deletes it.
+    // Null when the map built none. The scene manager frees it at the next scene load, the module
+    // when the engine ends.
     Polymap*& GetPolymap() { return mPolymap; }
 
     // True when the entry's cell has a positive influence.

@@ -5,6 +5,9 @@
 #include <limits>
 #include <unordered_set>
 
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include "core/ContentName.h"
 #include "core/JsonHelper.h"
 #include "core/QWEngine.h"
@@ -17,9 +20,13 @@
 #include "scene/Scene.h"
 #include "world/QWNavigationMesh.h"
 #include "world/QWTilesetManager.h"
+#include "world/TileGid.h"
 
 namespace {
 
+// A map has at most this many cells a side, and its cells at most this many units a side: every
+// position and size computed from them then stays well inside 32-bit integers and exact floats.
+constexpr std::int32_t kMaxSide = 4096;
 // A map larger than this many cells is refused: its layers could not be held.
 constexpr std::int64_t kMaxCells = std::int64_t{1} << 24;
 
@@ -38,6 +45,11 @@ std::string Stem(const std::string& path) {
 // the stem "lightmapTiles"; the name with a trailing dot is kept for maps that wrote it so.
 bool SkippedTileset(const std::string& name) {
     return name == "reference" || name == "lightmapTiles" || name == "lightmapTiles.";
+}
+
+// Tiled's default tileset format is XML (".tsx"); only its JSON form is read.
+bool IsXmlTileset(const std::string& source) {
+    return source.size() >= 4 && source.compare(source.size() - 4, 4, ".tsx") == 0;
 }
 
 } // namespace
@@ -60,6 +72,8 @@ Tilemap& Tilemap::operator=(const Tilemap& other) {
     mInstances = other.mInstances;
     mMeshes = other.mMeshes;
     mLightCount = other.mLightCount;
+    mHiddenLayers = other.mHiddenLayers;
+    mLayerOffsets = other.mLayerOffsets;
     BuildDrawGroups();
     mPlayerStore = nullptr;
     mPlayerId = 0;
@@ -100,8 +114,7 @@ void Tilemap::Read(rapidjson::Value& object) {
     } else if (JsonHelper::ReadContentFile(map, mFilePath)) {
         if (!map.IsObject()) {
             Report("not a Tiled map (the document is not an object)");
-        } else {
-            ReadSizes(map);
+        } else if (ReadSizes(map)) {
             ReadTilesets(map);
             ReadLayers(map);
         }
@@ -117,22 +130,42 @@ void Tilemap::Read(rapidjson::Value& object) {
     HandOverNamedLayers();
 }
 
-void Tilemap::ReadSizes(const rapidjson::Value& map) {
-    auto size = [&](const char* key, std::int32_t& out) {
-        const rapidjson::Value* value = JsonHelper::Find(map, key);
-        if (value == nullptr)
-            return;
-        if (value->IsInt() && value->GetInt() >= 0)
-            out = value->GetInt();
-        else
-            Report(std::string("\"") + key + "\" is not a whole number of at least 0");
-    };
-    size("width", mWidth);
-    size("height", mHeight);
-    size("tilewidth", mTileWidth);
-    size("tileheight", mTileHeight);
-    if (JsonHelper::GetBool(map, "infinite"))
+bool Tilemap::ReadSizes(const rapidjson::Value& map) {
+    if (JsonHelper::GetBool(map, "infinite")) {
         Report("infinite maps are not read; only fixed-size maps with CSV layer data");
+        return false;
+    }
+    struct Size {
+        const char* key;
+        const char* unit;
+        std::int32_t* out;
+    };
+    const Size kSizes[] = {{"width", "cells", &mWidth},
+                           {"height", "cells", &mHeight},
+                           {"tilewidth", "units", &mTileWidth},
+                           {"tileheight", "units", &mTileHeight}};
+    std::int32_t read[4] = {};
+    for (int k = 0; k < 4; ++k) {
+        const rapidjson::Value* value = JsonHelper::Find(map, kSizes[k].key);
+        if (value == nullptr || !value->IsInt() || value->GetInt() < 1 || value->GetInt() > kMaxSide) {
+            std::string given = "missing";
+            if (value != nullptr) {
+                rapidjson::StringBuffer text;
+                rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+                value->Accept(writer);
+                given = text.GetString();
+                if (given.size() > 40)
+                    given = given.substr(0, 40) + "...";
+            }
+            Report(std::string("\"") + kSizes[k].key + "\" is " + given + ", not a whole number of " +
+                   kSizes[k].unit + " from 1 to " + std::to_string(kMaxSide) + "; the map is not loaded");
+            return false;
+        }
+        read[k] = value->GetInt();
+    }
+    for (int k = 0; k < 4; ++k)
+        *kSizes[k].out = read[k];
+    return true;
 }
 
 void Tilemap::ReadTilesets(const rapidjson::Value& map) {
@@ -154,6 +187,10 @@ void Tilemap::ReadTilesets(const rapidjson::Value& map) {
         const std::string name = Stem(JsonHelper::AsString(*source));
         if (SkippedTileset(name))
             continue;
+        if (IsXmlTileset(JsonHelper::AsString(*source))) {
+            Report("tileset " + name + ".tsx is an XML tileset; save it as JSON (.tsj) from Tiled");
+            continue;
+        }
         if (!source->IsString() || !ContentName::IsPlain(name)) {
             Report("tileset source \"" + JsonHelper::AsString(*source) + "\" is not a tileset file name");
             continue;
@@ -202,16 +239,36 @@ void Tilemap::ReadLayers(rapidjson::Value& map) {
     rapidjson::Value* list = map.IsObject() && map.HasMember("layers") ? &map["layers"] : nullptr;
     if (list == nullptr)
         return;
-    if (!list->IsArray()) {
+    int number = 0;
+    ReadLayerList(*list, glm::vec2(0.0f), true, number, archetypes, ecs);
+    mReadOffset = glm::vec2(0.0f);
+}
+
+void Tilemap::ReadLayerList(rapidjson::Value& list, glm::vec2 offset, bool visible, int& number,
+                            ECSArchetype* archetypes, ECS* ecs) {
+    if (!list.IsArray()) {
         Report("\"layers\" is not an array");
         return;
     }
-    int number = 0;
-    for (rapidjson::Value& layer : list->GetArray()) {
-        ++number;
+    for (rapidjson::Value& layer : list.GetArray()) {
         const std::string name = JsonHelper::GetString(layer, "name");
-        mLayers.emplace(number, name);
         const std::string type = JsonHelper::GetString(layer, "type");
+        // Tiled's layer offset is in map pixels, y down; a group's adds to its layers' own.
+        const glm::vec2 layerOffset = offset + glm::vec2(JsonHelper::GetFloat(layer, "offsetx", 0.0f),
+                                                         JsonHelper::GetFloat(layer, "offsety", 0.0f));
+        const bool layerVisible = visible && JsonHelper::GetBool(layer, "visible", true);
+        if (type == "group") {
+            if (JsonHelper::Has(layer, "layers"))
+                ReadLayerList(layer["layers"], layerOffset, layerVisible, number, archetypes, ecs);
+            continue;
+        }
+        ++number;
+        mLayers.emplace(number, name);
+        if (!layerVisible)
+            mHiddenLayers.insert(number);
+        if (layerOffset != glm::vec2(0.0f))
+            mLayerOffsets[number] = layerOffset;
+        mReadOffset = layerOffset;
         if (type == "tilelayer" && JsonHelper::Has(layer, "data"))
             ReadTileLayer(number, name, layer, archetypes, ecs);
         else if (type == "objectgroup" && JsonHelper::Has(layer, "objects"))
@@ -239,8 +296,8 @@ bool Tilemap::ReadCells(const std::string& name, const rapidjson::Value& layer,
     cells.reserve(data.Size());
     size_t unreadable = 0;
     for (const rapidjson::Value& cell : data.GetArray()) {
-        // Global ids are unsigned 32-bit; those with Tiled's flip bits become negative here and so
-        // fall in no tileset's range.
+        // Global ids are unsigned 32-bit; those with Tiled's flip bits become negative here, and the
+        // bits are taken off where the tile is looked up.
         if (cell.IsUint())
             cells.push_back(static_cast<std::int32_t>(cell.GetUint()));
         else if (cell.IsInt())
@@ -350,18 +407,22 @@ void Tilemap::HandOverNamedLayers() {
         }
         if (navigationTileset == nullptr)
             continue;
+        // The grid and the light polygons take the tiles, however they are drawn.
+        std::vector<std::int32_t> tiles(*cells);
+        for (std::int32_t& cell : tiles)
+            cell = TileGid::Tile(cell);
         if (name == "Foreground") {
-            navigation->SetMapData(*cells);
+            navigation->SetMapData(std::move(tiles));
             navigation->MapWidth() = mWidth;
             navigation->MapHeight() = mHeight;
         } else if (name == "LightColliders") {
             // Nothing keeps the earlier polymap beyond a frame: the renderer asks for it each time.
             delete navigation->GetPolymap();
-            navigation->GetPolymap() = new Polymap(*cells, mWidth, mHeight, *navigationTileset);
+            navigation->GetPolymap() = new Polymap(std::move(tiles), mWidth, mHeight, *navigationTileset);
         } else if (navigation->GetPolymap() == nullptr) {
             Report("layer \"lightMask\" comes before any \"LightColliders\" layer; skipped");
         } else {
-            navigation->GetPolymap()->ReadLightMask(*cells, *navigationTileset);
+            navigation->GetPolymap()->ReadLightMask(std::move(tiles), *navigationTileset);
         }
     }
 }
@@ -371,7 +432,7 @@ Tileset* Tilemap::TilesetFromID(int g) {
 }
 
 const Tileset* Tilemap::TilesetFromID(int g) const {
-    // Ids with Tiled's flip bits read as negative: no tileset holds them.
+    g = TileGid::Tile(g);
     if (g <= 0)
         return nullptr;
     for (const auto& [name, tileset] : mTilesets) {

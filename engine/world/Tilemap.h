@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,8 +29,11 @@ class Entity;
 // its tileset, its "Foreground" cells and the map size, and the lighting its polygon map.
 //
 // World coordinates: pixels, origin at the centre of the map, x right, y up. A cell value g is a
-// Tiled global id: 0 is empty; its tileset is the first (in name order) whose id range holds g.
-// Ids with Tiled's flip bits set fall in no range and count as empty.
+// Tiled global id with its flip bits (TileGid.h): 0 is empty; its tile's tileset is the first (in
+// name order) whose id range holds the id without the bits. The tile is drawn mirrored as the bits
+// say; collision, navigation and spawning use the tile as it is. The layers of group layers are read
+// in order as if they stood at the top level, with the group's offset and visibility; a hidden layer
+// is read for what it serves and not drawn.
 class Tilemap : public Component {
 public:
     explicit Tilemap(unsigned entityId = 0) : Component(entityId) {}
@@ -71,8 +75,9 @@ public:
     // The instance record of a tile of local id `localId` from a sheet of `columns` x `rows` frames and
     // tiles of tileSize, for the cell (column, row) of a map of mapSize cells of cellSize pixels.
     // False (and no record) for a sheet without columns or rows.
+    // `flips` (TileGid.h) mirrors the tile in place; a diagonal flip swaps its width and height.
     static bool MakeInstance(glm::ivec2 cell, glm::ivec2 mapSize, glm::ivec2 cellSize, glm::ivec2 tileSize,
-                             int localId, int columns, int rows, VBO::Instance& out);
+                             int localId, int columns, int rows, VBO::Instance& out, std::uint32_t flips = 0);
 
 private:
     // One queued draw: a (layer, tileset) pair with a mesh, in draw order.
@@ -82,9 +87,15 @@ private:
     };
 
     // The map file's parts, in the order Read takes them.
-    void ReadSizes(const rapidjson::Value& map);
+    // The map and cell sizes; false, with one line, when one is missing or out of range (the map then
+    // does not load).
+    bool ReadSizes(const rapidjson::Value& map);
     void ReadTilesets(const rapidjson::Value& map);
     void ReadLayers(rapidjson::Value& map);
+    // The layers of a "layers" array, numbered on from `number`, inside groups with this offset (map
+    // pixels, y down) and visibility.
+    void ReadLayerList(rapidjson::Value& list, glm::vec2 offset, bool visible, int& number, ECSArchetype* archetypes,
+                       ECS* ecs);
     void ReadTileLayer(int number, const std::string& name, rapidjson::Value& layer, ECSArchetype* archetypes,
                        ECS* ecs);
     void ReadObjectLayer(const std::string& name, rapidjson::Value& objects, ECSArchetype* archetypes, ECS* ecs);
@@ -94,7 +105,8 @@ private:
     void HandOverNamedLayers();
 
     // The tile layers whose tiles name archetypes: "Props" (checkpoints and trap barriers are built
-    // and registered, the rest spawned as props sized to their tile box) and "Entities".
+    // and registered, the rest spawned as props sized to their tile box) and "Entities". A tile
+    // without a collision box stands on the tile's own box.
     void ReadProps(rapidjson::Value& cells, ECSArchetype* archetypes, ECS* ecs);
     void ReadEntities(rapidjson::Value& cells, ECSArchetype* archetypes, ECS* ecs);
     // The object layers (TilemapTriggers.cpp): trap barriers, arena sections, tutorial, camera and
@@ -114,12 +126,14 @@ private:
     void SpawnEntity(ECS* ecs, ECSArchetype* archetypes, std::string_view type, vector2D position);
     void SpawnCollider(ECSArchetype* archetypes, ECS* ecs, glm::vec2 position, glm::vec2 size);
     void SpawnExitDoor(ECSArchetype* archetypes, ECS* ecs, glm::vec2 position, glm::vec2 size);
-    // Calls `spawn` with the world box and the type of every cell whose tile has a collision box and a
-    // "PropType" (`props`) or "EntityType", in cell order.
+    // Calls `spawn` with the world box and the type of every cell whose tile has a "PropType" (`props`)
+    // or "EntityType", in cell order.
     void ForEachTypedTile(const rapidjson::Value& cells, bool props,
                           const std::function<void(const Tileset::Collidable&, const std::string&)>& spawn) const;
-    // The collision box of the tile of global id g in cell i of a layer, its x and y replaced by its
-    // centre in world units. A tileset of tile height 0 takes no part of the box's y offset.
+    // The collision box of the tile of global id g in cell i of a layer (the whole tile when it has
+    // none), its x and y replaced by its centre in world units. As in Tiled, the tile stands on the
+    // cell's bottom-left corner and the box's x and y are measured from the tile's top-left corner,
+    // y down.
     Tileset::Collidable GetCollidableInWorld(const Tileset* tileset, int g, int i) const;
     // For each object of an object layer that has a rectangle: an entity `archetype` + its place in the
     // layer, made from that archetype and placed at the rectangle's centre; then `placed` with the
@@ -162,6 +176,11 @@ private:
     std::map<std::string, std::map<int, std::vector<VBO::Instance>>> mInstances;
     std::map<std::string, std::map<int, Mesh>> mMeshes;
     std::int32_t mLightCount = 0;
+    // Layers not drawn ("visible" false, or in a hidden group), and layers' offsets in map pixels.
+    std::set<int> mHiddenLayers;
+    std::map<int, glm::vec2> mLayerOffsets;
+    // The offset of the layer being read: objects and spawned tiles move with it.
+    glm::vec2 mReadOffset{0.0f};
 
     std::vector<DrawGroup> mDrawGroups;
 

@@ -10,21 +10,33 @@
 #include "graphics/SpriteSource.h"
 #include "scene/QWSceneManager.h"
 #include "scene/Scene.h"
+#include "world/TileGid.h"
 #include "world/Tilemap.h"
 #include "world/Tileset.h"
 
 bool Tilemap::MakeInstance(glm::ivec2 cell, glm::ivec2 mapSize, glm::ivec2 cellSize, glm::ivec2 tileSize,
-                           int localId, int columns, int rows, VBO::Instance& out) {
+                           int localId, int columns, int rows, VBO::Instance& out, std::uint32_t flips) {
     if (columns <= 0 || rows <= 0)
         return false;
     const glm::vec2 tile(tileSize);
-    const float x = static_cast<float>(cell.x * cellSize.x) + tile.x / 2.0f -
+    // The mirroring in world axes (y up), applied to the quad before it is placed: the diagonal flip
+    // swaps the image's x and y (in world axes (x, y) goes to (-y, -x)), then the horizontal and the
+    // vertical flip negate x and y.
+    glm::mat2 mirror(1.0f);
+    if ((flips & TileGid::kFlipDiagonal) != 0)
+        mirror = glm::mat2(0.0f, -1.0f, -1.0f, 0.0f);
+    if ((flips & TileGid::kFlipHorizontal) != 0)
+        mirror = glm::mat2(-1.0f, 0.0f, 0.0f, 1.0f) * mirror;
+    if ((flips & TileGid::kFlipVertical) != 0)
+        mirror = glm::mat2(1.0f, 0.0f, 0.0f, -1.0f) * mirror;
+    const glm::vec2 shown = (flips & TileGid::kFlipDiagonal) != 0 ? glm::vec2(tile.y, tile.x) : tile;
+    const float x = static_cast<float>(cell.x * cellSize.x) + shown.x / 2.0f -
                     static_cast<float>(mapSize.x * cellSize.x) / 2.0f;
-    const float y = static_cast<float>((mapSize.y - cell.y) * cellSize.y) + tile.y / 2.0f -
+    const float y = static_cast<float>((mapSize.y - cell.y) * cellSize.y) + shown.y / 2.0f -
                     static_cast<float>(mapSize.y * cellSize.y) / 2.0f;
     glm::mat4 model(1.0f);
-    model[0][0] = tile.x;
-    model[1][1] = tile.y;
+    model[0] = glm::vec4(mirror[0] * tile.x, 0.0f, 0.0f);
+    model[1] = glm::vec4(mirror[1] * tile.y, 0.0f, 0.0f);
     model[3][0] = x;
     model[3][1] = y;
     out.transform = model;
@@ -42,8 +54,13 @@ void Tilemap::CreateInstances() {
         auto name = mLayers.find(number);
         if (name != mLayers.end() && (name->second == "navigation" || name->second == "lightMask"))
             continue;
+        if (mHiddenLayers.count(number) != 0)
+            continue;
+        auto offset = mLayerOffsets.find(number);
+        const glm::vec2 shift = offset != mLayerOffsets.end() ? glm::vec2(offset->second.x, -offset->second.y)
+                                                              : glm::vec2(0.0f);
         for (size_t i = 0; i < cells.size(); ++i) {
-            const std::int32_t g = cells[i];
+            const std::int32_t g = TileGid::Tile(cells[i]);
             const Tileset* tileset = TilesetFromID(g);
             const SpriteSource* sheet = tileset != nullptr ? tileset->GetSpriteSource() : nullptr;
             if (sheet == nullptr)
@@ -52,8 +69,10 @@ void Tilemap::CreateInstances() {
             VBO::Instance instance{};
             if (!MakeInstance({index % mWidth, index / mWidth}, mapSize, cellSize,
                               {tileset->GetTileWidth(), tileset->GetTileHeight()}, g - tileset->GetOffset(),
-                              sheet->GetCols(), sheet->GetRows(), instance))
+                              sheet->GetCols(), sheet->GetRows(), instance, TileGid::Flips(cells[i])))
                 continue;
+            instance.transform[3][0] += shift.x;
+            instance.transform[3][1] += shift.y;
             mInstances[tileset->GetFilepath()][number].push_back(instance);
         }
     }

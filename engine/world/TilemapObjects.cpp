@@ -1,5 +1,5 @@
 // The map's special tile layers: "Props" and "Entities" tiles name the archetype objects spawned on
-// them, placed on the tile's collision box. Also the two single-object readers the map reader never
+// them, placed on the tile's collision box (or the whole tile). Also the two single-object readers the map reader never
 // calls itself.
 #include <functional>
 #include <iostream>
@@ -17,6 +17,7 @@
 #include "game/level/BehaviourCheckpoint.h"
 #include "scene/QWEntityFactory.h"
 #include "world/Collider.h"
+#include "world/TileGid.h"
 #include "world/Tilemap.h"
 
 namespace {
@@ -44,16 +45,24 @@ T* Find(ECS& ecs, unsigned id) {
 } // namespace
 
 Tileset::Collidable Tilemap::GetCollidableInWorld(const Tileset* tileset, int g, int i) const {
-    Tileset::Collidable box = tileset->GetCollidable(g - tileset->GetOffset());
-    const int column = mWidth > 0 ? i % mWidth : 0;
-    const int row = mWidth > 0 ? i / mWidth : 0;
-    // Tiles taller than the map's cells stand on the cell's bottom: their box's y offset is not used.
-    const int q = tileset->GetTileHeight() > 0 ? mTileHeight / tileset->GetTileHeight() : 0;
-    const float halfWidth = static_cast<float>(mWidth) * static_cast<float>(mTileWidth) / 2.0f;
-    const float halfHeight = static_cast<float>(mHeight) * static_cast<float>(mTileHeight) / 2.0f;
-    box.x = static_cast<float>(column * mTileWidth) + box.x - halfWidth + box.width / 2.0f;
-    box.y = halfHeight - static_cast<float>(mTileHeight * (row + 1)) + static_cast<float>(q) * box.y +
-            box.height / 2.0f;
+    const int local = TileGid::Tile(g) - tileset->GetOffset();
+    Tileset::Collidable box{};
+    if (tileset->IsCollidable(local)) {
+        box = tileset->GetCollidable(local);
+    } else {
+        box.width = static_cast<float>(tileset->GetTileWidth());
+        box.height = static_cast<float>(tileset->GetTileHeight());
+    }
+    const float column = static_cast<float>(mWidth > 0 ? i % mWidth : 0);
+    const float row = static_cast<float>(mWidth > 0 ? i / mWidth : 0);
+    const float cellWidth = static_cast<float>(mTileWidth);
+    const float cellHeight = static_cast<float>(mTileHeight);
+    const float halfWidth = static_cast<float>(mWidth) * cellWidth / 2.0f;
+    const float halfHeight = static_cast<float>(mHeight) * cellHeight / 2.0f;
+    // The tile's top edge: its bottom on the cell's bottom, its own height above.
+    const float tileTop = halfHeight - cellHeight * (row + 1.0f) + static_cast<float>(tileset->GetTileHeight());
+    box.x = column * cellWidth + box.x - halfWidth + box.width / 2.0f + mReadOffset.x;
+    box.y = tileTop - box.y - box.height / 2.0f - mReadOffset.y;
     return box;
 }
 
@@ -73,8 +82,10 @@ bool Tilemap::ObjectRectangle(const rapidjson::Value& object, glm::vec2& centre,
         values[k] = value->GetFloat();
     }
     size = {values[2], values[3]};
-    centre = {values[0] + values[2] / 2.0f - static_cast<float>(mWidth) * static_cast<float>(mTileWidth) / 2.0f,
-              static_cast<float>(mHeight) * static_cast<float>(mTileHeight) / 2.0f - (values[1] + values[3] / 2.0f)};
+    const float x = values[0] + mReadOffset.x;
+    const float y = values[1] + mReadOffset.y;
+    centre = {x + values[2] / 2.0f - static_cast<float>(mWidth) * static_cast<float>(mTileWidth) / 2.0f,
+              static_cast<float>(mHeight) * static_cast<float>(mTileHeight) / 2.0f - (y + values[3] / 2.0f)};
     return true;
 }
 
@@ -85,12 +96,12 @@ void Tilemap::ForEachTypedTile(const rapidjson::Value& cells, bool props,
     int i = -1;
     for (const rapidjson::Value& cell : cells.GetArray()) {
         ++i;
-        const std::int32_t g = CellValue(cell);
+        const std::int32_t g = TileGid::Tile(CellValue(cell));
         const Tileset* tileset = TilesetFromID(g);
         if (tileset == nullptr)
             continue;
         const int local = g - tileset->GetOffset();
-        if (!tileset->IsCollidable(local) || !(props ? tileset->IsProp(local) : tileset->IsEntity(local)))
+        if (!(props ? tileset->IsProp(local) : tileset->IsEntity(local)))
             continue;
         spawn(GetCollidableInWorld(tileset, g, i),
               props ? tileset->PropTypeProperty(local) : tileset->EntityTypeProperty(local));

@@ -6,6 +6,7 @@
 
 #include <rapidjson/document.h>
 
+#include "particles/AnimationMod.h"
 #include "particles/ParticleComponent.h"
 #include "particles/ParticleSettings.h"
 #include "ParticleWorld.h"
@@ -86,6 +87,59 @@ TEST_F(ParticleFiles, BadContentGivesOneLineAndASafeEmitter) {
         ASSERT_EQ(lines.size(), 1u) << testing::PrintToString(lines);
         EXPECT_NE(lines[0].find(c.line), std::string::npos) << lines[0];
         EXPECT_EQ(Drawn().size(), c.drawn);
+        ecs->DestroyEntity(id);
+    }
+}
+
+// Every count and index a particle file or its sprite file gives is range-checked: a value outside
+// gives one line and is taken at the nearer end, and the effect then runs and draws. A frame index
+// at the top of the integers once overflowed the animation step.
+TEST_F(ParticleFiles, CountsAndIndicesOutOfRangeGiveOneLineAndAreTakenInRange) {
+    struct Case {
+        const char* name;
+        const char* sprite;    // the sprite file "Wild"
+        const char* animation; // the AnimationMod's keys
+        const char* line;
+        int rows, cols, frameIndex, frameCount, repeats;
+    };
+    const Case cases[] = {
+        {"frame index past the sheet", R"("Rows": 2, "Cols": 2, "FrameIndex": 2147483647)", R"("FrameCount": 4)",
+         "Particle sprite file ./Data/ParticleSprites/Wild.json: \"FrameIndex\" 2147483647 is outside 0 to 3; 3 is used",
+         2, 2, 3, 4, 0},
+        {"negative frame index", R"("FrameIndex": -5)", R"("FrameCount": 1)", "\"FrameIndex\" -5 is outside 0 to 0; 0 is used",
+         1, 1, 0, 1, 0},
+        {"no rows", R"("Rows": 0, "Cols": 3)", R"("FrameCount": 3)", "\"Rows\" 0 is outside 1 to 4096; 1 is used", 1, 3, 0, 3, 0},
+        {"a billion columns", R"("Cols": 1000000000)", R"("FrameCount": 2)",
+         "\"Cols\" 1000000000 is outside 1 to 4096; 4096 is used", 1, 4096, 0, 2, 0},
+        {"a draw order of no queue", R"("DrawOrder": 99)", R"("FrameCount": 1)",
+         "\"DrawOrder\" 99 is outside 0 to 2; 2 is used", 1, 1, 0, 1, 0},
+        {"negative frame count", "", R"("FrameCount": -7)", "AnimationMod: \"FrameCount\" -7 is outside 0 to 16777216; 0 is used",
+         1, 1, 0, 0, 0},
+        {"endless repeats", "", R"("FrameCount": 2, "RepeatNum": 2147483647)",
+         "AnimationMod: \"RepeatNum\" 2147483647 is outside 0 to 1000000; 1000000 is used", 1, 1, 0, 2, 1000000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SpriteFile("Wild", std::string(R"({"Texture": "Spark")") + (*c.sprite ? ", " : "") + c.sprite + "}");
+        Effect("Animated", std::string(R"({"ParticleComponents": [
+            {"type": "ParticleSettings", "MaxParticles": 2, "EmitRate": 32, "Burst": true},
+            {"type": "LifetimeMod", "MaxLifetime": 1}, {"type": "AnimationMod", )") + c.animation + "}]}");
+        testing::internal::CaptureStdout();
+        const unsigned id = Spawn("Animated", "Wild");
+        for (int i = 0; i < 10; ++i)
+            Frame();
+        const std::vector<std::string> lines = Lines(testing::internal::GetCapturedStdout());
+        ASSERT_EQ(lines.size(), 1u) << testing::PrintToString(lines);
+        EXPECT_NE(lines[0].find(c.line), std::string::npos) << lines[0];
+        const SpriteData& sprite = Emitter(id).GetSprite();
+        EXPECT_EQ(sprite.Rows, c.rows);
+        EXPECT_EQ(sprite.Cols, c.cols);
+        EXPECT_EQ(sprite.FrameIndex, c.frameIndex);
+        const auto* animation = dynamic_cast<const AnimationMod*>(Emitter(id).GetComponents().back());
+        ASSERT_NE(animation, nullptr);
+        EXPECT_EQ(animation->FrameCount, c.frameCount);
+        EXPECT_EQ(animation->RepeatNum, c.repeats);
+        EXPECT_EQ(Drawn().size(), 2u);
         ecs->DestroyEntity(id);
     }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -251,19 +252,37 @@ TEST(NavNode, IdentityIsThePositionAlone) {
     EXPECT_EQ(flow.cost, 255);
 }
 
-// Map collision tasks ask for neighbours from several threads at once, under the process-wide lock.
+// Map collision tasks ask for neighbours from several threads at once, under the process-wide lock;
+// a rebuild replaces the offset list under the same lock. Queries racing rebuilds always get the
+// cell and its eight neighbours (without the lock they read a list being replaced).
 TEST(NavigationGrid, NeighbourQueriesFromSeveralThreads) {
     NavigationGrid grid;
     BuildGrid(grid, {"....", "....", "...."});
-    std::vector<std::thread> threads;
+    const std::vector<int> map(12, 1);
+    std::atomic<bool> done{false};
     std::atomic<int> wrong{0};
-    for (int t = 0; t < 4; ++t)
-        threads.emplace_back([&] {
-            for (int i = 0; i < 200; ++i)
-                if (grid.GetNeighbours(NavNode(i % 4, i % 3)).size() != 9u)
-                    ++wrong;
+    std::thread rebuilder([&] {
+        for (int i = 0; i < 300; ++i)
+            grid.Build(map, 4);
+        done = true;
+    });
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 3; ++t)
+        readers.emplace_back([&, t] {
+            for (int i = 0; !done || i < 200; ++i) {
+                const NavNode at(i % 4, (i + t) % 3);
+                const std::vector<NavNode> positions = grid.GetNeighbours(at);
+                static const int kNine[9][2] = {{0, 0}, {1, 0}, {0, 1}, {-1, 0}, {0, -1},
+                                                {1, 1}, {1, -1}, {-1, -1}, {-1, 1}};
+                bool right = positions.size() == 9u;
+                for (size_t k = 0; right && k < 9; ++k)
+                    right = positions[k].x == at.x + kNine[k][0] && positions[k].y == at.y + kNine[k][1];
+                wrong += right ? 0 : 1;
+            }
         });
-    for (std::thread& thread : threads)
-        thread.join();
+    rebuilder.join();
+    for (std::thread& reader : readers)
+        reader.join();
     EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(grid.Offsets().size(), 9u);
 }

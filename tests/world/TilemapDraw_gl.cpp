@@ -22,36 +22,44 @@ protected:
         GraphicsGL::TearDown();
     }
 
+    // A 4 x 4 map of 16-pixel cells, covering the 64 x 64 window, of a 16-pixel cut of the shipped
+    // ground sheet; read, with its sheet decoded. Empty (after a failure) when something went wrong.
+    void ReadMapOfGround(const std::vector<long long>& cells) {
+        ASSERT_EQ(qwtest::WindowSize(), glm::ivec2(64, 64));
+        world = std::make_unique<TilemapWorld>(true, false);
+        // The frame's programs were loaded from the source tree in SetUp; the map reads its own folder.
+        world->dir.Write("Data/Textures/.keep", "");
+        std::filesystem::copy_file(qwtest::SourceDir() + "/Data/Textures/GroundTiles.png",
+                                   world->dir.Path() / "Data/Textures/GroundTiles.png");
+        world->dir.Write("Data/Tilesets/Stone.tsj", TilesetText(16, 8, 16, 16, "GroundTiles"));
+        world->WriteMap("Fixture", MapText(4, 4, 16, {TilesetRef(1, "Stone.tsj")}, {TileLayer("Ground", cells)}));
+        Tilemap& map = world->ReadMap("Fixture");
+        ASSERT_TRUE(world->output.empty()) << world->output;
+        Texture* texture = map.Tilesets().at("Stone")->GetSpriteSource()->GetTexture();
+        for (int i = 0; i < 2000 && texture->GetWidth() == 0; ++i) {
+            world->sources.Update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_GT(texture->GetWidth(), 0);
+    }
+
     std::unique_ptr<TilemapWorld> world;
 };
 
 } // namespace
 
-// A 4 x 4 map of 16-pixel cells covers the 64 x 64 window. Its tiles come from a 16-pixel cut of the
-// shipped ground sheet (local id 17: the inside of the stone floor, never darker than 0.2).
+// Tiles where the map has tiles: local id 17 of the cut, the inside of the stone floor, never darker
+// than 0.2.
 TEST_F(TilemapGL, TilePixelsWhereTheMapHasTiles) {
     const glm::ivec2 size = qwtest::WindowSize();
-    ASSERT_EQ(size, glm::ivec2(64, 64));
-    const std::string textures = qwtest::SourceDir() + "/Data/Textures/GroundTiles.png";
-    world = std::make_unique<TilemapWorld>(true, false);
-    // The frame's programs were loaded from the source tree in SetUp; the map reads its own folder.
-    world->dir.Write("Data/Textures/.keep", "");
-    std::filesystem::copy_file(textures, world->dir.Path() / "Data/Textures/GroundTiles.png");
-    world->dir.Write("Data/Tilesets/Stone.tsj", TilesetText(16, 8, 16, 16, "GroundTiles"));
     const int t = 1 + 17;
     const std::vector<long long> cells = {t, 0, 0, t,
                                           0, t, 0, 0,
                                           0, 0, t, 0,
                                           t, t, 0, t};
-    world->WriteMap("Fixture", MapText(4, 4, 16, {TilesetRef(1, "Stone.tsj")}, {TileLayer("Ground", cells)}));
-    Tilemap& map = world->ReadMap("Fixture");
-    ASSERT_TRUE(world->output.empty()) << world->output;
-    Texture* texture = map.Tilesets().at("Stone")->GetSpriteSource()->GetTexture();
-    for (int i = 0; i < 2000 && texture->GetWidth() == 0; ++i) {
-        world->sources.Update();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_GT(texture->GetWidth(), 0);
+    ReadMapOfGround(cells);
+    if (HasFatalFailure())
+        return;
 
     // A frame as the scene manager runs it: begin, the layer's draw pass, end.
     gfx.BeginRender();
@@ -76,4 +84,51 @@ TEST_F(TilemapGL, TilePixelsWhereTheMapHasTiles) {
             else
                 EXPECT_EQ(lit, 0) << "empty cell " << c << ", " << r;
         }
+}
+
+// Flipped and rotated tiles as Tiled shows them: the top row holds one tile plain, then flipped
+// horizontally, vertically and diagonally (x and y swapped); each flipped cell shows the plain
+// cell's pixels mirrored so. The tile is a 16-pixel cut of the shipped ground sheet that no flip
+// leaves as it was.
+TEST_F(TilemapGL, FlippedTilesShowTheTileMirrored) {
+    const glm::ivec2 size = qwtest::WindowSize();
+    const long long t = 1 + 2;
+    const long long kH = 0x80000000LL, kV = 0x40000000LL, kD = 0x20000000LL;
+    ReadMapOfGround({t, t | kH, t | kV, t | kD, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    if (HasFatalFailure())
+        return;
+
+    gfx.BeginRender();
+    world->ecs.Draw();
+    gfx.EndRender();
+    const std::vector<glm::vec4> pixels = qwtest::ReadScreen();
+
+    // Pixel (x, y) of the top-row cell c, y counted from the cell's bottom.
+    auto at = [&](int c, int x, int y) { return pixels[size_t((48 + y) * size.x + 16 * c + x)]; };
+    struct Case {
+        const char* what;
+        int cell;
+        // The plain cell's pixel that the flipped cell shows at (x, y).
+        glm::ivec2 (*source)(int x, int y);
+    };
+    const Case kCases[] = {
+        {"horizontal", 1, [](int x, int y) { return glm::ivec2(15 - x, y); }},
+        {"vertical", 2, [](int x, int y) { return glm::ivec2(x, 15 - y); }},
+        {"diagonal", 3, [](int x, int y) { return glm::ivec2(15 - y, 15 - x); }},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        int mirrored = 0, same = 0, differs = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const glm::ivec2 from = c.source(x, y);
+                mirrored += glm::all(glm::lessThan(glm::abs(at(c.cell, x, y) - at(0, from.x, from.y)), glm::vec4(0.01f)));
+                const bool unchanged = glm::all(glm::lessThan(glm::abs(at(c.cell, x, y) - at(0, x, y)), glm::vec4(0.01f)));
+                same += unchanged;
+                differs += !unchanged;
+            }
+        EXPECT_EQ(mirrored, 256);
+        // The cut is not symmetric under this flip: the check above could tell.
+        EXPECT_GT(differs, 16) << same;
+    }
 }

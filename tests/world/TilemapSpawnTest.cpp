@@ -18,8 +18,8 @@ bool Near(vector2D a, vector2D b) { return std::fabs(a.x - b.x) < 1e-4f && std::
 } // namespace
 
 // A "Props" tile spawns its archetype on the tile's collision box: centred on it in world units (map
-// centre at the origin, y up) and sized to it, the collider too. Tiles taller than the map's cells
-// stand on the cell's bottom (their box's y offset is not used); shorter ones scale the offset.
+// centre at the origin, y up) and sized to it, the collider too. As in Tiled, every tile stands on
+// its cell's bottom, whatever its height, and its box's y is measured down from the tile's top.
 TEST_F(SpawnWorld, PropsStandOnTheirTileBoxInWorldUnits) {
     const char* crate = R"({"components": [{"type": "Transform", "ScaleX": 50, "ScaleY": 50},
         {"type": "Collider", "cType": 2, "cRidgidBody": 0, "Width": 50, "Height": 50, "Active": true}]})";
@@ -37,10 +37,10 @@ TEST_F(SpawnWorld, PropsStandOnTheirTileBoxInWorldUnits) {
         vector2D size;
     };
     const Case kCases[] = {
-        {"CrateA", 0, 1, {-144.0f, 136.0f}, {32.0f, 16.0f}}, // top-left cell of a 10 x 10 map of 32
-        {"CrateB", 12, 2, {-80.0f, 104.0f}, {32.0f, 16.0f}}, // column 2, row 1
-        {"CrateC", 5, 3, {16.0f, 136.0f}, {32.0f, 16.0f}},   // a tall tile: its box's y offset is not used
-        {"CrateD", 7, 4, {80.0f, 140.0f}, {32.0f, 8.0f}},    // a half-height tile: the offset counts twice
+        {"CrateA", 0, 1, {-144.0f, 152.0f}, {32.0f, 16.0f}}, // top-left cell of a 10 x 10 map of 32
+        {"CrateB", 12, 2, {-80.0f, 120.0f}, {32.0f, 16.0f}}, // column 2, row 1
+        {"CrateC", 5, 3, {16.0f, 176.0f}, {32.0f, 16.0f}},   // a tall tile: its top 64 above the cell's bottom
+        {"CrateD", 7, 4, {80.0f, 136.0f}, {32.0f, 8.0f}},    // a half-height tile: its top 16 above it
     };
     std::vector<int> cells(100, 0);
     for (const Case& c : kCases)

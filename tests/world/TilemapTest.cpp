@@ -21,6 +21,11 @@ namespace {
 constexpr int A = 1;
 constexpr int B = 13;
 
+// The map text with its first `from` replaced by `to`.
+std::string Resized(std::string text, const std::string& from, const std::string& to) {
+    return text.replace(text.find(from), from.size(), to);
+}
+
 std::vector<long long> Cells(int count, long long fill = 0) { return std::vector<long long>(size_t(count), fill); }
 
 glm::vec2 Translation(const VBO::Instance& instance) { return {instance.transform[3][0], instance.transform[3][1]}; }
@@ -157,8 +162,19 @@ TEST(TilemapRead, BadMapsGiveOneLineAndKeepWhatCanBeRead) {
          "tileset source \"../Tilesets/\" is not a tileset file name", 1},
         {"NotCells", MapText(3, 2, 32, {TilesetRef(1, "A.tsj")}, {R"({"name":"Odd","type":"tilelayer","data":[1,"x",1,{},1,1]})"}),
          "layer \"Odd\": 2 cells are not tile ids, read as empty", 1},
-        {"NegativeSize", "{\"width\":-4,\"height\":2,\"layers\":[" + TileLayer("Bad", {}) + "]}",
-         "\"width\" is not a whole number of at least 0", 1},
+        // Sizes out of range (at most 4096 cells a side, cells of 1 to 4096 units): the map does not load.
+        {"NegativeSize", "{\"width\":-4,\"height\":2,\"tilewidth\":32,\"tileheight\":32,\"layers\":[" + TileLayer("Bad", {}) + "]}",
+         "\"width\" is -4, not a whole number of cells from 1 to 4096; the map is not loaded", 0},
+        {"HugeTile", Resized(MapText(3, 2, 32, {TilesetRef(1, "A.tsj")}, {good}), "\"tilewidth\":32", "\"tilewidth\":2147483647"),
+         "\"tilewidth\" is 2147483647, not a whole number of units from 1 to 4096; the map is not loaded", 0},
+        {"BillionTile", Resized(MapText(3, 2, 32, {TilesetRef(1, "A.tsj")}, {good}), "\"tileheight\":32", "\"tileheight\":1000000000"),
+         "\"tileheight\" is 1000000000, not a whole number of units", 0},
+        {"ZeroTile", Resized(MapText(3, 2, 32, {TilesetRef(1, "A.tsj")}, {good}), "\"tileheight\":32", "\"tileheight\":0"),
+         "\"tileheight\" is 0, not a whole number of units", 0},
+        {"WideMap", Resized(MapText(3, 2, 32, {TilesetRef(1, "A.tsj")}, {good}), "\"width\":3", "\"width\":4097"),
+         "\"width\" is 4097, not a whole number of cells from 1 to 4096", 0},
+        {"NoHeight", Resized(MapText(3, 2, 32, {TilesetRef(1, "A.tsj")}, {good}), "\"height\":2,", ""),
+         "\"height\" is missing", 0},
         {"ForegroundObjects",
          MapText(3, 2, 32, {TilesetRef(1, "nav_mesh.tsj")},
                  {R"({"name":"Foreground","type":"objectgroup","objects":[]})", good}),
@@ -204,12 +220,13 @@ TEST(TilemapRead, MapNameMustBePlain) {
     }
 }
 
-// Empty cells: 0, ids below every tileset, ids with a flip bit, ids of the light tilesets (whose
-// stems "lightmapTiles" and "lightmapTiles." are both left out). Only the plain tile is drawn.
+// Empty cells: 0, ids below every tileset, ids of the light tilesets (whose stems "lightmapTiles"
+// and "lightmapTiles." are both left out). Only the plain tile and the flipped one are drawn, the
+// flipped one mirrored; the layer keeps the flip bits.
 TEST(TilemapRead, EmptyCellsAndLightTilesetsDrawNothing) {
     TilemapWorld world;
     world.dir.Write("Data/Tilesets/lightmapTiles..tsj", TilesetText(2, 1, 32, 32, "Sheet"));
-    const long long flipped = 0x80000000LL | A;
+    const long long flipped = 0x80000000LL | 5; // the first tile of A, mirrored
     world.WriteMap("Cells", MapText(3, 2, 32,
                                     {TilesetRef(5, "A.tsj"), TilesetRef(20, "../Tilesets/lightmapTiles.tsj"),
                                      TilesetRef(30, "lightmapTiles..tsj")},
@@ -218,8 +235,11 @@ TEST(TilemapRead, EmptyCellsAndLightTilesetsDrawNothing) {
     EXPECT_TRUE(world.output.empty()) << world.output;
     ASSERT_EQ(map.Tilesets().size(), 1u);
     EXPECT_EQ(map.Tilesets().count("A"), 1u);
-    ASSERT_EQ(map.Instances().at("A").at(1).size(), 1u);
-    EXPECT_EQ(Translation(map.Instances().at("A").at(1)[0]), glm::vec2(-32.0f, 16.0f));
+    ASSERT_EQ(map.Instances().at("A").at(1).size(), 2u);
+    EXPECT_EQ(Translation(map.Instances().at("A").at(1)[0]), glm::vec2(32.0f, 48.0f));
+    EXPECT_EQ(map.Instances().at("A").at(1)[0].transform[0][0], -32.0f);
+    EXPECT_EQ(Translation(map.Instances().at("A").at(1)[1]), glm::vec2(-32.0f, 16.0f));
+    EXPECT_EQ(map.Instances().at("A").at(1)[1].transform[0][0], 32.0f);
     EXPECT_EQ(map.LayerData().at(1)[2], static_cast<std::int32_t>(flipped));
 }
 

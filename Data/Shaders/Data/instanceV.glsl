@@ -21,10 +21,11 @@ out float vWorldZ;
 
 void main()
 {
-    // Without instance data the matrix attribute reads as all (0, 0, 0, 1): draw the plain quad.
+    // Without instance data the matrix attribute reads as all (0, 0, 0, 1): draw the plain quad. A
+    // tile's first two columns are never both empty in x and y, mirrored or not.
     mat4 instanceModel = aInstanceModel;
     vec2 instanceOffset = aInstanceOffset;
-    if (instanceModel[0][0] == 0.0 && instanceModel[1][1] == 0.0)
+    if (instanceModel[0].xy == vec2(0.0) && instanceModel[1].xy == vec2(0.0))
     {
         instanceModel = mat4(1.0);
         instanceOffset = vec2(0.0);

@@ -1,0 +1,21 @@
+#include <gtest/gtest.h>
+
+#include "core/QWEngine.h"
+#include "support/ShippedLevel.h"
+
+namespace {
+
+// The first level's map builds the light polygons; when the engine ends, the navigation module
+// frees them (nothing else would: the scene manager frees them only at the next scene load).
+TEST(NavigationShutdown, TheEngineEndFreesThePolymapOfTheLastLevel) {
+    qwtest::ShippedLevel run;
+    const std::string loadOutput = run.Load("Level One");
+    ASSERT_NE(run.Field(), nullptr) << loadOutput;
+    ASSERT_NE(run.navigation.GetPolymap(), nullptr);
+    testing::internal::CaptureStdout();
+    QWEngine::Instance().Shutdown();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(run.navigation.GetPolymap(), nullptr);
+}
+
+} // namespace
