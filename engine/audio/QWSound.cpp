@@ -3,6 +3,12 @@
 #include <algorithm>
 #include <utility>
 
+#include "audio/Audio.h"
+#include "core/QWEngine.h"
+#include "core/WindowPort.h"
+#include "graphics/Camera.h"
+#include "graphics/QWCameraController.h"
+
 namespace {
 
 SoundEngine& Engine() { return SoundEngine::Instance(); }
@@ -28,11 +34,32 @@ void QWSound::Init() {
 }
 
 void QWSound::Update() {
+    PlaceListenerAtCamera();
     WakeupFromSuspend();
     RenderAudio(true);
 }
 
 void QWSound::Shutdown() { AudioShutdown(); }
+
+void QWSound::StopAll() {
+    PostEvent("STOP_ALL", UniversalGOID());
+    PostEvent("STOP_ALL", UniversalListener());
+}
+
+void QWSound::PlaceListenerAtCamera() {
+    auto* cameras = QWEngine::Instance().Get<QWCameraController>();
+    Camera* camera = cameras != nullptr ? cameras->GetMainCamera() : nullptr;
+    int width = 0, height = 0;
+    WindowPort::FrameSize(width, height);
+    if (camera == nullptr || width <= 0 || height <= 0)
+        return;
+    camera->UpdateTransform();
+    const glm::vec3 at = camera->GetTranslationVec3();
+    SoundPosition position;
+    position.x = Audio::PixelsToAKPos_X(at.x, static_cast<float>(width));
+    position.z = Audio::PixelsToAKPos_Y(at.y, static_cast<float>(height));
+    SetPosition(UniversalListener(), position);
+}
 
 void QWSound::AudioInit() {
     InitMemoryManager();

@@ -51,7 +51,8 @@ public:
 
     // Brings the sound engine up, loads the two banks, registers the listener and the emitter.
     void Init() override;
-    // Wakes the sound engine from suspension and lets it render.
+    // Places the listener at the main camera, wakes the sound engine from suspension and lets it
+    // render.
     void Update() override;
     // Takes everything down in the reverse order.
     void Shutdown() override;
@@ -66,6 +67,14 @@ public:
 
     // Suspends the sound engine (what the engine does while the window has no size).
     void SuspendAudio() { Suspend(false); }
+
+    // Stops every sound: "STOP_ALL" on the universal emitter and on the listener, which reaches the
+    // sounds of every game object and the state-group music.
+    static void StopAll();
+    // The listener at the main camera's world position, in the units the Audio components place
+    // their objects in, so that a sound's pan is where it shows on the screen. Without a main camera
+    // or a window size the listener stays where it is.
+    static void PlaceListenerAtCamera();
 
     // "PLAY_x" -> "STOP_x": the first five characters are replaced by "STOP_". Names shorter than
     // five characters have no stop form: "".

@@ -45,11 +45,6 @@ namespace {
 
 QWSceneManager* Scenes() { return QWEngine::Instance().Get<QWSceneManager>(); }
 
-void StopAllSound() {
-    QWSound::PostEvent("STOP_ALL", QWSound::UniversalGOID());
-    QWSound::PostEvent("STOP_ALL", QWSound::UniversalListener());
-}
-
 void OnStopMainGame(int) {
     if (!QWEngine::editor) {
         if (GLFWwindow* window = glfwGetCurrentContext())
@@ -72,7 +67,7 @@ void OnStopMainGame(int) {
     }
     if (auto* menus = QWEngine::Instance().Get<QWMenuManager>())
         menus->Init();
-    StopAllSound();
+    QWSound::StopAll();
 }
 
 void OnPlayerWin(int) {
@@ -100,7 +95,7 @@ void OnRoomStart(int) {}
 void OnRoomFinish(int) {}
 
 void OnLevelFinish(int) {
-    StopAllSound();
+    QWSound::StopAll();
     if (QWSceneManager* scenes = Scenes())
         scenes->NextScene();
 }

@@ -99,6 +99,7 @@ void Input::Update() {
         keyStates[key] = KeyNow(key);
     for (int button = 0; button < MouseButtonsUsed; ++button)
         mouseStates[button] = MouseNow(button);
+    InputBackend::Current().NextFrame();
     for (int key = kFirstKey; key < KeyCount; ++key)
         AddHeldTime(keyDownTimes[key], keyStates[key]);
     for (int button = 0; button < MouseButtonsUsed; ++button)

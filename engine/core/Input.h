@@ -8,8 +8,10 @@
 #include "core/QWControlsManager.h"
 
 // Keyboard and mouse. Update records the state of every key and of mouse buttons 0..6 once a frame,
-// before the window events are polled; the queries compare the live state with that record, so a
-// press or release is reported during exactly one frame. Key codes outside 32..347 and mouse buttons
+// before the window events are polled, and lets the backend move on to the frame's state; the queries
+// compare that state with the record, so a press or release is reported during exactly one frame.
+// The window's backend latches its events, so a press shorter than a frame is reported too: pressed
+// in one frame, released in the next. Key codes outside 32..347 and mouse buttons
 // outside 0..6 are not kept: queries about them answer false.
 class Input {
 public:

@@ -8,14 +8,17 @@ struct GamepadState {
 };
 
 // Where keyboard, mouse and gamepad input is read. The default backend talks to the window of the
-// current GLFW context; tests install a scripted one and step it frame by frame.
+// current GLFW context: it latches key and mouse-button presses and releases from the window's input
+// callbacks, so that a press and release that both fall between two frames still show, the press in
+// one frame and the release in the next. Tests install a scripted one and step it frame by frame.
 class InputBackend {
 public:
     using JoystickCallback = void (*)(int joystick, int event);
 
     virtual ~InputBackend() {}
 
-    // Live key state (key codes 32..347) and mouse button state (buttons 0..6).
+    // Live key state (key codes 32..347) and mouse button state (buttons 0..6): for a latching
+    // backend, the state this frame is to see.
     virtual bool KeyDown(int key) const = 0;
     virtual bool MouseButtonDown(int button) const = 0;
     // Cursor in the window's content area, screen coordinates, y downwards.
@@ -29,6 +32,9 @@ public:
     // False when the state cannot be read (no such joystick, no mapping).
     virtual bool ReadGamepad(int joystick, GamepadState& state) const = 0;
     virtual void SetJoystickCallback(JoystickCallback callback) = 0;
+    // A new frame begins (Input::Update has recorded the last frame's state): a latching backend
+    // shows the next change it holds back.
+    virtual void NextFrame() {}
 
     // The backend in use; never null.
     static InputBackend& Current();

@@ -60,7 +60,27 @@ std::string QWOptions::OptionsPath() const {
     return (sys != nullptr ? sys->getDocPath() : std::string()) + "ini/Editor.ini";
 }
 
+bool QWOptions::Settings::operator==(const Settings& other) const {
+    // Floats compare by their bits: a NaN setting is no change from itself.
+    const auto same = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    return compileLibOnStartup == other.compileLibOnStartup && autoSave == other.autoSave &&
+           showGrid == other.showGrid && screenShake == other.screenShake && debugOn == other.debugOn &&
+           same(saveTime, other.saveTime) && same(volumeAmbience, other.volumeAmbience) &&
+           same(volumeSFX, other.volumeSFX) && same(volumeMusic, other.volumeMusic) && style == other.style;
+}
+
+QWOptions::Settings QWOptions::Current() const {
+    return {compileLibOnStartup, autoSave, showGrid, screenShake, debugOn, saveTime, volumeAmbience,
+            volumeSFX, volumeMusic, Style()};
+}
+
 void QWOptions::Init() {
+    ReadFile();
+    mRead = true;
+    mWritten = Current();
+}
+
+void QWOptions::ReadFile() {
     const std::string path = OptionsPath();
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
@@ -95,12 +115,26 @@ void QWOptions::Init() {
     if (reason.empty())
         return;
 
-    // The user's file is kept aside, so the defaults written at shut-down never replace it unseen.
-    const std::string aside = path + ".bad";
-    fs::rename(path, aside, ec);
+    // The user's file is kept aside, so the defaults written later never replace it unseen.
+    const std::string aside = MoveAside(path, ec);
     std::cout << "QWOptions: \"" << path << "\" " << reason << "; "
               << (ec ? "it could not be moved aside (" + ec.message() + ")" : "moved to \"" + aside + "\"")
               << "; the defaults are used" << std::endl;
+}
+
+std::string QWOptions::MoveAside(const std::string& path, std::error_code& ec) {
+    constexpr int kMostAside = 1000;
+    for (int n = 0; n < kMostAside; ++n) {
+        const std::string aside = path + ".bad" + (n == 0 ? std::string() : "." + std::to_string(n));
+        // An earlier file kept aside is never replaced.
+        if (fs::symlink_status(aside, ec).type() != fs::file_type::not_found)
+            continue;
+        ec.clear();
+        fs::rename(path, aside, ec);
+        return ec ? std::string() : aside;
+    }
+    ec = std::make_error_code(std::errc::file_exists);
+    return std::string();
 }
 
 bool QWOptions::ReadText(const std::string& text) {
@@ -142,6 +176,14 @@ void QWOptions::Update() {
     SendVolume("SETTINGS_AMBIENCE", volumeAmbience, mAppliedAmbience);
     SendVolume("SETTINGS_MUSIC", volumeMusic, mAppliedMusic);
     SendVolume("SETTINGS_SFX", volumeSFX, mAppliedSFX);
+    if (!mRead)
+        return;
+    const Settings now = Current();
+    if (now == mWritten)
+        return;
+    // Tried once per change: a failure is reported by the write and not retried every frame.
+    mWritten = now;
+    WriteFile(OptionsPath());
 }
 
 void QWOptions::SendVolume(const char* parameter, float volume, float& applied) {
@@ -152,11 +194,14 @@ void QWOptions::SendVolume(const char* parameter, float volume, float& applied) 
     applied = volume;
 }
 
-bool QWOptions::WriteJson(rapidjson::StringBuffer& buffer) const {
+int QWOptions::Style() const {
     QWSys* sys = System();
     // Without an editor layer the theme read from the file is kept.
-    const int style =
-        sys != nullptr && sys->GetGuiLayer() != nullptr ? static_cast<int>(sys->GetGuiLayer()->mStyle) : mStyle;
+    return sys != nullptr && sys->GetGuiLayer() != nullptr ? static_cast<int>(sys->GetGuiLayer()->mStyle) : mStyle;
+}
+
+bool QWOptions::WriteJson(rapidjson::StringBuffer& buffer) const {
+    const int style = Style();
 
     rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
     bool ok = writer.StartObject();

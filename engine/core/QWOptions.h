@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include <rapidjson/stringbuffer.h>
 
@@ -8,7 +9,10 @@
 #include "core/Module.h"
 
 // The user's editor and game options: read from the per-user "ini/Editor.ini" at start-up,
-// volumes pushed to the sound engine when they change, everything written back at shut-down.
+// volumes pushed to the sound engine when they change, the file written again in the frame after a
+// setting changed (so a crash loses nothing) and once more at shut-down. An options file that cannot
+// be read is kept aside as "Editor.ini.bad", or "Editor.ini.bad.1", ".bad.2", ... when earlier ones
+// are there.
 class QWSys;
 
 class QWOptions : public Module {
@@ -50,10 +54,30 @@ public:
 
 private:
     QWSys* System() const;
+    // Reads the options file, or keeps the defaults with one line saying why.
+    void ReadFile();
     // Writes the options into `buffer`; gives whether every write succeeded and the text is complete.
     bool WriteJson(rapidjson::StringBuffer& buffer) const;
     // Sends the volume to the sound engine when it differs from the value last sent.
     void SendVolume(const char* parameter, float volume, float& applied);
+
+    // The settings the options file holds, to see a change by.
+    struct Settings {
+        bool compileLibOnStartup, autoSave, showGrid, screenShake, debugOn;
+        float saveTime, volumeAmbience, volumeSFX, volumeMusic;
+        int style;
+        bool operator==(const Settings& other) const;
+    };
+    Settings Current() const;
+    // The editor theme as written: the editor layer's while one is attached.
+    int Style() const;
+    // Moves the unreadable options file to the first free ".bad" name; the name, or "" (with the
+    // reason in `ec`) when it could not be moved.
+    static std::string MoveAside(const std::string& path, std::error_code& ec);
+
+    // Set by Init: only options that were read are written back on a change.
+    bool mRead = false;
+    Settings mWritten{};
 
     float mAppliedAmbience = -1.0f;
     float mAppliedSFX = -1.0f;

@@ -510,8 +510,7 @@ void SceneViewPannel::StopPlay() {
     ImGuiLayer* layer = mSys != nullptr ? mSys->GetGuiLayer() : nullptr;
     if (layer != nullptr && layer->mMaximizeOnPlay && !QWSys::CursorShown())
         QWSys::QWShowCursor(true);
-    QWSound::PostEvent("STOP_ALL", QWSound::UniversalGOID());
-    QWSound::PostEvent("STOP_ALL", QWSound::UniversalListener());
+    QWSound::StopAll();
     if (mScenes != nullptr) {
         mScenes->SwitchScene(mSavedPackage, true, -1.0f);
         if (mOwner != nullptr) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "audio/QWSound.h"
 #include "core/ContentName.h"
 #include "core/EventList.h"
 #include "core/Input.h"
@@ -186,6 +187,7 @@ void QWSceneManager::BuildLayers(bool temp) {
     for (Scene* layer : mScenes)
         if (layer != nullptr)
             layer->GetECS()->Init();
+    ++mLoadCount;
     UpdateEditorSelection();
 }
 
@@ -207,6 +209,7 @@ void QWSceneManager::LoadScene(std::string name) {
         if (auto* lights = Registered<QWTileLightManager>())
             lights->Shutdown();
         QWSceneManager::Shutdown();
+        LeavePackage();
         LoadLayers(std::move(name));
         ApplyVignette();
         return;
@@ -218,6 +221,7 @@ void QWSceneManager::LoadScene(std::string name) {
         navigation->GetPolymap() = nullptr;
     }
     QWSceneManager::Shutdown();
+    LeavePackage();
     if (auto* lights = Registered<QWTileLightManager>())
         lights->Shutdown();
     if (auto* cutscenes = Registered<QWCutsceneManager>())
@@ -254,6 +258,12 @@ void QWSceneManager::LoadScene(std::string name) {
         mResetPausedOnSwitch = false;
     }
     ApplyVignette();
+}
+
+void QWSceneManager::LeavePackage() {
+    mPausedLayers.clear();
+    mGamePaused = false;
+    QWSound::StopAll();
 }
 
 void QWSceneManager::ApplyVignette() {

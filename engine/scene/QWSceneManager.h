@@ -54,6 +54,9 @@ public:
     const std::string& SwitchTarget() const { return mTarget; }
     const std::vector<std::string>& ScenePackages() const { return mScenePackages; }
     const std::vector<std::string>& PausedLayers() const { return mPausedLayers; }
+    // Counts the packages built so far (the load screen included): a module that keeps state per
+    // package sees a new one when the count moves.
+    unsigned LoadCount() const { return mLoadCount; }
     // The screen fade: the graphics module's, or the manager's own when no graphics module runs.
     float& Alpha();
     static int& SwitchFrameCounter() { return sSwitchFrameCounter; }
@@ -114,6 +117,9 @@ private:
     void UpdateSceneSwitchDelay();
     // Vignette after a load: dark edges with a main-game layer, none otherwise.
     void ApplyVignette();
+    // The package being left takes its pause and its sounds with it: nothing of it is left to resume,
+    // and its music does not play on into the next package.
+    void LeavePackage();
 
     std::vector<Scene*> mScenes;
     std::vector<std::string> mLayerNames;
@@ -130,6 +136,7 @@ private:
     std::vector<std::string> mPausedLayers;
     bool mGamePaused = false;
     bool mResetPausedOnSwitch = true;
+    unsigned mLoadCount = 0;
     // The fade when no graphics module is registered.
     float mOwnAlpha = 1.0f;
 

@@ -46,10 +46,11 @@ void GoToArrowNeighbour(QWMenuManager::ArrowNums direction) {
         menus->GoToNode(std::string(menus->GetArrowButtonText(direction)) + " Menu");
 }
 
-// Any cut-scene ends without counting as played, the game resumes and no player health is carried.
+// Any cut-scene ends without counting as played and holds nothing paused, the game resumes and no
+// player health is carried.
 void LeaveBossFight() {
     if (auto* cutscenes = QWEngine::Instance().Get<QWCutsceneManager>())
-        cutscenes->mCurrent = "None";
+        cutscenes->Reset(0);
     EventList::ResumeGameEvent().Invoke(1);
     if (auto* checkpoints = QWEngine::Instance().Get<QWCheckpointManager>())
         checkpoints->SetLastHealth(-1.0f);

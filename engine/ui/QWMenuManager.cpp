@@ -37,6 +37,9 @@ void QWMenuManager::Init() {
     mScenes = engine.Get<QWSceneManager>();
     mSys = engine.Get<QWSys>();
     mOptions = engine.Get<QWOptions>();
+    // The package loaded now is taken as it is: the menu state follows the packages loaded later.
+    if (mScenes != nullptr)
+        mSeenLoads = mScenes->LoadCount();
     ReadAllMenus();
     mCurrentMenu = "Settings Menu";
     if (const MenuLayout* settings = GetMenu(mCurrentMenu))
@@ -274,17 +277,42 @@ void QWMenuManager::CloseCurrentMenu() {
     Hide(*node);
 }
 
+void QWMenuManager::FollowLoadedPackage() {
+    mSeenLoads = mScenes->LoadCount();
+    mPauseMenuActive = false;
+    const MenuLayout* own = nullptr;
+    for (const auto& [name, menu] : mMenus) {
+        const Node* root = menu.FirstNode();
+        if (root != nullptr && mScenes->GetSceneIndex(root->mainLayerName) >= 0) {
+            mCurrentMenu = name;
+            own = &menu;
+            break;
+        }
+    }
+    if (own == nullptr) {
+        mCurrentMenu = "Settings Menu";
+        own = GetMenu(mCurrentMenu);
+    }
+    const Node* root = own != nullptr ? own->FirstNode() : nullptr;
+    mCurrentNode = root != nullptr ? root->nodeName : std::string();
+}
+
 void QWMenuManager::Update() {
     if (mSwitchCooldown > 0)
         --mSwitchCooldown;
-    if (mScenes == nullptr || !mScenes->SceneHasMainGame())
+    if (mScenes == nullptr)
+        return;
+    if (mScenes->LoadCount() != mSeenLoads)
+        FollowLoadedPackage();
+    if (!mScenes->SceneHasMainGame())
         return;
 
     const bool editorAttached = mSys != nullptr && mSys->GetGuiLayer() != nullptr;
     const bool pauseInput = Input::KeyPressed(editorAttached ? kF11Key : QWSys::KeyEscape, -1) ||
                             QWControllerInput::ButtonPressed(kPadStart) ||
                             QWControllerInput::ButtonPressed(kPadBack);
-    if (pauseInput) {
+    // A pause held by something else (the boss's defeat screen) is not the pause menu's to toggle.
+    if (pauseInput && (mPauseMenuActive || !mScenes->GamePaused())) {
         if (mPauseMenuActive && mSwitchCooldown == 0) {
             mPauseMenuActive = false;
             CloseCurrentMenu();

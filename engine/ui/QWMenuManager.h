@@ -14,7 +14,10 @@ class QWSys;
 // Owns every menu of "./Data/Menus/" and shows one node of one menu at a time: a node is shown by
 // activating the scene layers it names (main layer and backdrop) and hidden by deactivating them.
 // A switch cooldown counted in frames keeps one input from making several switches. Each frame it
-// also opens and closes the pause menu on the pause key or pad buttons while a game layer is loaded.
+// also opens and closes the pause menu on the pause key or pad buttons while a game layer is loaded,
+// unless something else holds the game paused. The menu state follows the loaded package: after a
+// load the current menu is the package's own (the first menu whose root layer the package has, else
+// "Settings Menu") at its root, and the pause menu counts as closed.
 class QWMenuManager : public Module {
 public:
     enum ArrowNums { Right = 0, Left = 1 };
@@ -76,12 +79,16 @@ private:
     // A move starts when the menu exists and the cooldown has run out: the pad buttons are reset and
     // `root` is the menu's root (null for an empty menu).
     bool BeginMove(const std::string& menu, const Node*& root);
+    // Back to the state a freshly loaded package starts with.
+    void FollowLoadedPackage();
 
     std::map<std::string, MenuLayout, std::less<>> mMenus;
     int mSwitchCooldown = 0;
     std::string mCurrentMenu = "Settings Menu";
     std::string mCurrentNode;
     bool mPauseMenuActive = false;
+    // The scene manager's load count when the menu state last followed the package.
+    unsigned mSeenLoads = 0;
     std::map<std::string, std::map<ArrowNums, std::string>, std::less<>> mArrowNeighbours;
 
     // The modules the menus work with, found once at Init.

@@ -6,7 +6,7 @@
 #include "audio/Audio.h"
 #include "audio/SoundFixture.h"
 #include "core/Time.h"
-#include "core/WindowPort.h"
+#include "audio/SizedWindow.h"
 #include "graphics/Animation.h"
 #include "graphics/Animator.h"
 #include "graphics/Sprite.h"
@@ -14,18 +14,6 @@
 #include "scene/QWComponentFactory.h"
 
 namespace {
-
-class SizedWindow : public WindowPort {
-public:
-    int width = 1920, height = 1080;
-    bool HasWindow() const override { return true; }
-    void GetSize(int& w, int& h) const override {
-        w = width;
-        h = height;
-    }
-    void SetTitle(const char*) override {}
-    void PollEvents() override {}
-};
 
 double gNow = 0.0;
 double Now() { return gNow; }

@@ -1,21 +1,19 @@
 // The sound engine over the real OpenAL Soft output, rendered into a file by OpenAL Soft's wave
 // writer instead of a sound card: what the game would play is read back and measured.
-#include <chrono>
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <thread>
+#include <memory>
 
 #include <gtest/gtest.h>
 
 #include "audio/QWSound.h"
-#include "audio/SoundFileHook.h"
+#include "WaveRender.h"
 #include "support/TempDir.h"
 
 namespace {
 
-std::filesystem::path gWaveFile;
+using namespace wavetest;
 
 // OpenAL Soft reads its configuration once, at its first call in the process: the wave writer is
 // chosen before any test runs.
@@ -23,8 +21,8 @@ class WaveOutputEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
         mDir = std::make_unique<qwtest::TempDir>();
-        gWaveFile = mDir->Path() / "rendered.wav";
-        const auto config = mDir->Write("alsoft.conf", "[general]\ndrivers=wave\n[wave]\nfile=" + gWaveFile.string() + "\n");
+        WaveFile() = mDir->Path() / "rendered.wav";
+        const auto config = mDir->Write("alsoft.conf", "[general]\ndrivers=wave\n[wave]\nfile=" + WaveFile().string() + "\n");
         setenv("ALSOFT_CONF", config.c_str(), 1);
         setenv("ALSOFT_DRIVERS", "wave", 1);
     }
@@ -36,30 +34,6 @@ private:
 
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new WaveOutputEnvironment);
 
-void Wait(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-struct Rendered {
-    int rate = 0;
-    int channels = 0;
-    std::vector<float> samples;
-
-    size_t Frames() const { return channels > 0 ? samples.size() / static_cast<size_t>(channels) : 0; }
-    // Peak of all channels over frames [from, to).
-    float Peak(size_t from, size_t to) const {
-        float peak = 0.0f;
-        for (size_t f = from; f < std::min(to, Frames()); ++f)
-            for (int c = 0; c < channels; ++c)
-                peak = std::max(peak, std::abs(samples[f * channels + c]));
-        return peak;
-    }
-    float Rms(int channel) const {
-        double sum = 0.0;
-        for (size_t f = 0; f < Frames(); ++f)
-            sum += samples[f * channels + channel] * samples[f * channels + channel];
-        return Frames() ? static_cast<float>(std::sqrt(sum / Frames())) : 0.0f;
-    }
-};
-
 class SoundRenderTest : public ::testing::Test {
 protected:
     void SetUp() override { QWSound::ResetForTests(); }
@@ -68,8 +42,7 @@ protected:
     // Starts the sound module on the shipped banks, runs `play` (in real time: the wave writer keeps
     // pace with the clock), shuts down and reads back what was written.
     Rendered Render(const std::function<void(QWSound&)>& play) {
-        std::error_code ec;
-        std::filesystem::remove(gWaveFile, ec);
+        ForgetWave();
         QWSound sound;
         {
             qwtest::ScopedCwd root(qwtest::SourceDir());
@@ -78,18 +51,9 @@ protected:
         EXPECT_TRUE(QWSound::PlayingSounds().empty());
         play(sound);
         sound.Shutdown();
-        Rendered out;
-        SoundFileHook::Decoded decoded;
-        std::string error;
-        EXPECT_TRUE(SoundFileHook::Decode(gWaveFile.string(), decoded, error)) << error;
-        out.rate = decoded.sampleRate;
-        out.channels = decoded.channels;
-        out.samples = std::move(decoded.samples);
-        return out;
+        return ReadWave();
     }
 };
-
-constexpr float kSilence = 1e-4f;
 
 TEST_F(SoundRenderTest, APlayEventSoundsAndItsStopEventSilencesIt) {
     const Rendered out = Render([](QWSound& sound) {

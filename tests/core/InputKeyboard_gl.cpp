@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/Input.h"
 #include "core/InputBackend.h"
@@ -94,6 +95,50 @@ TEST_F(KeyboardWindowTest, ARealKeyEventIsPressedForExactlyOneFrame) {
                                      [] { return glfwGetKey(glfwGetCurrentContext(), GLFW_KEY_A) == GLFW_RELEASE; });
     EXPECT_EQ(released, 1);
     EXPECT_FALSE(Input::KeyDown(GLFW_KEY_A));
+}
+
+// A key tap or a mouse click whose press and release both arrive between two frames (a quick tap at a
+// low frame rate): the press shows in one frame and the release in a later one, each exactly once.
+TEST_F(KeyboardWindowTest, APressAndReleaseWithinOneFrameAreEachSeenOnce) {
+    struct Case {
+        const char* what;
+        const char* xdotool;
+        std::function<bool()> pressed, released, down;
+    };
+    const std::vector<Case> cases = {
+        {"key", "key --window %w a", [] { return Input::KeyPressed(GLFW_KEY_A); },
+         [] { return Input::KeyReleased(GLFW_KEY_A); }, [] { return glfwGetKey(glfwGetCurrentContext(), GLFW_KEY_A) == GLFW_PRESS; }},
+        {"mouse", "click --window %w 1", [] { return Input::MouseTriggered(GLFW_MOUSE_BUTTON_LEFT); },
+         [] { return Input::MouseReleased(GLFW_MOUSE_BUTTON_LEFT); },
+         [] { return glfwGetMouseButton(glfwGetCurrentContext(), GLFW_MOUSE_BUTTON_LEFT) == GLFW_PRESS; }},
+    };
+    const std::string window = std::to_string(glfwGetX11Window(mWindow));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int i = 0; i < 5; ++i)
+            Frame();
+        std::string args = c.xdotool;
+        args.replace(args.find("%w"), 2, window);
+        // No frame runs while both events are sent: they wait for the same poll.
+        ASSERT_TRUE(Xdotool(args));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        int pressedAt = -1, releasedAt = -1, pressed = 0, released = 0;
+        for (int frame = 0; frame < 30; ++frame) {
+            Frame();
+            if (c.pressed()) {
+                ++pressed;
+                pressedAt = frame;
+            }
+            if (c.released()) {
+                ++released;
+                releasedAt = frame;
+            }
+        }
+        EXPECT_FALSE(c.down()); // the window itself saw the release long ago
+        EXPECT_EQ(pressed, 1);
+        EXPECT_EQ(released, 1);
+        EXPECT_LT(pressedAt, releasedAt);
+    }
 }
 
 } // namespace

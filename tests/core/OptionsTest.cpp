@@ -11,6 +11,8 @@
 #include "core/QWOptions.h"
 #include "core/QWSys.h"
 #include "editor/ImGuiLayer.h"
+#include "ui/Button.h"
+#include "ui/ButtonFunction.h"
 
 #include <imgui.h>
 
@@ -301,3 +303,58 @@ TEST_F(OptionsTest, VolumesAreSentOnTheFirstFrameThenOnlyWhenChanged) {
     options.Update();
     EXPECT_FALSE(QWSound::GetRTPCValue("SETTINGS_AMBIENCE").has_value());
 }
+
+namespace {
+
+// A setting changed through the settings pages is in the options file by the end of the next frame,
+// so a crash later in the run loses nothing; frames without a change write nothing.
+TEST_F(OptionsTest, ASettingChangedInAMenuIsWrittenInTheNextFrame) {
+    ButtonFunction::Init();
+    struct Case {
+        const char* function;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"MusicVolumeDown", "\"volumeMusic\": 90.0"},
+        {"SFXVolumeDown", "\"volumeSFX\": 90.0"},
+        {"ShakeOff", "\"screenShake\": false"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.function);
+        fs::remove(IniPath());
+        ResetOptions();
+        options.Init();
+        options.Update();
+        EXPECT_FALSE(fs::exists(IniPath())); // nothing changed yet
+        Button button(0);
+        ButtonFunction::GetFunc(c.function)(nullptr, button);
+        options.Update();
+        const std::string text = home.Dir().Read(".local/share/Larkmoor/Mossgrave/ini/Editor.ini");
+        EXPECT_NE(text.find(c.written), std::string::npos) << text;
+        fs::remove(IniPath());
+        options.Update();
+        EXPECT_FALSE(fs::exists(IniPath()));
+    }
+}
+
+// Every unreadable options file is kept: a later one goes to the next free numbered name.
+TEST_F(OptionsTest, EveryUnreadableFileIsKeptAside) {
+    const std::string folder = ".local/share/Larkmoor/Mossgrave/ini/";
+    const char* const texts[] = {"not json, first", "not json, second", "not json, third"};
+    const char* const kept[] = {"Editor.ini.bad", "Editor.ini.bad.1", "Editor.ini.bad.2"};
+    for (size_t i = 0; i < std::size(texts); ++i) {
+        ResetOptions();
+        WriteIni(texts[i]);
+        testing::internal::CaptureStdout();
+        options.Init();
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find("moved to \"" + IniPath().substr(0, IniPath().size() - 10) + kept[i] + "\""),
+                  std::string::npos)
+            << out;
+        options.Shutdown();
+    }
+    for (size_t i = 0; i < std::size(texts); ++i)
+        EXPECT_EQ(home.Dir().Read(folder + kept[i]), texts[i]) << kept[i];
+}
+
+} // namespace

@@ -33,6 +33,7 @@ struct GameFlow : ::testing::Test {
         scenes.Init();
         scenes.SwitchScene("Boss", false, -1.0f);
         scenes.LoadScene("");
+        QWSound::ResetForTests(); // the switch stopped the sound of the package it left
         EventList::Init();
     }
     void TearDown() override {
@@ -117,6 +118,7 @@ TEST_F(GameFlow, LevelFinishStopsTheSoundAndWrapsToTheFirstPackage) {
 TEST_F(GameFlow, StartWithoutAMainMenuLayerStillGoesOn) {
     scenes.SwitchScene("Level", false, -1.0f);
     scenes.LoadScene("");
+    QWSound::ResetForTests();
     EventList::StartMainGameEvent().Invoke(1);
     EXPECT_TRUE(QWSound::PostedEvents().empty());
     EXPECT_EQ(scenes.SwitchTarget(), "Boss");

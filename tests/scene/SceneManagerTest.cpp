@@ -205,28 +205,24 @@ TEST_F(LayerRules, InstanceIsTheRegisteredManagerAndShutdownEmptiesTheList) {
     EXPECT_EQ(manager.GetScene("Main Game"), nullptr);
 }
 
-TEST_F(LayerRules, CompletedSwitchKeepsPausedNamesAndResetsThePauseOnce) {
+// A pause belongs to the package it was made in: every completed switch forgets the paused names
+// and the paused state, so nothing of the old package is switched on by a later resume.
+TEST_F(LayerRules, CompletedSwitchForgetsThePause) {
     world.dir.Write("Data/Scenes/ScenePkg/Next.scene",
                     R"({"list": [{"path": "Field", "active": 0, "main game": 1}, {"path": "Other", "active": 0}]})");
     Add("Field", true, true);
-    manager.PauseLayers(1);
-    manager.SwitchScene("Next", false, 0.5f);
-    manager.LoadScene("");
-    EXPECT_EQ(manager.GetCurrent(), "Next");
-    EXPECT_TRUE(manager.SwitchTarget().empty());
-    EXPECT_FALSE(manager.GamePaused()); // the one-shot reset was armed at construction
-    manager.ResumePausedLayers(1);
-    EXPECT_EQ(Active(), "10");
-
-    // Not armed again: a later switch keeps the pause.
-    manager.PauseLayers(1);
-    manager.SwitchScene("Next", false, -1.0f);
-    manager.LoadScene("");
-    EXPECT_TRUE(manager.GamePaused());
-    manager.ResetGamePausedOnSceneSwitch();
-    manager.SwitchScene("Next", false, -1.0f);
-    manager.LoadScene("");
-    EXPECT_FALSE(manager.GamePaused());
+    for (int i = 0; i < 2; ++i) {
+        manager.PauseLayers(1);
+        manager.SwitchScene("Next", false, i == 0 ? 0.5f : -1.0f);
+        manager.LoadScene("");
+        EXPECT_EQ(manager.GetCurrent(), "Next");
+        EXPECT_TRUE(manager.SwitchTarget().empty());
+        EXPECT_FALSE(manager.GamePaused());
+        EXPECT_TRUE(manager.PausedLayers().empty());
+        manager.ResumePausedLayers(1);
+        EXPECT_EQ(Active(), "00");
+        manager.activateScene("Field");
+    }
 }
 
 TEST_F(LayerRules, VignetteAfterALoadFollowsTheMainGameLayer) {

@@ -95,6 +95,7 @@ const std::vector<Effect>& Effects() {
         {"player_hurt", [] { return Sweep(0.25, 500, 180, Wave::Saw, 0.1); }},
         {"player_death", [] { return Sweep(0.9, 400, 60, Wave::Saw, 0.4); }},
         {"player_powerless_switch", [] { return Sweep(0.3, 600, 250, Wave::Triangle, 0.12); }},
+        {"player_attack", [] { return Burst(0.18, 0.2, 0.7, 0.06, 24); }},
         {"transform_fire", [] { Samples s = Burst(0.5, 0.2, 0.7, 0.2, 21); AddTone(s, 0, 0.5, 200, 600, Wave::Saw, 0.3f, 0.01, 0.2); return s; }},
         {"transform_lightning", [] { Samples s = Burst(0.4, 0.9, 0.6, 0.12, 22); AddTone(s, 0, 0.4, 1500, 900, Wave::Square, 0.25f, 0.001, 0.1); return s; }},
         {"transform_earth", [] { Samples s = Burst(0.5, 0.08, 0.04, 0.25, 23); AddTone(s, 0, 0.5, 90, 60, Wave::Sine, 0.5f, 0.01, 0.25); return s; }},

@@ -1,0 +1,151 @@
+// The shipped game's sound as it reaches the speakers: the real sound engine over OpenAL Soft's wave
+// writer (chosen for this test program by SoundRenderTest.cpp), driven by the real level, menus and
+// package switches.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "WaveRender.h"
+#include "audio/Audio.h"
+#include "audio/QWSound.h"
+#include "audio/SizedWindow.h"
+#include "behaviour_tree/QWBranchFactory.h"
+#include "core/QWControlsManager.h"
+#include "game/player/BehaviourPlayer.h"
+#include "graphics/Animator.h"
+#include "graphics/QWCameraController.h"
+#include "ui/Button.h"
+#include "ui/ButtonFunction.h"
+#include "ui/PausedLevel.h"
+
+namespace {
+
+using namespace wavetest;
+using menutest::PausedLevel;
+
+// A shipped package with the sound module started on the shipped banks (its output written to the
+// wave file) and the camera module, in a window of 1920 by 1080.
+struct AudibleGame {
+    explicit AudibleGame(const std::string& package)
+        : game(package, [this] {
+              WindowPort::Install(&window);
+              ForgetWave();
+              sound.Init();
+              QWEngine::Instance().Add(&sound, QWSound::Name());
+              QWEngine::Instance().Add(&cameras, QWCameraController::Name());
+              cameras.Init();
+              branches.Init();
+              controls.Init();
+              QWEngine::Instance().Add(&branches, QWBranchFactory::Name());
+              QWEngine::Instance().Add(&controls, QWControlsManager::Name());
+          }) {}
+    ~AudibleGame() { WindowPort::Install(nullptr); }
+
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            game.Step();
+            sound.Update();
+        }
+    }
+    // Lets the mixer run for that long in real time.
+    void Listen(int ms) {
+        for (int waited = 0; waited < ms; waited += 20) {
+            sound.Update();
+            Wait(20);
+        }
+    }
+    // Stops the sound module and reads back what it played.
+    Rendered Recording() {
+        sound.Shutdown();
+        return ReadWave();
+    }
+
+    SizedWindow window;
+    // Outlive the level, whose components withdraw from them.
+    QWSound sound;
+    QWCameraController cameras;
+    QWBranchFactory branches;
+    QWControlsManager controls;
+    PausedLevel game;
+};
+
+// The listener sits at the camera: the player's own sound, in the middle of the screen, comes out of
+// both speakers alike although the player stands far left of the world's origin.
+TEST(ShippedSoundFlow, ASoundInTheMiddleOfTheScreenIsCentred) {
+    AudibleGame audible("Level One");
+    Scene* field = audible.game.level.Field();
+    ASSERT_NE(field, nullptr);
+    const unsigned player = field->GetECS()->EManager().GetIDByName("Player");
+    ASSERT_NE(player, 0u);
+    audible.Frames(120); // the camera catches up with the player
+    const float playerX = field->GetECS()->GetComponent<Transform>(player).Translation().x;
+    ASSERT_LT(playerX, -300.0f);
+
+    QWSound::StopAll();
+    QWSound::PostEvent("PLAY_EARTH_CHARGING", field->GetECS()->GetComponent<Audio>(player).GO_ID());
+    audible.Listen(500);
+    const Rendered out = audible.Recording();
+    ASSERT_EQ(out.channels, 2);
+    const size_t from = out.TailStart(0.3);
+    const float left = out.Rms(0, from, out.Frames());
+    const float right = out.Rms(1, from, out.Frames());
+    std::printf("player at x = %.1f: left RMS %.5f, right RMS %.5f, left/right %.3f\n", playerX, left, right,
+                right > 0.0f ? left / right : 0.0f);
+    ASSERT_GT(left + right, 0.01f);
+    EXPECT_NEAR(left / right, 1.0f, 0.1f);
+}
+
+// Paused in Level One, then MAIN MENU, then CREDITS: neither the level's music nor the menu's plays on
+// into the credits, which have no sound of their own.
+TEST(ShippedSoundFlow, TheCreditsAreSilentAfterLeavingALevelThroughThePauseMenu) {
+    AudibleGame audible("Level One");
+    ASSERT_NE(audible.game.pause, nullptr);
+    audible.Frames(60);
+    ASSERT_FALSE(QWSound::PlayingSounds().empty()); // the level's music
+
+    audible.game.PauseGame();
+    audible.game.Settle();
+    audible.game.Click("MainMenuButton");
+    audible.game.Arrive();
+    ASSERT_EQ(audible.game.level.scenes.GetCurrent(), "Main Menu");
+    audible.Frames(30);
+    Button button(0);
+    ButtonFunction::GetFunc("GoToCredits")(nullptr, button);
+    audible.game.Arrive();
+    ASSERT_EQ(audible.game.level.scenes.GetCurrent(), "Credits");
+    audible.Frames(30);
+    EXPECT_TRUE(QWSound::PlayingSounds().empty());
+    audible.Listen(600);
+
+    const Rendered out = audible.Recording();
+    ASSERT_EQ(out.channels, 2);
+    EXPECT_GT(out.Peak(0, out.Frames()), 0.01f); // the level and the menu were heard
+    const float tail = out.Peak(out.TailStart(0.5), out.Frames());
+    std::printf("credits, last 0.5 s: peak %.6f\n", tail);
+    EXPECT_LT(tail, kSilence);
+}
+
+// Powerless, the held left button swings: the swing is heard from the player's own sound object at
+// each turn of the swing, besides the volley the wisp fires from its own.
+TEST(ShippedSoundFlow, ThePowerlessSwingIsHeard) {
+    AudibleGame audible("Level One");
+    Scene* field = audible.game.level.Field();
+    ASSERT_NE(field, nullptr);
+    ECS& ecs = *field->GetECS();
+    const unsigned player = ecs.EManager().GetIDByName("Player");
+    ASSERT_NE(player, 0u);
+    audible.Frames(90);
+    ASSERT_EQ(ecs.GetComponent<BehaviourPlayer>(player).mElement, BehaviourUnit::Powerless);
+    const uint64_t voice = ecs.GetComponent<Audio>(player).GO_ID();
+    ASSERT_GT(voice, QWSound::UniversalGOID());
+    const size_t before = QWSound::CountPosted("PLAY_PLAYER_ATTACK", voice);
+    audible.game.backend.buttons.insert(0); // the left mouse button
+    audible.Frames(40);
+    EXPECT_EQ(ecs.GetComponent<Animator>(player).CurrentAnim(), "Attack");
+    audible.game.backend.buttons.erase(0);
+    audible.Frames(10);
+    // 40 frames of a two-frame cycle of 0.12 s a frame: the swing turns at least twice.
+    EXPECT_GE(QWSound::CountPosted("PLAY_PLAYER_ATTACK", voice) - before, 2u);
+}
+
+} // namespace
