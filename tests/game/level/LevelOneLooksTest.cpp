@@ -7,7 +7,9 @@
 #include "game/QWCutsceneManager.h"
 #include "game/enemy/BehaviourEnemy.h"
 #include "game/pools/HealthPool.h"
+#include "graphics/CameraHandler.h"
 #include "graphics/Sprite.h"
+#include "ui/TextManager.h"
 #include "support/ShippedLevel.h"
 #include "world/Physics.h"
 
@@ -100,6 +102,20 @@ TEST_F(LevelOneLooks, TheHeroLooksAsAtTheStartAfterDyingAndRestarting) {
     ASSERT_GT(restarting, 0) << "no restart";
     EXPECT_FALSE(Silhouette(start));
     EXPECT_EQ(sprite.GetTint(), start);
+}
+
+// The wisp's hints stand readable over the level: at the level camera's zoom (one world unit a pixel of
+// a 1920 x 1080 screen at zoom 1) a capital letter, 7 of the font's pixels drawn 3 sheet pixels each
+// in a 32-pixel cell, is at least 18 pixels tall.
+TEST_F(LevelOneLooks, TheWispsHintsAreReadable) {
+    const unsigned wisp = Named(*field, "Wisp");
+    ASSERT_NE(wisp, 0u);
+    const TextManager& hint = ecs->GetComponent<TextManager>(wisp);
+    const float zoom = ecs->GetComponent<CameraHandler>(player).Zoom().y;
+    ASSERT_GT(zoom, 0.0f);
+    const float capital = hint.Scale().y * (7.0f * 3.0f / 32.0f) / zoom;
+    EXPECT_GE(capital, 18.0f);
+    EXPECT_LE(capital, 40.0f);
 }
 
 } // namespace
