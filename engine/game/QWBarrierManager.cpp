@@ -1,6 +1,7 @@
 #include "game/QWBarrierManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 
 #include "audio/QWSound.h"
@@ -54,8 +55,22 @@ void QWBarrierManager::Update() {
     if (mActiveGroup == -1)
         return;
     auto found = mBarrierGroups.find(mActiveGroup);
-    if (found != mBarrierGroups.end() && found->second.enemies.empty())
+    if (found == mBarrierGroups.end())
+        return;
+    ForgetEnemiesOutside(found->second);
+    if (found->second.enemies.empty())
         DeactivateBarrierGroup(mActiveGroup);
+}
+
+void QWBarrierManager::ForgetEnemiesOutside(BarrierGroup& group) {
+    ECS* ecs = MainGame();
+    if (ecs == nullptr || group.enemies.empty())
+        return;
+    auto* enemies = ecs->FindComponentManager<BehaviourEnemy>();
+    std::erase_if(group.enemies, [&](unsigned id) {
+        BehaviourEnemy* enemy = enemies != nullptr ? enemies->Find(id) : nullptr;
+        return enemy == nullptr || !EnemyInBarrierGroup(*enemy, mActiveGroup);
+    });
 }
 
 void QWBarrierManager::Shutdown() {
@@ -137,8 +152,9 @@ bool QWBarrierManager::EnemyInBarrierGroup(BehaviourEnemy& enemy, int id) {
     auto* transform = enemy.FindComponent<Transform>();
     if (transform == nullptr)
         return false;
+    // A body turned to face left has a negative x scale; its box is as wide either way.
     const float px = transform->Translation().x, py = transform->Translation().y;
-    const float sx = transform->Scale().x, sy = transform->Scale().y;
+    const float sx = std::abs(transform->Scale().x), sy = std::abs(transform->Scale().y);
     for (const EnemySection& section : found->second.enemySections) {
         const float w = section.size.x, h = section.size.y;
         if (px + sx / 2 >= section.centre.x - w / 2 && px - sx / 2 <= section.centre.x + w / 2 &&

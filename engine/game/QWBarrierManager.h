@@ -13,8 +13,8 @@ class ECS;
 
 // The arenas of a level. A barrier group is a set of trap barriers and enemy sections (rectangles of
 // the map). When the player crosses one of its traps every barrier of the group closes, the enemies
-// standing in its sections are collected and the music turns to battle; once the last of them has
-// died the barriers open again and the music turns back. A restart re-opens the active arena and
+// standing in its sections are collected and the music turns to battle; once none of them is left
+// inside (each has died or left the sections) the barriers open again and the music turns back. A restart re-opens the active arena and
 // re-arms its traps. The music follows through "TO_BATTLE_BGM" and "TO_EXPLORE_BGM" on the universal
 // emitter.
 class QWBarrierManager : public Module {
@@ -35,7 +35,8 @@ public:
     // Subscribes "ActivateBarrierGroup" to the barrier-triggered event and "ResetActiveBarrierGroup"
     // to the restart event (once each, however often it runs).
     void Init() override;
-    // Ends the active arena once its last enemy has died.
+    // Ends the active arena once none of its enemies is left inside: each has died, or has left the
+    // group's sections (fallen into a pit, carried past a gate), where the player could not reach it.
     void Update() override;
     void Shutdown() override;
 
@@ -62,6 +63,8 @@ public:
 
 private:
     bool EnemyInBarrierGroup(BehaviourEnemy& enemy, int id);
+    // Drops from the arena's list every enemy that no longer exists or stands outside its sections.
+    void ForgetEnemiesOutside(BarrierGroup& group);
 
     std::map<int, BarrierGroup> mBarrierGroups;
     int mActiveGroup = -1;

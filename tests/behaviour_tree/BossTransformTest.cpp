@@ -81,7 +81,7 @@ TEST(BossIsTransforming, FromFireToPowerlessPlaysFireOffThenTransformReverse) {
     EXPECT_EQ(f.Tick(), kRunning);
     EXPECT_EQ(f.BossPlaying(), "Fire_OFF");
     EXPECT_FLOAT_EQ(f.BossBody().Velocity().x, 0.0f);
-    EXPECT_EQ(f.OnBoss<Sprite>().GetTint(), glm::vec4(1.0f));
+    EXPECT_EQ(f.OnBoss<Sprite>().GetTint(), glm::vec4(1.0f, 1.0f, 1.0f, 0.0f)) << "its own colours, not a white silhouette";
     EXPECT_FLOAT_EQ(f.BossAnim().FindCycle("Powerless", "Fire_OFF")->duration, 0.2f);
     const std::vector<std::string> seen = f.RunChange();
     EXPECT_EQ(seen, (std::vector<std::string>{"Fire_OFF on Powerless", "Transform_Reverse on Powerless"}));

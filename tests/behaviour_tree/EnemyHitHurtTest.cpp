@@ -12,23 +12,24 @@ using enemytree::EnemyTreeFixture;
 namespace {
 
 constexpr glm::vec4 kRed{0.7f, 0.0f, 0.0f, 1.0f};
-constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+// The sprite's own colours: a tint of alpha 0.
+constexpr glm::vec4 kPlain{1.0f, 1.0f, 1.0f, 0.0f};
 
-// The tints of consecutive frames, each colour once per stretch: 'r' red, 'w' white, '?' other.
+// The tints of consecutive frames, each colour once per stretch: 'r' red, 'p' plain, '?' other.
 struct Flashes {
     std::string colours;
     int frames = 0;
 
     void Add(const glm::vec4& tint) {
-        const char c = tint == kRed ? 'r' : tint == kWhite ? 'w' : '?';
+        const char c = tint == kRed ? 'r' : tint == kPlain ? 'p' : '?';
         if (colours.empty() || colours.back() != c)
             colours += c;
         ++frames;
     }
 };
 
-// A hit flashes the enemy red and white for "HitTimer" 0.5 s (five tenths: red first), with
-// "PLAY_ENE_IS_HIT" once on the enemy's Audio; then the hit is over and the enemy white. The node
+// A hit flashes the enemy red and plain for "HitTimer" 0.5 s (five tenths: red first), with
+// "PLAY_ENE_IS_HIT" once on the enemy's Audio; then the hit is over and the enemy in its own colours. The node
 // succeeds on every tick. A second hit flashes again.
 TEST(EnemyIsHit, AHitFlashesHalfASecondWithOneSound) {
     EnemyTreeFixture f(enemytree::LeafTree("EnemyIsHit", R"({"HitTimer": 0.5})"));
@@ -45,16 +46,16 @@ TEST(EnemyIsHit, AHitFlashesHalfASecondWithOneSound) {
             flashes.Add(f.Tint(f.enemy()));
             ASSERT_EQ(f.Root().mStatus, BranchStatus::Success);
         }
-        EXPECT_EQ(flashes.colours, "rwrwrw");
+        EXPECT_EQ(flashes.colours, "rprprp");
         EXPECT_NEAR(frames, 31, 1);
         EXPECT_EQ(f.PostedOn("PLAY_ENE_IS_HIT", f.enemy()), static_cast<size_t>(hit + 1));
         f.Frames(10);
-        EXPECT_EQ(f.Tint(f.enemy()), kWhite);
+        EXPECT_EQ(f.Tint(f.enemy()), kPlain);
         EXPECT_EQ(f.Root().mStatus, BranchStatus::Success);
     }
 }
 
-// A hurt enemy does not flash for a hit: the hit is dropped at once, white and silent.
+// A hurt enemy does not flash for a hit: the hit is dropped at once, plain and silent.
 TEST(EnemyIsHit, AHurtEnemyDropsTheHit) {
     EnemyTreeFixture f(enemytree::LeafTree("EnemyIsHit", R"({"HitTimer": 0.5})"));
     f.Load();
@@ -62,14 +63,14 @@ TEST(EnemyIsHit, AHurtEnemyDropsTheHit) {
     f.Enemy().SetIsHurtFlag(true);
     f.Frame();
     EXPECT_FALSE(f.Enemy().mHit);
-    EXPECT_EQ(f.Tint(f.enemy()), kWhite);
+    EXPECT_EQ(f.Tint(f.enemy()), kPlain);
     EXPECT_EQ(f.Root().mStatus, BranchStatus::Success);
     EXPECT_EQ(f.PostedOn("PLAY_ENE_IS_HIT", f.enemy()), 0u);
 }
 
-// A hurt unit staggers for "StaggerTimer" 0.5 s: "Hurt" plays, red and white alternate, "SFX_HIT"
+// A hurt unit staggers for "StaggerTimer" 0.5 s: "Hurt" plays, red and plain alternate, "SFX_HIT"
 // sounds on its Audio and by name once each, the stagger pool (when there is one) drains from full to
-// empty, and the node reports Running. Then the node fails once: the unit is no longer hurt, white,
+// empty, and the node reports Running. Then the node fails once: the unit is no longer hurt, plain,
 // standing, facing the player, "Idle". After that it succeeds.
 TEST(EntityIsHurt, StaggersForItsTimeThenFailsOnce) {
     for (bool stagger : {true, false}) {
@@ -102,7 +103,7 @@ TEST(EntityIsHurt, StaggersForItsTimeThenFailsOnce) {
         }
         EXPECT_NEAR(running, 30, 1);
         EXPECT_EQ(cycles, std::vector<std::string>{"Hurt"});
-        EXPECT_EQ(flashes.colours, "rwrwr");
+        EXPECT_EQ(flashes.colours, "rprpr");
         EXPECT_EQ(f.PostedOn("PLAY_ENEMY_HIT", f.enemy()), 1u);
         EXPECT_EQ(f.PostedByName("PLAY_ENEMY_HIT"), 1u);
         if (stagger)
@@ -110,7 +111,7 @@ TEST(EntityIsHurt, StaggersForItsTimeThenFailsOnce) {
 
         ASSERT_EQ(f.Root().mStatus, BranchStatus::Failure);
         EXPECT_FALSE(enemy.UnitIsHurt());
-        EXPECT_EQ(f.Tint(f.enemy()), kWhite);
+        EXPECT_EQ(f.Tint(f.enemy()), kPlain);
         EXPECT_EQ(f.Playing(f.enemy()), "Idle");
         EXPECT_FLOAT_EQ(f.Get<Physics>(f.enemy()).Velocity().x, 0.0f);
         EXPECT_TRUE(enemy.mPlayerIsRight);

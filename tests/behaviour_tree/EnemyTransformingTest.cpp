@@ -53,7 +53,7 @@ TEST(EnemyIsTransforming, AChangeFillsAnEmptyShieldToTheHealthInTwoSeconds) {
         EXPECT_FLOAT_EQ(f.Get<ShieldPool>(id).PoolCurr(), health);
         EXPECT_LT(f.Get<StaggerPool>(id).PoolCurr(), 2.0f);
         EXPECT_EQ(f.Root().mStatus, BranchStatus::Success);
-        EXPECT_EQ(f.Tint(id), glm::vec4(1.0f, 1.0f, 1.0f, 1.0f));
+        EXPECT_EQ(f.Tint(id), glm::vec4(1.0f, 1.0f, 1.0f, 0.0f)) << "its own colours, not a white silhouette";
         EXPECT_FLOAT_EQ(f.Get<Physics>(id).Velocity().x, 0.0f);
         EXPECT_EQ(f.PostedByName("PLAY_TRANSFORM_FIRE"), 0u);
 

@@ -99,15 +99,38 @@ void DrawText(Image& img, int left, int top, int clipWidth, int clipHeight, cons
     }
 }
 
-// Printable ASCII from 32 to 127, row by row, 16 columns by 6 rows of 16 x 16 cells, white glyphs.
+// Printable ASCII from 32 to 127, row by row, 16 columns by 6 rows of 32 x 32 cells, white glyphs.
+// Each pixel of the easy-font glyph becomes a block of 2 x 3 sheet pixels, so no stroke is merged
+// with or dropped from its neighbour (a fractional scale turned the diagonal of "N" into the middle of
+// an "M"). Text is laid out at half a cell per character, so each glyph keeps to the middle half of its
+// cell: glyphs of up to 8 by 10 font pixels, 16 by 30 here, from 2 pixels below the cell's top.
+constexpr int kFontCell = 32;
+constexpr int kFontLeft = 8, kFontTop = 2;
+constexpr int kFontBlockX = 2, kFontBlockY = 3;
+
 Image FontSheet() {
-    Image img(16 * 16, 6 * 16);
+    Image img(16 * kFontCell, 6 * kFontCell);
+    static char buffer[64 * 1024];
+    unsigned char colour[4] = {255, 255, 255, 255};
+    struct Vertex {
+        float x, y, z;
+        unsigned char c[4];
+    };
     for (int code = 32; code < 128; ++code) {
         const int cell = code - 32;
-        const char text[2] = {static_cast<char>(code), 0};
-        // Text is laid out at half a cell per character, so each glyph keeps to the middle half
-        // of its cell: easy-font glyphs are about 5 by 10 pixels, 6 by 15 here.
-        DrawText(img, (cell % 16) * 16 + 5, (cell / 16) * 16, 8, 16, text, 1.2f, 1.5f, 255, 255, 255);
+        char text[2] = {static_cast<char>(code), 0};
+        const int quads = stb_easy_font_print(0, 0, text, colour, buffer, sizeof(buffer));
+        const auto* v = reinterpret_cast<const Vertex*>(buffer);
+        const int left = (cell % 16) * kFontCell + kFontLeft, top = (cell / 16) * kFontCell + kFontTop;
+        for (int q = 0; q < quads; ++q) {
+            const Vertex* quad = v + q * 4;
+            // Easy-font quads lie on whole font pixels.
+            for (int fy = static_cast<int>(quad[0].y); fy < static_cast<int>(quad[2].y); ++fy)
+                for (int fx = static_cast<int>(quad[0].x); fx < static_cast<int>(quad[2].x); ++fx)
+                    for (int by = 0; by < kFontBlockY; ++by)
+                        for (int bx = 0; bx < kFontBlockX; ++bx)
+                            img.Set(left + fx * kFontBlockX + bx, top + fy * kFontBlockY + by, 255, 255, 255, 255);
+        }
     }
     return img;
 }

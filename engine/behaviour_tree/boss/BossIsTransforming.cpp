@@ -3,6 +3,7 @@
 #include <string>
 
 #include "behaviour_tree/boss/BossNode.h"
+#include "behaviour_tree/enemy/EnemyNode.h"
 #include "core/Time.h"
 #include "game/enemy/BehaviourEnemy.h"
 #include "graphics/Animation.h"
@@ -69,7 +70,7 @@ BranchStatus BossIsTransforming::Tick() {
         mMissing.Report(*this, "Sprite, Physics, Animator or Animation");
         return mStatus = BranchStatus::Success;
     }
-    sprite->SetTint(glm::vec4(1.0f));
+    sprite->SetTint(EnemyNode::kPlain);
     body->Velocity().x = 0.0f;
 
     if (parts.unit->mNextElement != parts.unit->mElement)

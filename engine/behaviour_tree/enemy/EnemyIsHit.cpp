@@ -33,7 +33,7 @@ BranchStatus EnemyIsHit::Tick() {
         enemy->mHit = false;
         mTimer = mHitTimer;
     }
-    sprite->SetTint(EnemyNode::kWhite);
+    sprite->SetTint(EnemyNode::kPlain);
     return mStatus = BranchStatus::Success;
 }
 

@@ -48,7 +48,7 @@ BranchStatus EnemyIsTransforming::Tick() {
         FadeShieldBar(dt);
         return mStatus = BranchStatus::Success;
     }
-    sprite->SetTint(EnemyNode::kWhite);
+    sprite->SetTint(EnemyNode::kPlain);
     body->Velocity().x = 0.0f;
 
     if (enemy->mNextElement != enemy->mElement) {

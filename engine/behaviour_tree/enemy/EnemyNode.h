@@ -22,9 +22,11 @@ class Transform;
 // goes by component type; a component the entity lacks makes the helper do nothing.
 namespace EnemyNode {
 
-// The flash colours of a hit.
+// The flash colours of a hit. A tint's alpha is how much of its colour replaces the sprite's own
+// (the sprite programs mix by it): the red flash paints the body red, and the plain tint, alpha 0,
+// gives the sprite back its own colours. A white tint of alpha 1 would draw a flat white silhouette.
 inline constexpr glm::vec4 kRed{0.7f, 0.0f, 0.0f, 1.0f};
-inline constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+inline constexpr glm::vec4 kPlain{1.0f, 1.0f, 1.0f, 0.0f};
 
 // An absent key keeps `value`; a key of the wrong type is reported in one line and kept too.
 void ReadFloat(const Branch& node, const rapidjson::Value& object, const char* key, float& value);

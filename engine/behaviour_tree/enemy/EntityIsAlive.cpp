@@ -64,7 +64,7 @@ BranchStatus EntityIsAlive::Tick() {
         mMissing.Report(*this, animator == nullptr ? "Animator" : "Animation");
         return mStatus = BranchStatus::Failure;
     }
-    EnemyNode::Tint(*this, EnemyNode::kWhite);
+    EnemyNode::Tint(*this, EnemyNode::kPlain);
     if (!animator->IsCurrentAnim("Death"))
         StartDeath(*unit, isPlayer);
 

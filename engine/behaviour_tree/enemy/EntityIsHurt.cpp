@@ -36,7 +36,7 @@ BranchStatus EntityIsHurt::Tick() {
             EnemyNode::PostByName(mHitSound);
             animator->Play(mAnim, true);
         }
-        sprite->SetTint(static_cast<int>(mTimer * 10.0f) % 2 != 0 ? EnemyNode::kWhite : EnemyNode::kRed);
+        sprite->SetTint(static_cast<int>(mTimer * 10.0f) % 2 != 0 ? EnemyNode::kPlain : EnemyNode::kRed);
         if (StaggerPool* stagger = BranchContext::ComponentOf<StaggerPool>(*this)) {
             // PoolCurr restarts the pool's decay delay and clamps the value first.
             float& value = stagger->PoolCurr();
@@ -52,7 +52,7 @@ BranchStatus EntityIsHurt::Tick() {
         EnemyNode::StopHorizontally(*this);
     }
     mTimer = mStaggerTimer;
-    sprite->SetTint(EnemyNode::kWhite);
+    sprite->SetTint(EnemyNode::kPlain);
     animator->Play("Idle", false);
     return mStatus = BranchStatus::Failure;
 }

@@ -24,6 +24,9 @@
 
 namespace {
 
+// The height at which a body 128 units tall stands on the arena's floor (its top at y = -256).
+constexpr float kStanding = -192.0f;
+
 // Level One as it ships, with the barrier and cut-scene modules registered as the launcher has them
 // (the barrier module's update runs after each frame of the layers, as the engine runs its modules),
 // and the arena of group 0 that the map places around the first two enemies.
@@ -81,6 +84,32 @@ protected:
             Frame();
         }
     }
+    // The player stands on the arena's floor at x.
+    void PlayerOn(float x) {
+        Transform& body = ecs->GetComponent<Transform>(player);
+        body.Translation() = vector2D(x, kStanding);
+        ecs->GetComponent<Physics>(player).OldTranslation() = body.Translation();
+        ecs->GetComponent<Physics>(player).Velocity() = vector2D();
+    }
+    void EnemyAt(unsigned enemy, float x, float y) {
+        Transform& body = ecs->GetComponent<Transform>(enemy);
+        body.Translation() = vector2D(x, y);
+        ecs->GetComponent<Physics>(enemy).OldTranslation() = body.Translation();
+    }
+    // Frames in which the hero stands still at x on the floor.
+    void Wait(float x, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            PlayerOn(x);
+            Frame();
+        }
+    }
+    float X(unsigned id) { return ecs->GetComponent<Transform>(id).Translation().x; }
+    float Y(unsigned id) { return ecs->GetComponent<Transform>(id).Translation().y; }
+    // The x of a gate's laser column once closed: the cell beside the gate's own, on its inner side.
+    float Column(unsigned gate) {
+        const float x = X(gate);
+        return ecs->GetComponent<BehaviourTrapBarrier>(gate).Flipped() ? x + 64.0f : x - 64.0f;
+    }
     size_t Lazers() {
         size_t count = 0;
         for (unsigned gate : gates)
@@ -122,6 +151,54 @@ TEST_F(LevelOneArena, KillingTheArenasEnemiesOpensTheBarriersAndTurnsTheMusicBac
     Frame();
     EXPECT_EQ(Lazers(), 0u);
     EXPECT_EQ(ecs->EManager().GetIDByName("BarrierLazer0"), 0u);
+}
+
+// The shipped arena's enemies driven to its gates, from inside and from outside, by the hero they
+// chase, with the level's trees, physics and map collision running. The closed gates hold them on
+// their side; an enemy that ends outside the arena (fallen into the pit under the left gate) no longer
+// holds it shut, so the player is never locked in with nobody left to fight.
+TEST_F(LevelOneArena, EnemiesDrivenToTheGatesNeverLockThePlayerIn) {
+    Frame();
+    EnterArena();
+    ASSERT_EQ(barriers.ActiveGroup(), 0);
+    PlayerOn(500.0f);
+    Frame();
+    const unsigned near = scenetest::Named(*field, "EnemyMelee0"), far = scenetest::Named(*field, "EnemyMelee1");
+    ASSERT_EQ(barriers.Groups().at(0).enemies, (std::vector<unsigned>{near, far}));
+    const float rightColumn = Column(gates[1]);
+    EXPECT_EQ(rightColumn, 1056.0f);
+
+    // From inside: the hero waits against the right gate, and the far enemy comes to it. Both stay
+    // inside, turned whichever way, and the arena holds.
+    const float against = rightColumn - 56.0f;
+    Wait(against, 240);
+    EXPECT_GT(X(far), against - 150.0f) << "did not come to the gate";
+    for (unsigned enemy : {near, far})
+        EXPECT_LT(X(enemy), rightColumn - 32.0f) << "went through the right gate";
+    EXPECT_EQ(barriers.ActiveGroup(), 0);
+    EXPECT_EQ(barriers.Groups().at(0).enemies, (std::vector<unsigned>{near, far}));
+    EXPECT_GT(Lazers(), 2u);
+
+    // From outside: the far enemy, put beyond the right gate, is pushed at it, 6 units a frame, and is
+    // held there.
+    EnemyAt(far, rightColumn + 200.0f, kStanding);
+    for (int i = 0; i < 120; ++i) {
+        EnemyAt(far, X(far) - 6.0f, Y(far));
+        Wait(against, 1);
+    }
+    EXPECT_GT(X(far), rightColumn + 32.0f) << "came in through the right gate";
+    EXPECT_EQ(barriers.ActiveGroup(), 0) << "the near enemy is still inside";
+    EXPECT_EQ(barriers.Groups().at(0).enemies, std::vector<unsigned>{near});
+
+    // The near enemy falls into the pit under the left gate, out of the hero's reach: nobody is left
+    // inside, and the arena opens.
+    EnemyAt(near, 60.0f, kStanding);
+    Wait(against, 120);
+    EXPECT_LT(Y(near), -256.0f) << "did not fall into the pit";
+    EXPECT_LT(X(near), 128.0f);
+    EXPECT_EQ(barriers.ActiveGroup(), -1) << "the hero is locked in with nobody to fight";
+    Frame();
+    EXPECT_EQ(Lazers(), 0u);
 }
 
 // The shipped wisp follows the shipped player into the map's first tutorial area and speaks its line;
