@@ -198,7 +198,9 @@ bool BehaviourEditorPannel::AnyEndHeld() const {
 
 void BehaviourEditorPannel::ShowBehaviourEditor() {
     CheckTree();
-    ImGui::SetNextWindowSize(ImVec2(3000.0f, 600.0f), ImGuiCond_FirstUseEver);
+    // Without a layout entry: its tile of the fixed layout at 1920 x 1080, beside the console.
+    ImGui::SetNextWindowPos(ImVec2(1120.0f, 754.0f), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(430.0f, 326.0f), ImGuiCond_FirstUseEver);
     if (ImGui::Begin("Behaviour Editor")) {
         ContextMenuRequested = false;
         HoveredNode = -1;

@@ -19,6 +19,11 @@ public:
 
     // Records a change; runs neither action.
     static void AddChange(std::function<void()> redo, std::function<void()> undo, std::string label);
+    // Records a change made through the ImGui widget the user holds now. Every change of one hold
+    // (mouse down to mouse up on a drag, or one edit of a text field) makes one entry: its undo takes
+    // the value back to where the hold started, its redo applies the latest. Without a held widget
+    // it is AddChange.
+    static void AddEdit(std::function<void()> redo, std::function<void()> undo, std::string label);
     // Runs the newest change's undo action and makes it redoable. Nothing on an empty history.
     static void Undo();
     // Runs the newest undone change's redo action. Nothing when nothing was undone.
@@ -32,6 +37,8 @@ public:
     // Oldest first, newest last.
     static const std::deque<ChangeLogEntry>& UndoStack();
     static const std::deque<ChangeLogEntry>& RedoStack();
+    // Whether a text field has the keyboard: Ctrl+Z and Ctrl+Y then belong to the field.
+    static bool TextFieldHasKeyboard();
 
     // Test support: both stacks emptied, the window hidden.
     static void ClearForTests();

@@ -85,7 +85,8 @@ public:
 
     // Records `label` with redo = set(component, next) and undo = set(component, previous); both find
     // the component through its handle when they run. With `apply` the redo action runs now (the copy
-    // pattern); without it the widget has already written the value (in place, recorded).
+    // pattern); without it the widget has already written the value (in place, recorded). The changes
+    // of one hold of the widget make one entry.
     template <class T, class V, class Setter>
     static void Record(ECS& store, unsigned entity, std::string_view typeName, std::string label, Setter set,
                        V next, V previous, bool apply);
@@ -193,5 +194,5 @@ void ComponentViews::Record(ECS& store, unsigned entity, std::string_view typeNa
     std::function<void()> undo = handle.Bind<T>([set, previous](T& component) { set(component, previous); });
     if (apply)
         redo();
-    ChangeLog::AddChange(std::move(redo), std::move(undo), std::move(label));
+    ChangeLog::AddEdit(std::move(redo), std::move(undo), std::move(label));
 }

@@ -5,12 +5,15 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <system_error>
 
 #include "core/ContentName.h"
 #include "core/Input.h"
+#include "core/SaveFile.h"
 #include "core/Time.h"
 #include "editor/FileOpener.h"
 #include "editor/ImGuiPannel.h"
@@ -22,6 +25,8 @@ namespace {
 const fs::path kRoot = "Data";
 const fs::path kTextures = fs::path("Data") / "Textures";
 constexpr const char* kScriptTemplate = "./Templates/New Script.cpp";
+// The name of a new script and of its class in the template.
+constexpr const char* kScriptName = "NewScript";
 constexpr float kIconSize = 100.0f;
 constexpr float kRefreshSeconds = 1.0f;
 constexpr int kEnter = 257;
@@ -145,18 +150,40 @@ fs::path ContentBrowserPannel::FreePath(const std::string& base, const std::stri
 bool ContentBrowserPannel::CreateScript() {
     if (mCurrent.filename() != "Scripts")
         return false;
-    const fs::path target = FreePath("New Script", ".cpp");
-    if (target.empty()) {
+    // A script's name is its file's stem, letters, digits and '_' only: "NewScript", then
+    // "NewScript1" to "NewScript99".
+    std::string name;
+    std::error_code ec;
+    for (int n = 0; n <= 99 && name.empty(); ++n) {
+        const std::string candidate = kScriptName + (n == 0 ? std::string() : std::to_string(n));
+        if (!fs::exists(mCurrent / (candidate + ".cpp"), ec) && !ec)
+            name = candidate;
+    }
+    if (name.empty()) {
         Report("Content Browser: no free name for a new script in \"" + mCurrent.string() + "\"");
         return false;
     }
-    std::error_code ec;
-    fs::copy_file(kScriptTemplate, target, fs::copy_options::none, ec);
-    Refresh();
-    if (ec) {
-        Report("Content Browser: cannot create \"" + target.string() + "\": " + ec.message());
+    std::ifstream in(kScriptTemplate, std::ios::binary);
+    std::string text;
+    if (in)
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (text.empty()) {
+        Report(std::string("Content Browser: the script template \"") + kScriptTemplate + "\" is missing or empty");
         return false;
     }
+    // Each script's class is named after the script: two libraries exporting one class name would
+    // share its code once both are loaded.
+    for (size_t at = text.find(kScriptName); at != std::string::npos; at = text.find(kScriptName, at + name.size()))
+        text.replace(at, std::strlen(kScriptName), name);
+    const fs::path target = mCurrent / (name + ".cpp");
+    std::string reason;
+    const bool made = SaveFile::Write(target.string(), text, &reason);
+    Refresh();
+    if (!made) {
+        Report("Content Browser: cannot create \"" + target.string() + "\": " + reason);
+        return false;
+    }
+    Report("Content Browser: created the script " + name + " (" + target.string() + ")");
     return true;
 }
 

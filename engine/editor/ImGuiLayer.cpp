@@ -194,10 +194,23 @@ void ImGuiLayer::LoadFonts() {
         io.Fonts->AddFontDefault();
         return;
     }
-    io.Fonts->AddFontFromFileTTF(kBlackFont, 20.0f);
-    io.FontDefault = io.Fonts->AddFontFromFileTTF(kBoldFont, 18.0f);
+    // Build logs and content are UTF-8: the compiler's quotes and dashes, accented and Cyrillic names
+    // are drawn as written, not as the missing-glyph mark.
+    static const ImWchar kRanges[] = {
+        0x0020, 0x024F, // Latin, Latin-1 and Latin Extended
+        0x0370, 0x03FF, // Greek
+        0x0400, 0x052F, // Cyrillic
+        0x1E00, 0x1EFF, // Latin Extended Additional
+        0x2000, 0x206F, // General Punctuation (‘ ’ “ ” – — …)
+        0x20A0, 0x20CF, // currency
+        0x2100, 0x21FF, // letter-like symbols, number forms, arrows
+        0x2200, 0x22FF, // mathematical operators
+        0,
+    };
+    io.Fonts->AddFontFromFileTTF(kBlackFont, 20.0f, nullptr, kRanges);
+    io.FontDefault = io.Fonts->AddFontFromFileTTF(kBoldFont, 18.0f, nullptr, kRanges);
     // ImGui cannot scale a font per push: the smaller Black is baked as a font of its own.
-    mSmallBlack = io.Fonts->AddFontFromFileTTF(kBlackFont, 17.0f);
+    mSmallBlack = io.Fonts->AddFontFromFileTTF(kBlackFont, 17.0f, nullptr, kRanges);
 }
 
 void ImGuiLayer::ScreenshotGame() {

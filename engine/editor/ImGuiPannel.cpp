@@ -77,15 +77,22 @@ void ImGuiPannel::ConsoleLine(const std::string& line) {
 void ImGuiPannel::Pannel() {
     if (Input::KeyPressed(kPageUp, -1))
         mParticleMode = !mParticleMode;
+    // Left by Page Up or by "Back to Editor" (last frame).
+    if (mParticleShown && !mParticleMode)
+        mParticleEditor->RestoreCamera();
+    mParticleShown = mParticleMode;
 
     FileOpener::Poll();
     if (mParticleMode) {
         mParticleEditor->Draw();
     } else {
-        if (Input::KeyPressed(kLeftControl, 'Z'))
-            ChangeLog::Undo();
-        else if (Input::KeyPressed(kLeftControl, 'Y'))
-            ChangeLog::Redo();
+        // In a text field the keys undo and redo the typing, not the history.
+        if (!ChangeLog::TextFieldHasKeyboard()) {
+            if (Input::KeyPressed(kLeftControl, 'Z'))
+                ChangeLog::Undo();
+            else if (Input::KeyPressed(kLeftControl, 'Y'))
+                ChangeLog::Redo();
+        }
         if (Input::KeyPressed(kF1, -1))
             ChangeLog::Visible() = !ChangeLog::Visible();
         if (ChangeLog::Visible())

@@ -91,6 +91,8 @@ private:
     ECS* mEditECS = nullptr;
     ECSArchetype* mEditArchetypes = nullptr;
     int mPushedButtonColors = 0;
+    // The particle editor was drawn in the last frame.
+    bool mParticleShown = false;
     MessageBoxRecord mBox;
     bool mBoxShown = false;
 };

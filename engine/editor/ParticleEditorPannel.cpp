@@ -112,9 +112,24 @@ void ParticleEditorPannel::SetUpCamera() {
     Camera* camera = mCameras != nullptr ? mCameras->GetMainCamera() : nullptr;
     if (camera == nullptr)
         return;
+    if (mCameraBefore == nullptr || mCameraKept != camera) {
+        mCameraKept = camera;
+        mCameraBefore = std::make_unique<Camera>(*camera);
+    }
     camera->SetTranslationXY(0.0f, 0.0f);
     camera->SetZoomXY(kPreviewZoom, kPreviewZoom);
     camera->SetDirty();
+}
+
+void ParticleEditorPannel::RestoreCamera() {
+    Camera* camera = mCameras != nullptr ? mCameras->GetMainCamera() : nullptr;
+    // A camera of another package (switched meanwhile) keeps its own view.
+    if (camera != nullptr && camera == mCameraKept && mCameraBefore != nullptr) {
+        *camera = *mCameraBefore;
+        camera->SetDirty();
+    }
+    mCameraKept = nullptr;
+    mCameraBefore.reset();
 }
 
 void ParticleEditorPannel::CreatePreview() {

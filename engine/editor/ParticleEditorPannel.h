@@ -5,6 +5,7 @@
 
 #include "editor/FilePicker.h"
 
+class Camera;
 class ECS;
 class ECSArchetype;
 class IEngine;
@@ -41,8 +42,11 @@ public:
     ParticleEditorPannel(const ParticleEditorPannel&) = delete;
     ParticleEditorPannel& operator=(const ParticleEditorPannel&) = delete;
 
-    // The whole mode, once per editor frame. Needs a current ImGui frame.
+    // The whole mode, once per editor frame. Needs a current ImGui frame. The first draw keeps the
+    // main camera as it was; the preview then sets its own view.
     void Draw();
+    // Back to the editor: the main camera gets the view it had before the first draw of the mode.
+    void RestoreCamera();
     // Appends the components of a particle file to the emitter of that preview entity. Elements that
     // are no object, have no "type" string or name an unregistered type are skipped, each with a line.
     void LoadParticleComponents(const std::string& path, unsigned entity);
@@ -118,4 +122,7 @@ private:
     // Kept between frames: the emitters' ids and the component waiting to be removed.
     std::vector<unsigned> mIds;
     std::vector<std::string> mComponentNames;
+    // The main camera as the editor had it, while the mode shows the preview's view.
+    Camera* mCameraKept = nullptr;
+    std::unique_ptr<Camera> mCameraBefore;
 };

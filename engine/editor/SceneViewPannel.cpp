@@ -155,7 +155,6 @@ void SceneViewPannel::Draw() {
     const ImVec2 origin = ImGui::GetCursorScreenPos();
     const ImVec2 windowSize = ImGui::GetWindowSize();
 
-    DrawGrid(origin.x, origin.y, windowSize.x, windowSize.y);
     UpdateCamera();
     mScriptsRebuilding = ScriptsBuilding();
 
@@ -195,6 +194,8 @@ void SceneViewPannel::Draw() {
             }
         ImGui::EndDragDropTarget();
     }
+    // Over the game's frame, which is opaque; under the gizmo.
+    DrawGrid(origin.x, origin.y, windowSize.x, windowSize.y);
 
     GizmoKeys();
     DrawGizmo(imageCorner.x, imageCorner.y, size.x, size.y);
@@ -387,12 +388,12 @@ void SceneViewPannel::DrawToolbar() {
         ChangeLog::Visible() = !ChangeLog::Visible();
 
     const ImVec4 green(0.1f, 0.5f, 0.1f, 1.0f);
-    const bool canPlay = editing && !mScriptsRebuilding;
+    const bool canPlay = editing;
     if (ToolbarButton("Play", mPlayIcon, w / 2.0f - 70.0f, -1, canPlay ? &green : nullptr) && canPlay)
         Play();
 
     const ImVec4 red(0.5f, 0.0f, 0.0f, 1.0f);
-    const bool canStop = !editing && !mScriptsRebuilding;
+    const bool canStop = !editing;
     const bool stopPressed = ToolbarButton("Stop", mStopIcon, w / 2.0f - 30.0f, 0, canStop ? &red : nullptr);
     if ((stopPressed || Input::KeyDown(kEscape)) && canStop)
         StopPlay();
@@ -478,7 +479,7 @@ void SceneViewPannel::UpdateCamera() {
 
 void SceneViewPannel::Play() {
     Bind();
-    if (!Editing() || ScriptsBuilding())
+    if (!Editing())
         return;
     if (mScenes != nullptr)
         for (Scene* layer : mScenes->GetSceneList())
@@ -501,7 +502,7 @@ void SceneViewPannel::Play() {
 
 void SceneViewPannel::StopPlay() {
     Bind();
-    if (Editing() || ScriptsBuilding())
+    if (Editing())
         return;
     Time::ResetDeltaTime();
     Time::Freeze();

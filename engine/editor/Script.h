@@ -106,6 +106,9 @@ private:
     static bool HasEditorLayer();
     // Starts the build tool for the name; then pauses and restarts the wait.
     static void StartBuild(const std::string& name);
+    // In the editor, for a failed script: builds again once the source was saved after the failed
+    // build started, or waits for a build of the name that another component started.
+    void RetryAfterSave();
     // In the editor: removes the build logs of the name.
     void RemoveBuildLogs() const;
     // Forgets the library and everything that came from it.

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <thread>
 
 #include <GLFW/glfw3.h>
@@ -51,6 +52,45 @@ void Pause() {
     const int ms = Script::GetSettings().buildPauseMs;
     if (ms > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// The source's modification time to the nanosecond (two saves within one second differ); 0 when it is
+// missing.
+int64_t SourceStamp(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return 0;
+    return static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+}
+
+// The last build the editor started for each script name: the tool's pid, whether it has ended, and the
+// source's stamp when it started. Every component of the name reads the one record.
+struct Build {
+    pid_t pid = -1;
+    bool ended = false;
+    int64_t source = 0;
+};
+std::map<std::string, Build>& Builds() {
+    static std::map<std::string, Build> builds;
+    return builds;
+}
+
+// The record of the name's last build, its end taken from the process table; null when the editor
+// started none.
+Build* LastBuild(const std::string& name) {
+    auto found = Builds().find(name);
+    if (found == Builds().end())
+        return nullptr;
+    Build& build = found->second;
+    int code = 0;
+    if (!build.ended && Processes::TakeExit(build.pid, code))
+        build.ended = true;
+    return &build;
+}
+
+bool ToolRunning(const std::string& name) {
+    const Build* build = LastBuild(name);
+    return build != nullptr && !build->ended;
 }
 
 void AppendLines(std::string& out, const std::string& path) {
@@ -111,12 +151,21 @@ void Script::UpdateS() {
         }
         return;
     }
-    if (mLibrary != nullptr || mFailed)
+    if (mLibrary != nullptr)
         return;
+    if (mFailed) {
+        RetryAfterSave();
+        return;
+    }
+    // Whether the tool has ended is read before the library is looked for: a tool that ends in
+    // between has written its library by then.
+    const Build* build = LastBuild(mName);
+    const bool toolEnded = build != nullptr && build->ended;
     link();
     if (mLibrary == nullptr) {
         sWaitTimer += sStep;
-        if (sWaitTimer >= GetSettings().waitLimit) {
+        // The tool's end is the build's end; without a tool of ours the library gets the wait limit.
+        if (toolEnded || (build == nullptr && sWaitTimer >= GetSettings().waitLimit)) {
             mFailed = true;
             QWMessageBox("Compile Failed",
                          mName + " Failed to Compile or Link. \nPlease view console for more information and try again.");
@@ -126,6 +175,27 @@ void Script::UpdateS() {
         mBuilding = false;
         setOutput();
     }
+}
+
+void Script::RetryAfterSave() {
+    if (!QWEngine::editor)
+        return;
+    const Build* build = LastBuild(mName);
+    if (build == nullptr)
+        return;
+    if (!build->ended) {
+        // Another component of the name started the new build: wait for it too.
+        mFailed = false;
+        mBuilding = true;
+        return;
+    }
+    if (SourceStamp(SourcePath(mName)) == build->source)
+        return;
+    // Saved since the failed build: build again.
+    mFailed = false;
+    const std::string name = mName;
+    compile(name);
+    mBuilding = true;
 }
 
 bool Script::AnyBuilding(const std::string& name) {
@@ -142,7 +212,7 @@ bool Script::AnyBuilding(const std::string& name) {
             if (Script* script = scripts->Find(id); script && script->mBuilding && script->mName == name)
                 return true;
     }
-    return false;
+    return ToolRunning(name);
 }
 
 bool Script::HasEditorLayer() {
@@ -154,7 +224,13 @@ void Script::StartBuild(const std::string& name) {
     std::string tool = GetSettings().tool;
     if (tool.empty())
         tool = (fs::path(ScriptLibraries::EngineLibraryPath()).parent_path() / "build-script").string();
-    Processes::Spawn({tool, name});
+    Build build;
+    build.source = SourceStamp(SourcePath(name));
+    build.pid = Processes::Spawn({tool, name});
+    // A tool that did not start has ended at once; the watcher reports the failure.
+    build.ended = build.pid <= 0;
+    Processes::Watch(build.pid);
+    Builds()[name] = build;
     Pause();
     sWaitTimer = 0.0f;
 }
@@ -218,7 +294,8 @@ void Script::setOutput() {
 }
 
 void Script::RemoveBuildLogs() const {
-    if (!QWEngine::editor || !ValidName(mName))
+    // A running build is writing them: its report needs them.
+    if (!QWEngine::editor || !ValidName(mName) || ToolRunning(mName))
         return;
     std::error_code ec;
     for (const char* log : {"Compile", "Link"})

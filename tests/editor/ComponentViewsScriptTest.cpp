@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "ComponentViewsFixture.h"
+#include "editor/ContentBrowserPannel.h"
 #include "ScriptWorld.h"
 #include "editor/FileOpener.h"
 #include "editor/Processes.h"
@@ -38,6 +40,7 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         FileOpener::SetProgram("");
         Script::GetSettings() = Script::Settings();
+        QWEngine::editor = false;
         ComponentViewsTest::TearDown();
     }
 
@@ -98,16 +101,21 @@ TEST_F(ScriptViewTest, DropsOfOtherFilesAreRefused) {
         const char* line;
     };
     const Case kCases[] = {
-        {"bad-name.cpp", "bad-name.cpp"},
-        {"../Scripts/Jumper.cpp", "../Scripts/Jumper.cpp"},
+        {"bad-name.cpp", "Script: \"bad-name.cpp\" is refused: a script name has letters, digits and '_' only"},
+        {"New Script.cpp", "Script: \"New Script.cpp\" is refused: a script name has letters, digits and '_' only"},
+        {"../Scripts/Jumper.cpp", "Script: \"../Scripts/Jumper.cpp\" is refused: only a plain file name"},
         {"Jumper.txt", nullptr},
     };
     for (const Case& c : kCases) {
+        editor.Host().mConsole.clear();
         testing::internal::CaptureStdout();
         DropOn(c.file, Id("Script", {"Mover"}));
         const std::string out = testing::internal::GetCapturedStdout();
-        if (c.line != nullptr)
+        if (c.line != nullptr) {
             EXPECT_NE(out.find(c.line), std::string::npos) << out;
+            // The console says why, too.
+            EXPECT_NE(editor.Host().mConsole.find(c.line), std::string::npos) << editor.Host().mConsole;
+        }
         EXPECT_EQ(script.mName, "Mover") << c.file;
     }
     EXPECT_TRUE(Labels().empty());
@@ -142,6 +150,36 @@ TEST_F(ScriptViewTest, RemoveDetachesAndRecompileRebuildsEveryScriptOfThatNameOn
     while (Processes::Reap() != 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(editor.dir.Read("builds.txt"), "Mover\n");
+}
+
+// "Create Script" in the content browser makes a script under a script name; dropped on a Script,
+// it attaches as it is named, and the build tool builds it into a library that loads and runs.
+TEST_F(ScriptViewTest, ACreatedScriptAttachesAsItIsNamedAndBuilds) {
+    ContentBrowserPannel& browser = *editor.Host().GetContentBrowser();
+    browser.Enter("Scripts");
+    ASSERT_TRUE(browser.CreateScript());
+    ASSERT_TRUE(browser.CreateScript());
+    const std::vector<std::string> names = browser.VisibleNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), "NewScript.cpp"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), "NewScript1.cpp"), names.end());
+    EXPECT_NE(editor.dir.Read("Data/Scripts/NewScript1.cpp").find("class NewScript1 "), std::string::npos)
+        << "each script's class is its own";
+
+    Script& script = Attached(entity, "Mover");
+    QWEngine::editor = true;
+    Script::GetSettings().waitLimit = 1e9f;
+    DropOn("NewScript1.cpp", Id("Script", {"Mover"}));
+    EXPECT_EQ(script.mName, "NewScript1");
+    EXPECT_EQ(script.mVars, (Variables{{"speed", 1.0f}}));
+    EXPECT_EQ(Labels(), std::vector<std::string>{"Attatch Script"});
+    ASSERT_TRUE(script.mBuilding);
+    for (int i = 0; i < 12000 && !script.isValid() && !script.mFailed; ++i) {
+        editor.scenes.Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(script.isValid()) << editor.dir.Read("Data/Scripts/dll/NewScript1/NewScript1Compile.txt")
+                                  << editor.dir.Read("Data/Scripts/dll/NewScript1/NewScript1Link.txt");
+    EXPECT_NE(script.ScriptObject(), nullptr);
 }
 
 TEST_F(ScriptViewTest, OpenHandsTheSourceToTheOpenerAndAFailedLaunchIsShown) {

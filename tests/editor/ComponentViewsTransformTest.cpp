@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ComponentViewsFixture.h"
+#include "ecs/Tag.h"
 #include "ecs/Transform.h"
 #include "world/ColliderHurt.h"
 #include "world/Physics.h"
@@ -14,44 +15,103 @@ namespace {
 
 using viewtest::ComponentViewsTest;
 
-TEST_F(ComponentViewsTest, TransformDragRecordsOneTranslationPerChangedFrameEachUndoable) {
+// The X drag of "Position" held from 0 to 90 over many frames, one edit of the field typed as text:
+// each is one entry, which one undo takes back to where it started and one redo to where it ended.
+TEST_F(ComponentViewsTest, OneDragOrOneTypedEditOfAFieldIsOneEntry) {
     Transform& transform = Add<Transform>();
-    transform.Matrix2D();
-    ASSERT_FALSE(transform.IsDirty());
+    const ImGuiID posx = Id("Transform", {"##posx"});
+    struct Case {
+        const char* how;
+        std::function<void()> edit;
+    };
+    const Case kCases[] = {
+        // The first 2 px of the mouse's way pass the drag threshold and move nothing.
+        {"drag", [&] { Drag(posx, 1.0f, 92); }},
+        {"typed", [&] {
+             // The field taken as text (as a double click does), one digit a frame.
+             ImGui::SetWindowFocus("Components");
+             TypeInto(posx, "90", false);
+             ImGui::ClearActiveID();
+             Frame();
+         }},
+    };
+    for (const Case& c : kCases) {
+        ChangeLog::ClearForTests();
+        transform.Translation() = vector2D(0.0f, 0.0f);
+        transform.Matrix2D();
+        Frame();
+        c.edit();
+        Frame();
+        ASSERT_FLOAT_EQ(transform.GetTranslation().x, 90.0f) << c.how;
+        EXPECT_TRUE(transform.IsDirty()) << c.how;
+        EXPECT_EQ(Labels(), std::vector<std::string>{"Change Entity Translation"}) << c.how;
 
-    // The X drag of "Position", pressed and moved 3 px a frame; the value seen after every frame.
-    const ImVec2 at = Rect(Id("Transform", {"##posx"})).GetCenter();
-    ImGui::SetWindowFocus("Components");
-    Frame(at, false);
-    Frame(at, true);
-    std::vector<float> seen{transform.GetTranslation().x};
-    for (int step = 1; step <= 6; ++step) {
-        Frame(ImVec2(at.x + 3.0f * static_cast<float>(step), at.y), true);
-        if (transform.GetTranslation().x != seen.back())
-            seen.push_back(transform.GetTranslation().x);
-    }
-    Frame(ImVec2(at.x + 18.0f, at.y), false);
-    Frame();
-
-    ASSERT_GE(seen.size(), 3u) << "the drag moved the value in several frames";
-    EXPECT_GT(transform.GetTranslation().x, 0.0f);
-    EXPECT_EQ(transform.GetTranslation().y, 0.0f);
-    EXPECT_TRUE(transform.IsDirty());
-    const std::vector<std::string> expected(seen.size() - 1, "Change Entity Translation");
-    EXPECT_EQ(Labels(), expected);
-
-    // Each undo steps back one changed frame, and marks the transform dirty again.
-    for (size_t i = seen.size() - 1; i > 0; --i) {
         transform.Matrix2D();
         ChangeLog::Undo();
-        EXPECT_FLOAT_EQ(transform.GetTranslation().x, seen[i - 1]);
-        EXPECT_TRUE(transform.IsDirty());
-    }
-    Frame();
-    EXPECT_TRUE(ChangeLog::UndoStack().empty()) << "drawing the restored value records nothing";
-    for (size_t i = 1; i < seen.size(); ++i)
+        EXPECT_FLOAT_EQ(transform.GetTranslation().x, 0.0f) << c.how << ": one undo goes back to the start";
+        EXPECT_TRUE(transform.IsDirty()) << c.how;
+        Frame();
+        EXPECT_TRUE(ChangeLog::UndoStack().empty()) << c.how << ": drawing the restored value records nothing";
         ChangeLog::Redo();
-    EXPECT_FLOAT_EQ(transform.GetTranslation().x, seen.back());
+        EXPECT_FLOAT_EQ(transform.GetTranslation().x, 90.0f) << c.how << ": one redo goes to the end";
+    }
+}
+
+// Two drags of the same field, let go in between, are two entries; each undo takes one back.
+TEST_F(ComponentViewsTest, TwoDragsOfOneFieldAreTwoEntries) {
+    Transform& transform = Add<Transform>();
+    const ImGuiID posx = Id("Transform", {"##posx"});
+    Drag(posx, 1.0f, 30);
+    const float first = transform.GetTranslation().x;
+    Drag(posx, 1.0f, 20);
+    Frame();
+    ASSERT_GT(first, 0.0f);
+    ASSERT_GT(transform.GetTranslation().x, first);
+    EXPECT_EQ(Labels(), std::vector<std::string>(2, "Change Entity Translation"));
+    ChangeLog::Undo();
+    EXPECT_FLOAT_EQ(transform.GetTranslation().x, first);
+    ChangeLog::Undo();
+    EXPECT_FLOAT_EQ(transform.GetTranslation().x, 0.0f);
+}
+
+// While a text field has the keyboard, Ctrl+Z and Ctrl+Y are the field's: the history stays as it is.
+// Once the field lets go of the keyboard they run the history again.
+TEST_F(ComponentViewsTest, UndoKeysBelongToTheTextFieldThatHasTheKeyboard) {
+    constexpr int kLeftControl = 341;
+    Transform& transform = Add<Transform>();
+    Tag& tag = Add<Tag>();
+    tag.SetTag("Crate");
+    Drag(Id("Transform", {"##posx"}), 2.0f, 10);
+    const float dragged = transform.GetTranslation().x;
+    ASSERT_GT(dragged, 0.0f);
+    ASSERT_EQ(Labels().size(), 1u);
+
+    const ImGuiID field = Id("Tag", {"##tagP"});
+    Type(field, "Door", false);
+    ASSERT_EQ(ImGui::GetActiveID(), field);
+    const auto keys = [&](int letter) {
+        editor.input.keys.insert(kLeftControl);
+        editor.input.keys.insert(letter);
+        Frame();
+        editor.input.keys.clear();
+        Frame();
+    };
+    keys('Z');
+    EXPECT_FLOAT_EQ(transform.GetTranslation().x, dragged) << "Ctrl+Z in a text field is the field's";
+    EXPECT_EQ(ChangeLog::UndoStack().size(), 1u);
+    EXPECT_TRUE(ChangeLog::RedoStack().empty());
+
+    ImGui::ClearActiveID();
+    Frame();
+    keys('Z');
+    EXPECT_FLOAT_EQ(transform.GetTranslation().x, 0.0f) << "outside a text field Ctrl+Z undoes";
+    Type(field, "Door", false);
+    keys('Y');
+    EXPECT_FLOAT_EQ(transform.GetTranslation().x, 0.0f) << "Ctrl+Y in a text field is the field's";
+    ImGui::ClearActiveID();
+    Frame();
+    keys('Y');
+    EXPECT_FLOAT_EQ(transform.GetTranslation().x, dragged);
 }
 
 TEST_F(ComponentViewsTest, EachTransformAndPhysicsFieldRecordsItsOwnLabel) {

@@ -120,15 +120,16 @@ TEST(ContentBrowser, CreateScriptOnlyInAFolderNamedScriptsAndIntoThatFolder) {
     EXPECT_EQ(Labels(browser), (std::vector<std::string>{"Create Script", "Create File", "Create Folder"}));
     browser.Run(Action::CreateScript);
     browser.Run(Action::CreateScript);
-    EXPECT_TRUE(fs::exists(editor.dir.Path() / "Data/Scripts/New Script.cpp"));
-    EXPECT_TRUE(fs::exists(editor.dir.Path() / "Data/Scripts/New Script(1).cpp"));
+    // Named as a script may be named: letters, digits and '_'.
+    EXPECT_TRUE(fs::exists(editor.dir.Path() / "Data/Scripts/NewScript.cpp"));
+    EXPECT_TRUE(fs::exists(editor.dir.Path() / "Data/Scripts/NewScript1.cpp"));
 
     browser.Back();
     browser.Enter("Mods");
     browser.Enter("Scripts");
     EXPECT_TRUE(browser.CreateScript());
-    EXPECT_TRUE(fs::exists(editor.dir.Path() / "Data/Mods/Scripts/New Script.cpp"));
-    EXPECT_FALSE(fs::exists(editor.dir.Path() / "Data/Scripts/New Script(2).cpp"));
+    EXPECT_TRUE(fs::exists(editor.dir.Path() / "Data/Mods/Scripts/NewScript.cpp"));
+    EXPECT_FALSE(fs::exists(editor.dir.Path() / "Data/Scripts/NewScript2.cpp"));
 }
 
 TEST(ContentBrowser, SelectedEntriesAreDeletedAndRenamedByKind) {

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "HeadlessEditor.h"
 #include "ecs/ECS.h"
@@ -71,6 +73,54 @@ TEST(EditorLayout, MissingTemplateLeavesNoFileAndSaysSo) {
     EXPECT_NE(out.find("default layout"), std::string::npos) << out;
 }
 
+// The editor's windows as the layout file the editor copies places them at 1920 x 1080: every one is
+// shown and no two overlap (a window behind another would show through it).
+TEST(EditorLayout, TheFixedLayoutsWindowsDoNotOverlapAt1920x1080) {
+    edtest::HeadlessEditor editor;
+    ASSERT_EQ(ImGui::GetFrameCount(), 0) << "the layout is read before the first frame, as the editor reads it";
+    // An entity selected, so that "Components" is shown too.
+    Scene* layer = editor.AddLayer("Meadow");
+    const unsigned crate = layer->GetECS()->EManager().Create();
+    layer->GetECS()->EManager().Add(crate, "Crate", std::string_view());
+    editor.Host().mSelectedLayerName = "Meadow";
+    editor.Host().mSelectedLayer = layer;
+    editor.Host().mSelectedEntity = crate;
+    ImGui::LoadIniSettingsFromDisk(editor.layer.IniPath().c_str());
+    for (int i = 0; i < 3; ++i)
+        editor.Frame();
+
+    const char* const kHost = "DockSpace Demo";
+    std::vector<ImGuiWindow*> windows;
+    std::string names;
+    for (ImGuiWindow* window : ImGui::GetCurrentContext()->Windows) {
+        constexpr ImGuiWindowFlags kNotLaidOut =
+            ImGuiWindowFlags_ChildWindow | ImGuiWindowFlags_Popup | ImGuiWindowFlags_Tooltip;
+        if (!window->Active || (window->Flags & kNotLaidOut) != 0 || std::string(window->Name) == kHost)
+            continue;
+        windows.push_back(window);
+        names += std::string(window->Name) + "; ";
+    }
+    for (const char* name : {"Layers", "Scene Hierarchy", "Behaviour Editor", "Sceneview", "Object List",
+                             "Components", "Content Browser", "Console"})
+        EXPECT_NE(names.find(std::string(name) + ";"), std::string::npos) << name << " is shown: " << names;
+    EXPECT_NE(names.find("###Arch;"), std::string::npos) << names;
+
+    for (size_t a = 0; a < windows.size(); ++a) {
+        const ImRect first = windows[a]->Rect();
+        EXPECT_TRUE(first.Min.x >= 0.0f && first.Min.y >= 0.0f && first.Max.x <= 1920.0f && first.Max.y <= 1080.0f)
+            << windows[a]->Name << " lies within the screen";
+        for (size_t b = a + 1; b < windows.size(); ++b) {
+            const ImRect second = windows[b]->Rect();
+            const bool overlap = first.Min.x < second.Max.x && second.Min.x < first.Max.x &&
+                                 first.Min.y < second.Max.y && second.Min.y < first.Max.y;
+            EXPECT_FALSE(overlap) << windows[a]->Name << " (" << first.Min.x << "," << first.Min.y << " - "
+                                  << first.Max.x << "," << first.Max.y << ") overlaps " << windows[b]->Name << " ("
+                                  << second.Min.x << "," << second.Min.y << " - " << second.Max.x << ","
+                                  << second.Max.y << ")";
+        }
+    }
+}
+
 TEST(EditorLayer, InitCopiesTheLayoutAndStartsInEditMode) {
     edtest::HeadlessEditor editor;
     const fs::path ini = editor.sys.getDocPath() + "ini/imgui.ini";
@@ -88,6 +138,30 @@ TEST(EditorLayer, InitCopiesTheLayoutAndStartsInEditMode) {
     EXPECT_TRUE(host->Flags & ImGuiWindowFlags_NoBringToFrontOnFocus);
     EXPECT_NE(ImGui::FindWindowByName("Console"), nullptr);
     EXPECT_NE(ImGui::FindWindowByName("Content Browser"), nullptr);
+}
+
+// The console draws a build log as the compiler wrote it: every character of a UTF-8 log (the
+// compiler's quotes, dashes, accented and Cyrillic names) has a glyph in the editor's fonts, none is
+// drawn as the missing-glyph mark.
+TEST(EditorLayer, TheConsoleFontsHoldTheCharactersOfAUtf8BuildLog) {
+    edtest::HeadlessEditor editor(true);
+    const std::string log = "Mover.cpp:3:2: error: \u2018speed\u2019 was not declared \u2014 did you mean "
+                            "\u201cSpeed\u201d\u2026 caf\u00e9 \u0161t\u011bst\u00ed \u0441\u043a\u043e\u0440\u043e\u0441\u0442\u044c";
+    editor.Host().ConsoleLine(log);
+    editor.Frame();
+    ImGuiIO& io = ImGui::GetIO();
+    ASSERT_EQ(io.Fonts->Fonts.Size, 3) << "the editor's fonts were loaded";
+    EXPECT_NE(editor.Host().mConsole.find(log), std::string::npos);
+    for (ImFont* font : io.Fonts->Fonts) {
+        const char* text = log.c_str();
+        const char* end = text + log.size();
+        while (text < end) {
+            unsigned int c = 0;
+            text += ImTextCharFromUtf8(&c, text, end);
+            EXPECT_NE(font->FindGlyphNoFallback(static_cast<ImWchar>(c)), nullptr)
+                << "U+" << std::hex << c << " in " << font->GetDebugName();
+        }
+    }
 }
 
 TEST(EditorLayer, DarkLightDarkGivesTheStockColoursBack) {

@@ -24,15 +24,18 @@ namespace edtest {
 // The editor layer attached to an engine with the system, options and scene-manager modules, run
 // without a window: ImGui alone, with its display size set and its font atlas built by the layer.
 // The working folder is a temporary one with the editor's templates; input is scripted and the clock
-// advances by hand.
+// advances by hand. With `fonts`, the editor's own fonts are in the working folder (otherwise ImGui's
+// default font is used).
 class HeadlessEditor {
 public:
-    HeadlessEditor() : cwd(dir.Path()) {
+    explicit HeadlessEditor(bool fonts = false) : cwd(dir.Path()) {
         namespace fs = std::filesystem;
         fs::create_directories(dir.Path() / "Data/Scenes/Layers");
         fs::create_directories(dir.Path() / "Templates");
         for (const char* name : {"imgui.ini", "New Script.cpp"})
             fs::copy_file(fs::path(qwtest::SourceDir()) / "Templates" / name, dir.Path() / "Templates" / name);
+        if (fonts)
+            fs::copy(fs::path(qwtest::SourceDir()) / "Fonts", dir.Path() / "Fonts");
 
         InputBackend::Install(&input);
         Time::ResetForTests();

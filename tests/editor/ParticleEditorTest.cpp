@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -8,6 +10,7 @@
 
 #include "ParticleEditorFixture.h"
 #include "editor/GizmoMath.h"
+#include "graphics/Camera.h"
 #include "graphics/Sprite.h"
 #include "graphics/SpriteSource.h"
 #include "particles/LifetimeMod.h"
@@ -337,6 +340,46 @@ TEST_F(ParticleEditorTest, BackToEditorAndTheWhiteBackground) {
     Frame();
     EXPECT_TRUE(Drawn("Console"));
     EXPECT_FALSE(Drawn("Emitter Systems"));
+}
+
+// The particle editor shows its preview through the main camera at its own zoom; back in the
+// editor (by "Back to Editor" or by Page Up) the main camera has the view it had before.
+TEST_F(ParticleEditorTest, BackToEditorGivesTheMainCameraItsViewBack) {
+    constexpr int kPageUp = 266;
+    Menu("Back to Editor");
+    Frame();
+    // While editing, the main camera is the editor's camera, as the controller's update sets it.
+    cameras.Update();
+    Camera* main = cameras.GetMainCamera();
+    ASSERT_EQ(main, EditorCamera());
+    ASSERT_NE(main, nullptr);
+    struct Case {
+        const char* how;
+        std::function<void()> leave;
+    };
+    const Case kCases[] = {
+        {"Back to Editor", [&] { Menu("Back to Editor"); }},
+        {"Page Up", [&] {
+             editor.input.keys.insert(kPageUp);
+             Frame();
+             editor.input.keys.erase(kPageUp);
+         }},
+    };
+    for (const Case& c : kCases) {
+        main->SetZoomXY(1.7f, 1.7f);
+        main->SetTranslationXY(40.0f, -25.0f);
+        const glm::mat2 zoom = main->GetZoomMat2();
+        const glm::vec3 position = main->GetTranslationVec3();
+        editor.Host().mParticleMode = true;
+        Frame();
+        ASSERT_TRUE(Drawn("Emitter Systems")) << c.how;
+        EXPECT_NE(main->GetZoomMat2(), zoom) << "the preview's own zoom";
+        c.leave();
+        Frame();
+        EXPECT_FALSE(editor.Host().mParticleMode) << c.how;
+        EXPECT_EQ(main->GetZoomMat2(), zoom) << c.how;
+        EXPECT_EQ(main->GetTranslationVec3(), position) << c.how;
+    }
 }
 
 namespace {

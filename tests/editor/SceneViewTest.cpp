@@ -60,6 +60,28 @@ TEST_F(SceneViewTest, WheelZoomsBySeventhsWithinItsBoundsOnlyWhileTheViewIsHover
     EXPECT_EQ(SceneViewPannel::Zoom(), -0.699999988079071);
 }
 
+// The game's frame is opaque: the grid is drawn after it, over it, in the window's draw list.
+TEST_F(SceneViewTest, TheGridIsDrawnOverTheGamesFrame) {
+    Frame(InView());
+    Frame(InView());
+    ImGuiWindow* window = ImGui::FindWindowByName("Sceneview");
+    ASSERT_NE(window, nullptr);
+    int image = -1;
+    int grid = -1;
+    const ImVector<ImDrawVert>& vertices = window->DrawList->VtxBuffer;
+    for (int i = 0; i < vertices.Size; ++i) {
+        const ImDrawVert& vertex = vertices[i];
+        // The frame's top-left corner: the image is drawn flipped, from v = 1.
+        if (image < 0 && vertex.uv.x == 0.0f && vertex.uv.y == 1.0f && vertex.col == IM_COL32_WHITE)
+            image = i;
+        if (grid < 0 && vertex.col == IM_COL32(200, 200, 200, 40))
+            grid = i;
+    }
+    ASSERT_GE(image, 0) << "the game's frame is drawn";
+    ASSERT_GE(grid, 0) << "the grid is drawn";
+    EXPECT_GT(grid, image) << "the grid comes after the frame";
+}
+
 TEST_F(SceneViewTest, GridSpacingFollowsTheZoomAndTheGridIsDrawnOnlyWhileEditing) {
     EXPECT_FLOAT_EQ(SceneViewPannel::GridSpacing(), 64.0f / 0.7f);
     Frame(InView());
@@ -236,26 +258,17 @@ TEST_F(SceneViewTest, StopWhileEditingDoesNothing) {
     EXPECT_EQ(QWSound::CountPosted("STOP_ALL", 1), 1u);
 }
 
-TEST_F(SceneViewTest, PlayAndStopWaitForAScriptBuild) {
+TEST_F(SceneViewTest, PlayAndStopWorkWhileAScriptBuilds) {
     LoadPackage("Meadowland", {{"Meadow", "Tree"}});
     ECS& store = *editor.scenes.GetSceneList()[0]->GetECS();
     store.EManager().Add(1, "", std::string(Script::TypeName()));
     Script& script = store.AddComponent<Script>(1);
     script.mBuilding = true;
 
-    View().Play();
-    EXPECT_TRUE(Time::IsFrozen());
-    EXPECT_FALSE(fs::exists(Scene::LayerPath("Meadow", true)));
     Frame(InView());
     EXPECT_TRUE(View().mScriptsRebuilding);
-
-    script.mBuilding = false;
     View().Play();
     EXPECT_FALSE(Time::IsFrozen());
-    script.mBuilding = true;
-    View().StopPlay();
-    EXPECT_FALSE(Time::IsFrozen());
-    script.mBuilding = false;
     testing::internal::CaptureStdout();
     View().StopPlay();
     testing::internal::GetCapturedStdout();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/QWOptions.h"
 #include "ecs/ECS.h"
 #include "ecs/Transform.h"
 #include "editor/ChangeLog.h"
@@ -82,16 +83,21 @@ TEST_F(SceneViewSession, TheViewShowsTheLatestGameFrameUpright) {
     // A game frame: red above, blue below.
     int width = 0, height = 0;
     glfwGetFramebufferSize(window, &width, &height);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(0, height / 2, width, height - height / 2);
-    glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glScissor(0, 0, width, height / 2);
-    glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glDisable(GL_SCISSOR_TEST);
-    // The editor frame alone: it copies the game frame and draws over it.
+    const auto gameFrame = [&] {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, height / 2, width, height - height / 2);
+        glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glScissor(0, 0, width, height / 2);
+        glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    };
+    // The editor frame alone, without the grid: it copies the game frame and draws over it.
+    QWOptions& options = *engine.Get<QWOptions>();
+    options.showGrid = false;
+    gameFrame();
     sys->FrameStart();
 
     // The image is 1920 x 1080 while editing; the game frame fills it, its upper half red.
@@ -105,6 +111,16 @@ TEST_F(SceneViewSession, TheViewShowsTheLatestGameFrameUpright) {
     };
     EXPECT_EQ(pixel(300.0f, 200.0f), (std::vector<int>{255, 0, 0}));
     EXPECT_EQ(pixel(300.0f, 640.0f), (std::vector<int>{0, 0, 255}));
+
+    // With the grid, its lines show over the opaque frame: along a row of the blue half some pixels
+    // are lighter than the frame.
+    options.showGrid = true;
+    gameFrame();
+    sys->FrameStart();
+    int lines = 0;
+    for (float x = 20.0f; x < 700.0f; x += 1.0f)
+        lines += pixel(x, 640.0f) != std::vector<int>{0, 0, 255} ? 1 : 0;
+    EXPECT_GT(lines, 2) << "grid lines over the game's frame";
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <map>
 
+#include "core/ContentName.h"
 #include "editor/ComponentViews.h"
 #include "editor/FileOpener.h"
 #include "editor/ImGuiPannel.h"
@@ -25,6 +26,13 @@ void Attach(Script& script, const std::string& name, const Variables& vars) {
         script.CompileAndLink(name);
     for (const auto& [var, value] : vars)
         script.mVars[var] = value;
+}
+
+// A dropped source that is not attached: one line on standard output and in the editor's console.
+void Refuse(ImGuiPannel* host, const std::string& line) {
+    std::cout << line << std::endl;
+    if (host != nullptr)
+        host->ConsoleLine(line);
 }
 
 void Recompile(ImGuiPannel* host, const std::string& name) {
@@ -52,11 +60,13 @@ void ComponentViews::ScriptView(std::string_view, ECS* store, unsigned entity) {
         !script->mName.empty())
         FileOpener::Open(Script::SourcePath(script->mName));
     std::string file;
-    if (FileDrop(".cpp", file) && PlainFileName(file, "script source")) {
+    if (FileDrop(".cpp", file)) {
         const std::string stem = std::filesystem::path(file).stem().string();
-        if (!Script::ValidName(stem)) {
-            std::cout << "Script: \"" << file << "\" is refused: a script name has letters, digits and '_' only"
-                      << std::endl;
+        if (!ContentName::IsPlain(file)) {
+            Refuse(mHost, "Script: \"" + file + "\" is refused: only a plain file name of Data/Scripts is attached");
+        } else if (!Script::ValidName(stem)) {
+            Refuse(mHost, "Script: \"" + file +
+                              "\" is refused: a script name has letters, digits and '_' only; rename the file");
         } else if (stem != script->mName) {
             const ComponentHandle handle(*store, entity, std::string(Script::TypeName()));
             std::function<void()> redo =
