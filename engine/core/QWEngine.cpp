@@ -28,7 +28,7 @@ void QWEngine::ClearRegistryForTests() {
     auto& engine = static_cast<QWEngine&>(Instance());
     engine.mModules.clear();
     engine.ForgetTypedLookups();
-    engine.mTitleTimer = 0.0f;
+    engine.mTitleSet = false;
 }
 
 void QWEngine::Add(Module* module, std::string_view name) {
@@ -50,6 +50,7 @@ Module* QWEngine::Get(std::string_view name) const {
 }
 
 void QWEngine::Init() {
+    mTitleSet = false;
     // Process-wide tables and the random seed come before the modules load.
     Trace::Init();
     EventList::Instance();
@@ -72,12 +73,11 @@ void QWEngine::Update(float) {
     std::cout << "QWEngine: Update" << std::endl;
     std::cout << "Error: This is an example error to demonstrate error write out capabilities" << std::endl;
 
+    // The title never changes: it is written to the window once.
     WindowPort& window = WindowPort::Current();
-    mTitleTimer += Time::EditorDt();
-    if (mTitleTimer >= 1.0f) {
-        if (window.HasWindow())
-            window.SetTitle("Runeflare");
-        mTitleTimer = 0.0f;
+    if (!mTitleSet && window.HasWindow()) {
+        window.SetTitle("Runeflare");
+        mTitleSet = true;
     }
 
     // The window's size is read once here and shared by every module for the frame.

@@ -27,5 +27,6 @@ private:
     QWEngine() = default;
 
     std::vector<std::pair<Module*, std::string>> mModules;
-    float mTitleTimer = 0.0f;
+    // The window has been given the game's title (set again only after Init).
+    bool mTitleSet = false;
 };

@@ -52,7 +52,7 @@ void ApplyCursorMode(GLFWwindow* window) {
 
 } // namespace
 
-QWSys::QWSys() : mDocPath(UserFolders::Prepare()) { mThreadPool.Start(); }
+QWSys::QWSys() : mDocPath(UserFolders::Prepare()) {}
 
 QWSys::~QWSys() = default;
 
@@ -245,7 +245,11 @@ void QWSys::AttatchGui() {
     mGuiLayer->SetParent(parent);
 }
 
-void QWSys::AddTask(std::function<void()> task) { mThreadPool.AddTask(task, false); }
+void QWSys::AddTask(std::function<void()> task) {
+    // The workers start with the first task: a run that never decodes a texture starts none.
+    std::call_once(mPoolStarted, [this] { mThreadPool.Start(); });
+    mThreadPool.AddTask(task, false);
+}
 
 glm::vec2 QWSys::getResolution() const {
     return glm::vec2(static_cast<float>(mWidth), static_cast<float>(mHeight));

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -86,6 +87,7 @@ private:
     ImGuiLayer* mGuiLayer = nullptr;
     std::string mDocPath;
     ThreadPool mThreadPool;
+    std::once_flag mPoolStarted;
     bool mFullscreen = false;
     int mWindowX = 0;
     int mWindowY = 0;

@@ -41,6 +41,7 @@ void ThreadPool::WorkerLoop() {
             mIdle[std::this_thread::get_id()] = 0;
             task = std::move(mTasks.front());
             mTasks.pop_front();
+            ++mRunning;
         }
         try {
             task();
@@ -49,10 +50,15 @@ void ThreadPool::WorkerLoop() {
         } catch (...) {
             std::cout << "ThreadPool: a task threw an unknown exception" << std::endl;
         }
+        task = nullptr; // what the task holds goes before the owner hears that it ended
+        bool idle = false;
         {
             std::lock_guard<std::mutex> lock(mMutex);
             mIdle[std::this_thread::get_id()] = 1;
+            idle = --mRunning == 0 && mTasks.empty();
         }
+        if (idle)
+            mIdleWake.notify_all();
     }
 }
 
@@ -80,6 +86,11 @@ bool ThreadPool::IsBusy() {
     return false;
 }
 
+void ThreadPool::WaitIdle() {
+    std::unique_lock<std::mutex> lock(mMutex);
+    mIdleWake.wait(lock, [this] { return mStop || mWorkers.empty() || (mTasks.empty() && mRunning == 0); });
+}
+
 void ThreadPool::ResetWorkerFlags() {
     std::lock_guard<std::mutex> lock(mMutex);
     for (const auto& worker : mWorkers)
@@ -97,6 +108,7 @@ void ThreadPool::Stop() {
         mStop = true;
     }
     mWake.notify_all();
+    mIdleWake.notify_all();
     for (auto& worker : mWorkers)
         if (worker.joinable())
             worker.join();

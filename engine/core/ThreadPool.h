@@ -7,8 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
-// Fixed set of worker threads taking tasks first in, first out. The owner queues a batch and polls
-// HasPendingTasks / IsBusy until it has ended.
+// Fixed set of worker threads taking tasks first in, first out. The owner queues a batch and waits
+// for it with WaitIdle (or polls HasPendingTasks / IsBusy).
 class ThreadPool {
 public:
     using Task = std::function<void()>;
@@ -24,6 +24,8 @@ public:
     void NotifyAll();
     bool HasPendingTasks();
     bool IsBusy();
+    // Blocks, without using the processor, until no task is queued or running (or the pool stops).
+    void WaitIdle();
     void ResetWorkerFlags();
     // The calling worker's index, -1 for a thread that is not one of this pool's workers.
     int GetThreadIndex(std::thread::id id) const;
@@ -37,6 +39,9 @@ private:
     bool mStop = false;
     std::mutex mMutex;
     std::condition_variable mWake;
+    std::condition_variable mIdleWake;
+    // Tasks taken by a worker and not finished yet.
+    int mRunning = 0;
     std::vector<std::thread> mWorkers;
     std::deque<Task> mTasks;
     std::unordered_map<std::thread::id, int> mIdle;

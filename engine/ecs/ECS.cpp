@@ -532,8 +532,7 @@ void ECS::MapPass(IComponentManager& manager) {
         }
         pool->AddTask(task, false);
     }
-    if (pool == nullptr)
-        return;
-    while (pool->HasPendingTasks() || pool->IsBusy())
-        std::this_thread::yield();
+    // The pass ends when every task has: this thread sleeps until then.
+    if (pool != nullptr)
+        pool->WaitIdle();
 }

@@ -146,7 +146,7 @@ void Animator::Write(rapidjson::PrettyWriter<rapidjson::StringBuffer>& writer) {
     writer.EndObject();
 }
 
-std::string Animator::ResolveSheet(const std::string& sheet) const {
+const std::string& Animator::ResolveSheet(const std::string& sheet) const {
     if (!sheet.empty())
         return sheet;
     return mCurrentSheet.empty() ? mSpriteSheet : mCurrentSheet;
@@ -156,56 +156,58 @@ Animator::AnimationCycle* Animator::FindCycle(const std::string& sheet, std::str
     auto table = mAnimations.find(sheet);
     if (table == mAnimations.end())
         return nullptr;
-    auto cycle = table->second.find(std::string(name));
+    auto cycle = table->second.find(name);
     return cycle == table->second.end() ? nullptr : &cycle->second;
 }
 
-Animator::AnimationCycle Animator::CurrentCycle() {
-    if (!mCurrentSheet.empty()) {
-        if (AnimationCycle* cycle = FindCycle(mCurrentSheet, mCurrentAnim))
-            return *cycle;
-    }
-    return AnimationCycle();
+const Animator::AnimationCycle* Animator::CurrentCycle() {
+    return mCurrentSheet.empty() ? nullptr : FindCycle(mCurrentSheet, mCurrentAnim);
 }
 
-bool Animator::Play(std::string_view name, bool restart, std::string sheet) {
-    std::string resolved = !sheet.empty() ? sheet : !mSpriteSheet.empty() ? mSpriteSheet : mCurrentSheet;
+bool Animator::Play(std::string_view name, bool restart, const std::string& sheet) {
+    const std::string& resolved = !sheet.empty() ? sheet : !mSpriteSheet.empty() ? mSpriteSheet : mCurrentSheet;
     const AnimationCycle* found = FindCycle(resolved, name);
     if (found == nullptr)
         return false;
-    const AnimationCycle requested = *found;
-    const AnimationCycle current = CurrentCycle();
+    const AnimationCycle& requested = *found;
+    const AnimationCycle* current = CurrentCycle();
 
     // Transition gate: only the current cycle's followers, unless the caller names another sheet.
-    if (!current.name.empty() && current.next.count(std::string(name)) == 0 && !mCurrentAnim.empty() &&
-        mCurrentSheet == sheet && !requested.bypass)
+    if (current != nullptr && !current->name.empty() && current->next.find(name) == current->next.end() &&
+        !mCurrentAnim.empty() && mCurrentSheet == sheet && !requested.bypass)
         return false;
     ECS* ecs = ParentECS();
     if (ecs == nullptr || !ecs->HasComponent<Animation>(ID()) || !ecs->HasComponent<Sprite>(ID()))
         return false;
     Animation& animation = ecs->GetComponent<Animation>(ID());
     // Wait gate: a waiting cycle runs out first.
-    if (current.wait && !animation.IsDone() && !requested.bypass)
+    if (current != nullptr && current->wait && !animation.IsDone() && !requested.bypass)
         return false;
 
     ecs->GetComponent<Sprite>(ID()).UpdateSpriteSource(resolved.empty() ? requested.spriteSheet : resolved);
     const int count = static_cast<int>(requested.frameCount);
     const float duration = requested.duration * mSpeedModifier.Value();
-    if (restart) {
-        mCurrentAnim = std::string(name);
+    if (!restart) {
+        // The history keeps its nodes: the oldest one takes the newest name.
+        static const std::string kNone;
+        const std::string& last = current != nullptr ? current->name : kNone;
+        if (mRecentAnims.size() >= kRecentAnims) {
+            mRecentAnims.splice(mRecentAnims.end(), mRecentAnims, mRecentAnims.begin());
+            mRecentAnims.back() = last;
+        } else {
+            mRecentAnims.push_back(last);
+        }
+        mLastAnim = last;
+    }
+    mCurrentAnim.assign(name.data(), name.size());
+    if (&mCurrentSheet != &resolved)
         mCurrentSheet = resolved;
+    if (restart)
         animation.Play(count, duration, requested.loop, requested.startingFrame, requested.reverse,
                        requested.pingPong);
-        return true;
-    }
-    mRecentAnims.push_back(current.name);
-    if (mRecentAnims.size() > kRecentAnims)
-        mRecentAnims.pop_front();
-    mLastAnim = current.name;
-    mCurrentAnim = std::string(name);
-    mCurrentSheet = resolved;
-    animation.Switch(count, duration, requested.loop, requested.startingFrame, requested.reverse,
-                     requested.pingPong);
+    else
+        animation.Switch(count, duration, requested.loop, requested.startingFrame, requested.reverse,
+                         requested.pingPong);
     return true;
 }
 

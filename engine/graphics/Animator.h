@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <string>
 #include <string_view>
@@ -18,6 +19,14 @@
 // sheet and starts the run on the entity's Animation.
 class Animator : public Component {
 public:
+    // Cycle names are looked up by view, without making a string of them.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    template <class T>
+    using ByName = std::unordered_map<std::string, T, NameHash, std::equal_to<>>;
+
     struct AnimationCycle {
         std::string name;
         uint32_t startingFrame = 0;
@@ -36,9 +45,9 @@ public:
         // Sheet frame numbers on which the cycle counts as hitting.
         std::vector<uint32_t> collisionFrames;
         // The cycles allowed to follow, each under its own name.
-        std::unordered_map<std::string, std::string> next;
+        ByName<std::string> next;
     };
-    using CycleTable = std::unordered_map<std::string, AnimationCycle>;
+    using CycleTable = ByName<AnimationCycle>;
 
     explicit Animator(unsigned entityId) : Component(entityId) {}
     Animator(const Animator& other);
@@ -58,8 +67,9 @@ public:
     // Replaces the file list by one file and loads it; cycles already held stay.
     void ResetAnimator(std::string fileName);
 
-    // Starts the named cycle; false when it is unknown or a gate refuses it.
-    bool Play(std::string_view name, bool restart, std::string sheet = "");
+    // Starts the named cycle; false when it is unknown or a gate refuses it. Once the cycles in play
+    // have been seen, it allocates nothing.
+    bool Play(std::string_view name, bool restart, const std::string& sheet = "");
     void UpdateFrameDelay(std::string_view name, std::string sheet, float duration);
     // Throws std::out_of_range for an unknown sheet or cycle.
     AnimationCycle& GetAnimationCycle(std::string_view name, std::string sheet = "");
@@ -94,9 +104,9 @@ private:
     // With a single sheet and none chosen, that sheet becomes the default; otherwise none.
     void SettleSpriteSheet();
     // The argument, else the current sheet, else the default sheet.
-    std::string ResolveSheet(const std::string& sheet) const;
-    // A copy of the current cycle, or a default cycle when none is current.
-    AnimationCycle CurrentCycle();
+    const std::string& ResolveSheet(const std::string& sheet) const;
+    // The current cycle, or null when none is current.
+    const AnimationCycle* CurrentCycle();
 
     ModableStat<float> mSpeedModifier{1.0f};
     bool mAutoPlay = false;

@@ -18,6 +18,10 @@ struct TileLightRecord {
     float brightnessScale = 0.0f;
 };
 
+// The lit scene pass skips, per tile, the lights that cannot reach it: it is told where the first
+// this many tile lights are and how far each reaches. With more lights every tile takes them all.
+inline constexpr std::size_t kTileLightReachCount = 32;
+
 // One entry of the tile-light colour table, binding 1 of the lit scene pass; six of them.
 struct TileLightColor {
     float r = 0.0f;

@@ -102,13 +102,13 @@ void Mesh::render(const SpriteSource* source, bool ui) {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, texture->GetName());
     }
-    if (ui) {
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    }
+    // The UI's sheets are smoothed when scaled down, tiles take the nearest mipmap level.
+    if (texture && ui)
+        texture->UseFilters(GL_LINEAR_MIPMAP_LINEAR, GL_NEAREST);
+    if (texture && vao.Instances() != 0)
+        texture->UseFilters(GL_NEAREST_MIPMAP_LINEAR);
     GL_GUARDED(glBindVertexArray(vao.getID()));
     if (vao.Instances() != 0) {
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_LINEAR);
         glDrawElementsInstanced(vao.DrawType(), static_cast<GLsizei>(vao.ElementCount()), GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(vao.Instances()));
     } else {

@@ -1,5 +1,6 @@
 #include "graphics/QWGfx.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <stdexcept>
@@ -20,6 +21,8 @@
 #include "graphics/Polymap.h"
 #include "graphics/QWCameraController.h"
 #include "graphics/QWRenderer.h"
+#include "graphics/RenderMath.h"
+#include "graphics/SpriteSource.h"
 #include "world/QWNavigationMesh.h"
 
 namespace {
@@ -212,9 +215,10 @@ void QWGfx::BeginRender() {
     // Lights of a frame whose point-light pass did not run (no polymap, lighting off, no context)
     // are dropped here, so the list never outgrows one frame.
     PointLightBuffer::Instance().Clear();
+    // The lighting buffer is cleared when a light first draws into it: otherwise the lighting pass
+    // overwrites all of it, or it is not used this frame.
     if (CanDraw()) {
         Buffer(SceneBuffer).ClearRender();
-        Buffer(LightingBuffer).ClearRender();
         ClearDefaultFrameBuffer();
     }
     mLightRendered = false;
@@ -227,13 +231,11 @@ void QWGfx::EndRender() {
     }
     camera = MainCamera();
 
-    for (const auto& [key, data] : mSceneQueue)
-        DrawQueued(data);
-    for (const auto& [key, data] : mTransparentQueue)
-        DrawQueued(data);
+    DrawQueue(mSceneQueue);
+    DrawQueue(mTransparentQueue);
 
+    // Nothing is drawn with the depth test: the depth buffer is not cleared again.
     glDisable(GL_DEPTH_TEST);
-    glClear(GL_DEPTH_BUFFER_BIT);
 
     for (const DebugShape& shape : mDebugShapes)
         DrawDebugShape(shape.transform, shape.type, shape.color);
@@ -251,25 +253,34 @@ void QWGfx::EndRender() {
     QWRenderer* renderer = Renderer();
 
     // With a polymap the lighting passes draw into "lightingBuffer", which the combine pass then
-    // reads; with lighting switched off the combine pass flips instead.
+    // reads; with lighting switched off the combine pass flips instead. A polymap without fans or
+    // edges and a frame without point lights only dim the scene to the ambience: the combine pass
+    // does that as it reads the scene.
     bool flip = false;
+    float sceneLight = 1.0f;
     auto* navigation = QWEngine::Instance().Get<QWNavigationMesh>();
     if (Polymap* polymap = navigation != nullptr ? navigation->GetPolymap() : nullptr) {
-        if (mRunLighting) {
+        const bool pointLights = !PointLightBuffer::Instance().WorldLights().empty();
+        const bool fans = !polymap->GetLightFans().empty() || !polymap->GetLightMap().empty();
+        if (mRunLighting && (pointLights || fans || mLightRendered)) {
             Buffer(LightingBuffer).BeginRender();
             if (renderer != nullptr) {
                 renderer->RenderPolymapLighting(sceneTexture, polymap->FanBufferID(), polymap->MaskBufferID());
-                renderer->RenderPointLighting(sceneTexture);
+                if (pointLights)
+                    renderer->RenderPointLighting(sceneTexture);
             }
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
             sceneTexture = Buffer(LightingBuffer).GetTextureID(0);
-        } else if (!mRunLighting) {
+        } else {
             flip = true;
+            if (mRunLighting)
+                sceneLight = std::clamp(polymap->mAmbience, 0.0f, 1.0f);
         }
     }
 
     if (renderer != nullptr)
-        renderer->RenderCombined(mSettings, sceneTexture, bloomTexture, kBloom, flip);
+        renderer->RenderCombined(mSettings, sceneTexture, bloomTexture, bloomTexture != 0 ? kBloom : 0.0f, flip,
+                                 sceneLight);
 
     if (!mHideUI) {
         for (const auto& [key, data] : mUIQueue) {
@@ -323,6 +334,53 @@ void QWGfx::DrawQueued(const RenderData& data) {
             renderer->RenderScene(camera, drawDepth, data, false, false, 1.0f);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+namespace {
+
+// A single sprite that the batch program draws as the default program would.
+bool Batchable(const RenderData& data) {
+    return data.instanceCount == 0 && !data.lit && !data.outline.enabled && data.shader.empty() &&
+           data.mesh != nullptr && data.spriteSource != nullptr;
+}
+
+// Drawn in the same batch as `first`: the same sheet, quad and depth.
+bool SameBatch(const RenderData& first, const RenderData& data) {
+    return Batchable(data) && data.spriteSource == first.spriteSource && data.mesh == first.mesh &&
+           data.drawOrder == first.drawOrder && data.depthOffset == first.depthOffset;
+}
+
+} // namespace
+
+void QWGfx::DrawQueue(const RenderQueue& queue) {
+    for (auto at = queue.begin(); at != queue.end();) {
+        const RenderData& first = at->second;
+        auto next = at;
+        ++next;
+        std::size_t count = 1;
+        if (Batchable(first))
+            for (; next != queue.end() && SameBatch(first, next->second); ++next)
+                ++count;
+        if (count == 1) {
+            DrawQueued(first);
+            at = next;
+            continue;
+        }
+        // A run of sprites of one sheet: one draw.
+        if (mBatchRecords.size() < count)
+            mBatchRecords.resize(count);
+        const SpriteSource& sheet = *first.spriteSource;
+        for (std::size_t i = 0; at != next; ++at, ++i) {
+            const RenderData& data = at->second;
+            mBatchRecords[i].model = data.model;
+            mBatchRecords[i].tint = data.tint;
+            mBatchRecords[i].frameOffset = RenderMath::FrameOffset(sheet.GetCols(), sheet.GetRows(), data.frame);
+        }
+        Buffer(SceneBuffer).BeginRender();
+        if (QWRenderer* renderer = Renderer(); renderer != nullptr && camera != nullptr)
+            renderer->RenderSceneInstances(camera, drawDepth, first, mBatchRecords.data(), count, 1.0f);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
 }
 
 void QWGfx::DrawDebugShape(glm::mat4 transform, ColliderType type, glm::vec4 color) {
@@ -381,6 +439,8 @@ void QWGfx::RenderOutline(const SpriteSource* spriteSource, const Mesh* mesh, co
 void QWGfx::RenderLight(glm::vec2 position, float radius, float ambience, glm::vec4 color) {
     if (!CanDraw())
         return;
+    if (!mLightRendered)
+        Buffer(LightingBuffer).ClearRender();
     mLightRendered = true;
     camera = MainCamera();
     Buffer(LightingBuffer).BeginRender();

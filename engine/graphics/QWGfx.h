@@ -111,6 +111,8 @@ private:
     bool MakeFrameBuffers();
     // Draw with the camera EndRender took for this frame.
     void DrawQueued(const RenderData& data);
+    // The queue in its order; a run of single sprites of one sheet, quad and depth in one draw.
+    void DrawQueue(const RenderQueue& queue);
     void DrawDebugShape(glm::mat4 transform, ColliderType type, glm::vec4 color);
     FrameBuffer& Buffer(BufferId id) { return mFrameBuffers[id]; }
     // The named frame buffer; throws std::out_of_range for another name or when there are none.
@@ -128,6 +130,8 @@ private:
     // Instance records of this frame's batches; the first mInstanceCount are in use.
     std::vector<SpriteInstance> mInstances;
     std::size_t mInstanceCount = 0;
+    // The records of the batch being drawn; the storage is kept.
+    std::vector<SpriteInstance> mBatchRecords;
     bool mDebugDraw = false;
     bool mVelocityDebugDraw = false;
     bool mSightDebugDraw = false;

@@ -1,6 +1,7 @@
 #include "graphics/QWRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include <epoxy/gl.h>
@@ -123,6 +124,22 @@ int UploadTileLights(Lights* lights, Table& table) {
         return lights->GetCount();
     } else {
         return 0;
+    }
+}
+
+// Where each of the first tile lights is and how far it reaches: its view distance, or its radius
+// for a coloured light that reaches further, one unit more for rounding. Entries past the table reach
+// nothing.
+void TileLightReach(const std::vector<TileLightRecord>& lights, std::array<glm::vec4, kTileLightReachCount>& reach) {
+    for (std::size_t i = 0; i < reach.size(); ++i) {
+        if (i >= lights.size()) {
+            reach[i] = glm::vec4(0.0f);
+            continue;
+        }
+        const TileLightRecord& light = lights[i];
+        const bool coloured = light.type > 0 && light.type < static_cast<int>(kTileLightColorCount);
+        const float distance = std::max(std::abs(light.viewDist), coloured ? std::abs(light.radius) : 0.0f);
+        reach[i] = glm::vec4(light.position, distance + 1.0f, 0.0f);
     }
 }
 
@@ -349,7 +366,11 @@ void QWRenderer::RenderSceneWithLights(Camera* camera, bool drawDepth, const Ren
     shader->setMat4(Uniform::LightLocation, data.lightLocation);
     shader->setFloat(Uniform::DrawDistance, data.drawDistance);
 
-    shader->setInt(Uniform::LightCount, UploadTileLights(Find<QWTileLightManager>(), mTileLights));
+    const int lightCount = UploadTileLights(Find<QWTileLightManager>(), mTileLights);
+    shader->setInt(Uniform::LightCount, lightCount);
+    TileLightReach(mTileLights, mTileLightReach);
+    shader->setVec4Array(Uniform::LightReach, mTileLightReach.data(),
+                         std::min(lightCount, static_cast<int>(mTileLightReach.size())));
     SetDepthUniforms(*shader, data);
 
     DrawSceneData(*shader, data, camera, flip, ui);
@@ -357,7 +378,12 @@ void QWRenderer::RenderSceneWithLights(Camera* camera, bool drawDepth, const Ren
 
 void QWRenderer::RenderSceneInstances(Camera* camera, bool drawDepth, const RenderData& data,
                                       const SpriteInstance* instances, float alpha) {
-    if (instances == nullptr || data.instanceCount == 0 || data.mesh == nullptr)
+    RenderSceneInstances(camera, drawDepth, data, instances, data.instanceCount, alpha);
+}
+
+void QWRenderer::RenderSceneInstances(Camera* camera, bool drawDepth, const RenderData& data,
+                                      const SpriteInstance* instances, std::size_t count, float alpha) {
+    if (instances == nullptr || count == 0 || data.mesh == nullptr)
         return;
     Shader* shader = BeginScenePass(data.mesh->GetShader(), data);
     if (!shader)
@@ -369,14 +395,14 @@ void QWRenderer::RenderSceneInstances(Camera* camera, bool drawDepth, const Rend
         SetDepthUniforms(*batch, data);
         batch->setFullTransform(glm::mat4(1.0f), ViewOf(camera), GetProjection(false));
         SceneStencil(data);
-        mBatch.Draw(*data.mesh, data.spriteSource, instances, data.instanceCount);
+        mBatch.Draw(*data.mesh, data.spriteSource, instances, count);
         batch->remove();
         return;
     }
     // Another program reads no instance records: one draw per instance.
     SetSceneUniforms(*shader, drawDepth, data, mTime, alpha);
     SetDepthUniforms(*shader, data);
-    for (std::size_t i = 0; i < data.instanceCount; ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         const SpriteInstance& instance = instances[i];
         shader->setVec4(Uniform::TintColor, instance.tint);
         shader->setFullTransform(instance.model, ViewOf(camera), GetProjection(false));
@@ -477,7 +503,7 @@ void QWRenderer::RenderBlur(unsigned texture, bool horizontal) {
 }
 
 void QWRenderer::RenderCombined(const RenderSettings& settings, unsigned texture0, unsigned texture1, float bloom,
-                                bool flip) {
+                                bool flip, float sceneLight) {
     AlphaBlending();
     Shader* shader = FindShader(Program::CombineFilter);
     if (!shader)
@@ -486,6 +512,7 @@ void QWRenderer::RenderCombined(const RenderSettings& settings, unsigned texture
     shader->setInt(Uniform::Texture0, 0);
     shader->setInt(Uniform::Texture1, 1);
     shader->setFloat(Uniform::BloomValue, bloom);
+    shader->setFloat(Uniform::SceneLight, sceneLight);
     shader->setFloat(Uniform::ChromaAberrationValue, settings.chromaticAberration);
     shader->setFloat(Uniform::DesaturationValue, settings.desaturation);
     shader->setFloat(Uniform::VignetteIntensity, settings.vignette);

@@ -59,6 +59,9 @@ public:
     // drawn one instance at a time with that program.
     void RenderSceneInstances(Camera* camera, bool drawDepth, const RenderData& data,
                               const SpriteInstance* instances, float alpha);
+    // The same for `count` records that stand for a run of single draws like `data`.
+    void RenderSceneInstances(Camera* camera, bool drawDepth, const RenderData& data, const SpriteInstance* instances,
+                              std::size_t count, float alpha);
     void RenderDebug(Camera* camera, glm::mat4 model, ColliderType type, glm::vec4 color);
     void RenderOutline(Camera* camera, const SpriteSource* spriteSource, const Mesh* mesh, const glm::mat4& model,
                        const int& frame, const glm::vec4& tint, const DrawOrder& drawOrder,
@@ -69,7 +72,10 @@ public:
     // Window-sized passes over frame-buffer textures.
     void RenderBrightFilter(unsigned texture, float cutoff);
     void RenderBlur(unsigned texture, bool horizontal);
-    void RenderCombined(const RenderSettings& settings, unsigned texture0, unsigned texture1, float bloom, bool flip);
+    // The scene (texture0) with the bloom (texture1, not read at a bloom of 0) to the screen; the
+    // scene's colour is scaled by `sceneLight` first.
+    void RenderCombined(const RenderSettings& settings, unsigned texture0, unsigned texture1, float bloom, bool flip,
+                        float sceneLight = 1.0f);
     // With the navigation module's polymap, when there is one.
     void RenderPolymapLighting(unsigned sceneTexture, unsigned fanBufferID, unsigned maskBufferID);
     void RenderPolymapLighting(unsigned sceneTexture, unsigned fanBufferID, unsigned maskBufferID,
@@ -156,5 +162,7 @@ private:
     // Kept between frames so that the lighting passes allocate nothing once warm.
     PolymapLightData mPolymapData;
     std::vector<TileLightRecord> mTileLights;
+    // Where the first tile lights are and how far each reaches, for the lit scene pass.
+    std::array<glm::vec4, kTileLightReachCount> mTileLightReach{};
     SpriteBatch mBatch;
 };

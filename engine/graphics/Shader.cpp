@@ -259,3 +259,8 @@ void Shader::setMat4(Uniform uniform, const glm::mat4& value) const {
 void Shader::setVec4(Uniform uniform, glm::vec4 value) const {
     glUniform4fv(Location(uniform), 1, glm::value_ptr(value));
 }
+
+void Shader::setVec4Array(Uniform uniform, const glm::vec4* values, int count) const {
+    if (count > 0)
+        glUniform4fv(Location(uniform), count, glm::value_ptr(values[0]));
+}

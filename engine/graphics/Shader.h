@@ -52,6 +52,7 @@ public:
     void setFloat(Uniform uniform, float value) const;
     void setMat4(Uniform uniform, const glm::mat4& value) const;
     void setVec4(Uniform uniform, glm::vec4 value) const;
+    void setVec4Array(Uniform uniform, const glm::vec4* values, int count) const;
     // The uniform's location (-1 when the program has none of that name). The active uniforms are
     // read once when the program is linked; any other name is asked of OpenGL once and then kept.
     GLint Location(std::string_view name) const;

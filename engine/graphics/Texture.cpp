@@ -194,6 +194,18 @@ void Texture::applyWFSettings() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(mWrapT));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    mAppliedMin = mAppliedMag = GL_NEAREST;
+}
+
+void Texture::UseFilters(unsigned minFilter, unsigned magFilter) {
+    if (minFilter != mAppliedMin) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(minFilter));
+        mAppliedMin = minFilter;
+    }
+    if (magFilter != 0 && magFilter != mAppliedMag) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(magFilter));
+        mAppliedMag = magFilter;
+    }
 }
 
 void Texture::SetDimensions(glm::uvec2 size) {

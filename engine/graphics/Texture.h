@@ -37,6 +37,9 @@ public:
     void use(unsigned unit);
     void remove();
     void applyWFSettings();
+    // With the texture bound: sets its minifying and magnifying filters, asking OpenGL only when they
+    // differ from the ones it has. A magnifying filter of 0 leaves that one as it is.
+    void UseFilters(unsigned minFilter, unsigned magFilter = 0);
     void SetDimensions(glm::uvec2 size);
 
     int GetWidth() const { return mWidth; }
@@ -59,6 +62,9 @@ private:
     unsigned mWrapT = 0x2901;
     unsigned mMinFilter = 0;
     unsigned mMagFilter = 0;
+    // The filters OpenGL has for the texture (0 before they were set).
+    unsigned mAppliedMin = 0;
+    unsigned mAppliedMag = 0;
     int mWidth = 0;
     int mHeight = 0;
     int mChannels = 0;

@@ -45,6 +45,8 @@ enum class Uniform : unsigned char {
     RtW,
     RtH,
     PosPos,
+    LightReach,
+    SceneLight,
     Count
 };
 
@@ -62,6 +64,6 @@ inline constexpr const char* kUniformNames[kUniformCount] = {
     "bloomValue",  "chromaAberrationValue", "desaturationValue", "vignetteIntensity",
     "vignetteColor", "samplers",    "tex0",             "polymapVertCount",
     "lightmapVertCount", "camera",  "rt_w",             "rt_h",
-    "posPos",
+    "posPos",      "lightReach",  "sceneLight",
 };
 static_assert(kUniformNames[kUniformCount - 1] != nullptr, "every uniform has a name");

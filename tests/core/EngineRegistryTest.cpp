@@ -268,7 +268,8 @@ TEST_F(EngineTest, NoWindowStillUpdatesAndSkipsTheTitle) {
     EXPECT_EQ(window.polls, 0);
 }
 
-TEST_F(EngineTest, TitleIsSetOncePerSecondOfRealTime) {
+// The title never changes: the window is given it on the first frame and never again.
+TEST_F(EngineTest, TitleIsSetOnlyWhenItChanges) {
     gNow = 1.0;
     Time::UpdateDeltaTime();
     std::vector<int> titlesAfter;
@@ -278,7 +279,7 @@ TEST_F(EngineTest, TitleIsSetOncePerSecondOfRealTime) {
         Frame();
         titlesAfter.push_back(window.titles);
     }
-    EXPECT_EQ(titlesAfter, (std::vector<int>{0, 0, 1, 1, 1, 2}));
+    EXPECT_EQ(titlesAfter, (std::vector<int>{1, 1, 1, 1, 1, 1}));
     EXPECT_EQ(window.title, "Runeflare");
 }
 

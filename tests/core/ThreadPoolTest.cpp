@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <ctime>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -176,4 +178,39 @@ TEST(ThreadPool, DestructorStopsAStartedPool) {
         WaitIdle(pool);
     }
     EXPECT_EQ(count.load(), 1);
+}
+
+namespace {
+
+// Processor time of the calling thread, in milliseconds.
+double ThreadMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+} // namespace
+
+TEST(ThreadPool, WaitIdleSleepsUntilTheBatchHasEnded) {
+    ThreadPool pool;
+    pool.Start(2);
+    std::atomic<int> done{0};
+    for (int i = 0; i < 4; ++i)
+        pool.AddTask([&done] {
+            std::this_thread::sleep_for(40ms);
+            done.fetch_add(1);
+        });
+    const auto start = std::chrono::steady_clock::now();
+    const double before = ThreadMilliseconds();
+    pool.WaitIdle();
+    const double busy = ThreadMilliseconds() - before;
+    EXPECT_EQ(done.load(), 4);
+    EXPECT_FALSE(pool.IsBusy());
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 70ms);
+    // About 80 ms of waiting on the processor would be a spin; a sleeping wait takes almost none.
+    EXPECT_LT(busy, 15.0);
+    // An idle pool returns at once, and so does a stopped one.
+    pool.WaitIdle();
+    pool.Stop();
+    pool.WaitIdle();
 }

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <ctime>
 #include <mutex>
 #include <thread>
 
@@ -157,6 +158,21 @@ TEST_F(Collisions, PlatformingCollidersRunAsTasksOnPoolThreads) {
     std::sort(MapProbe::ids.begin(), MapProbe::ids.end());
     EXPECT_EQ(MapProbe::ids, (std::vector<unsigned>{1, 2, 3}));
     EXPECT_FALSE(ecs.Thread().IsBusy());
+}
+
+TEST_F(Collisions, TheMapPassSleepsWhileItsTasksRun) {
+    ASSERT_GE(ecs.Thread().WorkerCount(), 1u);
+    for (unsigned id = 1; id <= 3; ++id)
+        Add<MapProbe>(id, 1);
+    timespec before{}, after{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &before);
+    ecs.CheckCollisions();
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &after);
+    ASSERT_EQ(MapProbe::ids.size(), 3u);
+    // The tasks sleep 20 ms each; a spinning wait would spend about that on the processor.
+    const double busy = static_cast<double>(after.tv_sec - before.tv_sec) * 1000.0 +
+                        static_cast<double>(after.tv_nsec - before.tv_nsec) / 1e6;
+    EXPECT_LT(busy, 10.0);
 }
 
 TEST_F(Collisions, SerialSwitchRunsMapTasksOnTheCallingThread) {

@@ -12,6 +12,7 @@
 #include "graphics/Animator.h"
 #include "graphics/Sprite.h"
 #include "support/TempDir.h"
+#include "support/ThreadAllocations.h"
 #include "SpriteTestWorld.h"
 
 namespace {
@@ -315,3 +316,35 @@ TEST_F(AnimatorTest, FilesThatDoNotLoadSaySoOnceEach) {
 }
 
 } // namespace
+
+// The shipped player's cycles, played as its landing and running actions play them every frame
+// (the same cycle again, the stop and idle cycles, a cycle with a long name): once each has been seen,
+// no play allocates.
+TEST(ShippedAnimator, PlayingTheSameCyclesAgainAllocatesNothing) {
+    if (!qwtest::ThreadAllocations::Available())
+        GTEST_SKIP() << "allocations are counted through the sanitizer's hooks";
+    qwtest::ScopedCwd cwd{qwtest::SourceDir()};
+    qwtest::SpriteTestWorld world;
+    const unsigned id = world.NewEntity();
+    world.Add<Sprite>(id, R"({"SpriteSources": "Player"})");
+    world.Add<Animation>(id);
+    Animator& animator = world.Add<Animator>(
+        id, R"({"filename": ["Player_Powerless", "Player_Fire", "Player_Earth", "Player_Lightning", "Player_Flare", "Player_TakeOver"]})");
+    const std::string sheet = "Powerless";
+    auto frame = [&] {
+        animator.Play("Land", true, sheet);
+        animator.Play("Idle", false, sheet);
+        animator.Play("Stop", false, sheet);
+        animator.Play("Jump_Falling_Attack_1", false, sheet);
+        animator.Play("Jump_Falling_Attack_1", true, sheet);
+        animator.Play("Idle", true, "");
+    };
+    for (int i = 0; i < 4; ++i)
+        frame();
+    ASSERT_EQ(animator.CurrentSheet(), sheet);
+    qwtest::ThreadAllocations allocations;
+    for (int i = 0; i < 50; ++i)
+        frame();
+    EXPECT_EQ(allocations.Count(), 0);
+    EXPECT_FALSE(animator.RecentAnims().empty());
+}

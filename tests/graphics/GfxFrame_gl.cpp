@@ -83,23 +83,36 @@ TEST_F(GfxFrameGL, FrameCombinesTheSceneToTheScreenAndAlphaZeroIsBlack) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-TEST_F(GfxFrameGL, BeginRenderClearsTheSceneAndLightingBuffers) {
+// The scene buffer is cleared when a frame begins; the lighting buffer only when a light first draws
+// into it in the frame (otherwise the lighting pass overwrites all of it, or nothing reads it).
+TEST_F(GfxFrameGL, BeginRenderClearsTheSceneBufferAndTheFirstLightTheLightingBuffer) {
+    auto corner = [&](const char* name) {
+        float pixel[4] = {-1, -1, -1, -1};
+        glGetTextureSubImage(gfx.GetFrameBuffer(name)->GetTextureID(0), 0, 0, 0, 0, 1, 1, 1, GL_RGBA, GL_FLOAT,
+                             sizeof(pixel), pixel);
+        return glm::vec4(pixel[0], pixel[1], pixel[2], pixel[3]);
+    };
     for (const char* name : {"sceneBuffer", "lightingBuffer"}) {
         gfx.FrameBufferBeginRender(name);
         glClearColor(1, 1, 1, 1);
         glClear(GL_COLOR_BUFFER_BIT);
     }
     gfx.BeginRender();
-    for (const char* name : {"sceneBuffer", "lightingBuffer"}) {
-        SCOPED_TRACE(name);
-        float pixel[4] = {-1, -1, -1, -1};
-        glGetTextureSubImage(gfx.GetFrameBuffer(name)->GetTextureID(0), 0, 0, 0, 0, 1, 1, 1, GL_RGBA, GL_FLOAT,
-                             sizeof(pixel), pixel);
-        EXPECT_EQ(glm::vec4(pixel[0], pixel[1], pixel[2], pixel[3]), glm::vec4(0));
-    }
+    EXPECT_EQ(corner("sceneBuffer"), glm::vec4(0));
+    EXPECT_EQ(corner("lightingBuffer"), glm::vec4(1));
     GLint bound = -1;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
     EXPECT_EQ(bound, 0);
+
+    // A small light far from the corner: the rest of the buffer is clear.
+    gfx.RenderLight(glm::vec2(0.0f), 4.0f, 0.5f, glm::vec4(1));
+    EXPECT_EQ(corner("lightingBuffer"), glm::vec4(0));
+    // A second light in the same frame adds to the first.
+    gfx.FrameBufferBeginRender("lightingBuffer");
+    glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    gfx.RenderLight(glm::vec2(0.0f), 4.0f, 0.5f, glm::vec4(1));
+    EXPECT_EQ(corner("lightingBuffer"), glm::vec4(1));
 }
 
 TEST_F(GfxFrameGL, FrameBuffersFollowTheWindowSize) {

@@ -15,6 +15,9 @@ public:
     int UniformLookups() const; // glGetUniformLocation
     int FramebuffersMade() const; // glGenFramebuffers, one per name made
     int TextureImages() const; // glTexImage2D
+    int Draws() const; // glDrawElements, glDrawElementsInstanced, glDrawArrays
+    int Clears() const; // glClear
+    int TextureParameters() const; // glTexParameteri
 };
 
 } // namespace qwtest

@@ -10,18 +10,25 @@ uniform float desaturationValue;
 uniform float vignetteIntensity;
 uniform vec4 vignetteColor;
 uniform float alpha;
+// The scene's colour is scaled by this first (the lighting's ambience when no lighting pass ran).
+uniform float sceneLight;
 
 out vec4 FragColor;
 
 void main()
 {
     // Chromatic aberration: red and blue sampled apart along the line from the centre.
-    vec2 shift = (vTexCoord - vec2(0.5)) * chromaAberrationValue * 0.01;
     vec4 scene = texture(texture0, vTexCoord);
-    scene.r = texture(texture0, vTexCoord + shift).r;
-    scene.b = texture(texture0, vTexCoord - shift).b;
+    if (chromaAberrationValue != 0.0)
+    {
+        vec2 shift = (vTexCoord - vec2(0.5)) * chromaAberrationValue * 0.01;
+        scene.r = texture(texture0, vTexCoord + shift).r;
+        scene.b = texture(texture0, vTexCoord - shift).b;
+    }
 
-    vec3 color = scene.rgb + texture(texture1, vTexCoord).rgb * bloomValue;
+    vec3 color = scene.rgb * sceneLight;
+    if (bloomValue != 0.0)
+        color += texture(texture1, vTexCoord).rgb * bloomValue;
 
     // desaturationValue 1 keeps the colour, 0 gives grey.
     float grey = dot(color, vec3(0.299, 0.587, 0.114));

@@ -4,6 +4,7 @@ in vec4 vColor;
 in vec2 vTexCoord;
 in vec2 vWorldPos;
 in float vWorldZ;
+flat in uint vLights;
 
 struct TileLight
 {
@@ -40,7 +41,8 @@ out vec4 FragColor;
 
 // The same sum the sprites take on the CPU: an uncoloured falloff, and coloured lights weighted by
 // every coloured falloff reached so far, each channel clamped to its largest single contribution.
-vec4 AccumulatedLight(vec2 p)
+// Only the lights of `reaching` (one bit each, in buffer order) are visited: the others add nothing.
+vec4 AccumulatedLight(vec2 p, uint reaching)
 {
     vec3 sum = vec3(0.0);
     vec3 peak = vec3(0.0);
@@ -49,6 +51,16 @@ vec4 AccumulatedLight(vec2 p)
     int count = min(lightCount, lights.length());
     for (int i = 0; i < count; ++i)
     {
+        if (i < 32)
+        {
+            // Skip to the next light that reaches the tile.
+            uint ahead = reaching >> uint(i);
+            if (ahead == 0u)
+                break;
+            i += findLSB(ahead);
+            if (i >= count)
+                break;
+        }
         TileLight light = lights[i];
         vec2 d = p - light.position;
         float d2 = dot(d, d);
@@ -76,19 +88,20 @@ void main()
         discard;
 
     vec4 color = texture(tex0, vTexCoord);
+    color.a *= alpha;
+    // Nothing to light where nothing is drawn.
+    if (color.a <= 0.0)
+        discard;
     color.rgb = mix(color.rgb, tintColor.rgb, tintColor.a);
     if (lightCount > 0)
     {
-        vec4 light = AccumulatedLight(vWorldPos);
+        vec4 light = AccumulatedLight(vWorldPos, vLights);
         color.rgb *= light.a + light.rgb;
     }
-    color.a *= alpha;
     if (drawDepth == 1)
     {
         float depth = clamp((vWorldZ - nearestZ) / (farthestZ - nearestZ), 0.0, 1.0);
         color.rgb = vec3(depth);
     }
-    if (color.a <= 0.0)
-        discard;
     FragColor = color;
 }

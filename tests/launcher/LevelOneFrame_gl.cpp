@@ -1,0 +1,166 @@
+// The picture of a Level One frame, read back from the window and held against a stored reference
+// (tests/launcher/golden/LevelOneFrame.png): the whole game at 640 x 360 after the switch to Level One
+// and 120 frames of 1/60 s, with the random source seeded, so that every run draws the same frame.
+//
+// To capture the reference again after a change of the level's content or of the intended picture:
+//   QW_CAPTURE_FRAME=tests/launcher/golden/LevelOneFrame.png \
+//     xvfb-run -a -s "-screen 0 1920x1080x24" build/test/tests/tests_launcher_gl \
+//     --gtest_filter='LevelOneFrame.*'
+// (run from the repository root; the test then writes the frame there instead of comparing).
+#include <gtest/gtest.h>
+
+#include <epoxy/gl.h>
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../../launcher/Modules.h"
+#include "../core/TestHome.h"
+#include "core/QWEngine.h"
+#include "core/Random.h"
+#include "core/Time.h"
+#include "graphics/QWGfx.h"
+#include "support/GLCallCounter.h"
+#include "support/TempDir.h"
+
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 360;
+
+double gClock = 0.0;
+double Clock() { return gClock; }
+
+// The whole game in a 640 x 360 window on the shipped content, switched to Level One through the
+// load screen and settled for 120 frames; every frame takes 1/60 s of a clock of its own.
+class LevelOneGame {
+public:
+    LevelOneGame() {
+        QWEngine::ClearRegistryForTests();
+        QWEngine::editor = false;
+        gClock = 0.0;
+        Time::ResetForTests();
+        Time::SetClockSource(&Clock);
+        RegisterModules(engine, [&]<class T>() -> Module* {
+            modules.push_back(std::make_unique<T>());
+            return modules.back().get();
+        });
+        testing::internal::CaptureStdout();
+        QWSysInitInfo info;
+        info.width = kWidth;
+        info.height = kHeight;
+        if (engine.Get<QWSys>()->InitWindow(&info) != 1)
+            return;
+        engine.Init();
+        started = true;
+        Random::Seed(7);
+        QWSceneManager* scenes = engine.Get<QWSceneManager>();
+        scenes->SwitchScene("Level One", false, -1.0f);
+        for (int i = 0; i < 900 && scenes->SwitchPending(); ++i)
+            Frame();
+        for (int i = 0; i < 120; ++i)
+            Frame();
+        int width = 0, height = 0;
+        glfwGetFramebufferSize(engine.Get<QWSys>()->Window(), &width, &height);
+        ready = !scenes->SwitchPending() && width == kWidth && height == kHeight;
+    }
+    ~LevelOneGame() {
+        if (started)
+            engine.Shutdown();
+        testing::internal::GetCapturedStdout();
+        QWEngine::ClearRegistryForTests();
+        Time::SetClockSource(nullptr);
+        Time::ResetForTests();
+    }
+
+    void Frame() {
+        gClock += 1.0 / 60.0;
+        engine.Update(0.0f);
+    }
+
+    // The last frame's pixels, RGBA, rows from the top.
+    std::vector<unsigned char> Pixels() const {
+        std::vector<unsigned char> rows(static_cast<size_t>(kWidth * kHeight * 4));
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+        std::vector<unsigned char> pixels(rows.size());
+        const size_t stride = static_cast<size_t>(kWidth * 4);
+        for (int y = 0; y < kHeight; ++y)
+            std::copy_n(rows.data() + static_cast<size_t>(kHeight - 1 - y) * stride, stride,
+                        pixels.data() + static_cast<size_t>(y) * stride);
+        return pixels;
+    }
+
+    qwtest::TestHome home;
+    qwtest::ScopedCwd cwd{qwtest::SourceDir()};
+    IEngine& engine = QWEngine::Instance();
+    std::vector<std::unique_ptr<Module>> modules;
+    bool started = false;
+    bool ready = false;
+};
+
+} // namespace
+
+TEST(LevelOneFrame, LooksAsTheReferenceFrame) {
+    LevelOneGame game;
+    ASSERT_TRUE(game.ready) << "no Level One frame at 640 x 360";
+    const std::vector<unsigned char> frame = game.Pixels();
+    // Every pixel drawn opaque or not at all: alpha plays no part in the comparison.
+    if (const char* capture = std::getenv("QW_CAPTURE_FRAME")) {
+        ASSERT_NE(stbi_write_png(capture, kWidth, kHeight, 4, frame.data(), kWidth * 4), 0) << capture;
+        GTEST_SKIP() << "reference written to " << capture;
+    }
+
+    int width = 0, height = 0, channels = 0;
+    const std::string path = std::string(qwtest::SourceDir()) + "/tests/launcher/golden/LevelOneFrame.png";
+    std::unique_ptr<unsigned char, void (*)(void*)> reference(stbi_load(path.c_str(), &width, &height, &channels, 4),
+                                                              stbi_image_free);
+    ASSERT_NE(reference, nullptr) << path;
+    ASSERT_EQ(width, kWidth);
+    ASSERT_EQ(height, kHeight);
+
+    // The colour channels of each pixel within 3 of 255 of the reference; a few stray pixels (an edge
+    // rounded the other way) may differ more.
+    int off = 0;
+    int worst = 0;
+    long long lit = 0;
+    for (size_t i = 0; i < frame.size(); i += 4) {
+        int pixelWorst = 0;
+        for (size_t c = 0; c < 3; ++c)
+            pixelWorst = std::max(pixelWorst, std::abs(int(frame[i + c]) - int(reference.get()[i + c])));
+        worst = std::max(worst, pixelWorst);
+        off += pixelWorst > 3 ? 1 : 0;
+        lit += reference.get()[i] + reference.get()[i + 1] + reference.get()[i + 2] > 30 ? 1 : 0;
+    }
+    // The reference shows a lit level, not a black screen.
+    EXPECT_GT(lit, kWidth * kHeight / 50);
+    EXPECT_LE(off, kWidth * kHeight / 1000) << "pixels off by more than 3; the worst by " << worst;
+}
+
+// A steady frame does the work that shows and no more: the scene buffer and the window are cleared
+// (the lighting buffer is not: the lighting pass overwrites all of it, or it is not used), no lighting
+// pass runs without lights, sprites of one sheet go in one draw, and no texture state is set again.
+TEST(LevelOneFrame, ASteadyFrameDrawsOnlyWhatShows) {
+    LevelOneGame game;
+    ASSERT_TRUE(game.ready) << "no Level One frame at 640 x 360";
+    const QWGfx& gfx = *game.engine.Get<QWGfx>();
+    constexpr int kFrames = 10;
+    qwtest::GLCallCounter counter;
+    size_t queued = 0;
+    for (int i = 0; i < kFrames; ++i) {
+        game.Frame();
+        queued += gfx.SceneQueue().size() + gfx.TransparentQueue().size() + gfx.UIQueue().size();
+    }
+    EXPECT_EQ(counter.Clears(), 2 * kFrames);
+    EXPECT_EQ(counter.TextureParameters(), 0);
+    // One draw per queued draw and one to combine, less one for each sprite drawn with the one before.
+    EXPECT_LT(static_cast<size_t>(counter.Draws()), queued + kFrames) << queued << " queued draws";
+}
