@@ -248,7 +248,6 @@ TEST_P(ClosingAsks, SaveDiscardOrCancel) {
             Frame();
         }
     }
-    testing::internal::CaptureStdout();
     EXPECT_FALSE(editor.layer.MayClose());
     if (c.playing) {
         EXPECT_EQ(Questions(), 0u);
@@ -263,7 +262,6 @@ TEST_P(ClosingAsks, SaveDiscardOrCancel) {
     EXPECT_FALSE(editor.layer.MayClose());
     Answer(c.answer);
     EXPECT_EQ(editor.layer.MayClose(), c.closes);
-    testing::internal::GetCapturedStdout();
     EXPECT_EQ(FileText(field) != before, c.written);
     if (c.written)
         EXPECT_NE(FileText(field).find("-512.0"), std::string::npos);
