@@ -14,15 +14,23 @@ Boxes& TheBoxes() {
     static Boxes boxes;
     return boxes;
 }
-} // namespace
 
-void QWMessageBox(std::string_view caption, std::string_view text) {
-    MessageBoxRecord box{std::string(caption), std::string(text)};
+void Queue(MessageBoxRecord box) {
     Boxes& boxes = TheBoxes();
     std::lock_guard<std::mutex> lock(boxes.mutex);
     std::cout << box.caption << ": " << box.text << std::endl;
     boxes.shown.push_back(box);
     boxes.pending.push_back(std::move(box));
+}
+} // namespace
+
+void QWMessageBox(std::string_view caption, std::string_view text) {
+    Queue(MessageBoxRecord{std::string(caption), std::string(text), {}, {}});
+}
+
+void QWQuestionBox(std::string_view caption, std::string_view text, std::vector<std::string> answers,
+                   std::function<void(int)> answered) {
+    Queue(MessageBoxRecord{std::string(caption), std::string(text), std::move(answers), std::move(answered)});
 }
 
 std::vector<MessageBoxRecord> QWMessageBoxRecord() {

@@ -334,5 +334,14 @@ GLFWwindow* QWSys::Window() { return glfwGetCurrentContext(); }
 
 bool QWSys::WindowClosed() {
     GLFWwindow* window = Window();
-    return window == nullptr || glfwWindowShouldClose(window);
+    if (window == nullptr)
+        return true;
+    if (!glfwWindowShouldClose(window))
+        return false;
+    // The attached editor may keep the window open to ask about unsaved changes first.
+    if (mGuiLayer != nullptr && !mGuiLayer->MayClose()) {
+        glfwSetWindowShouldClose(window, GLFW_FALSE);
+        return false;
+    }
+    return true;
 }

@@ -523,12 +523,7 @@ void HierarchyPannel::RenamePackage() {
     mScenes->SerializePaths();
 }
 
-void HierarchyPannel::SaveAllLayers() {
-    for (Scene* layer : mScenes->GetSceneList())
-        if (layer != nullptr)
-            layer->SceneSerialize(false);
-    mScenes->SerializePaths();
-}
+void HierarchyPannel::SaveAllLayers() { mOwner->SaveLayers(mScenes->GetSceneList()); }
 
 void HierarchyPannel::TakePackageDrop(const std::string& file) {
     // No file is copied: the package is expected in the packages folder.

@@ -22,6 +22,7 @@
 #include "core/QWSys.h"
 #include "core/Time.h"
 #include "ecs/ECS.h"
+#include "editor/ExitGuard.h"
 #include "editor/Gizmo.h"
 #include "editor/ImGuiPannel.h"
 #include "editor/LayerScripts.h"
@@ -422,9 +423,11 @@ void ImGuiLayer::SaveScene(std::string name) {
         std::cout << "Save: no loaded layer is named \"" << name << "\"" << std::endl;
         return;
     }
-    layer->SceneSerialize(false);
-    scenes->SerializePaths();
+    if (mPannel != nullptr)
+        mPannel->SaveLayers({layer});
 }
+
+bool ImGuiLayer::MayClose() { return mPannel == nullptr || mPannel->GetExitGuard().MayClose(); }
 
 void ImGuiLayer::Recompile() {
     QWSceneManager* scenes = Scenes();

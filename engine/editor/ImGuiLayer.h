@@ -55,6 +55,9 @@ public:
     // Opens the picker over the layers folder; the chosen layer loads on a later frame.
     void OpenScene();
     void SaveScene(std::string name);
+    // The window was asked to close: true when it may close now. With unsaved changes the editor
+    // asks first (save, discard, cancel) and closes the window once answered.
+    bool MayClose();
     void ShortCuts();
 
     // Applies the editor palette and theme; does nothing without an ImGui context.

@@ -17,6 +17,7 @@
 #include "editor/ChangeLog.h"
 #include "editor/ComponentViews.h"
 #include "editor/ContentBrowserPannel.h"
+#include "editor/ExitGuard.h"
 #include "editor/FileOpener.h"
 #include "editor/HierarchyPannel.h"
 #include "editor/ImGuiLayer.h"
@@ -41,9 +42,10 @@ ImGuiPannel::ImGuiPannel(unsigned gameViewTexture)
     : mContentBrowser(new ContentBrowserPannel(this)), mSceneView(new SceneViewPannel(this)),
       mHierarchy(new HierarchyPannel(this)), mBehaviourEditor(new BehaviourEditorPannel()),
       mComponentViews(new ComponentViews(this)), mParticleEditor(new ParticleEditorPannel(this)),
-      mObjectPannel(new ObjectPannel(this)), mGameViewTexture(gameViewTexture) {}
+      mObjectPannel(new ObjectPannel(this)), mExitGuard(new ExitGuard(this)), mGameViewTexture(gameViewTexture) {}
 
 ImGuiPannel::~ImGuiPannel() {
+    delete mExitGuard;
     delete mObjectPannel;
     delete mParticleEditor;
     delete mComponentViews;
@@ -109,6 +111,7 @@ void ImGuiPannel::Pannel() {
 
     if (Time::IsFrozen())
         autoSave();
+    mExitGuard->Update();
 }
 
 void ImGuiPannel::drawConsole() {
@@ -166,12 +169,26 @@ void ImGuiPannel::autoSave() {
     if (mSaveTimer < interval)
         return;
     mSaveTimer = 0.0f;
+    if (mScenes != nullptr)
+        SaveLayers(mScenes->GetSceneList());
+}
+
+bool ImGuiPannel::SaveLayers(const std::vector<Scene*>& layers) {
     if (mScenes == nullptr)
-        return;
-    for (Scene* layer : mScenes->GetSceneList())
-        if (layer != nullptr)
-            layer->SceneSerialize(false);
-    mScenes->SerializePaths();
+        return false;
+    bool saved = true;
+    std::string report;
+    for (Scene* layer : layers)
+        if (layer != nullptr && layer->SceneSerialize(false, &report) != 0) {
+            ConsoleLine(report);
+            saved = false;
+        }
+    report.clear();
+    if (mScenes->SerializePaths(&report) != 0) {
+        ConsoleLine(report);
+        saved = false;
+    }
+    return saved;
 }
 
 void ImGuiPannel::DrawMessageBox() {
@@ -182,15 +199,33 @@ void ImGuiPannel::DrawMessageBox() {
         ImGui::OpenPopup(mBox.caption.c_str());
     }
     ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+    int answer = -1;
     if (ImGui::BeginPopupModal(mBox.caption.c_str(), nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
         ImGui::TextUnformatted(mBox.text.c_str());
-        if (ImGui::Button("OK", ImVec2(120.0f, 0.0f))) {
+        if (mBox.answers.empty()) {
+            if (ImGui::Button("OK", ImVec2(120.0f, 0.0f)))
+                answer = 0;
+        } else {
+            for (size_t i = 0; i < mBox.answers.size(); ++i) {
+                if (i != 0)
+                    ImGui::SameLine();
+                if (ImGui::Button(mBox.answers[i].c_str(), ImVec2(120.0f, 0.0f)))
+                    answer = static_cast<int>(i);
+            }
+        }
+        if (answer >= 0) {
             mBoxShown = false;
             ImGui::CloseCurrentPopup();
         }
         ImGui::EndPopup();
     } else {
         mBoxShown = false;
+    }
+    // Answered outside the popup: the answer may open another box.
+    if (answer >= 0 && mBox.answered) {
+        std::function<void(int)> answered = std::move(mBox.answered);
+        mBox.answered = nullptr;
+        answered(answer);
     }
 }
 

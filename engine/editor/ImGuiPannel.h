@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "core/MessageBox.h"
 
@@ -7,6 +8,7 @@ class ComponentViews;
 class ContentBrowserPannel;
 class BehaviourEditorPannel;
 class ECS;
+class ExitGuard;
 class HierarchyPannel;
 class ParticleEditorPannel;
 class ECSArchetype;
@@ -45,6 +47,8 @@ public:
     // The component views the "Components" window draws with.
     ComponentViews* GetComponentViews() { return mComponentViews; }
     ParticleEditorPannel* GetParticleEditor() { return mParticleEditor; }
+    // Asks about unsaved changes before the window closes.
+    ExitGuard& GetExitGuard() { return *mExitGuard; }
     IEngine* GetEngine() const { return mEngine; }
     unsigned GameViewTexture() const { return mGameViewTexture; }
     ECS* EditECS() const { return mEditECS; }
@@ -52,6 +56,10 @@ public:
     // Adds one line to the console text.
     void ConsoleLine(const std::string& line);
     float SaveTimer() const { return mSaveTimer; }
+    // Saves the layers (their files), then the package file and the package list: the one save of
+    // "Save Layer", Ctrl+S, "Save Scene" and autosave. What is not saved is said in the console as
+    // well as on standard output. False when something was not saved.
+    bool SaveLayers(const std::vector<Scene*>& layers);
 
     std::string mConsole;
     // Only the particle editor is drawn (Page Up toggles it); emitters then run on real time.
@@ -86,6 +94,7 @@ private:
     ComponentViews* mComponentViews = nullptr;
     ParticleEditorPannel* mParticleEditor = nullptr;
     ObjectPannel* mObjectPannel = nullptr;
+    ExitGuard* mExitGuard = nullptr;
     unsigned mGameViewTexture = 0;
     float mSaveTimer = 0.0f;
     ECS* mEditECS = nullptr;

@@ -197,7 +197,11 @@ unsigned ParticleEditorPannel::OpenParticleFile(const std::string& path) {
         return 0;
     ParticleEmitter& emitter = PreviewECS->GetComponent<ParticleEmitter>(id);
     emitter.ClearParticleComponents();
-    LoadParticleComponents(path, id);
+    // A file that did not load gives no emitter: saving one would write over the file.
+    if (!LoadParticleComponents(path, id)) {
+        PreviewECS->DestroyEntity(id);
+        return 0;
+    }
     PreviewECS->GetComponent<Transform>(id).Translation() = vector2D(0.0f, 0.0f);
     emitter.ReadSprite();
     Entity(id, PreviewECS).Init();
@@ -213,22 +217,32 @@ unsigned ParticleEditorPannel::AddEmitter() {
     return id;
 }
 
-void ParticleEditorPannel::LoadParticleComponents(const std::string& path, unsigned entity) {
+bool ParticleEditorPannel::LoadParticleComponents(const std::string& path, unsigned entity) {
     auto* emitters = PreviewECS != nullptr ? PreviewECS->FindComponentManager<ParticleEmitter>() : nullptr;
     ParticleEmitter* emitter = emitters != nullptr ? emitters->Find(entity) : nullptr;
     if (emitter == nullptr) {
         std::cout << "Particle editor: entity " << entity << " has no ParticleEmitter; " << path << " was not loaded"
                   << std::endl;
-        return;
+        return false;
     }
-    emitter->AppendParticleFile(path);
+    std::string problem;
+    if (emitter->AppendParticleFile(path, &problem))
+        return true;
+    if (PanelHost != nullptr)
+        PanelHost->ConsoleLine(problem);
+    return false;
 }
 
 bool ParticleEditorPannel::SaveSelected() {
     if (SelectedEmitter == nullptr || PreviewECS == nullptr)
         return false;
-    // The emitter checks the name: a typed name with a separator or ".." is refused with one line.
-    return SelectedEmitter->SaveParticleFile(PreviewECS->EManager().NameOf(mSelectedId));
+    // The emitter checks the names and refuses to write over a file that does not load.
+    std::string report;
+    if (SelectedEmitter->SaveParticleFile(PreviewECS->EManager().NameOf(mSelectedId), &report))
+        return true;
+    if (PanelHost != nullptr)
+        PanelHost->ConsoleLine(report);
+    return false;
 }
 
 void ParticleEditorPannel::DeleteEmitter(unsigned entity) {

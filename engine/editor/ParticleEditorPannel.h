@@ -49,14 +49,17 @@ public:
     void RestoreCamera();
     // Appends the components of a particle file to the emitter of that preview entity. Elements that
     // are no object, have no "type" string or name an unregistered type are skipped, each with a line.
-    void LoadParticleComponents(const std::string& path, unsigned entity);
+    // False when the file did not load; why is then in the console too.
+    bool LoadParticleComponents(const std::string& path, unsigned entity);
 
     // What "Open" > "Particle File" does with a chosen path: a new emitter named after the file,
-    // holding the file's components. The new entity's id, 0 when nothing was made.
+    // holding the file's components. The new entity's id, 0 when nothing was made (also when the
+    // file did not load).
     unsigned OpenParticleFile(const std::string& path);
     // What "Add Emitter" does: a new emitter entity "Emitter" from the template. Its id, or 0.
     unsigned AddEmitter();
-    // What "Save" > "Selected Particle" does. False (with one line) when nothing was written.
+    // What "Save" > "Selected Particle" does. False (with one line, in the console too) when nothing
+    // was written.
     bool SaveSelected();
 
     // The selected emitter, or null; checked against the preview store every frame.

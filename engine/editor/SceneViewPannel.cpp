@@ -481,10 +481,13 @@ void SceneViewPannel::Play() {
     Bind();
     if (!Editing())
         return;
-    if (mScenes != nullptr)
-        for (Scene* layer : mScenes->GetSceneList())
-            if (layer != nullptr)
-                layer->SceneSerialize(true);
+    // The package as it is being edited, kept in memory: Stop gives exactly this back.
+    std::string refused;
+    if (mScenes != nullptr && !mScenes->HoldPlayCopy(&refused)) {
+        if (mOwner != nullptr)
+            mOwner->ConsoleLine(refused);
+        return;
+    }
     if (mCutscenes != nullptr)
         mCutscenes->Shutdown();
     Time::Unfreeze();

@@ -42,11 +42,12 @@ public:
 
     // The "Sceneview" window and the toolbar, once per editor frame.
     void Draw();
-    // Saves the layers as play copies, runs the clock and remembers the package. Ignored while
-    // playing. A script that is building meanwhile loads when its build ends.
+    // Keeps the edited package in memory (layer list, flags, entities), runs the clock and remembers
+    // the package. Ignored while playing; refused (with a console line) when a layer cannot be kept.
+    // A script that is building meanwhile loads when its build ends.
     void Play();
-    // Freezes the clock, stops every sound, switches back to the saved package and re-selects the
-    // layer by name. Ignored while editing.
+    // Freezes the clock, stops every sound, switches back to the saved package, rebuilt from what Play
+    // kept, and re-selects the layer by name. Ignored while editing.
     void StopPlay();
 
     // Wheel zoom: only while the view was hovered; 1/7 per notch, kept within [kMinZoom, kMaxZoom].

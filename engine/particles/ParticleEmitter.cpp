@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
 #include <iostream>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -24,6 +29,7 @@
 #include "graphics/RenderMath.h"
 #include "graphics/SpriteSource.h"
 #include "particles/ParticleComponent.h"
+#include "particles/ParticleSettings.h"
 #include "particles/QWParticleComponentFactory.h"
 #include "world/Physics.h"
 
@@ -33,6 +39,51 @@ const std::string kParticleFolder = "./Data/ParticleBehaviours/";
 const std::string kSpriteFolder = "./Data/ParticleSprites/";
 // The most rows or columns a particle sheet is cut into.
 constexpr int kMaxSheetSide = 4096;
+
+// The whole file, or false when it cannot be read.
+bool ReadWhole(const std::string& path, std::string& text) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file.is_open())
+        return false;
+    std::stringstream whole;
+    whole << file.rdbuf();
+    text = whole.str();
+    return true;
+}
+
+// Reads and parses a particle or particle-sprite file that must hold an object (with an array at
+// `listKey`, when given). False with the reason, one line ready to print, otherwise.
+bool ReadJsonFile(const std::string& path, const char* listKey, rapidjson::Document& doc, std::string& problem) {
+    std::string text;
+    if (!ReadWhole(path, text)) {
+        problem = "Unable to open " + path;
+        return false;
+    }
+    std::string why;
+    if (!JsonHelper::ParseText(doc, text, why)) {
+        problem = "Unable to parse " + path + ": " + why;
+        return false;
+    }
+    if (!doc.IsObject() || (listKey != nullptr && JsonHelper::GetArray(doc, listKey) == nullptr)) {
+        problem = path + (listKey != nullptr ? " has no \"" + std::string(listKey) + "\" list" : " does not hold an object");
+        return false;
+    }
+    return true;
+}
+
+// A file that is there but does not read as what it should hold is never written over: it did not
+// load, and what it holds would be lost.
+bool MayReplace(const std::string& path, const char* listKey, std::string& problem) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec) && !ec)
+        return true;
+    rapidjson::Document doc;
+    std::string why;
+    if (ReadJsonFile(path, listKey, doc, why))
+        return true;
+    problem = path + " did not load (" + why + "); it is left as it is";
+    return false;
+}
 
 } // namespace
 
@@ -95,19 +146,20 @@ void ParticleEmitter::LoadParticleFile() {
     AppendParticleFile(kParticleFolder + mParticleFilename + ".json");
 }
 
-void ParticleEmitter::AppendParticleFile(const std::string& path) {
+bool ParticleEmitter::AppendParticleFile(const std::string& path, std::string* problem) {
     rapidjson::Document doc;
-    if (!JsonHelper::ReadContentFile(doc, path))
-        return;
-    const rapidjson::Value* list = JsonHelper::GetArray(doc, "ParticleComponents");
-    if (list == nullptr) {
-        std::cout << "Particle file " << path << " has no \"ParticleComponents\" list" << std::endl;
-        return;
+    std::string why;
+    if (!ReadJsonFile(path, "ParticleComponents", doc, why)) {
+        std::cout << why << std::endl;
+        if (problem != nullptr)
+            *problem = why;
+        return false;
     }
+    const rapidjson::Value* list = JsonHelper::GetArray(doc, "ParticleComponents");
     auto* factory = QWEngine::Instance().Get<QWParticleComponentFactory>();
     if (factory == nullptr) {
         std::cout << "No particle component factory: " << path << " gives no components" << std::endl;
-        return;
+        return true;
     }
     for (const rapidjson::Value& element : list->GetArray()) {
         if (!JsonHelper::IsString(element, "type")) {
@@ -124,6 +176,7 @@ void ParticleEmitter::AppendParticleFile(const std::string& path) {
         component->Read(element);
         mComponents.push_back(component);
     }
+    return true;
 }
 
 void ParticleEmitter::ReadSprite() {
@@ -172,26 +225,59 @@ void ParticleEmitter::ReadSprite() {
             mSprite.Mesh->SetShader(shader);
 }
 
-bool ParticleEmitter::SaveParticleFile(const std::string& name) const {
-    if (!ContentName::Accept(name, "particle file", ""))
+bool ParticleEmitter::SaveParticleFile(const std::string& name, std::string* report) const {
+    // `said`: the name check has printed its own line already.
+    auto refuse = [report](const std::string& line, bool said = false) {
+        if (!said)
+            std::cout << line << std::endl;
+        if (report != nullptr)
+            *report = line;
         return false;
+    };
+    if (!ContentName::Accept(name, "particle file", ""))
+        return refuse("Particle file not saved: \"" + name + "\" is not a plain file name", true);
     rapidjson::StringBuffer buffer;
     Writer json(buffer);
     bool ok = json.StartObject();
     json.Key("ParticleComponents");
     json.StartArray();
+    const ParticleSettings* settings = nullptr;
     for (const ParticleComponent* component : mComponents) {
         json.StartObject();
         component->Write(json);
         json.EndObject();
+        if (settings == nullptr && component->Name() == ParticleSettings::TypeName())
+            settings = static_cast<const ParticleSettings*>(component);
     }
     json.EndArray();
     ok = json.EndObject() && ok;
     const std::string path = kParticleFolder + name + ".json";
+
+    // The particle file and its sprite file (written from the settings) go together: both or neither.
+    rapidjson::StringBuffer sprite;
+    std::string spritePath;
+    if (settings != nullptr && !settings->SpriteText(sprite, spritePath))
+        return refuse("Particle file not saved: the sprite file name \"" + mSpriteFilename + "\" is not a plain file name",
+                      true);
+    std::string problem;
+    if (!MayReplace(path, "ParticleComponents", problem) ||
+        (settings != nullptr && !MayReplace(spritePath, nullptr, problem)))
+        return refuse("Particle file not saved: " + problem);
+    std::string oldSprite;
+    const bool hadSprite = settings != nullptr && ReadWhole(spritePath, oldSprite);
     std::string reason;
+    if (settings != nullptr && !SaveFile::WriteJson(spritePath, sprite, true, &reason))
+        return refuse("Particle file not saved: could not write " + spritePath + ": " + reason);
     if (!SaveFile::WriteJson(path, buffer, ok && json.IsComplete(), &reason)) {
-        std::cout << "Could not save the particle file " << path << ": " << reason << std::endl;
-        return false;
+        // Put the sprite file back as it was, so that the pair still matches.
+        if (settings != nullptr) {
+            if (hadSprite)
+                SaveFile::Write(spritePath, oldSprite);
+            else
+                std::remove(spritePath.c_str());
+        }
+        return refuse("Particle file not saved: could not write " + path + ": " + reason + "; " + spritePath +
+                      " is left as it was");
     }
     return true;
 }

@@ -52,10 +52,12 @@ public:
     void SwitchParticle(std::string_view particle);
     // Reads the particle-sprite file into the sprite settings and fetches sheet, mesh and shader.
     void ReadSprite();
-    // Saves the components, in list order, as the particle file of that name (a "ParticleSettings"
-    // among them also rewrites the sprite file). False, with one line, when the name is not a plain
-    // file name or the file cannot be saved; the old file then stays.
-    bool SaveParticleFile(const std::string& name) const;
+    // Saves the components, in list order, as the particle file of that name; a "ParticleSettings"
+    // among them also rewrites the sprite file: both files are written or neither. False, with one line
+    // (also in `report` when given), when a name is not a plain file name, when either file is there
+    // but does not load (it is never written over), or when a file cannot be saved; the old files
+    // then stay.
+    bool SaveParticleFile(const std::string& name, std::string* report = nullptr) const;
 
     // No more spawns; the entity goes once no particle is live.
     void DestroyOnEmpty();
@@ -90,8 +92,8 @@ public:
     bool RemoveParticleComponent(ParticleComponent* component);
     // Appends a component for every element of the file's "ParticleComponents" list that names a
     // registered type; other elements are skipped, each with a line. A file that cannot be read or
-    // has no list adds nothing (one line).
-    void AppendParticleFile(const std::string& path);
+    // has no list adds nothing (one line, also in `problem` when given) and gives false.
+    bool AppendParticleFile(const std::string& path, std::string* problem = nullptr);
     // Destroys every component held.
     void ClearParticleComponents() { DeleteComponents(); }
     std::vector<ParticleComponent*> CloneComponents() const;

@@ -47,10 +47,22 @@ void ParticleSettings::Write(Writer& writer) const {
     WriteBool(writer, "Burst", settings.Burst);
     WriteInteger(writer, "UILayer", settings.UILayer);
     WriteString(writer, "Texture", owner->GetSpriteFilename());
-    WriteSpriteFile();
 }
 
 bool ParticleSettings::WriteSpriteFile() const {
+    rapidjson::StringBuffer buffer;
+    std::string path;
+    if (!SpriteText(buffer, path))
+        return false;
+    std::string reason;
+    if (!SaveFile::WriteJson(path, buffer, true, &reason)) {
+        std::cout << "Could not save the particle sprite file " << path << ": " << reason << std::endl;
+        return false;
+    }
+    return true;
+}
+
+bool ParticleSettings::SpriteText(rapidjson::StringBuffer& buffer, std::string& path) const {
     ParticleEmitter* owner = Owner();
     if (owner == nullptr)
         return false;
@@ -58,7 +70,6 @@ bool ParticleSettings::WriteSpriteFile() const {
     if (!ContentName::Accept(name, "particle sprite file", ""))
         return false;
     const SpriteData& sprite = owner->GetSprite();
-    rapidjson::StringBuffer buffer;
     Writer json(buffer);
     json.SetIndent(' ', 4);
     bool ok = json.StartObject();
@@ -76,13 +87,8 @@ bool ParticleSettings::WriteSpriteFile() const {
     // Kept, so that saving an effect does not lose the depth offset its sprite file had.
     WriteNumber(json, "DrawDepthOffset", sprite.DrawDepthOffset);
     ok = json.EndObject() && ok;
-    const std::string path = "./Data/ParticleSprites/" + name + ".json";
-    std::string reason;
-    if (!SaveFile::WriteJson(path, buffer, ok && json.IsComplete(), &reason)) {
-        std::cout << "Could not save the particle sprite file " << path << ": " << reason << std::endl;
-        return false;
-    }
-    return true;
+    path = "./Data/ParticleSprites/" + name + ".json";
+    return ok && json.IsComplete();
 }
 
 glm::vec4 ParticleSettings::GetTint() const {

@@ -2,7 +2,8 @@
 #include "particles/ParticleComponent.h"
 
 // Carries the emitter's settings in a particle file: reading it sets the owner's settings, writing
-// it writes them, and also rewrites the owner's particle-sprite file.
+// it writes them. The owner's particle-sprite file is written with the particle file (the emitter
+// saves both).
 class ParticleSettings : public ParticleComponentOf<ParticleSettings> {
 public:
     static std::string_view TypeName() { return "ParticleSettings"; }
@@ -22,4 +23,7 @@ public:
     // Writes the owner's sprite settings to its particle-sprite file. False (with one line) when
     // the name is not a plain file name or the file cannot be saved.
     bool WriteSpriteFile() const;
+    // The text of the owner's particle-sprite file and its path; false when there is no owner or the
+    // name is not a plain file name.
+    bool SpriteText(rapidjson::StringBuffer& buffer, std::string& path) const;
 };

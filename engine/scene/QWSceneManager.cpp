@@ -66,7 +66,7 @@ void QWSceneManager::Init() {
     mRestart = false;
     mStop = false;
     QWCameraController::SetMainGameQuery(&MainGameStore);
-    for (std::string& package : ScenePackage::ReadPackageList())
+    for (std::string& package : ScenePackage::ReadPackageList(&mListLoaded))
         mScenePackages.push_back(std::move(package));
     EventList::PauseGameEvent().SubscribeMethod<&QWSceneManager::PauseLayers>(this, "PauseSceneLayers");
     EventList::ResumeGameEvent().SubscribeMethod<&QWSceneManager::ResumePausedLayers>(this, "ResumeSceneLayers");
@@ -169,18 +169,22 @@ void QWSceneManager::LoadLayers(std::string package) {
 }
 
 void QWSceneManager::BuildLayers(bool temp) {
-    const size_t first = mScenes.size();
-    for (const ScenePackage::LayerEntry& entry : ScenePackage::ReadPackage(mCurrent)) {
-        mLayerNames.push_back(entry.path);
-        auto* layer = new Scene();
-        layer->AddName(entry.path);
-        layer->mActive = entry.active;
-        if (entry.hasMainGame)
-            layer->mMainGame = entry.mainGame;
-        mScenes.push_back(layer);
+    if (temp && mPlayCopyHeld && mPlayCopyPackage == mCurrent) {
+        BuildFromPlayCopy();
+    } else {
+        const size_t first = mScenes.size();
+        for (const ScenePackage::LayerEntry& entry : ScenePackage::ReadPackage(mCurrent, &mPackageLoaded)) {
+            mLayerNames.push_back(entry.path);
+            auto* layer = new Scene();
+            layer->AddName(entry.path);
+            layer->mActive = entry.active;
+            if (entry.hasMainGame)
+                layer->mMainGame = entry.mainGame;
+            mScenes.push_back(layer);
+        }
+        for (size_t i = first; i < mScenes.size() && i < mLayerNames.size(); ++i)
+            mScenes[i]->SceneDeserialize(mLayerNames[i], temp);
     }
-    for (size_t i = first; i < mScenes.size() && i < mLayerNames.size(); ++i)
-        mScenes[i]->SceneDeserialize(mLayerNames[i], temp);
     if (auto* cameras = QWEngine::Instance().Get<QWCameraController>())
         cameras->InitCameras();
     // Every layer is read before any component is initialised.
@@ -189,6 +193,51 @@ void QWSceneManager::BuildLayers(bool temp) {
             layer->GetECS()->Init();
     ++mLoadCount;
     UpdateEditorSelection();
+}
+
+void QWSceneManager::BuildFromPlayCopy() {
+    const size_t first = mScenes.size();
+    for (const HeldLayer& held : mPlayCopy) {
+        mLayerNames.push_back(held.name);
+        auto* layer = new Scene();
+        layer->AddName(held.name);
+        layer->mActive = held.active;
+        layer->mMainGame = held.mainGame;
+        mScenes.push_back(layer);
+    }
+    for (size_t i = 0; i < mPlayCopy.size(); ++i) {
+        Scene* layer = mScenes[first + i];
+        layer->ReadText(mPlayCopy[i].name, mPlayCopy[i].text, "the play copy of " + mPlayCopy[i].name);
+        // A layer whose file did not load stays one: its file is still not to be written over.
+        layer->SetLoaded(mPlayCopy[i].loaded);
+    }
+    mPackageLoaded = mPlayCopyPackageLoaded;
+    mPlayCopy.clear();
+    mPlayCopyPackage.clear();
+    mPlayCopyHeld = false;
+}
+
+bool QWSceneManager::HoldPlayCopy(std::string* report) {
+    std::vector<HeldLayer> copy;
+    for (Scene* layer : mScenes) {
+        if (layer == nullptr)
+            continue;
+        HeldLayer held{layer->GetName(), layer->mActive, layer->mMainGame, layer->Loaded(), std::string()};
+        std::string reason;
+        if (!layer->WriteText(held.text, reason)) {
+            const std::string line = "Play refused: layer \"" + held.name + "\" cannot be kept: " + reason;
+            std::cout << line << std::endl;
+            if (report != nullptr)
+                *report = line;
+            return false;
+        }
+        copy.push_back(std::move(held));
+    }
+    mPlayCopy = std::move(copy);
+    mPlayCopyPackage = mCurrent;
+    mPlayCopyPackageLoaded = mPackageLoaded;
+    mPlayCopyHeld = true;
+    return true;
 }
 
 void QWSceneManager::UpdateEditorSelection() {
@@ -402,22 +451,53 @@ Scene* QWSceneManager::GetScene(std::string name) {
     return nullptr;
 }
 
-int QWSceneManager::SerializePaths() {
+int QWSceneManager::SerializePaths(std::string* report) {
     int result = 0;
+    auto refuse = [&](const std::string& line) {
+        std::cout << line << std::endl;
+        if (report != nullptr)
+            *report += (report->empty() ? "" : "\n") + line;
+        result = 1;
+    };
     if (mCurrent.empty()) {
         // No package is loaded: only the list is written.
     } else if (!ContentName::IsPlain(mCurrent)) {
-        std::cout << "Package not saved: invalid package name \"" << mCurrent << "\"" << std::endl;
-        result = 1;
+        refuse("Package not saved: invalid package name \"" + mCurrent + "\"");
+    } else if (!mPackageLoaded) {
+        refuse("Package not saved: " + ScenePackage::PackagePath(mCurrent) + " did not load; the file is left as it is");
     } else if (!ScenePackage::WritePackage(mCurrent, mScenes)) {
-        std::cout << "Package not saved: could not write " << ScenePackage::PackagePath(mCurrent) << std::endl;
-        result = 1;
+        refuse("Package not saved: could not write " + ScenePackage::PackagePath(mCurrent));
     }
-    if (!ScenePackage::WritePackageList(mScenePackages)) {
-        std::cout << "Package list not saved: could not write " << ScenePackage::ListPath() << std::endl;
-        result = 1;
-    }
+    if (!mListLoaded)
+        refuse("Package list not saved: " + ScenePackage::ListPath() + " did not load; the file is left as it is");
+    else if (!ScenePackage::WritePackageList(mScenePackages))
+        refuse("Package list not saved: could not write " + ScenePackage::ListPath());
     return result;
+}
+
+std::vector<std::string> QWSceneManager::UnsavedFiles() {
+    std::vector<std::string> unsaved;
+    auto differs = [](const std::string& path, std::string_view text) {
+        std::string onDisk;
+        return !SceneFiles::ReadWhole(path, onDisk) || onDisk != text;
+    };
+    for (Scene* layer : mScenes) {
+        if (layer == nullptr || !layer->Loaded() || !ContentName::IsPlain(layer->GetName()))
+            continue;
+        std::string text, reason;
+        if (!layer->WriteText(text, reason) || differs(Scene::LayerPath(layer->GetName(), false), text))
+            unsaved.push_back(Scene::LayerPath(layer->GetName(), false));
+    }
+    rapidjson::StringBuffer buffer;
+    if (!mCurrent.empty() && mPackageLoaded && ContentName::IsPlain(mCurrent) &&
+        (!ScenePackage::PackageText(mScenes, buffer) ||
+         differs(ScenePackage::PackagePath(mCurrent), std::string_view(buffer.GetString(), buffer.GetSize()))))
+        unsaved.push_back(ScenePackage::PackagePath(mCurrent));
+    buffer.Clear();
+    if (mListLoaded && (!ScenePackage::PackageListText(mScenePackages, buffer) ||
+                        differs(ScenePackage::ListPath(), std::string_view(buffer.GetString(), buffer.GetSize()))))
+        unsaved.push_back(ScenePackage::ListPath());
+    return unsaved;
 }
 
 void QWSceneManager::NewScene(std::string package) {

@@ -84,9 +84,15 @@ public:
     Entity GetPlayer();
 
     // Writes the current package's file from the live layers, then the package list. 0 on success;
-    // on failure a line is printed and a non-zero value returned. With no current package (after a
-    // switch to the empty name) only the list is written.
-    int SerializePaths();
+    // on failure a line is printed (and added to `report` when given) and a non-zero value returned.
+    // With no current package (after a switch to the empty name) only the list is written; a package
+    // file or list that exists but did not load is never written over.
+    int SerializePaths(std::string* report = nullptr);
+    bool PackageLoaded() const { return mPackageLoaded; }
+    // The files a save would change: the layer files of the current layers, the package file and the
+    // package list whose saved text would differ from what is on disk (or that are not on disk), by
+    // name. Files that did not load, which no save writes, are not among them.
+    std::vector<std::string> UnsavedFiles();
     // Adds the package (once) from the template without overwriting an existing file, requests a switch
     // to it and writes the package files. A name that cannot be a file name is refused.
     void NewScene(std::string package);
@@ -102,12 +108,30 @@ public:
     void RemoveScene(std::string layerName);
     // Replaces the layer at `index`, when there is one.
     void AddSceneAtIndex(Scene* layer, unsigned index);
+    // The editor's play copy: the current package as it is being edited (its layers in order, their
+    // names, flags and entities as layer text), taken when play starts. The next kept switch back to
+    // that package (SwitchScene with keepTemp) builds the layers from it instead of from the files,
+    // and lets it go. False, with the line also in `report`, when a layer cannot be written; nothing
+    // is held then.
+    bool HoldPlayCopy(std::string* report = nullptr);
+    bool HoldsPlayCopy() const { return mPlayCopyHeld; }
     void moveUp(std::string package);
     void moveDown(std::string package);
     std::vector<Scene*>& GetSceneList() { return mScenes; }
 
 private:
+    struct HeldLayer {
+        std::string name;
+        bool active = false;
+        bool mainGame = false;
+        bool loaded = true;
+        std::string text;
+    };
+
     void BuildLayers(bool temp);
+    // The layer entries of the current package: from the held play copy for a kept switch back to
+    // its package, else from the package file. Layers are appended to the list, then read.
+    void BuildFromPlayCopy();
     // The editor's panel host learns the current package and finds its selected layer again by name.
     void UpdateEditorSelection();
     // Sets the active flag of the layers the name means (activateScene's rules).
@@ -134,6 +158,14 @@ private:
     std::string mPrevious;
     float mSwitchDelay = -1.0f;
     std::vector<std::string> mPausedLayers;
+    std::vector<HeldLayer> mPlayCopy;
+    std::string mPlayCopyPackage;
+    bool mPlayCopyHeld = false;
+    bool mPlayCopyPackageLoaded = true;
+    // False when the current package's file, or the package list, exists but did not load: neither
+    // is then written over.
+    bool mPackageLoaded = true;
+    bool mListLoaded = true;
     bool mGamePaused = false;
     bool mResetPausedOnSwitch = true;
     unsigned mLoadCount = 0;

@@ -49,13 +49,18 @@ bool HasTilemap(ECS& ecs, unsigned id) {
 
 } // namespace
 
-int Scene::SceneSerialize(bool temp) {
-    if (!ContentName::IsPlain(mName)) {
-        std::cout << "Layer not saved: invalid layer name \"" << mName << "\"" << std::endl;
-        return 1;
-    }
-    const std::string path = LayerPath(mName, temp);
+namespace {
 
+int Refuse(const std::string& line, std::string* report) {
+    std::cout << line << std::endl;
+    if (report != nullptr)
+        *report = line;
+    return 1;
+}
+
+} // namespace
+
+bool Scene::BuildText(rapidjson::StringBuffer& buffer, std::string& reason) {
     // Entities in ascending id order, so that a file saved twice reads the same.
     const EntityManager::ComponentTable table = mECS->EManager().ID();
     std::vector<unsigned> ids;
@@ -65,7 +70,6 @@ int Scene::SceneSerialize(bool temp) {
     std::sort(ids.begin(), ids.end());
     const EntityManager::ArchetypeTable archetypeNames = mECS->EManager().eArchetype();
 
-    rapidjson::StringBuffer buffer;
     PrettyWriter json(buffer);
     try {
         json.StartObject();
@@ -102,14 +106,36 @@ int Scene::SceneSerialize(bool temp) {
         json.EndArray();
         json.EndObject();
     } catch (const std::exception& error) {
-        std::cout << "Layer not saved: " << path << ": " << error.what() << std::endl;
-        return 1;
+        reason = error.what();
+        return false;
     }
+    if (!json.IsComplete()) {
+        reason = "the text is not complete";
+        return false;
+    }
+    return true;
+}
+
+bool Scene::WriteText(std::string& text, std::string& reason) {
+    rapidjson::StringBuffer buffer;
+    if (!BuildText(buffer, reason))
+        return false;
+    text.assign(buffer.GetString(), buffer.GetSize());
+    return true;
+}
+
+int Scene::SceneSerialize(bool temp, std::string* report) {
+    if (!ContentName::IsPlain(mName))
+        return Refuse("Layer not saved: invalid layer name \"" + mName + "\"", report);
+    const std::string path = LayerPath(mName, temp);
+    if (!mLoaded && !temp)
+        return Refuse("Layer not saved: " + path + " did not load; the file is left as it is", report);
+    rapidjson::StringBuffer buffer;
     std::string reason;
-    if (!SaveFile::WriteJson(path, buffer, json.IsComplete(), &reason)) {
-        std::cout << "Layer not saved: could not write " << path << ": " << reason << std::endl;
-        return 1;
-    }
+    if (!BuildText(buffer, reason))
+        return Refuse("Layer not saved: " + path + ": " + reason, report);
+    if (!SaveFile::WriteJson(path, buffer, true, &reason))
+        return Refuse("Layer not saved: could not write " + path + ": " + reason, report);
     return 0;
 }
 
@@ -123,29 +149,46 @@ int Scene::SceneDeserialize(const std::string& name, bool temp) {
     std::string text;
     if (!SceneFiles::ReadWhole(path, text)) {
         std::cout << "Layer not read: cannot open " << path << std::endl;
+        // A file that is there but cannot be read is not written over; a missing one is new.
+        std::error_code ec;
+        mLoaded = !std::filesystem::exists(path, ec) || temp;
         return 1;
     }
-    rapidjson::Document doc;
-    if (JsonHelper::ParseContent(doc, text, path)) {
-        rapidjson::Value* list = nullptr;
-        if (doc.IsObject()) {
-            auto found = doc.FindMember("list");
-            if (found != doc.MemberEnd() && found->value.IsArray())
-                list = &found->value;
-        }
-        if (list == nullptr)
-            std::cout << "Layer not read: " << path << " has no \"list\" array" << std::endl;
-        else
-            for (auto& element : list->GetArray()) {
-                if (!element.IsObject())
-                    std::cout << "Layer " << path << ": skipped an entry that is not an object" << std::endl;
-                ReadObject(element, mECS, mArchetypeECS, "None", path);
-            }
-    }
+    ReadText(name, text, path);
     // The play copy is used once, whether or not it parsed.
-    if (temp)
+    if (temp) {
         std::remove(path.c_str());
+        mLoaded = true;
+    }
     return 1;
+}
+
+bool Scene::ReadText(const std::string& name, const std::string& text, const std::string& source) {
+    mName = name;
+    mLoaded = false;
+    rapidjson::Document doc;
+    if (!JsonHelper::ParseContent(doc, text, source))
+        return false;
+    rapidjson::Value* list = nullptr;
+    if (doc.IsObject()) {
+        auto found = doc.FindMember("list");
+        if (found != doc.MemberEnd() && found->value.IsArray())
+            list = &found->value;
+    }
+    if (list == nullptr) {
+        std::cout << "Layer not read: " << source << " has no \"list\" array" << std::endl;
+        return false;
+    }
+    bool whole = true;
+    for (auto& element : list->GetArray()) {
+        if (!element.IsObject()) {
+            std::cout << "Layer " << source << ": skipped an entry that is not an object" << std::endl;
+            whole = false;
+        }
+        ReadObject(element, mECS, mArchetypeECS, "None", source);
+    }
+    mLoaded = whole;
+    return whole;
 }
 
 unsigned Scene::ReadObject(rapidjson::Value& object, ECS* ecs, ECSArchetype* archetypes, std::string defaultName,

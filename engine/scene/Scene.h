@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
 
 #include "scene/QWComponentFactory.h"
 
@@ -26,10 +27,21 @@ public:
     ECSArchetype* GetArchetypeECS() const { return mArchetypeECS; }
 
     // Writes the layer file (the temporary play copy when `temp`). 0 on success; on failure a line is
-    // printed, a non-zero value returned and the old file left as it was.
-    int SceneSerialize(bool temp);
+    // printed (and put in `report` when given), a non-zero value returned and the old file left as it
+    // was. A layer whose file did not load is never written over it.
+    int SceneSerialize(bool temp, std::string* report = nullptr);
     // Names the layer and reads its file (or its temporary copy, which is deleted afterwards). Returns 1.
     int SceneDeserialize(const std::string& name, bool temp);
+    // The layer file's text as a save would write it; false, with the reason, when it cannot be built.
+    bool WriteText(std::string& text, std::string& reason);
+    // Names the layer and reads its entities from a layer file's text; `source` names it in the lines
+    // about what was skipped. False when the text is not a layer (the layer then counts as not loaded).
+    bool ReadText(const std::string& name, const std::string& text, const std::string& source);
+
+    // False when the layer's file exists but did not load (unreadable, not JSON, no "list" array, or an
+    // entry that is not an entity object): saving it would write over what could not be read.
+    bool Loaded() const { return mLoaded; }
+    void SetLoaded(bool loaded) { mLoaded = loaded; }
 
     // Builds one entity of `ecs` from an entity object ("name", "archetype", "components"); returns its id.
     // `source` names the file it came from in the lines about what was skipped.
@@ -46,7 +58,10 @@ public:
     bool mMainGame = false;
 
 private:
+    bool BuildText(rapidjson::StringBuffer& buffer, std::string& reason);
+
     ECS* mECS = nullptr;
     ECSArchetype* mArchetypeECS = nullptr;
     std::string mName;
+    bool mLoaded = true;
 };

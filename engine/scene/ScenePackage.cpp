@@ -1,6 +1,8 @@
 #include "scene/ScenePackage.h"
 
+#include <filesystem>
 #include <iostream>
+#include <system_error>
 
 #include <rapidjson/document.h>
 #include <rapidjson/prettywriter.h>
@@ -20,31 +22,40 @@ std::string TemplatePath() { return "./Templates/NewScene.scene"; }
 
 namespace {
 
-// The elements of the file's "list" that are objects with a string "path".
+// The elements of the file's "list" that are objects with a string "path", given to `each`, which
+// says whether it took the element. False when the file exists but was not read whole.
 template <class Each>
-void ReadList(const std::string& path, Each each) {
+bool ReadList(const std::string& path, Each each) {
     std::string text;
     if (!SceneFiles::ReadWhole(path, text)) {
         std::cout << "Unable to open " << path << std::endl;
-        return;
+        std::error_code ec;
+        return !std::filesystem::exists(path, ec);
     }
     rapidjson::Document doc;
     if (!JsonHelper::ParseContent(doc, text, path))
-        return;
+        return false;
     const rapidjson::Value* list = JsonHelper::GetArray(doc, "list");
     if (list == nullptr) {
         std::cout << path << " has no \"list\" array" << std::endl;
-        return;
+        return false;
     }
     size_t skipped = 0;
+    bool whole = true;
     for (const auto& element : list->GetArray()) {
         if (JsonHelper::IsString(element, "path"))
-            each(element);
+            whole = each(element) && whole;
         else
             ++skipped;
     }
     if (skipped != 0)
         std::cout << path << ": skipped " << skipped << " entries without a string \"path\"" << std::endl;
+    return whole && skipped == 0;
+}
+
+void SetLoaded(bool* loaded, bool value) {
+    if (loaded != nullptr)
+        *loaded = value;
 }
 
 // A start flag: true or any non-zero number; anything else is false.
@@ -56,33 +67,36 @@ bool Flag(const rapidjson::Value& element, const char* key) {
 
 } // namespace
 
-std::vector<LayerEntry> ReadPackage(const std::string& package) {
+std::vector<LayerEntry> ReadPackage(const std::string& package, bool* loaded) {
     std::vector<LayerEntry> layers;
+    SetLoaded(loaded, true);
     if (!ContentName::Accept(package, "package name", ""))
         return layers;
-    ReadList(PackagePath(package), [&](const rapidjson::Value& element) {
+    SetLoaded(loaded, ReadList(PackagePath(package), [&](const rapidjson::Value& element) {
         LayerEntry entry;
         entry.path = JsonHelper::GetString(element, "path");
         entry.active = Flag(element, "active");
         entry.hasMainGame = JsonHelper::Has(element, "main game");
         entry.mainGame = Flag(element, "main game");
         layers.push_back(std::move(entry));
-    });
+        return true;
+    }));
     return layers;
 }
 
-std::vector<std::string> ReadPackageList() {
+std::vector<std::string> ReadPackageList(bool* loaded) {
     std::vector<std::string> packages;
-    ReadList(ListPath(), [&](const rapidjson::Value& element) {
+    SetLoaded(loaded, ReadList(ListPath(), [&](const rapidjson::Value& element) {
         std::string package = JsonHelper::GetString(element, "path");
-        if (ContentName::Accept(package, "package name", ListPath()))
-            packages.push_back(std::move(package));
-    });
+        if (!ContentName::Accept(package, "package name", ListPath()))
+            return false;
+        packages.push_back(std::move(package));
+        return true;
+    }));
     return packages;
 }
 
-bool WritePackage(const std::string& package, const std::vector<Scene*>& layers) {
-    rapidjson::StringBuffer buffer;
+bool PackageText(const std::vector<Scene*>& layers, rapidjson::StringBuffer& buffer) {
     rapidjson::PrettyWriter<rapidjson::StringBuffer> json(buffer);
     bool ok = json.StartObject() && json.Key("list") && json.StartArray();
     for (const Scene* layer : layers) {
@@ -93,17 +107,28 @@ bool WritePackage(const std::string& package, const std::vector<Scene*>& layers)
              json.Int(layer->mMainGame ? 1 : 0) && json.EndObject();
     }
     ok = ok && json.EndArray() && json.EndObject();
-    return SaveFile::WriteJson(PackagePath(package), buffer, ok && json.IsComplete());
+    return ok && json.IsComplete();
 }
 
-bool WritePackageList(const std::vector<std::string>& packages) {
-    rapidjson::StringBuffer buffer;
+bool PackageListText(const std::vector<std::string>& packages, rapidjson::StringBuffer& buffer) {
     rapidjson::PrettyWriter<rapidjson::StringBuffer> json(buffer);
     bool ok = json.StartObject() && json.Key("list") && json.StartArray();
     for (const std::string& package : packages)
         ok = ok && json.StartObject() && json.Key("path") && json.String(package.c_str()) && json.EndObject();
     ok = ok && json.EndArray() && json.EndObject();
-    return SaveFile::WriteJson(ListPath(), buffer, ok && json.IsComplete());
+    return ok && json.IsComplete();
+}
+
+bool WritePackage(const std::string& package, const std::vector<Scene*>& layers) {
+    rapidjson::StringBuffer buffer;
+    const bool complete = PackageText(layers, buffer);
+    return SaveFile::WriteJson(PackagePath(package), buffer, complete);
+}
+
+bool WritePackageList(const std::vector<std::string>& packages) {
+    rapidjson::StringBuffer buffer;
+    const bool complete = PackageListText(packages, buffer);
+    return SaveFile::WriteJson(ListPath(), buffer, complete);
 }
 
 } // namespace ScenePackage

@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include <rapidjson/stringbuffer.h>
+
 class Scene;
 
 // The package files "./Data/Scenes/ScenePkg/" + name + ".scene" (a package's layers with their start
@@ -20,9 +22,14 @@ std::string ListPath();
 std::string TemplatePath();
 
 // A file that cannot be opened or parsed reads as an empty list; entries without a string "path", and
-// package names that are not plain names, are skipped. Each of these gives one line.
-std::vector<LayerEntry> ReadPackage(const std::string& package);
-std::vector<std::string> ReadPackageList();
+// package names that are not plain names, are skipped. Each of these gives one line. `loaded`, when
+// given, is set false when the file exists but was not read whole (so that it is not written over).
+std::vector<LayerEntry> ReadPackage(const std::string& package, bool* loaded = nullptr);
+std::vector<std::string> ReadPackageList(bool* loaded = nullptr);
+
+// The text each writer writes; false when it is not complete.
+bool PackageText(const std::vector<Scene*>& layers, rapidjson::StringBuffer& buffer);
+bool PackageListText(const std::vector<std::string>& packages, rapidjson::StringBuffer& buffer);
 
 // Each replaces its file whole; false (old file untouched) when it cannot be written.
 bool WritePackage(const std::string& package, const std::vector<Scene*>& layers);

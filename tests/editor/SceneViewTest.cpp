@@ -174,8 +174,9 @@ TEST_F(SceneViewTest, PlayThenStopRunsTheGameInPlaceAndReturnsToTheEditedPackage
     // A long stall while editing is not part of the first played frame.
     edtest::HeadlessEditor::Now() += 100.0;
     View().Play();
-    EXPECT_TRUE(fs::exists(Scene::LayerPath("Meadow", true)));
-    EXPECT_TRUE(fs::exists(Scene::LayerPath("Cave", true)));
+    // The edited package is kept in memory: no play copy is written to disk.
+    EXPECT_FALSE(fs::exists(Scene::LayerPath("Meadow", true)));
+    EXPECT_FALSE(fs::exists(Scene::LayerPath("Cave", true)));
     EXPECT_EQ(cutscenes.mCurrent, "None");
     EXPECT_FALSE(Time::IsFrozen());
     EXPECT_FALSE(QWSys::CursorShown());
@@ -217,7 +218,7 @@ TEST_F(SceneViewTest, PlayThenStopRunsTheGameInPlaceAndReturnsToTheEditedPackage
         ++lines;
     EXPECT_EQ(lines, 1u) << out;
 
-    // The switch rebuilds the package from the play copies: the unsaved rock is back.
+    // The switch rebuilds the package from the play copy: the unsaved rock is back.
     testing::internal::CaptureStdout();
     for (int frame = 0; frame < 600 && editor.scenes.SwitchPending(); ++frame) {
         editor.scenes.Update();

@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+
+#include "ParticleEditorFixture.h"
+#include "core/SaveFile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using ptest::ParticleEditorTest;
+
+constexpr const char* kEffect = "Data/ParticleBehaviours/FireAura.json";
+constexpr const char* kSprite = "Data/ParticleSprites/FlameSprite.json";
+
+// A shipped effect and its sprite file, copied into the editor's folder.
+class ParticleSaveTest : public ParticleEditorTest {
+protected:
+    void SetUp() override {
+        ParticleEditorTest::SetUp();
+        for (const char* file : {kEffect, kSprite})
+            fs::copy_file(fs::path(qwtest::SourceDir()) / file, editor.dir.Path() / file,
+                          fs::copy_options::overwrite_existing);
+    }
+    // The effect opened through "Open" > "Particle File"; the new emitter's id (0 when none) is selected.
+    unsigned OpenEffect() {
+        Menu("Open", "Particle File");
+        Panel().Picker().Choose((editor.dir.Path() / kEffect).string());
+        Frame();
+        const unsigned id = Store().EManager().GetIDByName("FireAura");
+        if (id != 0)
+            Panel().Select(id);
+        Frame();
+        return id;
+    }
+    // The file with a trailing comma after its last member or element.
+    std::string Damage(const char* file) {
+        std::string text = Read(file);
+        const size_t last = text.find_last_of('}');
+        const size_t before = text.find_last_not_of(" \t\r\n", last - 1);
+        text.insert(before + 1, ",");
+        editor.dir.Write(file, text);
+        return text;
+    }
+};
+
+// Every sync of a file in the particle-file folder fails, as on a failing disk.
+int FailInParticleFolder(int fd) {
+    char target[4096] = {};
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t length = readlink(link.c_str(), target, sizeof(target) - 1);
+    if (length > 0 && std::string(target, static_cast<size_t>(length)).find("ParticleBehaviours") != std::string::npos) {
+        errno = EIO;
+        return -1;
+    }
+    return ::fsync(fd);
+}
+
+} // namespace
+
+// A damaged effect does not open; neither it nor a damaged sprite file is ever written over by
+// "Save", and the reason shows in the editor's console.
+TEST_F(ParticleSaveTest, AFileThatDidNotLoadIsNeverWrittenOver) {
+    struct Case {
+        const char* damaged;
+        bool opens; // the effect itself still loads
+    };
+    for (const Case& c : {Case{kEffect, false}, Case{kSprite, true}}) {
+        SCOPED_TRACE(c.damaged);
+        const std::string effect = Read(kEffect), sprite = Read(kSprite);
+        const std::string damaged = Damage(c.damaged);
+        editor.Host().mConsole.clear();
+        testing::internal::CaptureStdout();
+        unsigned id = OpenEffect();
+        if (!c.opens) {
+            EXPECT_EQ(id, 0u);
+            EXPECT_NE(editor.Host().mConsole.find("Unable to parse"), std::string::npos) << editor.Host().mConsole;
+            // An emitter given the file's name instead.
+            id = AddEmitter();
+            Panel().Select(id);
+            Frame();
+            Type("Emitter Settings", "##name", "FireAura");
+        }
+        ASSERT_NE(id, 0u);
+        EXPECT_FALSE(Panel().SaveSelected());
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(Read(c.damaged), damaged);
+        EXPECT_EQ(Read(kEffect), c.damaged == kEffect ? damaged : effect);
+        EXPECT_EQ(Read(kSprite), c.damaged == kSprite ? damaged : sprite);
+        EXPECT_NE(editor.Host().mConsole.find("did not load"), std::string::npos) << editor.Host().mConsole;
+        EXPECT_NE(out.find("did not load"), std::string::npos) << out;
+        // Mended on disk, for the next case.
+        fs::copy_file(fs::path(qwtest::SourceDir()) / c.damaged, editor.dir.Path() / c.damaged,
+                      fs::copy_options::overwrite_existing);
+        Store().DestroyEntity(id);
+        Panel().Select(0);
+        Frame();
+    }
+}
+
+// The effect and its sprite file are saved together: when the effect cannot be written, the sprite
+// file is as it was; once the disk works, both are written.
+TEST_F(ParticleSaveTest, BothFilesAreWrittenOrNeither) {
+    const std::string effect = Read(kEffect), sprite = Read(kSprite);
+    const unsigned id = OpenEffect();
+    ASSERT_NE(id, 0u);
+    ParticleEmitter& emitter = Store().GetComponent<ParticleEmitter>(id);
+    ASSERT_EQ(emitter.GetSpriteFilename(), "FlameSprite");
+    emitter.GetSprite().FrameIndex = emitter.GetSprite().FrameIndex + 3;
+    emitter.GetSettings().EmitRate = emitter.GetSettings().EmitRate + 5.0f;
+
+    editor.Host().mConsole.clear();
+    testing::internal::CaptureStdout();
+    SaveFile::SetSyncForTests(&FailInParticleFolder);
+    const bool saved = Panel().SaveSelected();
+    SaveFile::SetSyncForTests(nullptr);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(Read(kEffect), effect);
+    EXPECT_EQ(Read(kSprite), sprite) << out;
+    EXPECT_NE(editor.Host().mConsole.find("could not write"), std::string::npos) << editor.Host().mConsole;
+
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(Panel().SaveSelected());
+    testing::internal::GetCapturedStdout();
+    EXPECT_NE(Read(kEffect), effect);
+    EXPECT_NE(Read(kSprite), sprite);
+}

@@ -1,0 +1,89 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "HierarchyFixture.h"
+#include "game/QWCheckpointManager.h"
+#include "game/QWLevelManager.h"
+#include "graphics/QWSpriteSourceManager.h"
+#include "graphics/QWTileLightManager.h"
+#include "graphics/Texture.h"
+#include "scene/QWEntityFactory.h"
+#include "support/ShippedContent.h"
+#include "world/QWNavigationMesh.h"
+#include "world/QWTilesetManager.h"
+
+namespace edtest {
+
+// The headless editor over a copy of the game's Data folder, with the game's modules, opened on a
+// shipped package the way the game reaches it (a switch through the load screen). `Broken` lets a
+// test damage a content file of the copy before the package loads.
+class ShippedEditorTest : public HierarchyTest {
+protected:
+    void SetUp() override {
+        HierarchyTest::SetUp();
+        Texture::SetTaskRunner([](std::function<void()>) {});
+        namespace fs = std::filesystem;
+        fs::copy(fs::path(qwtest::SourceDir()) / "Data", editor.dir.Path() / "Data",
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        IEngine& engine = QWEngine::Instance();
+        engine.Add(&sources, QWSpriteSourceManager::Name());
+        engine.Add(&tilesets, QWTilesetManager::Name());
+        engine.Add(&navigation, QWNavigationMesh::Name());
+        engine.Add(&lights, QWTileLightManager::Name());
+        engine.Add(&level, QWLevelManager::Name());
+        engine.Add(&entities, QWEntityFactory::Name());
+        engine.Add(&checkpoints, QWCheckpointManager::Name());
+    }
+    void TearDown() override {
+        testing::internal::CaptureStdout();
+        checkpoints.Shutdown();
+        editor.scenes.Shutdown();
+        editor.scenes.Unload();
+        sources.Shutdown();
+        testing::internal::GetCapturedStdout();
+        Texture::SetTaskRunner(nullptr);
+        delete navigation.GetPolymap();
+        navigation.GetPolymap() = nullptr;
+        HierarchyTest::TearDown();
+    }
+
+    // Starts the game's modules and opens `package`; what they printed.
+    std::string Open(const std::string& package) {
+        testing::internal::CaptureStdout();
+        lights.Init();
+        editor.scenes.Init();
+        entities.Init();
+        checkpoints.Init();
+        editor.scenes.SwitchScene(package, false, -1.0f);
+        FinishSwitch();
+        Frame();
+        return testing::internal::GetCapturedStdout();
+    }
+
+    // The text of a file of the copy, relative to its root ("Data/...").
+    std::string FileText(const std::string& relative) { return editor.dir.Read(relative); }
+    static std::string LayerFile(const std::string& layer) { return "Data/Scenes/Layers/" + layer + ".qws"; }
+    static std::string PackageFile(const std::string& package) { return "Data/Scenes/ScenePkg/" + package + ".scene"; }
+
+    // Files of the layers folder whose names start with "temp".
+    std::vector<std::string> PlayCopiesOnDisk() {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(editor.dir.Path() / "Data/Scenes/Layers"))
+            if (entry.path().filename().string().rfind("temp", 0) == 0)
+                found.push_back(entry.path().filename().string());
+        return found;
+    }
+
+    QWSpriteSourceManager sources;
+    QWTilesetManager tilesets;
+    QWNavigationMesh navigation;
+    QWTileLightManager lights;
+    QWLevelManager level;
+    QWEntityFactory entities;
+    QWCheckpointManager checkpoints;
+};
+
+} // namespace edtest
