@@ -373,3 +373,24 @@ TEST(BossSpellCasts, ReadsAndClonesTheirParameters) {
     EXPECT_EQ(dynamic_cast<BossAction_SpawnLightningTraps*>(trapCopy)->mMax, 15);
     delete trapCopy;
 }
+
+// A "Max" beyond what one cast may make is cut to the bound with one line: a cast of "Max" 20000
+// raises 64 spikes, not 20000, and lays no more traps than that.
+TEST(BossSpellCasts, AMaxBeyondTheBoundIsCutWithOneLine) {
+    struct Case {
+        const char* node;
+        const char* spell;
+    };
+    for (const Case& c : {Case{"BossAction_SpawnEarthSpikes", "EarthSpike"},
+                          Case{"BossAction_SpawnLightningTraps", "LightningTrap"}}) {
+        SCOPED_TRACE(c.node);
+        testing::internal::CaptureStdout();
+        Cast f(c.node, R"({"Max": 20000})");
+        const std::string read = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(Lines(read, "\"Max\" 20000 is more than 64"), 1) << read;
+        EXPECT_EQ(dynamic_cast<CountedSpellLeaf&>(f.BossLeaf()).mMax, CountedSpellLeaf::kMostSpells);
+        EXPECT_EQ(f.Tick(), kRunning);
+        EXPECT_LE(f.Named(c.spell).size(), static_cast<size_t>(CountedSpellLeaf::kMostSpells));
+        EXPECT_GT(f.Named(c.spell).size(), 0u);
+    }
+}

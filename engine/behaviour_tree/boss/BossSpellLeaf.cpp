@@ -1,5 +1,6 @@
 #include "behaviour_tree/boss/BossSpellLeaf.h"
 
+#include <iostream>
 #include <string>
 
 #include "core/QWEngine.h"
@@ -59,6 +60,15 @@ void BossSpellLeaf::Discard(ECS& ecs, unsigned id, const char* archetype) {
     if (id != 0)
         ecs.QueueDestroy(id);
     mBadSpell.Report(*this, "\"" + std::string(archetype) + "\" archetype with a Transform and its spell behaviour");
+}
+
+void CountedSpellLeaf::Read(rapidjson::Value& value) {
+    BossNode::ReadInt(*this, value, "Max", mMax);
+    if (mMax > kMostSpells) {
+        std::cout << "Behaviour tree: " << GetName() << " \"Max\" " << mMax << " is more than " << kMostSpells
+                  << " spells a cast; it casts " << kMostSpells << std::endl;
+        mMax = kMostSpells;
+    }
 }
 
 Branch* CountedSpellLeaf::Clone() {

@@ -62,11 +62,13 @@ private:
     NamedEntity mPlayer{"Player"};
 };
 
-// A spell leaf with a "Max" (an integer): how many spells one cast makes at most.
+// A spell leaf with a "Max" (an integer): how many spells one cast makes at most, never more than
+// kMostSpells (a larger "Max" is cut to it with one line).
 struct CountedSpellLeaf : BossSpellLeaf {
+    static constexpr int kMostSpells = 64;
     int mMax = 0;
 
-    void Read(rapidjson::Value& value) override { BossNode::ReadInt(*this, value, "Max", mMax); }
+    void Read(rapidjson::Value& value) override;
     // A new node of the same type with the same "Max".
     Branch* Clone() override;
 };
