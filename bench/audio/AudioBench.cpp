@@ -1,6 +1,10 @@
 // Main-thread cost of the sound engine's per-frame calls with 32 sounds playing through OpenAL Soft.
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+
+#include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
@@ -65,5 +69,32 @@ void BM_SetPositionOf32(benchmark::State& state) {
     ReportAllocations(state, before);
 }
 BENCHMARK(BM_SetPositionOf32);
+
+// Starting the sound module on an Init bank of N buses, whose last bus a volume parameter names:
+// the load grows with the bank's size, not with its square.
+void BM_LoadBankOfBuses(benchmark::State& state) {
+    namespace fs = std::filesystem;
+    const int count = static_cast<int>(state.range(0));
+    const fs::path dir = fs::temp_directory_path() / ("qw_bench_buses_" + std::to_string(::getpid()));
+    fs::create_directories(dir / "Data/Audio");
+    std::string buses;
+    for (int i = 0; i < count; ++i)
+        buses += (i ? ", \"Bus" : "\"Bus") + std::to_string(i) + "\"";
+    std::ofstream(dir / "Data/Audio/Init.bnk") << "{\"Buses\": [" << buses
+                                               << "], \"Parameters\": [{\"Name\": \"SETTINGS_SFX\", \"Bus\": \"Bus"
+                                               << count - 1 << "\"}]}";
+    std::ofstream(dir / "Data/Audio/Master_Bank.bnk") << "{\"Events\": []}";
+    const fs::path home = fs::current_path();
+    fs::current_path(dir);
+    for (auto _ : state) {
+        QWSound sound;
+        sound.Init();
+        sound.Shutdown();
+    }
+    fs::current_path(home);
+    fs::remove_all(dir);
+    state.SetComplexityN(count);
+}
+BENCHMARK(BM_LoadBankOfBuses)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Complexity();
 
 } // namespace

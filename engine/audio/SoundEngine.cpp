@@ -167,19 +167,16 @@ void SoundEngine::TermMusic() {
 int SoundEngine::BusIndex(std::string_view name) const {
     if (name.empty())
         return -1;
-    const uint64_t hash = Hash(name);
-    for (size_t i = 0; i < mBuses.size(); ++i)
-        if (Hash(mBuses[i]) == hash)
-            return static_cast<int>(i);
-    return -1;
+    auto found = mBusIndex.find(Hash(name));
+    return found != mBusIndex.end() ? found->second : -1;
 }
 
 // The clip of that sound file, read and handed to the output on first use.
 int SoundEngine::ClipIndex(std::string_view name, BankID bank, bool load) {
     const uint64_t hash = Hash(name);
-    for (size_t i = 0; i < mClips.size(); ++i)
-        if (mClips[i].hash == hash && mClips[i].bank == bank)
-            return static_cast<int>(i);
+    auto known = mClipIndex.find({hash, bank});
+    if (known != mClipIndex.end())
+        return known->second;
     Clip clip;
     clip.name = std::string(name);
     clip.hash = hash;
@@ -198,15 +195,17 @@ int SoundEngine::ClipIndex(std::string_view name, BankID bank, bool load) {
         }
     }
     mClips.push_back(std::move(clip));
-    return static_cast<int>(mClips.size() - 1);
+    const int index = static_cast<int>(mClips.size() - 1);
+    mClipIndex.emplace(std::make_pair(hash, bank), index);
+    return index;
 }
 
 void SoundEngine::AddBank(const SoundBank& bank, BankID id, std::string_view bankName) {
     for (const std::string& bus : bank.buses) {
-        if (BusIndex(bus) < 0) {
-            mBuses.push_back(bus);
-            mBusGains.push_back(1.0f);
-        }
+        if (bus.empty() || !mBusIndex.emplace(Hash(bus), static_cast<int>(mBuses.size())).second)
+            continue;
+        mBuses.push_back(bus);
+        mBusGains.push_back(1.0f);
     }
     for (const SoundBank::Parameter& p : bank.parameters) {
         Parameter parameter{p.name, BusIndex(p.bus), p.min, p.max, p.initial};
@@ -310,8 +309,10 @@ void SoundEngine::ClearBanks() {
         for (const Clip& clip : mClips)
             mOutput->DeleteBuffer(clip.buffer);
     mClips.clear();
+    mClipIndex.clear();
     mEvents.clear();
     mBuses.clear();
+    mBusIndex.clear();
     mBusGains.clear();
     mParameters.clear();
     mGroups.clear();
@@ -738,7 +739,9 @@ void SoundEngine::ResetLocked() {
     mEvents.clear();
     mReportedUnknown.clear();
     mClips.clear();
+    mClipIndex.clear();
     mBuses.clear();
+    mBusIndex.clear();
     mBusGains.clear();
     mParameters.clear();
     mGroups.clear();

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -197,6 +198,10 @@ private:
     std::unordered_map<uint64_t, Event> mEvents;
     std::unordered_set<uint64_t> mReportedUnknown;
     std::vector<Clip> mClips;
+    // The clip of each (sound hash, bank) and the bus of each name hash: found in constant time, so
+    // a bank loads in time linear in its size.
+    std::map<std::pair<uint64_t, BankID>, int> mClipIndex;
+    std::unordered_map<uint64_t, int> mBusIndex;
     std::vector<std::string> mBuses;
     std::vector<float> mBusGains;
     std::vector<Parameter> mParameters;

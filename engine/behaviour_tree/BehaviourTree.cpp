@@ -1,31 +1,11 @@
 #include "behaviour_tree/BehaviourTree.h"
 
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "behaviour_tree/QWBranchFactory.h"
 #include "core/ContentName.h"
 #include "core/JsonHelper.h"
 #include "core/Time.h"
-
-namespace {
-
-// The root that the tree file describes, or null when the file is missing or unusable.
-Branch* ReadTreeFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file.is_open())
-        return nullptr;
-    std::stringstream text;
-    text << file.rdbuf();
-    rapidjson::Document doc;
-    std::string problem;
-    if (!JsonHelper::ParseText(doc, text.str(), problem))
-        return nullptr;
-    return QWBranchFactory::ReadNode(doc);
-}
-
-} // namespace
 
 BehaviourTree::BehaviourTree(const BehaviourTree& other) : Component(other) { *this = other; }
 
@@ -52,7 +32,10 @@ void BehaviourTree::Read(rapidjson::Value& object) {
         std::cout << "Behaviour tree file name rejected: " << mFilename << std::endl;
         return;
     }
-    if (Branch* root = ReadTreeFile(kFolder + mFilename + ".json"))
+    // A component that names no file (one just added in the editor) has no tree yet.
+    if (mFilename.empty())
+        return;
+    if (Branch* root = QWBranchFactory::ReadTreeFile(kFolder + mFilename + ".json"))
         SetRoot(root);
 }
 

@@ -33,9 +33,13 @@ public:
     // factory or it does not know the name.
     static Branch* CreateNode(std::string_view name);
     // Builds the node that a description names: "branchType" gives the type, the member of that
-    // name holds the node's data. Null, silently, for a value that is not an object, a missing or
-    // non-string "branchType" or a type the factory does not have.
+    // name holds the node's data. Null, with one line naming the tree file, the reason and where the
+    // node stands, for a value that is not an object, a missing or non-string "branchType" or a type
+    // the factory does not have.
     static Branch* ReadNode(rapidjson::Value& description);
+    // The tree that a tree file describes: null, with one line, when the file cannot be read or
+    // parsed or its root is left out.
+    static Branch* ReadTreeFile(const std::string& path);
 
 private:
     template <class T>

@@ -140,6 +140,25 @@ TEST_F(SoundFixture, VolumeParametersScaleTheirBusAndPlayingVoices) {
     EXPECT_FLOAT_EQ(output.voices[voice].gain, 0.0f);
 }
 
+// A bank of 20,000 buses loads (in time linear in its size: bench_audio's BM_LoadBankOfBuses) and
+// every bus is still found by its name, whatever its case; a name given twice is one bus.
+TEST_F(SoundFixture, ABankOfTwentyThousandBusesFindsEachBus) {
+    std::string buses;
+    for (int i = 0; i < 20000; ++i)
+        buses += "\"Bus" + std::to_string(i) + "\", ";
+    WriteBanks(R"({"Buses": [)" + buses + R"("SFX", "sfx"],
+      "Parameters": [{"Name": "SETTINGS_SFX", "Bus": "SFX"}, {"Name": "SETTINGS_FIRST", "Bus": "bus0"}]})");
+    Start();
+    QWSound::PostEvent("PLAY_BLIP", 1);
+    const int voice = output.VoiceOf(output.voices[0].buffer);
+    ASSERT_GE(voice, 0);
+    EXPECT_FLOAT_EQ(output.voices[voice].gain, 0.5f);
+    QWSound::SetRTPCValue("SETTINGS_FIRST", 0.0f); // another bus
+    EXPECT_FLOAT_EQ(output.voices[voice].gain, 0.5f);
+    QWSound::SetRTPCValue("SETTINGS_SFX", 50.0f);
+    EXPECT_FLOAT_EQ(output.voices[voice].gain, 0.25f);
+}
+
 TEST_F(SoundFixture, MusicFollowsTheStateOfItsGroup) {
     WriteBanks();
     Start();

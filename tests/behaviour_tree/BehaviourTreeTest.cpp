@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "BtTestNodes.h"
 #include "behaviour_tree/BranchContext.h"
 #include "ecs/ECS.h"
@@ -110,39 +112,67 @@ TEST_F(TreeWorld, ReadsTheNamedFileFromTheTreesFolder) {
     EXPECT_EQ(bare.GetRoot()->GetName(), "SequenceBranch");
 }
 
-TEST_F(TreeWorld, UnusableTreeFilesLeaveNoTreeSilentlyAndUpdateDoesNothing) {
+TEST_F(TreeWorld, UnusableTreeFilesLeaveNoTreeWithOneLineAndUpdateDoesNothing) {
     struct Bad {
         const char* file;
         const char* text; // null: no file at all
+        const char* line; // the one line, after "./Data/BehaviouTrees/" + file + ".json"
     };
     const Bad kBad[] = {
-        {"Missing", nullptr},
-        {"Unregistered", R"({"branchType": "Nope", "Nope": []})"},
-        {"TopArray", R"([{"branchType": "SelectorBranch"}])"},
-        {"NoType", R"({"SelectorBranch": []})"},
-        {"NumberType", R"({"branchType": 3})"},
-        {"Broken", R"({"branchType": "SelectorBranch", )"},
-        {"Empty", ""},
-        {"Deep", nullptr}, // written below: too deep to parse without exhausting the stack
+        {"Missing", nullptr, ""},
+        {"Unregistered", R"({"branchType": "Nope", "Nope": []})", ": unknown node type \"Nope\" at the root; left out"},
+        {"Misspelt", R"({"branchType": "Leaf_timer", "Leaf_timer": {}})",
+         ": unknown node type \"Leaf_timer\" at the root; left out"},
+        {"TopArray", R"([{"branchType": "SelectorBranch"}])", ": a node that is not a JSON object at the root; left out"},
+        {"NoType", R"({"SelectorBranch": []})", ": a node without a \"branchType\" name at the root; left out"},
+        {"NumberType", R"({"branchType": 3})", ": a node without a \"branchType\" name at the root; left out"},
+        {"Broken", R"({"branchType": "SelectorBranch", )", ": "},
+        {"Empty", "", ": "},
+        {"Deep", nullptr, ": "}, // written below: too deep to parse without exhausting the stack
     };
     Tree("Deep", std::string(100000, '[') + std::string(100000, ']'));
     for (const Bad& bad : kBad) {
+        SCOPED_TRACE(bad.file);
         if (bad.text != nullptr)
             Tree(bad.file, bad.text);
         testing::internal::CaptureStdout();
         BehaviourTree& tree = Spawn(std::string(R"({"filename": ")") + bad.file + "\"}");
         tree.Init();
         Frame();
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << bad.file;
-        EXPECT_EQ(tree.GetRoot(), nullptr) << bad.file;
-        EXPECT_EQ(tree.GetBTBlackboard().mTree, &tree) << bad.file;
-        EXPECT_EQ(tree.GetBlackboard(), nullptr) << bad.file;
+        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string path = std::string("./Data/BehaviouTrees/") + bad.file + ".json";
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+        EXPECT_NE(out.find(path + bad.line), std::string::npos) << out;
+        EXPECT_EQ(tree.GetRoot(), nullptr);
+        EXPECT_EQ(tree.GetBTBlackboard().mTree, &tree);
+        EXPECT_EQ(tree.GetBlackboard(), nullptr);
         EXPECT_EQ(tree.GetFilename(), bad.file);
     }
     // Without "filename" a new component tries the empty name, which names no file.
     BehaviourTree& unnamed = Spawn(R"({"type": "BehaviourTree", "filename": 7})");
     EXPECT_EQ(unnamed.GetFilename(), "");
     EXPECT_EQ(unnamed.GetRoot(), nullptr);
+}
+
+// A node of an unknown or misspelt type inside a tree is left out with one line naming the file,
+// the type and where it stands; the rest of the tree is read and runs.
+TEST_F(TreeWorld, AnUnknownNodeInsideATreeIsNamedWithItsPlace) {
+    Tree("Patrol", Composite("SelectorBranch",
+                             {Composite("SequenceBranch", {P("a", "[3]"), R"({"branchType": "Leaf_timer", "Leaf_timer": {}})",
+                                                           P("b", "[1]")}),
+                              R"({"branchType": "SucceederBranch"})"}));
+    testing::internal::CaptureStdout();
+    BehaviourTree& tree = Spawn(R"({"filename": "Patrol"})");
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, "Behaviour tree ./Data/BehaviouTrees/Patrol.json: unknown node type \"Leaf_timer\" at SelectorBranch, "
+                   "child 0 SequenceBranch, child 1; left out\n"
+                   "Behaviour tree ./Data/BehaviouTrees/Patrol.json: unknown node type \"SucceederBranch\" at "
+                   "SelectorBranch, child 1; left out\n");
+    ASSERT_NE(tree.GetRoot(), nullptr);
+    ASSERT_EQ(tree.GetRoot()->GetChildren()->size(), 1u);
+    Branch* sequence = tree.GetRoot()->GetChildren()->front();
+    EXPECT_EQ(sequence->GetName(), "SequenceBranch");
+    EXPECT_EQ(sequence->GetChildren()->size(), 2u);
 }
 
 TEST_F(TreeWorld, FileNamesThatLeaveTheTreesFolderAreRefusedWithOneLine) {
