@@ -1,6 +1,8 @@
 // Writes Data/Tilemaps/Level2.tmj, the second level: 80 x 20 cells of 64 pixels, two spiked pits and
-// two archers' ledges between the start and the exit door. The lightning rune lies near the start,
-// the earth rune past the first pit. The layers are those of the first level: "Foreground" (every
+// two archers' ledges between the start and the exit door. A level starts its player with no element:
+// the fire rune of the first level lies again at the start, the lightning rune just after it, the
+// earth rune past the first pit (the Flare rune, which has no map tile, stands in the level's layer
+// before the exit door). The layers are those of the first level: "Foreground" (every
 // cell, navigation tileset), "Ground" (the solid cells drawn), "LightColliders", "lightMask" (none
 // masked here), "Props" (checkpoints and vases) and "Entities" (the runes and the exit door).
 #include <iterator>
@@ -43,6 +45,7 @@ const char* const kLayout[kHeight] = {
 constexpr int kCheckpoint = kPropsFirst + 0;
 constexpr int kVase = kPropsFirst + 1;
 constexpr int kExitDoor = kEntitiesFirst + 3;
+constexpr int kFireRune = kEntitiesFirst + 4;
 constexpr int kEarthRune = kEntitiesFirst + 5;
 constexpr int kLightningRune = kEntitiesFirst + 6;
 
@@ -50,7 +53,7 @@ constexpr int kLightningRune = kEntitiesFirst + 6;
 // archer's ledge and before the exit door.
 const Placed kProps[] = {{6, 13, kCheckpoint}, {12, 13, kVase}, {13, 13, kVase}, {33, 13, kCheckpoint},
                          {44, 13, kVase}, {68, 13, kCheckpoint}, {72, 13, kVase}};
-const Placed kEntities[] = {{9, 13, kLightningRune}, {40, 13, kEarthRune}, {75, 12, kExitDoor}};
+const Placed kEntities[] = {{7, 13, kFireRune}, {9, 13, kLightningRune}, {40, 13, kEarthRune}, {75, 12, kExitDoor}};
 
 } // namespace
 

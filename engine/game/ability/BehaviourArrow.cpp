@@ -83,8 +83,7 @@ void BehaviourArrow::HitPlayer(Collider& contact) {
     // Invulnerable, or in the Flare: the arrow flies on.
     if (player->mInvulnerableTime != 0.0f || player->GetElement() == BehaviourUnit::Flare)
         return;
-    float& current = health->PoolCurr();
-    current = current - mDamage;
+    health->Lose(mDamage);
     // Earth stands its ground: no push and no flinch.
     if (player->GetElement() != BehaviourUnit::Earth) {
         Physics* own = FindComponent<Physics>();

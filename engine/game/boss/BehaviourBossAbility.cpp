@@ -107,7 +107,7 @@ void BehaviourBossAbility::Hit(Collider* other) {
     // A spell hurts only on the frames its animation marks as colliding.
     if (!animator->HasCollidingFrames("", sprite->FrameIndex(), ""))
         return;
-    health->PoolCurr() = health->PoolCurr() - mDamage;
+    health->Lose(mDamage);
     if (!Dying(*animator))
         mHit = true;
     animator->Play("Death", false, "");

@@ -67,7 +67,7 @@ bool BehaviourEnemy::ShieldTakes(float damage, bool boss, float damageMultiplier
     if (boss) {
         if (!(shield->PoolCurr() > 0.0f))
             return false;
-        shield->PoolCurr() = shield->PoolCurr() - damage;
+        shield->Lose(damage);
         return true;
     }
     // A shield never holds more than the health it guards.
@@ -116,7 +116,7 @@ void BehaviourEnemy::TakeAttack(AttackData attack) {
     if (boss && damageMultiplier == 0.0f)
         PostIneffective();
     if (HealthPool* health = FindComponent<HealthPool>())
-        health->PoolCurr() = health->PoolCurr() - damage * damageMultiplier;
+        health->Lose(damage * damageMultiplier);
     if (StaggerPool* stagger = FindComponent<StaggerPool>())
         stagger->PoolCurr() = stagger->PoolCurr() + attack.stagger * Multiplier(1, attack.element);
     GivePlayerMana(attack.manaGain * Multiplier(2, attack.element));
@@ -134,7 +134,7 @@ void BehaviourEnemy::TakeLightningAttack(const AttackData& attack) {
     // nothing, a resistant one less.
     HealthPool* health = FindComponent<HealthPool>();
     if (health != nullptr && damageMultiplier != 0.0f)
-        health->PoolCurr() = health->PoolCurr() - kBeamRate * attack.damage * damageMultiplier * dt;
+        health->Lose(kBeamRate * attack.damage * damageMultiplier * dt);
     const float staggerMultiplier = Multiplier(1, attack.element);
     StaggerPool* stagger = FindComponent<StaggerPool>();
     if (stagger != nullptr && staggerMultiplier != 0.0f)
@@ -164,11 +164,12 @@ bool BehaviourEnemy::MeetPlayer(ECS& ecs, unsigned player, bool staggered) {
         return false;
     }
     const vector2D away = Normalised(FindComponent<Transform>()->Translation() - at->Translation());
+    // The player's swing-hit flag is the player's own to set when its swing lands: set here first, it
+    // would make the player's handler skip the swing.
     if (animator->IsCurrentAnim("Attack_Release")) {
         mHit = true;
         if (staggered) {
             Push(vector2D(Sign(body->Velocity().x) * hero->mCharge * kSwingPush, 0.0f));
-            hero->mHitRegistered = true;
             SetIsHurtFlag(true);
             SpawnScreenShaker();
         }
@@ -189,7 +190,6 @@ bool BehaviourEnemy::MeetPlayer(ECS& ecs, unsigned player, bool staggered) {
                animator->HasCollidingFrames("Air_Attack_Impact", sprite->FrameIndex(), "")) {
         mHit = true;
         if (staggered) {
-            hero->mHitRegistered = true;
             Push(away * (hero->mCharge * kAirImpactPush));
             SetIsHurtFlag(true);
             SpawnScreenShaker();

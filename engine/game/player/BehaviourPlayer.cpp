@@ -133,6 +133,8 @@ void BehaviourPlayer::Init() {
             for (Elements element : {Earth, Fire, Lightning, Flare})
                 SetElementUnlocked(element, true);
     }
+    // The aura follows the element, whatever emitter the layer gave the player.
+    WearAura();
 
     HealthPool* health = FindComponent<HealthPool>();
     ManaPool* mana = FindComponent<ManaPool>();
@@ -221,36 +223,39 @@ void BehaviourPlayer::CountDownInvulnerability() {
         mInvulnerableTime = 0.0f;
 }
 
+BehaviourPlayer::Aura BehaviourPlayer::AuraOf(Elements element) const {
+    switch (element) {
+    case Earth:
+        return {mEarthActiveEmitter, mEarthActiveSprite, "Earth"};
+    case Fire:
+        return {mFireActiveEmitter, mFireActiveSprite, "Fire"};
+    case Lightning:
+        return {mLightningActiveEmitter, mLightningActiveSprite, "Lightning"};
+    case Flare:
+        // The Flare wears the Lightning particles under a light of its own.
+        return {mLightningActiveEmitter, mLightningActiveSprite, "Flare"};
+    default:
+        return {mPowerlessActiveEmitter, mPowerlessActiveSprite, "Powerless"};
+    }
+}
+
+void BehaviourPlayer::WearAura() {
+    ParticleEmitter* emitter = FindComponent<ParticleEmitter>();
+    const Aura aura = AuraOf(mElement);
+    if (emitter != nullptr && !aura.particle.empty() && emitter->GetParticleFilename() != aura.particle)
+        emitter->SwitchParticle(aura.particle, aura.sprite);
+}
+
 void BehaviourPlayer::SetElement(Elements element) {
     mElement = element;
     ParticleEmitter* emitter = FindComponent<ParticleEmitter>();
     TileLight* light = FindComponent<TileLight>();
     if (emitter != nullptr && light != nullptr) {
-        switch (element) {
-        case Earth:
-            emitter->SwitchParticle(mEarthActiveEmitter, mEarthActiveSprite);
-            light->UpdateLightData("Earth");
-            break;
-        case Fire:
-            emitter->SwitchParticle(mFireActiveEmitter, mFireActiveSprite);
-            if (!mFireTransformationEmitter.empty())
-                QWEntityFactory::SpawnParticleEffectOnMe(*this, mFireTransformationEmitter);
-            light->UpdateLightData("Fire");
-            break;
-        case Lightning:
-            emitter->SwitchParticle(mLightningActiveEmitter, mLightningActiveSprite);
-            light->UpdateLightData("Lightning");
-            break;
-        case Flare:
-            // The Flare wears the Lightning particles under a light of its own.
-            emitter->SwitchParticle(mLightningActiveEmitter, mLightningActiveSprite);
-            light->UpdateLightData("Flare");
-            break;
-        default:
-            emitter->SwitchParticle(mPowerlessActiveEmitter, mPowerlessActiveSprite);
-            light->UpdateLightData("Powerless");
-            break;
-        }
+        const Aura aura = AuraOf(element);
+        emitter->SwitchParticle(aura.particle, aura.sprite);
+        if (element == Fire && !mFireTransformationEmitter.empty())
+            QWEntityFactory::SpawnParticleEffectOnMe(*this, mFireTransformationEmitter);
+        light->UpdateLightData(aura.light);
     }
     if (Audio* audio = FindComponent<Audio>())
         audio->InterruptAudio();

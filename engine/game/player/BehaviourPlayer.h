@@ -99,6 +99,15 @@ public:
     vector2D mDefaultColliderOffset;
 
 private:
+    // The particles and the light an element wears.
+    struct Aura {
+        const std::string& particle;
+        const std::string& sprite;
+        const char* light;
+    };
+    Aura AuraOf(Elements element) const;
+    // Switches the emitter to the current element's particles when it shows others.
+    void WearAura();
     // The player's melee attack against the foe as a full swing or a dash, once per swing.
     void DeliverSwing(BehaviourUnit& foe);
     // The debug keys: slash unlocks every element, backslash locks Fire, Lightning and Earth.

@@ -86,7 +86,7 @@ void BehaviourPlayer::OnHurtBoxCollide(Collider* other) {
                                    "cannot be hurt without a HealthPool (or by an enemy without a Transform)");
                 return;
             }
-            health->PoolCurr() = health->PoolCurr() - foe.damage;
+            health->Lose(foe.damage);
             // Earth stands its ground: damage and invulnerability, but no knockback and no flinch.
             if (mElement != Earth) {
                 float dx = transform->Translation().x - foeTransform->Translation().x;

@@ -97,3 +97,9 @@ float& Pool::PoolCurr() {
         mCurr = 0.0f;
     return mCurr;
 }
+
+void Pool::Lose(float amount) {
+    float& current = PoolCurr();
+    const float left = current - amount;
+    current = left > 0.0f ? left : 0.0f;
+}

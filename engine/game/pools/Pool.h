@@ -50,6 +50,9 @@ public:
     // The current value as it is, unclamped.
     float PoolCurr() const { return mCurr; }
     float GetPoolCurr() { return PoolCurr(); }
+    // Takes `amount` from the current value (clamped first) and stops at 0: a loss never lands on
+    // -1, which would ask for a refill. A loss that is not a number leaves 0 as well.
+    void Lose(float amount);
     float& PoolMax() { return mMax; }
     float PoolMax() const { return mMax; }
     float PoolStart() const { return mStart; }

@@ -40,7 +40,7 @@ TEST(Arrow, HitsThePlayerByElementAndInvulnerability) {
         {"Earth player stands", BehaviourUnit::Earth, 0.0f, 100.0f, 0.0f, 92.0f, 0.0f, false, true},
         {"Flare player", BehaviourUnit::Flare, 0.0f, 100.0f, 0.0f, 100.0f, 0.0f, false, false},
         {"invulnerable player", BehaviourUnit::Fire, 0.5f, 100.0f, 0.0f, 100.0f, 0.0f, false, false},
-        {"health 5, damage 8", BehaviourUnit::Fire, 0.0f, 5.0f, 0.0f, -3.0f, -10000.0f, true, true},
+        {"health 5, damage 8: stops at 0", BehaviourUnit::Fire, 0.0f, 5.0f, 0.0f, 0.0f, -10000.0f, true, true},
         {"force near the limit", BehaviourUnit::Fire, 0.0f, 100.0f, -295000.0f, 92.0f, -300000.0f, true, true},
     };
     for (const Case& c : kCases) {

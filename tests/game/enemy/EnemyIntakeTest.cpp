@@ -117,7 +117,8 @@ TEST_F(Intake, ABossShieldTakesWholeHitsAndPowerlessHitsCountTwice) {
     const BehaviourUnit::AttackData powerless{BehaviourUnit::Powerless, 8.0f, 6.0f, 5.0f};
 
     Enemy().TakeAttack(powerless);
-    EXPECT_FLOAT_EQ(Shield(), -6.0f);
+    // 10 - 16 stops at 0: a loss never reaches the pool's refill request.
+    EXPECT_FLOAT_EQ(Shield(), 0.0f);
     EXPECT_FLOAT_EQ(Health(), 80.0f);
     EXPECT_FLOAT_EQ(Stagger(), 0.0f);
     EXPECT_FLOAT_EQ(Mana(), 50.0f);

@@ -44,8 +44,9 @@ protected:
 
 } // namespace
 
-// Level Two's map places its three checkpoints, four vases, the lightning and earth runes and the exit
-// door; its archers stand on their ledges and the swordsmen on the floor after two seconds of play.
+// Level Two's map places its three checkpoints, four vases, the fire, lightning and earth runes and the
+// exit door, and its layer the Flare rune; its archers stand on their ledges and the swordsmen on the
+// floor after two seconds of play.
 TEST_F(LaterLevels, LevelTwoPlacesItsRunesArchersAndDoor) {
     Load("Level Two");
     EXPECT_EQ(loadOutput.find("Tried to spawn"), std::string::npos) << loadOutput;
@@ -56,7 +57,7 @@ TEST_F(LaterLevels, LevelTwoPlacesItsRunesArchersAndDoor) {
 
     ASSERT_EQ(run.checkpoints.Checkpoints().size(), 3u);
     EXPECT_EQ(AllNamed("Vase").size(), 4u);
-    for (const char* rune : {"LightningRune", "EarthRune"}) {
+    for (const char* rune : {"FireRune", "LightningRune", "EarthRune", "FlareRune"}) {
         SCOPED_TRACE(rune);
         ASSERT_EQ(AllNamed(rune).size(), 1u);
         EXPECT_TRUE(ecs->HasComponent<BehaviourPickup>(AllNamed(rune)[0]));

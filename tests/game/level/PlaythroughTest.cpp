@@ -19,6 +19,7 @@
 #include "game/QWCheckpointManager.h"
 #include "game/QWCutsceneManager.h"
 #include "game/QWLevelManager.h"
+#include "game/player/BehaviourPlayer.h"
 #include "game/pools/HealthPool.h"
 #include "game/screens/FullHdWindow.h"
 #include "graphics/QWCameraController.h"
@@ -208,6 +209,17 @@ protected:
     bool Grounded() {
         return PlayerUp() && Store().GetComponent<Physics>(player).GetVerticalDispalcement() == Physics::Grounded;
     }
+    // The elements the player holds (Fire, Lightning, Earth, Flare), in that order.
+    std::vector<BehaviourUnit::Elements> Held() {
+        std::vector<BehaviourUnit::Elements> held;
+        if (!PlayerUp())
+            return held;
+        const BehaviourPlayer& hero = Store().GetComponent<BehaviourPlayer>(player);
+        for (auto element : {BehaviourUnit::Fire, BehaviourUnit::Lightning, BehaviourUnit::Earth, BehaviourUnit::Flare})
+            if (hero.IsElementUnlocked(element))
+                held.push_back(element);
+        return held;
+    }
     // Gone from the level, or out of health.
     bool Beaten(const char* enemy) {
         if (Field() == nullptr)
@@ -315,6 +327,7 @@ TEST_F(Playthrough, FromTheTitleScreenThroughTheFirstCheckpointAndTheExitDoorInt
     ASSERT_GE(checkpoints.Checkpoints().size(), 1u);
     const unsigned first = checkpoints.Checkpoints().at(0).entity;
     ASSERT_EQ(checkpoints.LastCheckpoint(), -1);
+    EXPECT_TRUE(Held().empty()) << testing::PrintToString(Held());
 
     const Leg legs[] = {
         {"settle on the floor", None, [&] { return Grounded() && Y() < kFloorY; }, 3.0f},
@@ -353,10 +366,14 @@ TEST_F(Playthrough, FromTheTitleScreenThroughTheFirstCheckpointAndTheExitDoorInt
     ASSERT_EQ(FinishSwitch(), "Level Two");
     Scene* next = Field();
     ASSERT_NE(next, nullptr);
-    EXPECT_NE(scenetest::Named(*next, "Player"), 0u);
+    player = scenetest::Named(*next, "Player");
+    EXPECT_NE(player, 0u);
     for (int i = 0; i < 60; ++i)
         Frame();
     EXPECT_EQ(scenes.GetCurrent(), "Level Two");
+    // Only a player who holds every element carries them on; the Fire rune of Level One is left behind,
+    // and Level Two offers it again.
+    EXPECT_TRUE(Held().empty()) << testing::PrintToString(Held());
 
     const std::vector<std::string> complaints = Complaints();
     EXPECT_TRUE(complaints.empty()) << complaints.size() << " lines, the first: " << complaints.front();
