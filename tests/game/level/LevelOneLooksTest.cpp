@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <optional>
+#include <vector>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -8,6 +10,7 @@
 #include "game/enemy/BehaviourEnemy.h"
 #include "game/pools/HealthPool.h"
 #include "graphics/CameraHandler.h"
+#include "graphics/QWTileLightManager.h"
 #include "graphics/Sprite.h"
 #include "ui/TextManager.h"
 #include "support/ShippedLevel.h"
@@ -116,6 +119,32 @@ TEST_F(LevelOneLooks, TheWispsHintsAreReadable) {
     const float capital = hint.Scale().y * (7.0f * 3.0f / 32.0f) / zoom;
     EXPECT_GE(capital, 18.0f);
     EXPECT_LE(capital, 40.0f);
+}
+
+// At the spawn, the tile lights (the sum the tile pass multiplies each tile's colour by) reach the
+// first pit's spikes and the platforms of the path: none of them is drawn black.
+TEST_F(LevelOneLooks, TheFirstPitsSpikesAndThePathsPlatformsAreLitAtTheSpawn) {
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 60; ++i)
+        run->Frame();
+    testing::internal::GetCapturedStdout();
+    struct Spot {
+        const char* what;
+        glm::vec2 at; // a cell's centre: x = -1888 + 64 column, y = 608 - 64 row
+    };
+    std::vector<Spot> spots = {{"the floor under the spawn", {-672.0f, -288.0f}},
+                               {"the floor short of the pit", {-288.0f, -288.0f}},
+                               {"the ledge before the pit", {-416.0f, -96.0f}},
+                               {"the ledge over the pit", {-96.0f, 32.0f}},
+                               {"the ledge left of the spawn", {-1248.0f, -32.0f}},
+                               {"the floor beyond the pit", {160.0f, -288.0f}}};
+    for (int column = 26; column <= 31; ++column)
+        spots.push_back({"a spike of the first pit", {-1888.0f + 64.0f * column, -480.0f}});
+    for (const Spot& spot : spots) {
+        const glm::vec4 light = run->lights.CalculateAccumulatedLight(vector2D(spot.at.x, spot.at.y));
+        EXPECT_GE(light.a + std::max({light.r, light.g, light.b}), 0.3f) << spot.what << " at " << spot.at.x << ", "
+                                                                          << spot.at.y << " is drawn (nearly) black";
+    }
 }
 
 } // namespace
