@@ -8,10 +8,13 @@
 #include <backends/imgui_impl_glfw.h>
 #include <backends/imgui_impl_opengl3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <system_error>
 #include <vector>
 
@@ -136,9 +139,47 @@ bool ImGuiLayer::CopyLayoutTemplate(const std::string& iniPath, const std::strin
     return true;
 }
 
+bool ImGuiLayer::SetAsideUnusableLayout(const std::string& iniPath) {
+    std::error_code ec;
+    if (!fs::exists(iniPath, ec) && !ec)
+        return true;
+    std::string why;
+    std::ifstream file(iniPath, std::ios::binary);
+    std::string text;
+    if (!fs::is_regular_file(iniPath, ec) || !file.is_open()) {
+        why = "unreadable";
+    } else {
+        text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        if (file.bad())
+            why = "unreadable";
+        else if (text.empty())
+            why = "empty";
+        else if (std::any_of(text.begin(), text.end(), [](char c) {
+                     const auto byte = static_cast<unsigned char>(c);
+                     return byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r';
+                 }))
+            why = "not text";
+    }
+    file.close();
+    if (why.empty())
+        return true;
+    const std::string aside = iniPath + ".unusable";
+    fs::remove_all(aside, ec);
+    fs::rename(iniPath, aside, ec);
+    if (ec) {
+        std::cout << "Editor layout: \"" << iniPath << "\" is " << why << " and cannot be moved aside (" << ec.message()
+                  << "); ImGui's default layout is used and not saved" << std::endl;
+        return false;
+    }
+    std::cout << "Editor layout: \"" << iniPath << "\" is " << why << "; moved aside to \"" << aside
+              << "\", the default layout is used" << std::endl;
+    return true;
+}
+
 void ImGuiLayer::Init() {
     QWSys* sys = parent != nullptr ? parent->Get<QWSys>() : nullptr;
     mIniPath = (sys != nullptr ? sys->getDocPath() : std::string()) + "ini/imgui.ini";
+    const bool layoutUsable = SetAsideUnusableLayout(mIniPath);
     CopyLayoutTemplate(mIniPath, kTemplatePath);
 
     GLFWwindow* window = glcall::HasContext() ? glfwGetCurrentContext() : nullptr;
@@ -153,7 +194,7 @@ void ImGuiLayer::Init() {
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
     // Docking and multiple viewports are not in this ImGui: the editor windows have a fixed layout.
-    io.IniFilename = mIniPath.c_str();
+    io.IniFilename = layoutUsable ? mIniPath.c_str() : nullptr;
     LoadFonts();
 
     if (window != nullptr) {

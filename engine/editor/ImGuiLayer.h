@@ -66,6 +66,10 @@ public:
     // Copies "./Templates/imgui.ini" to `iniPath` when that file is missing or older than the
     // first layout of this editor. Gives false (after one line) when the copy fails.
     static bool CopyLayoutTemplate(const std::string& iniPath, const std::string& templatePath);
+    // An empty, unreadable or non-text layout file (a crash or a full disk leaves one) is moved aside
+    // to `iniPath` + ".unusable" with one line, so that the template or ImGui's own layout is used.
+    // False when such a file is still in the way: the layout file is then not read at all.
+    static bool SetAsideUnusableLayout(const std::string& iniPath);
 
     ImGuiPannel* GetPannel() { return mPannel; }
     FilePicker& GetScenePicker() { return mScenePicker; }

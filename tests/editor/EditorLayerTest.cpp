@@ -3,6 +3,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -119,6 +120,53 @@ TEST(EditorLayout, TheFixedLayoutsWindowsDoNotOverlapAt1920x1080) {
                                   << second.Max.y << ")";
         }
     }
+}
+
+// A layout file in the user's folder that is empty (a crash or a full disk leaves one), not text
+// or not a readable file is moved aside with one line; the editor starts on the template layout,
+// which its first frames read.
+TEST(EditorLayout, AnUnusableLayoutFileIsSetAsideAndTheTemplateUsed) {
+    struct Case {
+        const char* what;
+        std::string text;
+        bool folder;
+    };
+    const Case kCases[] = {
+        {"empty", "", false},
+        {"not text", std::string("\0\0\x01[Window][Console]\nPos=0,0\n", 30), false},
+        {"unreadable", "", true},
+    };
+    edtest::HeadlessEditor editor;
+    const fs::path ini = editor.sys.getDocPath() + "ini/imgui.ini";
+    const fs::path aside = ini.string() + ".unusable";
+    const std::string templ = ReadFile(editor.dir.Path() / "Templates/imgui.ini");
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        editor.layer.Shutdown();
+        fs::remove_all(ini);
+        fs::remove_all(aside);
+        if (c.folder) {
+            fs::create_directories(ini / "inside");
+        } else {
+            std::ofstream(ini, std::ios::binary) << c.text;
+        }
+        testing::internal::CaptureStdout();
+        editor.layer.Init();
+        ImGui::GetIO().DisplaySize = ImVec2(1920.0f, 1080.0f);
+        editor.Frame();
+        editor.Frame();
+        const std::string out = testing::internal::GetCapturedStdout();
+        size_t lines = 0;
+        for (size_t at = out.find("Editor layout:"); at != std::string::npos; at = out.find("Editor layout:", at + 1))
+            ++lines;
+        EXPECT_EQ(lines, 1u) << out;
+        EXPECT_NE(out.find("is " + std::string(c.what) + "; moved aside"), std::string::npos) << out;
+        EXPECT_TRUE(fs::exists(aside));
+        EXPECT_EQ(ReadFile(ini), templ);
+        EXPECT_STREQ(ImGui::GetIO().IniFilename, ini.string().c_str());
+        EXPECT_NE(ImGui::FindWindowByName("Console"), nullptr);
+    }
+    ImGui::GetIO().IniFilename = nullptr;
 }
 
 TEST(EditorLayer, InitCopiesTheLayoutAndStartsInEditMode) {
