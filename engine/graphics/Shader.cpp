@@ -116,6 +116,19 @@ void Shader::Init(std::vector<ShaderSource> sources) {
             t.clear();
     }
 
+    // A vertex stage that never writes gl_Position is no vertex stage (a description with its stages
+    // swapped): linking such a program makes the software driver read freed memory, so it is refused.
+    for (size_t i = 0; i < n; ++i) {
+        if (sources[i].stage == GL_VERTEX_SHADER && !texts[i].empty() &&
+            texts[i].find("gl_Position") == std::string::npos) {
+            std::cout << "Shader " << mPath << " not linked: its vertex stage " << sources[i].file
+                      << " never writes gl_Position" << std::endl;
+            mID = GL_GUARDED(glCreateProgram());
+            ReadUniforms();
+            return;
+        }
+    }
+
     std::vector<GLuint> stages(n);
     bool compiled = true;
     for (size_t i = 0; i < n; ++i) {

@@ -119,6 +119,39 @@ TEST_F(ShaderGL, AStageThatFailsToCompileLeavesTheProgramUnlinked) {
     EXPECT_EQ(ProgramValue(shader.GetID(), GL_LINK_STATUS), GL_FALSE);
 }
 
+// Every shipped program with its two stages swapped is refused before linking, with one line
+// naming the description and the stage file.
+TEST_F(ShaderGL, SwappedStagesAreRefusedBeforeLinking) {
+    for (const auto& entry : fs::directory_iterator(temp.Path() / "Data" / "Shaders")) {
+        const std::string name = entry.path().stem().string();
+        if (entry.path().extension() != ".json" || name == "paths")
+            continue;
+        const std::string json = Read("Data/Shaders/" + name + ".json");
+        const size_t vertexAt = json.find("\"vertex\"");
+        const size_t fragmentAt = json.find("\"fragment\"");
+        if (vertexAt == std::string::npos || fragmentAt == std::string::npos)
+            continue;
+        SCOPED_TRACE(name);
+        auto value = [&](size_t keyAt) {
+            const size_t open = json.find('"', json.find(':', keyAt)) + 1;
+            return json.substr(open, json.find('"', open) - open);
+        };
+        WriteShader("swapped", R"({"name":"swapped","vertex":")" + value(fragmentAt) + R"(","fragment":")" +
+                                   value(vertexAt) + R"("})");
+        testing::internal::CaptureStdout();
+        Shader shader;
+        shader.Read("swapped");
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(Count(out, "Shader ./Data/Shaders/swapped.json not linked: its vertex stage ./Data/Shaders/Data/" +
+                                 value(fragmentAt) + ".glsl never writes gl_Position\n"),
+                  1u)
+            << out;
+        EXPECT_EQ(Count(out, "\n"), 1u) << out;
+        EXPECT_NE(shader.GetID(), 0u);
+        EXPECT_EQ(ProgramValue(shader.GetID(), GL_LINK_STATUS), GL_FALSE);
+    }
+}
+
 TEST_F(ShaderGL, StageNamesThatLeaveTheStageFolderAreRefused) {
     temp.Write("Data/Shaders/outsideV.glsl", "#version 440 core\nvoid main() { gl_Position = vec4(0.0); }\n");
     for (const char* stage : {"../outsideV", "/etc/passwd", "sub\\\\x"}) {
