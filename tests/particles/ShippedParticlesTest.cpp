@@ -94,8 +94,8 @@ TEST(ShippedParticles, EveryEffectLoadsCleanlyAndDraws) {
     Time::ResetForTests();
 }
 
-// The first level's player carries the fire aura, following it.
-TEST(ShippedParticles, ThePlayerOfTheFirstLevelWearsTheFireAura) {
+// The first level's player starts without an element and carries that element's aura, following it.
+TEST(ShippedParticles, ThePlayerOfTheFirstLevelWearsTheAuraOfItsElement) {
     qwtest::ScopedCwd cwd(qwtest::SourceDir());
     QWEngine::ClearRegistryForTests();
     QWComponentFactory components;
@@ -114,8 +114,8 @@ TEST(ShippedParticles, ThePlayerOfTheFirstLevelWearsTheFireAura) {
     ASSERT_NE(player, 0u);
     ASSERT_TRUE(ecs->HasComponent<ParticleEmitter>(player));
     ParticleEmitter& aura = ecs->GetComponent<ParticleEmitter>(player);
-    EXPECT_EQ(aura.GetParticleFilename(), "FireAura");
-    EXPECT_EQ(aura.GetSpriteFilename(), "FlameSprite");
+    EXPECT_EQ(aura.GetParticleFilename(), "PowerlessAura");
+    EXPECT_EQ(aura.GetSpriteFilename(), "SparkSprite");
     EXPECT_TRUE(aura.GetFollowParent());
     QWEngine::ClearRegistryForTests();
 }
