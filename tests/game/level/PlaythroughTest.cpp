@@ -290,13 +290,18 @@ constexpr float kUnderLedgeLeft = -720.0f; // clear of the low ledge's left end
 constexpr float kLedgeEnd = -340.0f;       // still on the low ledge, short of its right end
 constexpr float kFloorY = -150.0f;         // the player's centre stands at -193 on the floor
 constexpr float kPastRangedEnemy = 1150.0f;
+// The run-up for the wall block: on the floor left of the low ledge, whose left face stops a player
+// walking right at 296. A jump from there clears the block's left face and comes down on its top; a
+// jump from nearer meets the face and the player clings to it.
+constexpr float kRunUpLeft = 260.0f;
+constexpr float kAtLedgeFace = 290.0f;
 
 // From the title screen to the second level by the mouse and the keyboard alone: the splash card is
 // skipped, the title screen's PLAY button starts Level One, the player walks under the ledge to the
-// first checkpoint, climbs the ledge, jumps the pit, takes the wall block in the arena and beats both
-// melee enemies from its top (they cannot climb it), walks through the opened gate, jumps the ranged
-// enemy and goes through the exit door, which switches to Level Two. The player never dies and the
-// game prints no complaint on the way.
+// first checkpoint, climbs the ledge, jumps the pit, beats both melee enemies of the arena, takes a
+// run-up from the floor by the low ledge and jumps onto the wall block, walks through the opened
+// gate, jumps the ranged enemy and goes through the exit door, which switches to Level Two. The
+// player never dies and the game prints no complaint on the way.
 TEST_F(Playthrough, FromTheTitleScreenThroughTheFirstCheckpointAndTheExitDoorIntoLevelTwo) {
     ASSERT_EQ(scenes.GetCurrent(), "Splash");
     for (int i = 0; i < 60 * 10 && !scenes.SwitchPending(); ++i)
@@ -340,6 +345,8 @@ TEST_F(Playthrough, FromTheTitleScreenThroughTheFirstCheckpointAndTheExitDoorInt
         {"jump the pit", Jump | Right, [&] { return !Grounded(); }, 1.0f},
         {"land past the pit", Right, [&] { return Grounded() && X() > 128.0f; }, 4.0f},
         {"beat the arena's melee enemies", Attack, [&] { return Beaten("EnemyMelee0") && Beaten("EnemyMelee1"); }, 240.0f},
+        {"back off the low ledge for a run-up", Left, [&] { return Grounded() && Y() < kFloorY && X() <= kRunUpLeft; }, 4.0f},
+        {"up to the low ledge's face", Right, [&] { return Grounded() && X() >= kAtLedgeFace; }, 3.0f},
         {"jump for the wall block", Jump | Right, [&] { return !Grounded(); }, 1.0f},
         {"land on the wall block", Right, [&] { return Grounded() && Y() > 0.0f; }, 4.0f},
         {"through the arena's far gate", Right, [&] { return Grounded() && X() >= kPastRangedEnemy && Y() < kFloorY; }, 10.0f},
