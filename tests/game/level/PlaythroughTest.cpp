@@ -50,6 +50,7 @@ constexpr int kKeyFlare = 82; // R
 // In the Throne Room: closer than this the boss's swings catch the player; beyond this x the player
 // has no room left to back away from it.
 constexpr float kBossReach = 350.0f;
+constexpr float kSpellReach = 160.0f; // a lightning trap or earth spike this near is stepped away from
 constexpr float kHallWall = 1200.0f;
 constexpr int kMouseAttack = 0;
 
@@ -245,6 +246,7 @@ protected:
     float Y() { return PlayerUp() ? Store().GetComponent<Transform>(player).Translation().y : 0.0f; }
     float Health() { return PlayerUp() ? Store().GetComponent<HealthPool>(player).PoolCurr() : 0.0f; }
     float Mana() { return PlayerUp() ? Store().GetComponent<ManaPool>(player).PoolCurr() : 0.0f; }
+    float VelocityX() { return PlayerUp() ? Store().GetComponent<Physics>(player).Velocity().x : 0.0f; }
     float VelocityY() { return PlayerUp() ? Store().GetComponent<Physics>(player).Velocity().y : 0.0f; }
     BehaviourUnit::Elements Element() {
         return PlayerUp() ? Store().GetComponent<BehaviourPlayer>(player).GetElement() : BehaviourUnit::Powerless;
@@ -271,11 +273,35 @@ protected:
     bool Seen(const char* cutscene) const {
         return std::find(seenCutscenes.begin(), seenCutscenes.end(), cutscene) != seenCutscenes.end();
     }
-    // The keys of one frame of the fight: keep away from the boss and let the wisp's volleys find it.
+    // The x of the nearest of the boss's lightning traps and earth spikes within `reach` of the player;
+    // false when there is none.
+    bool NearestSpell(float reach, float& spellX) {
+        std::vector<unsigned> ids;
+        Store().EManager().ListedIds(ids);
+        bool found = false;
+        for (unsigned id : ids) {
+            const std::string name = Store().EManager().GetNameByID(id);
+            if ((name != "LightningTrap" && name != "EarthSpike") || !Store().HasComponent<Transform>(id))
+                continue;
+            const float x = Store().GetComponent<Transform>(id).Translation().x;
+            if (std::abs(x - X()) < reach && (!found || std::abs(x - X()) < std::abs(spellX - X()))) {
+                spellX = x;
+                found = true;
+            }
+        }
+        return found;
+    }
+    // The keys of one frame of the fight: keep away from the boss and out of its spells, on the move
+    // while it swings or casts, and let the wisp's volleys find it.
     unsigned FightKeys(unsigned boss) {
-        const float bossX = Store().GetComponent<Transform>(boss).Translation().x;
-        const float away = X() - bossX;
-        if (std::abs(away) < kBossReach) {
+        float from = Store().GetComponent<Transform>(boss).Translation().x;
+        const Animator& bossCycle = Store().GetComponent<Animator>(boss);
+        const bool casting = bossCycle.IsCurrentAnim("Attack_Windup") || bossCycle.IsCurrentAnim("Attack_Release");
+        bool flee = std::abs(X() - from) < kBossReach || casting;
+        if (!flee)
+            flee = NearestSpell(kSpellReach, from);
+        const float away = X() - from;
+        if (flee) {
             const bool cornered = (away < 0.0f && X() < -kHallWall) || (away > 0.0f && X() > kHallWall);
             const unsigned run = (away < 0.0f) != cornered ? Left : Right;
             return cornered ? run | Jump : run;
@@ -360,6 +386,11 @@ constexpr float kUnderLedgeLeft = -720.0f; // clear of the low ledge's left end
 constexpr float kLedgeEnd = -340.0f;       // still on the low ledge, short of its right end
 constexpr float kFloorY = -150.0f;         // the player's centre stands at -193 on the floor
 constexpr float kPastRangedEnemy = 1150.0f;
+// The run-up for the wall block: on the floor left of the low ledge, whose left face stops a player
+// walking right at 296. A jump from there clears the block's left face and comes down on its top; a
+// jump from nearer meets the face and the player clings to it.
+constexpr float kRunUpLeft = 260.0f;
+constexpr float kAtLedgeFace = 290.0f;
 
 // Level Two's layout (the same cells and floor height): the player starts at x -2240 with the Fire
 // and Lightning runes just ahead; a ledge (x -1536..-1280, 128 above the floor) stands at the first
@@ -381,14 +412,15 @@ constexpr float kNearTheBoss = -200.0f;
 
 // From the title screen to the credits by the mouse and the keyboard alone: the splash card is
 // skipped, the title screen's PLAY button starts Level One, the player walks under the ledge to the
-// first checkpoint, climbs the ledge, jumps the pit, takes the wall block in the arena and beats both
-// melee enemies from its top (they cannot climb it), walks through the opened gate, jumps the ranged
-// enemy and goes through the exit door into Level Two. There it takes the Fire and Lightning runes,
-// climbs the first ledge, jumps both pits and both archers, takes the Earth and Flare runes and goes
-// through the exit door into the Throne Room, holding every element. It walks in, hears the boss out,
-// breaks the boss's shield with a charged Flare attack, earns its mana back with its own attacks and
-// beats the boss, whose defeat leads to the hall after the fight, where the ending plays and the
-// credits show. The player never dies and the game prints no complaint on the way.
+// first checkpoint, climbs the ledge, jumps the pit, beats both melee enemies of the arena, takes a
+// run-up from the floor by the low ledge and jumps onto the wall block, walks through the opened
+// gate, jumps the ranged enemy and goes through the exit door into Level Two. There it takes the Fire
+// and Lightning runes, climbs the first ledge, jumps both pits and both archers, takes the Earth and
+// Flare runes and goes through the exit door into the Throne Room, holding every element. It walks
+// in, hears the boss out, breaks into the boss's shield with a charged Flare attack, earns its mana
+// back with its own attacks and beats the boss, whose defeat leads to the hall after the fight, where
+// the ending plays and the credits show. The player never dies and the game prints no complaint on
+// the way.
 TEST_F(Playthrough, FromTheTitleScreenThroughEveryLevelAndTheBossToTheCredits) {
     ASSERT_EQ(scenes.GetCurrent(), "Splash");
     for (int i = 0; i < 60 * 10 && !scenes.SwitchPending(); ++i)
@@ -429,6 +461,8 @@ TEST_F(Playthrough, FromTheTitleScreenThroughEveryLevelAndTheBossToTheCredits) {
         {"jump the pit", Jump | Right, [&] { return !Grounded(); }, 1.0f},
         {"land past the pit", Right, [&] { return Grounded() && X() > 128.0f; }, 4.0f},
         {"beat the arena's melee enemies", Attack, [&] { return Beaten("EnemyMelee0") && Beaten("EnemyMelee1"); }, 240.0f},
+        {"back off the low ledge for a run-up", Left, [&] { return Grounded() && Y() < kFloorY && X() <= kRunUpLeft; }, 4.0f},
+        {"up to the low ledge's face", Right, [&] { return Grounded() && X() >= kAtLedgeFace; }, 3.0f},
         {"jump for the wall block", Jump | Right, [&] { return !Grounded(); }, 1.0f},
         {"land on the wall block", Right, [&] { return Grounded() && Y() > 0.0f; }, 4.0f},
         {"through the arena's far gate", Right, [&] { return Grounded() && X() >= kPastRangedEnemy && Y() < kFloorY; }, 10.0f},
@@ -459,6 +493,7 @@ TEST_F(Playthrough, FromTheTitleScreenThroughEveryLevelAndTheBossToTheCredits) {
         {"settle in Level Two", None, [&] { return Grounded() && Y() < kFloorY; }, 3.0f},
         {"take the Fire and Lightning runes on the way to the first ledge", Right,
          [&] { return X() >= kBesideFirstLedge && !Playing("PickUp"); }, 15.0f},
+        {"stand beside the first ledge", None, [&] { return Grounded() && VelocityX() == 0.0f; }, 3.0f},
         {"jump up beside the first ledge", Jump, [&] { return Y() > 0.0f && VelocityY() < 0.0f; }, 2.0f},
         {"onto the first ledge", Right, [&] { return Grounded() && Y() > kLedgeY; }, 3.0f},
         {"to the first ledge's end", Right, [&] { return X() >= kFirstLedgeEnd; }, 3.0f},
@@ -471,6 +506,7 @@ TEST_F(Playthrough, FromTheTitleScreenThroughEveryLevelAndTheBossToTheCredits) {
         {"short of the second pit", Right, [&] { return X() >= kShortOfSecondPit; }, 6.0f},
         {"jump the second pit", Jump | Right, [&] { return !Grounded(); }, 1.0f},
         {"land on the low ledge past the second pit", Right, [&] { return Grounded(); }, 3.0f},
+        {"stand on the low ledge", None, [&] { return Grounded() && VelocityX() == 0.0f; }, 3.0f},
         {"jump up beside the second archer's ledge", Jump, [&] { return Y() > 0.0f && VelocityY() < 0.0f; }, 2.0f},
         {"onto the second archer's ledge", Right, [&] { return Grounded() && Y() > kSecondArcherLedgeY; }, 3.0f},
         {"jump over the second archer", Jump | Right, [&] { return !Grounded(); }, 1.0f},
