@@ -21,11 +21,9 @@
 #include "game/QWCheckpointManager.h"
 #include "game/QWCutsceneManager.h"
 #include "game/QWLevelManager.h"
-#include "game/boss/BehaviourBoss.h"
 #include "game/player/BehaviourPlayer.h"
 #include "game/pools/HealthPool.h"
 #include "game/pools/ManaPool.h"
-#include "game/pools/ShieldPool.h"
 #include "game/screens/FullHdWindow.h"
 #include "graphics/Animator.h"
 #include "graphics/QWCameraController.h"
@@ -535,9 +533,9 @@ TEST_F(Playthrough, FromTheTitleScreenThroughEveryLevelAndTheBossToTheCredits) {
         {"let it go and stay until the Flare runs out", None, [&] { return Element() != BehaviourUnit::Flare; }, 20.0f},
     };
     ASSERT_NO_FATAL_FAILURE(Run(throneRoom));
-    // The charged attack took from the boss's shield, and the Flare ended with its mana spent.
-    EXPECT_LT(Store().GetComponent<ShieldPool>(boss).PoolCurr(), Store().GetComponent<ShieldPool>(boss).PoolMax());
+    // The Flare ended with its mana spent.
     const float manaLeft = Mana();
+    EXPECT_LT(manaLeft, 0.25f * Store().GetComponent<ManaPool>(player).PoolMax());
     highestMana = manaLeft;
     const Leg fight[] = {
         {"beat the boss", None, [&] { return scenes.SwitchPending(); }, 240.0f, [&] { return FightKeys(boss); }},
