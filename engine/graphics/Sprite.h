@@ -63,7 +63,14 @@ public:
 
     float& Alpha() { return mAlpha; }
     void SetAlpha(float alpha);
+    // The frame shown now, which animations, buttons and behaviours change while the game runs.
     unsigned& FrameIndex() { return mFrameIndex; }
+    // The frame the sprite starts on, which its file stores ("Frame Index"); setting it shows it.
+    unsigned StartFrame() const { return mStartFrame; }
+    void SetStartFrame(unsigned frame) {
+        mStartFrame = frame;
+        mFrameIndex = frame;
+    }
     SpriteSource*& GetSpriteSource() { return mSpriteSource; }
     void SetSpriteSource(const SpriteSource* sheet);
     Mesh& GetMesh() { return *mMesh; }
@@ -113,6 +120,7 @@ private:
 
     float mAlpha = 0.0f;
     unsigned mFrameIndex = 0;
+    unsigned mStartFrame = 0;
     SpriteSource* mSpriteSource = nullptr;
     Mesh* mMesh = nullptr;
     std::string mText;

@@ -67,7 +67,9 @@ TEST_F(FadeTest, OnASplashScreenTheFadeInLeavesTheFadeOutToTheScreen) {
     EXPECT_FALSE(world.Get<BehaviourFadeOut>(id).IsActive());
 }
 
-TEST_F(FadeTest, AFadeOutStartsOpaqueAndWhileTheClockIsFrozenTheSpriteIsHidden) {
+// While the editor edits the layer (the clock frozen) the fade rests and leaves its sprite as it is:
+// a save of the layer then writes what the file holds.
+TEST_F(FadeTest, AFadeOutStartsOpaqueAndRestsWhileTheClockIsFrozen) {
     const unsigned id = Card("", R"({"FadeDuration": 1})");
     EXPECT_EQ(SpriteOf(id).Alpha(), 1.0f);
     EXPECT_EQ(SpriteOf(id).GetTint().a, 0.0f);
@@ -75,10 +77,12 @@ TEST_F(FadeTest, AFadeOutStartsOpaqueAndWhileTheClockIsFrozenTheSpriteIsHidden) 
     EXPECT_NEAR(SpriteOf(id).Alpha(), 1.0f - 0.25f, 1e-4f);
     Time::Freeze();
     Frames(2);
-    EXPECT_TRUE(SpriteOf(id).Hide());
+    EXPECT_FALSE(SpriteOf(id).Hide());
+    EXPECT_NEAR(SpriteOf(id).Alpha(), 1.0f - 0.25f, 1e-4f);
     Time::Unfreeze();
     Frames(1);
     EXPECT_FALSE(SpriteOf(id).Hide());
+    EXPECT_LT(SpriteOf(id).Alpha(), 1.0f - 0.25f - 1e-3f);
 }
 
 TEST_F(FadeTest, ReadsWritesAndLeavesBadValuesWithALine) {
