@@ -254,8 +254,12 @@ void Sprite::Queue(const glm::mat4& model, int frame, const glm::vec4& tint) con
     gfx->AddRenderCall(data, mOutline);
 }
 
+bool Sprite::Shown() const {
+    return mActive && !mHide && !(mHiddenWhileFrozen && Time::IsFrozen());
+}
+
 void Sprite::Draw() const {
-    if (!mActive || mHide)
+    if (!Shown())
         return;
     checkUpdate();
     ECS* ecs = ParentECS();

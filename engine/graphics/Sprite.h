@@ -89,6 +89,11 @@ public:
     float& DrawDepthOffset() { return mDrawDepthOffset; }
     float GetDrawDepthOffset() const { return mDrawDepthOffset; }
     bool& Hide() { return mHide; }
+    // A card the game fades in or out is not drawn while the clock is frozen (the editor edits the
+    // level under it). Not stored: it belongs to the fade, not to the file.
+    void SetHiddenWhileFrozen(bool hidden) { mHiddenWhileFrozen = hidden; }
+    // Whether Draw puts the sprite on screen now.
+    bool Shown() const;
     bool GetIsUI() const { return mIsUI; }
     void SetIsUI(bool ui) { mIsUI = ui; }
     bool GetHasLighting() const { return mHasLighting; }
@@ -136,6 +141,7 @@ private:
     std::string mEntry = "none";
     float mDrawDepthOffset = 0.0f;
     bool mHide = false;
+    bool mHiddenWhileFrozen = false;
     bool mHasLighting = true;
     bool mIsUI = true;
     bool mActive = true;
