@@ -27,7 +27,7 @@ runs=(
   "bench_world:^BM_PairPassMovers/:0"
   "bench_world:^BM_PhysicsUpdate/:0"
   "bench_audio:^BM_LoadBankOfBuses/:0"
-  "bench_ecs:^(BM_StorePass|BM_Update|BM_Create|BM_Churn10Percent)/:0"
+  "bench_ecs:^(BM_StorePass|BM_StorePassTwoTypes|BM_Update|BM_Create|BM_Churn10Percent)/:0"
   "bench_ecs:^BM_GetComponentById$:0"
   "bench_behaviour_tree:^BM_HundredEnemiesFrame/:0"
   "bench_particles:^BM_ParticleDrawQueue/:0"
