@@ -9,6 +9,8 @@ namespace {
 constexpr long long kMaxCellsPerBox = 16;
 // Cell coordinates stay well inside 32 bits, so that a key packs both.
 constexpr double kCellLimit = 1 << 30;
+// At least this many buckets, and at least two per binned cell entry.
+constexpr unsigned kMinBucketBits = 4;
 
 std::uint64_t Key(long long x, long long y) {
     return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(y);
@@ -29,10 +31,12 @@ bool BroadPhase::CellsOf(const BoundingBox& box, CellRange& range) const {
     return (range.x1 - range.x0 + 1) * (range.y1 - range.y0 + 1) <= kMaxCellsPerBox;
 }
 
-void BroadPhase::FindPairs(const std::vector<BoundingBox>& boxes, const std::vector<char>& movers,
-                           std::vector<Pair>& pairs) {
-    pairs.clear();
-    const size_t count = boxes.size();
+std::uint32_t BroadPhase::BucketOf(std::uint64_t key) const {
+    // Fibonacci hashing: the top bits of the product spread neighbouring cells over the buckets.
+    return static_cast<std::uint32_t>((key * 0x9E3779B97F4A7C15ull) >> (64u - mBucketBits));
+}
+
+void BroadPhase::SizeCells(const std::vector<BoundingBox>& boxes) {
     // Cells twice the mean extent of the bounded boxes: most boxes then cover one to four cells.
     double extent = 0.0;
     size_t bounded = 0;
@@ -47,7 +51,10 @@ void BroadPhase::FindPairs(const std::vector<BoundingBox>& boxes, const std::vec
     mCellSize = static_cast<float>(std::max(2.0 * mean, 1.0));
     if (!std::isfinite(mCellSize))
         mCellSize = 1.0f;
+}
 
+void BroadPhase::BinBoxes(const std::vector<BoundingBox>& boxes) {
+    const size_t count = boxes.size();
     mCells.clear();
     mWideBoxes.clear();
     mRanges.resize(count);
@@ -65,10 +72,31 @@ void BroadPhase::FindPairs(const std::vector<BoundingBox>& boxes, const std::vec
             for (long long y = range.y0; y <= range.y1; ++y)
                 mCells.push_back({Key(x, y), i});
     }
-    std::sort(mCells.begin(), mCells.end(), [](const CellEntry& a, const CellEntry& b) {
-        return a.key != b.key ? a.key < b.key : a.box < b.box;
-    });
 
+    // Group the entries by bucket with one counting pass; taking them in box order keeps every
+    // bucket's group in box order too.
+    mBucketBits = kMinBucketBits;
+    while (mBucketBits < 31 && (size_t{1} << mBucketBits) < 2 * mCells.size())
+        ++mBucketBits;
+    const size_t buckets = size_t{1} << mBucketBits;
+    mBucketStart.assign(buckets + 1, 0);
+    for (const CellEntry& entry : mCells)
+        ++mBucketStart[BucketOf(entry.key) + 1];
+    for (size_t b = 0; b < buckets; ++b)
+        mBucketStart[b + 1] += mBucketStart[b];
+    mBucketed.resize(mCells.size());
+    // mStamp is free until the pairs are sought: it holds each bucket's next free place here.
+    mStamp.assign(mBucketStart.begin(), mBucketStart.end() - 1);
+    for (const CellEntry& entry : mCells)
+        mBucketed[mStamp[BucketOf(entry.key)]++] = entry;
+}
+
+void BroadPhase::FindPairs(const std::vector<BoundingBox>& boxes, const std::vector<char>& movers,
+                           std::vector<Pair>& pairs) {
+    pairs.clear();
+    SizeCells(boxes);
+    BinBoxes(boxes);
+    const size_t count = boxes.size();
     mStamp.assign(count, 0);
     for (std::uint32_t a = 0; a < count; ++a) {
         if (movers[a] == 0 || boxes[a].Empty())
@@ -100,10 +128,10 @@ void BroadPhase::Candidates(std::uint32_t mover, const std::vector<BoundingBox>&
     for (long long x = range.x0; x <= range.x1; ++x) {
         for (long long y = range.y0; y <= range.y1; ++y) {
             const std::uint64_t key = Key(x, y);
-            auto first = std::lower_bound(mCells.begin(), mCells.end(), key,
-                                          [](const CellEntry& entry, std::uint64_t k) { return entry.key < k; });
-            for (auto it = first; it != mCells.end() && it->key == key; ++it)
-                offer(it->box);
+            const std::uint32_t bucket = BucketOf(key);
+            for (std::uint32_t k = mBucketStart[bucket]; k < mBucketStart[bucket + 1]; ++k)
+                if (mBucketed[k].key == key)
+                    offer(mBucketed[k].box);
         }
     }
     for (std::uint32_t b : mWideBoxes)

@@ -18,9 +18,11 @@ struct BoundingBox {
 };
 
 // Finds the pairs of overlapping boxes in which the lower index is a mover: two passive boxes are
-// never paired. The boxes are binned into a uniform grid sized from their mean extent, so the work
-// grows with the number of boxes and of their neighbours, not with their square; a box that covers
-// too many cells (or is unbounded) is tried against every other. Buffers are kept between calls.
+// never paired. The boxes are binned into a uniform grid sized from their mean extent, and the
+// grid's cells are hashed into buckets filled by counting, so the work grows with the number of
+// boxes and of their neighbours, not with their square nor with a sort of every cell; a box that
+// covers too many cells (or is unbounded) is tried against every other. Buffers are kept between
+// calls.
 class BroadPhase {
 public:
     using Pair = std::pair<std::uint32_t, std::uint32_t>;
@@ -38,10 +40,16 @@ private:
     };
     // The cells the box covers; false when it covers too many to bin.
     bool CellsOf(const BoundingBox& box, CellRange& range) const;
+    void SizeCells(const std::vector<BoundingBox>& boxes);
+    void BinBoxes(const std::vector<BoundingBox>& boxes);
+    std::uint32_t BucketOf(std::uint64_t key) const;
     void Candidates(std::uint32_t mover, const std::vector<BoundingBox>& boxes);
 
     float mCellSize = 1.0f;
-    std::vector<CellEntry> mCells;
+    unsigned mBucketBits = 0;
+    std::vector<CellEntry> mCells;         // every (cell, box), in box order
+    std::vector<CellEntry> mBucketed;      // the same grouped by bucket, each group in box order
+    std::vector<std::uint32_t> mBucketStart; // where each bucket's group starts; one past the end last
     std::vector<CellRange> mRanges;
     std::vector<char> mWide;
     std::vector<std::uint32_t> mWideBoxes;

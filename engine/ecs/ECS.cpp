@@ -43,6 +43,51 @@ bool IsColliderType(std::uint32_t type) {
 
 QWComponentFactory* Factory() { return QWEngine::Instance().Get<QWComponentFactory>(); }
 
+// Puts colliders in the pairs' order: greater kind first, equal kinds by ascending id. Taken in
+// ascending id order (as a manager lists them) and with few kinds, which is every real layer, they
+// are grouped by one counting pass, so that the order costs no sort of every collider.
+template <class Entry>
+void OrderByKind(std::vector<Entry>& entries, std::vector<Entry>& scratch) {
+    constexpr size_t kMaxKinds = 8;
+    int kinds[kMaxKinds];
+    size_t counts[kMaxKinds] = {};
+    size_t kindCount = 0;
+    bool grouped = true;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (i > 0 && !(entries[i - 1].id < entries[i].id)) {
+            grouped = false;
+            break;
+        }
+        const int* known = std::find(kinds, kinds + kindCount, entries[i].kind);
+        if (known == kinds + kindCount) {
+            if (kindCount == kMaxKinds) {
+                grouped = false;
+                break;
+            }
+            kinds[kindCount++] = entries[i].kind;
+        }
+    }
+    if (!grouped) {
+        std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+            return a.kind != b.kind ? a.kind > b.kind : a.id < b.id;
+        });
+        return;
+    }
+    std::sort(kinds, kinds + kindCount, [](int a, int b) { return a > b; });
+    for (const Entry& entry : entries)
+        ++counts[std::find(kinds, kinds + kindCount, entry.kind) - kinds];
+    size_t next[kMaxKinds];
+    size_t start = 0;
+    for (size_t k = 0; k < kindCount; ++k) {
+        next[k] = start;
+        start += counts[k];
+    }
+    scratch.resize(entries.size());
+    for (const Entry& entry : entries)
+        scratch[next[std::find(kinds, kinds + kindCount, entry.kind) - kinds]++] = entry;
+    entries.swap(scratch);
+}
+
 } // namespace
 
 EntityManager& StoreEntities(ECS* ecs) { return ecs->EManager(); }
@@ -460,9 +505,7 @@ void ECS::CollectColliders(IComponentManager& manager) {
         mColliders.push_back({id, static_cast<int>(collider->RidgidbodyType()), collider->IsActive()});
     }
     // Greater kind first; equal kinds by ascending id, so the order never depends on the table.
-    std::sort(mColliders.begin(), mColliders.end(), [](const ColliderEntry& a, const ColliderEntry& b) {
-        return a.kind != b.kind ? a.kind > b.kind : a.id < b.id;
-    });
+    OrderByKind(mColliders, mColliderScratch);
 }
 
 void ECS::PairPass(IComponentManager& manager) {

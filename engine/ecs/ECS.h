@@ -168,6 +168,7 @@ private:
     std::vector<unsigned> mDoomed;
     std::vector<unsigned> mIdScratch;
     std::vector<ColliderEntry> mColliders;
+    std::vector<ColliderEntry> mColliderScratch;
     BroadPhase mBroadPhase;
     std::vector<BoundingBox> mBounds;
     std::vector<char> mMovers;

@@ -25,6 +25,8 @@ struct LayerPlan {
     float maxSize; // largest scale
     bool withEnder; // an active collider of kind 2 among them
     unsigned seed;
+    int passiveKinds = 2;     // passives take kinds 0, -1, ... down to 1 - passiveKinds
+    bool moversAmong = false; // movers spread evenly over the ids instead of taking the first ones
 };
 
 class RandomLayer {
@@ -56,7 +58,13 @@ public:
             collider.AddLineSegment(start, start + vector2D(size(random) * 3.0f, size(random) * 3.0f), 1.0f);
             if (percent(random) < 2)
                 collider.SetCollisionscale({std::numeric_limits<float>::quiet_NaN(), 5.0f});
-            int kind = i < scene.movers ? 1 : (percent(random) < 50 ? 0 : -1);
+            const bool mover = scene.moversAmong ? (i * scene.movers) / total != ((i + 1) * scene.movers) / total
+                                                 : i < scene.movers;
+            int kind = 1;
+            if (!mover) {
+                const int draw = percent(random);
+                kind = draw < 50 ? 0 : -1 - draw % (scene.passiveKinds - 1);
+            }
             if (scene.withEnder && i == total - 1)
                 kind = 2;
             collider.RidgidbodyType() = static_cast<RidgidBody>(kind);
@@ -113,6 +121,10 @@ TEST(PairPass, FindsTheContactsOfEveryPairInTheirOrder) {
         {200, 100, 400.0f, 40.0f, false, 3},    {40, 400, 50.0f, 80.0f, false, 4},
         {100, 1000, 20000.0f, 900.0f, false, 5}, {30, 300, 1000.0f, 50.0f, true, 6},
         {0, 50, 100.0f, 30.0f, false, 7},       {60, 0, 300.0f, 60.0f, false, 8},
+        // Small boxes over a wide area: many cells, several to a bucket.
+        {150, 3000, 8000.0f, 40.0f, false, 9},
+        // Movers among the passives' ids, with few kinds and with more kinds than are grouped by counting.
+        {80, 400, 600.0f, 40.0f, false, 10, 2, true}, {80, 400, 600.0f, 40.0f, false, 11, 10, true},
     };
     for (const LayerPlan& scene : kScenes) {
         SCOPED_TRACE("seed " + std::to_string(scene.seed));
