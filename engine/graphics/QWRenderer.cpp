@@ -23,6 +23,7 @@
 #include "graphics/RenderMath.h"
 #include "graphics/Shader.h"
 #include "graphics/SpriteSource.h"
+#include "graphics/Texture.h"
 #include "scene/QWSceneManager.h"
 #include "world/QWNavigationMesh.h"
 
@@ -209,10 +210,10 @@ glm::mat4 QWRenderer::GetProjection(bool flip) const {
 }
 
 namespace {
-constexpr const char* kProgramNames[] = {"instance",      "default",      "outline",         "lighting",
-                                         "brightFilter",  "blurHorizontal", "blurVertical", "combineFilter",
-                                         "polymapLighting", "pointLighting", "fxaa",         "stencil",
-                                         "particle"};
+constexpr const char* kProgramNames[] = {"instance",        "default",       "outline",      "lighting",
+                                         "brightFilter",    "blurHorizontal", "blurVertical", "combineFilter",
+                                         "combineScene",    "polymapLighting", "pointLighting", "fxaa",
+                                         "stencil",         "particle"};
 } // namespace
 
 QWShaderManager* QWRenderer::CurrentShaders() {
@@ -304,6 +305,13 @@ void SetFrameOffset(const Shader& shader, const SpriteSource* source, int frame)
     shader.setTextureOffset(offset.x, offset.y);
 }
 
+// A sheet whose every pixel has full alpha, drawn at full alpha, replaces what lies below it:
+// blending would give the same pixels.
+bool DrawsOpaque(const SpriteSource* source, float alpha) {
+    const Texture* texture = source != nullptr ? source->GetTexture() : nullptr;
+    return alpha >= 1.0f && texture != nullptr && texture->IsOpaque();
+}
+
 // The outline marks: scene draws never write the stencil buffer.
 void SceneStencil(const RenderData& data) {
     if (data.outline.enabled)
@@ -353,7 +361,12 @@ void QWRenderer::RenderScene(Camera* camera, bool drawDepth, const RenderData& d
             camera = uiCam;
         }
     }
+    const bool opaque = shader == FindShader(Program::Default) && DrawsOpaque(data.spriteSource, alpha);
+    if (opaque)
+        glDisable(GL_BLEND);
     DrawSceneData(*shader, data, camera, flip, ui);
+    if (opaque)
+        glEnable(GL_BLEND);
 }
 
 void QWRenderer::RenderSceneWithLights(Camera* camera, bool drawDepth, const RenderData& data, bool flip, bool ui,
@@ -502,12 +515,20 @@ void QWRenderer::RenderBlur(unsigned texture, bool horizontal) {
     shader->remove();
 }
 
-void QWRenderer::RenderCombined(const RenderSettings& settings, unsigned texture0, unsigned texture1, float bloom,
+bool QWRenderer::RenderCombined(const RenderSettings& settings, unsigned texture0, unsigned texture1, float bloom,
                                 bool flip, float sceneLight) {
-    AlphaBlending();
-    Shader* shader = FindShader(Program::CombineFilter);
+    Shader* shader = nullptr;
+    if (settings.chromaticAberration == 0.0f && bloom == 0.0f)
+        shader = FindShader(Program::CombineScene);
     if (!shader)
-        return;
+        shader = FindShader(Program::CombineFilter);
+    if (!shader)
+        return false;
+    // An opaque picture replaces the screen's pixels: blending would give the same.
+    const bool opaque = settings.alpha >= 1.0f;
+    AlphaBlending();
+    if (opaque)
+        glDisable(GL_BLEND);
     shader->use();
     shader->setInt(Uniform::Texture0, 0);
     shader->setInt(Uniform::Texture1, 1);
@@ -523,6 +544,9 @@ void QWRenderer::RenderCombined(const RenderSettings& settings, unsigned texture
     if (Mesh* quad = UnitQuad())
         quad->renderTextureID(texture0, texture1);
     shader->remove();
+    if (opaque)
+        glEnable(GL_BLEND);
+    return true;
 }
 
 void QWRenderer::RenderPolymapLighting(unsigned sceneTexture, unsigned fanBufferID, unsigned maskBufferID) {
