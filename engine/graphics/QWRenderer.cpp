@@ -23,7 +23,6 @@
 #include "graphics/RenderMath.h"
 #include "graphics/Shader.h"
 #include "graphics/SpriteSource.h"
-#include "graphics/Texture.h"
 #include "scene/QWSceneManager.h"
 #include "world/QWNavigationMesh.h"
 
@@ -305,13 +304,6 @@ void SetFrameOffset(const Shader& shader, const SpriteSource* source, int frame)
     shader.setTextureOffset(offset.x, offset.y);
 }
 
-// A sheet whose every pixel has full alpha, drawn at full alpha, replaces what lies below it:
-// blending would give the same pixels.
-bool DrawsOpaque(const SpriteSource* source, float alpha) {
-    const Texture* texture = source != nullptr ? source->GetTexture() : nullptr;
-    return alpha >= 1.0f && texture != nullptr && texture->IsOpaque();
-}
-
 // The outline marks: scene draws never write the stencil buffer.
 void SceneStencil(const RenderData& data) {
     if (data.outline.enabled)
@@ -361,12 +353,7 @@ void QWRenderer::RenderScene(Camera* camera, bool drawDepth, const RenderData& d
             camera = uiCam;
         }
     }
-    const bool opaque = shader == FindShader(Program::Default) && DrawsOpaque(data.spriteSource, alpha);
-    if (opaque)
-        glDisable(GL_BLEND);
     DrawSceneData(*shader, data, camera, flip, ui);
-    if (opaque)
-        glEnable(GL_BLEND);
 }
 
 void QWRenderer::RenderSceneWithLights(Camera* camera, bool drawDepth, const RenderData& data, bool flip, bool ui,

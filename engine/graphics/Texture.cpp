@@ -22,8 +22,6 @@ struct Texture::Decode {
     int width = 0;
     int height = 0;
     int channels = 0;
-    // Every pixel of the decoded image has full alpha.
-    bool opaque = false;
     // The driver's largest texture side, 0 when unknown (no context where the texture was made).
     int maxSide = 0;
     // Why the image was refused before decoding; empty when it was not.
@@ -49,16 +47,7 @@ struct Texture::Decode {
         pixels = data;
         if (data == nullptr)
             width = height = 0;
-        const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-        opaque = data != nullptr && FullAlpha(data, count);
         decoded.store(true, std::memory_order_release);
-    }
-
-    static bool FullAlpha(const unsigned char* rgba, std::size_t count) {
-        for (std::size_t i = 0; i < count; ++i)
-            if (rgba[i * 4 + 3] != 255)
-                return false;
-        return true;
     }
 
     bool Acceptable(FILE* file) {
@@ -168,7 +157,6 @@ void Texture::Upload(bool mipmapped) {
         mWidth = decode.width;
         mHeight = decode.height;
         mChannels = decode.channels;
-        mOpaque = decode.opaque;
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, mWidth, mHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, decode.pixels);
         glGenerateMipmap(GL_TEXTURE_2D);
         stbi_image_free(decode.pixels);

@@ -45,8 +45,6 @@ public:
     int GetWidth() const { return mWidth; }
     int GetHeight() const { return mHeight; }
     int GetChannels() const { return mChannels; }
-    // Every pixel of the uploaded image has full alpha: drawn at full alpha it hides what lies below.
-    bool IsOpaque() const { return mOpaque; }
     std::string GetPath() const { return mPath; }
     // True while a finished decode waits for its upload.
     bool IsDecoded() const;
@@ -70,7 +68,6 @@ private:
     int mWidth = 0;
     int mHeight = 0;
     int mChannels = 0;
-    bool mOpaque = false;
     // Shared with the decode task, so a texture deleted early never leaves the task writing to freed memory.
     std::shared_ptr<Decode> mDecode;
 };

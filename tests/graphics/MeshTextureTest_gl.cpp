@@ -285,22 +285,3 @@ TEST_F(MeshGL, ImagesTooLargeToHoldAreRefusedBeforeDecoding) {
         }
     }
 }
-
-// A sheet knows whether every pixel has full alpha: the far backdrop and the crate hide what lies
-// below them, the nearer backdrops and the tiles let it show through.
-TEST_F(MeshGL, ShippedSheetsKnowWhetherTheyHideWhatLiesBelow) {
-    const struct {
-        const char* file;
-        bool opaque;
-    } cases[] = {{"Backdrop_Far", true}, {"Crate", true}, {"Backdrop_Mid", false}, {"Backdrop_Near", false},
-                 {"GroundTiles", false}, {"Player", false}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.file);
-        Texture texture(std::string(qwtest::SourceDir()) + "/Data/Textures/" + c.file + ".png");
-        EXPECT_FALSE(texture.IsOpaque());
-        texture.WaitForDecode();
-        texture.Validate();
-        EXPECT_GT(texture.GetWidth(), 0);
-        EXPECT_EQ(texture.IsOpaque(), c.opaque);
-    }
-}
