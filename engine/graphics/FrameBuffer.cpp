@@ -45,6 +45,7 @@ FrameBuffer::FrameBuffer(int width, int height, int count)
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, mRenderBufferID);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    ClearRender();
 }
 
 FrameBuffer::FrameBuffer(FrameBuffer&& other) noexcept
@@ -72,10 +73,14 @@ void FrameBuffer::BeginRender() { glBindFramebuffer(GL_FRAMEBUFFER, mID); }
 
 void FrameBuffer::EndRender() { glBindFramebuffer(GL_FRAMEBUFFER, 0); }
 
-void FrameBuffer::ClearRender() const {
+void FrameBuffer::ClearRender() const { Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT); }
+
+void FrameBuffer::ClearColour() const { Clear(GL_COLOR_BUFFER_BIT); }
+
+void FrameBuffer::Clear(unsigned planes) const {
     glBindFramebuffer(GL_FRAMEBUFFER, mID);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glClear(planes);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -97,4 +102,6 @@ void FrameBuffer::Resize(glm::vec2 size) {
         glBindRenderbuffer(GL_RENDERBUFFER, 0);
         glBindTexture(GL_TEXTURE_2D, 0);
     }
+    if (count > 0)
+        ClearRender();
 }

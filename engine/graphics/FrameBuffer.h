@@ -20,6 +20,9 @@ public:
     void BeginRender();
     void EndRender();
     void ClearRender() const;
+    // Clears the colour only: the depth and stencil planes, cleared when the buffer is made or
+    // resized, are never drawn into by the frame's passes.
+    void ClearColour() const;
     void UseTexture(unsigned index);
     void RemoveTexture();
     void Resize(glm::vec2 size);
@@ -29,6 +32,7 @@ public:
     glm::vec2 GetDimensions() const { return mDimensions; }
 
 private:
+    void Clear(unsigned planes) const;
     unsigned mID = 0;
     unsigned mRenderBufferID = 0;
     int mTextureCount = 0;

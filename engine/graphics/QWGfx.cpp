@@ -216,11 +216,10 @@ void QWGfx::BeginRender() {
     // are dropped here, so the list never outgrows one frame.
     PointLightBuffer::Instance().Clear();
     // The lighting buffer is cleared when a light first draws into it: otherwise the lighting pass
-    // overwrites all of it, or it is not used this frame.
-    if (CanDraw()) {
-        Buffer(SceneBuffer).ClearRender();
-        ClearDefaultFrameBuffer();
-    }
+    // overwrites all of it, or it is not used this frame. The window is cleared only when the combine
+    // pass does not replace all of it.
+    if (CanDraw())
+        Buffer(SceneBuffer).ClearColour();
     mLightRendered = false;
 }
 
@@ -278,9 +277,14 @@ void QWGfx::EndRender() {
         }
     }
 
-    if (renderer != nullptr)
-        renderer->RenderCombined(mSettings, sceneTexture, bloomTexture, bloomTexture != 0 ? kBloom : 0.0f, flip,
-                                 sceneLight);
+    const bool opaque = mSettings.alpha >= 1.0f;
+    if (!opaque)
+        ClearDefaultFrameBuffer();
+    const bool combined = renderer != nullptr &&
+                          renderer->RenderCombined(mSettings, sceneTexture, bloomTexture,
+                                                   bloomTexture != 0 ? kBloom : 0.0f, flip, sceneLight);
+    if (opaque && !combined)
+        ClearDefaultFrameBuffer();
 
     if (!mHideUI) {
         for (const auto& [key, data] : mUIQueue) {

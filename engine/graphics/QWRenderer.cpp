@@ -209,10 +209,10 @@ glm::mat4 QWRenderer::GetProjection(bool flip) const {
 }
 
 namespace {
-constexpr const char* kProgramNames[] = {"instance",      "default",      "outline",         "lighting",
-                                         "brightFilter",  "blurHorizontal", "blurVertical", "combineFilter",
-                                         "polymapLighting", "pointLighting", "fxaa",         "stencil",
-                                         "particle"};
+constexpr const char* kProgramNames[] = {"instance",        "default",       "outline",      "lighting",
+                                         "brightFilter",    "blurHorizontal", "blurVertical", "combineFilter",
+                                         "combineScene",    "polymapLighting", "pointLighting", "fxaa",
+                                         "stencil",         "particle"};
 } // namespace
 
 QWShaderManager* QWRenderer::CurrentShaders() {
@@ -502,12 +502,20 @@ void QWRenderer::RenderBlur(unsigned texture, bool horizontal) {
     shader->remove();
 }
 
-void QWRenderer::RenderCombined(const RenderSettings& settings, unsigned texture0, unsigned texture1, float bloom,
+bool QWRenderer::RenderCombined(const RenderSettings& settings, unsigned texture0, unsigned texture1, float bloom,
                                 bool flip, float sceneLight) {
-    AlphaBlending();
-    Shader* shader = FindShader(Program::CombineFilter);
+    Shader* shader = nullptr;
+    if (settings.chromaticAberration == 0.0f && bloom == 0.0f)
+        shader = FindShader(Program::CombineScene);
     if (!shader)
-        return;
+        shader = FindShader(Program::CombineFilter);
+    if (!shader)
+        return false;
+    // An opaque picture replaces the screen's pixels: blending would give the same.
+    const bool opaque = settings.alpha >= 1.0f;
+    AlphaBlending();
+    if (opaque)
+        glDisable(GL_BLEND);
     shader->use();
     shader->setInt(Uniform::Texture0, 0);
     shader->setInt(Uniform::Texture1, 1);
@@ -523,6 +531,9 @@ void QWRenderer::RenderCombined(const RenderSettings& settings, unsigned texture
     if (Mesh* quad = UnitQuad())
         quad->renderTextureID(texture0, texture1);
     shader->remove();
+    if (opaque)
+        glEnable(GL_BLEND);
+    return true;
 }
 
 void QWRenderer::RenderPolymapLighting(unsigned sceneTexture, unsigned fanBufferID, unsigned maskBufferID) {

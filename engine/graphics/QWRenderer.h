@@ -73,8 +73,10 @@ public:
     void RenderBrightFilter(unsigned texture, float cutoff);
     void RenderBlur(unsigned texture, bool horizontal);
     // The scene (texture0) with the bloom (texture1, not read at a bloom of 0) to the screen; the
-    // scene's colour is scaled by `sceneLight` first.
-    void RenderCombined(const RenderSettings& settings, unsigned texture0, unsigned texture1, float bloom, bool flip,
+    // scene's colour is scaled by `sceneLight` first. Without bloom and chromatic aberration a program
+    // that reads the scene only draws it; at an alpha of 1 it replaces what the screen held.
+    // False when there is no program to draw with.
+    bool RenderCombined(const RenderSettings& settings, unsigned texture0, unsigned texture1, float bloom, bool flip,
                         float sceneLight = 1.0f);
     // With the navigation module's polymap, when there is one.
     void RenderPolymapLighting(unsigned sceneTexture, unsigned fanBufferID, unsigned maskBufferID);
@@ -103,6 +105,7 @@ private:
         BlurHorizontal,
         BlurVertical,
         CombineFilter,
+        CombineScene,
         PolymapLighting,
         PointLighting,
         Fxaa,

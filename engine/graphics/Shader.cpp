@@ -1,6 +1,7 @@
 #include "graphics/Shader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -15,10 +16,39 @@
 namespace {
 const std::string kShaderFolder = "./Data/Shaders/";
 const std::string kStageFolder = "./Data/Shaders/Data/";
+
+bool IsIdentifier(const std::string& name) {
+    if (name.empty() || std::isdigit(static_cast<unsigned char>(name[0])))
+        return false;
+    return std::all_of(name.begin(), name.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+}
+
+void AddProblem(std::string* problem, const std::string& what) {
+    if (problem != nullptr)
+        *problem += std::string(problem->empty() ? "" : ", ") + what;
+}
+
+// The stage text with `defines` defined right after its "#version" line; line numbers stay those of
+// the file.
+std::string WithDefines(const std::string& text, const std::vector<std::string>& defines) {
+    if (defines.empty() || text.rfind("#version", 0) != 0)
+        return text;
+    const std::size_t end = text.find('\n');
+    if (end == std::string::npos)
+        return text;
+    std::string out = text.substr(0, end + 1);
+    for (const std::string& define : defines)
+        out += "#define " + define + " 1\n";
+    out += "#line 2\n";
+    out += text.substr(end + 1);
+    return out;
+}
+
 } // namespace
 
 bool Shader::ParseDescription(const std::string& text, std::string& name, std::vector<ShaderSource>& sources,
-                              std::string* problem) {
+                              std::string* problem, std::vector<std::string>* defines) {
     rapidjson::Document doc;
     std::string reason;
     if (!JsonHelper::ParseText(doc, text, reason)) {
@@ -33,8 +63,21 @@ bool Shader::ParseDescription(const std::string& text, std::string& name, std::v
     for (const auto& [key, stage] : stages) {
         if (JsonHelper::IsString(doc, key))
             sources.push_back({stage, JsonHelper::GetString(doc, key)});
-        else if (JsonHelper::Has(doc, key) && problem != nullptr)
-            *problem += std::string(problem->empty() ? "" : ", ") + "\"" + key + "\" is not a string";
+        else if (JsonHelper::Has(doc, key))
+            AddProblem(problem, std::string("\"") + key + "\" is not a string");
+    }
+    if (defines != nullptr && doc.IsObject() && doc.HasMember("defines")) {
+        const rapidjson::Value& list = doc["defines"];
+        if (!list.IsArray()) {
+            AddProblem(problem, "\"defines\" is not an array");
+        } else {
+            for (const rapidjson::Value& define : list.GetArray()) {
+                if (define.IsString() && IsIdentifier(define.GetString()))
+                    defines->push_back(define.GetString());
+                else
+                    AddProblem(problem, "a define that is not a name");
+            }
+        }
     }
     return true;
 }
@@ -47,10 +90,12 @@ void Shader::Read(std::string name) {
         text << file.rdbuf();
         std::string parsedName = mName;
         std::vector<ShaderSource> parsed;
+        std::vector<std::string> defines;
         std::string problem;
-        if (ParseDescription(text.str(), parsedName, parsed, &problem)) {
+        if (ParseDescription(text.str(), parsedName, parsed, &problem, &defines)) {
             mName = parsedName;
             mSources = std::move(parsed);
+            mDefines = std::move(defines);
             if (!problem.empty())
                 std::cout << "Shader " << mPath << ": skipped " << problem << std::endl;
         } else {
@@ -109,7 +154,7 @@ void Shader::Init(std::vector<ShaderSource> sources) {
         for (std::ifstream& f : files)
             f.close();
         for (size_t i = 0; i < n; ++i)
-            texts[i] = buffers[i].str();
+            texts[i] = WithDefines(buffers[i].str(), mDefines);
     } catch (const std::ios_base::failure&) {
         std::cout << "ERROR::SHADER::FILE_NOT_SUCCESFULLY_READ" << std::endl;
         for (std::string& t : texts)

@@ -31,9 +31,12 @@ public:
     // description has a string "name", and `sources` gets the string stages in the order vertex,
     // fragment, compute (values of another type count as missing), holding their base names.
     // When `problem` is given it gets the reason and offset of a parse failure, or names the stage keys
-    // that were skipped for not being strings.
+    // that were skipped for not being strings. When `defines` is given it gets the names of the
+    // description's "defines" array: each is defined in every stage, so that one stage file serves
+    // programs that leave out some of its work. Names that are not identifiers are skipped (and named
+    // in `problem`).
     static bool ParseDescription(const std::string& text, std::string& name, std::vector<ShaderSource>& sources,
-                                 std::string* problem = nullptr);
+                                 std::string* problem = nullptr, std::vector<std::string>* defines = nullptr);
 
     void check(unsigned int object, bool isProgram) const;
 
@@ -62,6 +65,7 @@ public:
     const std::string& GetName() const { return mName; }
     const std::string& GetPath() const { return mPath; }
     const std::vector<ShaderSource>& GetSources() const { return mSources; }
+    const std::vector<std::string>& GetDefines() const { return mDefines; }
 
 private:
     void Init(std::vector<ShaderSource> sources);
@@ -73,6 +77,7 @@ private:
     std::string mName = "unintialized";
     std::string mPath = "unintialized";
     std::vector<ShaderSource> mSources;
+    std::vector<std::string> mDefines;
     // Uniform locations of the program, sorted by name.
     mutable std::vector<std::pair<std::string, GLint>> mLocations;
     // Locations of the renderer's uniforms; -1 where the program has none (or was never linked).

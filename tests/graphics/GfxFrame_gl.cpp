@@ -83,6 +83,22 @@ TEST_F(GfxFrameGL, FrameCombinesTheSceneToTheScreenAndAlphaZeroIsBlack) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// An opaque frame replaces the whole window; a partly transparent one is laid over black, not over
+// the frame before it.
+TEST_F(GfxFrameGL, APartlyTransparentFrameFadesOverBlackNotOverTheFrameBefore) {
+    Frame(glm::vec4(1, 1, 1, 1));
+    EXPECT_GT(ScreenCentre().r, 0.99f);
+    gfx.GetRenderSettings().alpha = 0.5f;
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame);
+        Frame(glm::vec4(1, 1, 1, 1));
+        EXPECT_NEAR(ScreenCentre().r, 0.5f, 0.01f);
+    }
+    gfx.GetRenderSettings().alpha = 1.0f;
+    Frame(glm::vec4(0.25f, 0.25f, 0.25f, 1));
+    EXPECT_NEAR(ScreenCentre().r, 0.25f, 0.01f);
+}
+
 // The scene buffer is cleared when a frame begins; the lighting buffer only when a light first draws
 // into it in the frame (otherwise the lighting pass overwrites all of it, or nothing reads it).
 TEST_F(GfxFrameGL, BeginRenderClearsTheSceneBufferAndTheFirstLightTheLightingBuffer) {

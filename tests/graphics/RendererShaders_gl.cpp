@@ -15,8 +15,8 @@ namespace {
 
 const std::vector<std::string> kPrograms = {
     "default",      "instance",        "outline",       "lighting",    "brightFilter", "blurHorizontal",
-    "blurVertical", "combineFilter",   "polymapLighting", "pointLighting", "fxaa",       "stencil",
-    "particle"};
+    "blurVertical", "combineFilter",   "combineScene",  "polymapLighting", "pointLighting", "fxaa",
+    "stencil",      "particle"};
 
 class RendererShaders : public qwtest::GLTest {
 protected:
@@ -68,6 +68,8 @@ TEST_F(RendererShaders, ProgramsUseTheUniformsTheirPassesSet) {
         {"blurVertical", {"model", "projection", "targetHeight"}},
         {"combineFilter", {"model", "projection", "texture0", "texture1", "bloomValue", "chromaAberrationValue",
                            "desaturationValue", "vignetteIntensity", "vignetteColor", "alpha"}},
+        {"combineScene", {"model", "projection", "texture0", "desaturationValue", "vignetteIntensity",
+                          "vignetteColor", "alpha", "sceneLight"}},
         {"polymapLighting", {"model", "projection", "samplers", "polymapVertCount", "lightmapVertCount",
                              "ambience", "camera"}},
         {"pointLighting", {"model", "projection", "samplers", "lightCount", "time", "camera"}},
@@ -80,6 +82,16 @@ TEST_F(RendererShaders, ProgramsUseTheUniformsTheirPassesSet) {
         ASSERT_NE(program, 0u) << name;
         for (const char* uniform : uniforms)
             EXPECT_GE(glGetUniformLocation(program, uniform), 0) << name << ": " << uniform;
+    }
+}
+
+// The combine program for frames without bloom and chromatic aberration is built from the full one's
+// stage files with their sampling effects left out: it reads the scene and nothing else.
+TEST_F(RendererShaders, TheSceneOnlyCombineProgramLeavesOutBloomAndAberration) {
+    EXPECT_EQ(manager.Get("combineScene")->GetDefines(), std::vector<std::string>{"SCENE_ONLY"});
+    for (const char* uniform : {"texture1", "bloomValue", "chromaAberrationValue"}) {
+        EXPECT_GE(glGetUniformLocation(Program("combineFilter"), uniform), 0) << uniform;
+        EXPECT_EQ(glGetUniformLocation(Program("combineScene"), uniform), -1) << uniform;
     }
 }
 

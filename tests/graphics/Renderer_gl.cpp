@@ -2,6 +2,7 @@
 // buffers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "graphics/Polymap.h"
 #include "graphics/VertexBuffer.h"
 #include "graphics/PointLightBuffer.h"
+#include "graphics/QWTileLightManager.h"
 #include "graphics/Shader.h"
 #include "graphics/SpriteSource.h"
 #include "graphics/GraphicsFixture_gl.h"
@@ -274,6 +276,63 @@ TEST_F(RendererGL, CombinePassSetsThePostEffects) {
     GLfloat model[16] = {};
     glGetUniformfv(program, glGetUniformLocation(program, "model"), model);
     EXPECT_FLOAT_EQ(model[5], -static_cast<float>(renderer.mHeight));
+}
+
+// Without bloom and chromatic aberration the combine pass draws with the program that reads the scene
+// only, and the picture is the one the full program gives (an aberration too small to move a sample
+// takes the full program).
+TEST_F(RendererGL, CombinePassWithoutBloomOrAberrationDrawsTheSamePictureWithTheSceneOnlyProgram) {
+    struct Case {
+        const char* label;
+        float desaturation;
+        float vignette;
+        float sceneLight;
+        float alpha;
+    };
+    const Case cases[] = {{"plain", 1.0f, 0.0f, 1.0f, 1.0f},
+                          {"vignette", 1.0f, 15.0f, 1.0f, 1.0f},
+                          {"grey, dimmed", 0.3f, 15.0f, 0.4f, 1.0f},
+                          {"half transparent", 1.0f, 15.0f, 1.0f, 0.5f}};
+    // A scene of four colours, one a quarter of the window.
+    FillScene({0.9f, 0.6f, 0.2f, 1.0f});
+    DrawScene(Quad({-150.0f, 80.0f}, 200.0f, {0.1f, 0.8f, 0.4f, 1.0f}));
+    DrawScene(Quad({150.0f, -80.0f}, 200.0f, {0.3f, 0.2f, 0.9f, 1.0f}));
+    const GLuint full = Program("combineFilter");
+    const GLuint sceneOnly = Program("combineScene");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        RenderSettings settings;
+        settings.desaturation = c.desaturation;
+        settings.vignette = c.vignette;
+        settings.vignetteColor = {0.2f, 0.1f, 0.05f};
+        settings.alpha = c.alpha;
+        // The program that drew is the one whose vignette intensity is no longer -1.
+        auto draw = [&](float aberration) {
+            settings.chromaticAberration = aberration;
+            for (GLuint program : {full, sceneOnly})
+                glProgramUniform1f(program, glGetUniformLocation(program, "vignetteIntensity"), -1.0f);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+            EXPECT_TRUE(renderer.RenderCombined(settings, Texture("sceneBuffer"), 0, 0.0f, false, c.sceneLight));
+            return ReadScreen();
+        };
+        const Image expected = draw(1e-9f);
+        EXPECT_FLOAT_EQ(UniformFloats<1>(full, "vignetteIntensity").x, c.vignette);
+        EXPECT_FLOAT_EQ(UniformFloats<1>(sceneOnly, "vignetteIntensity").x, -1.0f);
+        const Image shown = draw(0.0f);
+        EXPECT_FLOAT_EQ(UniformFloats<1>(sceneOnly, "vignetteIntensity").x, c.vignette);
+        EXPECT_FLOAT_EQ(UniformFloats<1>(full, "vignetteIntensity").x, -1.0f);
+        ASSERT_EQ(shown.pixels.size(), expected.pixels.size());
+        int off = 0;
+        for (size_t i = 0; i < shown.pixels.size(); ++i) {
+            const glm::vec3 d = glm::abs(glm::vec3(shown.pixels[i]) - glm::vec3(expected.pixels[i]));
+            off += std::max({d.r, d.g, d.b}) > 1.5f / 255.0f ? 1 : 0;
+        }
+        EXPECT_EQ(off, 0);
+        EXPECT_GT(shown.Centre().r, 0.05f);
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 // The lighting passes share binding point 0: each binds its own buffer right before drawing.
@@ -548,6 +607,56 @@ TEST_F(RendererGL, LitPassDrawsInstancedTilesWithinTheDrawDistance) {
     data.lightLocation = glm::mat4(0.0f);
     image = draw(0.0f);
     EXPECT_TRUE(IsRed(image.At(c.x, c.y)));
+}
+
+// A tile reached by more lights than travel with it reads the rest from the light buffer: however
+// many reach it, each of its pixels takes the light the sprites take on the CPU at that point.
+class RendererTileLightsGL : public RendererGL {
+protected:
+    void SetUp() override {
+        RendererGL::SetUp();
+        lights.Init();
+        QWEngine::Instance().Add(&lights, QWTileLightManager::Name());
+    }
+    QWTileLightManager lights;
+};
+
+TEST_F(RendererTileLightsGL, TilesUnderManyLightsTakeTheSameLightAsSprites) {
+    // Lights around the tile, all reaching all of it: uncoloured ones, and one coloured one whose
+    // weight takes no other coloured light before it, so that the sum is the same in any order.
+    const QWTileLightManager::LightingInfo kLights[] = {
+        {{-20.0f, 4.0f}, 0, 70.0f, 0.30f, 0.0f, 0, 0, 1.0f},      {{18.0f, -6.0f}, 0, 80.0f, 0.20f, 0.0f, 0, 0, 1.0f},
+        {{0.0f, 25.0f}, 0, 60.0f, 0.10f, 0.0f, 0, 0, 1.0f},       {{10.0f, 10.0f}, 0, 55.0f, 0.15f, 0.0f, 0, 0, 1.0f},
+        {{-8.0f, -22.0f}, 0, 65.0f, 0.25f, 0.0f, 0, 0, 1.0f},     {{25.0f, 20.0f}, 0, 75.0f, 0.05f, 0.0f, 0, 0, 1.0f},
+        {{-25.0f, -25.0f}, 3, 90.0f, 0.12f, 60.0f, 0, 0.4f, 1.3f}};
+    VBO::Instance tile{Placed({0.0f, 0.0f}, 40.0f), {0.0f, 1.0f}};
+    Mesh tiles("tiles", 1, 1, {tile});
+    RenderData data;
+    data.mesh = &tiles;
+    data.tint = {0.2f, 0.2f, 0.2f, 1.0f};
+    data.lit = true;
+    const glm::ivec2 c = WindowSize() / 2;
+    for (int count : {1, 4, 5, 7}) {
+        SCOPED_TRACE(count);
+        lights.Shutdown();
+        for (int i = 0; i < count; ++i)
+            lights.AddEntry(kLights[i]);
+        lights.GenerateTextureBuffer();
+        FillScene({0, 0, 0, 0});
+        gfx.FrameBufferBeginRender("sceneBuffer");
+        renderer.RenderSceneWithLights(cameras.GetMainCamera(), false, data, false, false, 1.0f);
+        gfx.FrameBufferEndRender("sceneBuffer");
+        const Image image = ReadTexture(Texture("sceneBuffer"));
+        // Scene-buffer rows run opposite to world y, columns along world x; one world unit is one pixel.
+        for (const glm::ivec2 at : {glm::ivec2(0, 0), glm::ivec2(-15, 12), glm::ivec2(14, -16), glm::ivec2(9, 3)}) {
+            const glm::vec4 light = lights.CalculateAccumulatedLight(vector2D(at.x + 0.5f, at.y - 0.5f));
+            const glm::vec3 expected = glm::min(0.2f * (glm::vec3(light) + light.a), glm::vec3(1.0f));
+            const glm::vec4 shown = image.At(c.x + at.x, c.y - at.y);
+            EXPECT_GT(expected.r, 0.02f);
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(shown[k], expected[k], 2.5f / 255.0f) << "at " << at.x << ", " << at.y << " channel " << k;
+        }
+    }
 }
 
 TEST_F(RendererGL, PointLightsMapToTheScreenThroughTheMainCamera) {

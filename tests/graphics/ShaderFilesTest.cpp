@@ -54,6 +54,33 @@ TEST(ShaderDescription, ParsesStagesInFixedOrderAndSkipsWrongTypes) {
     }
 }
 
+struct DefinesCase {
+    const char* label;
+    const char* text;
+    std::vector<std::string> defines;
+    bool problem;
+};
+
+TEST(ShaderDescription, ReadsItsDefinesAndSkipsWhatIsNoName) {
+    const DefinesCase cases[] = {
+        {"none", R"({"name":"a","fragment":"f"})", {}, false},
+        {"two", R"({"name":"a","fragment":"f","defines":["SCENE_ONLY","B2"]})", {"SCENE_ONLY", "B2"}, false},
+        {"empty list", R"({"defines":[]})", {}, false},
+        {"not a list", R"({"defines":"SCENE_ONLY"})", {}, true},
+        {"not names", R"({"defines":["2X","A B","",5,"OK","X;Y"]})", {"OK"}, true},
+    };
+    for (const DefinesCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::string name;
+        std::vector<ShaderSource> sources;
+        std::vector<std::string> defines;
+        std::string problem;
+        EXPECT_TRUE(Shader::ParseDescription(c.text, name, sources, &problem, &defines));
+        EXPECT_EQ(defines, c.defines);
+        EXPECT_EQ(!problem.empty(), c.problem) << problem;
+    }
+}
+
 TEST(ShaderList, ParsesPathsInOrderAndSkipsMalformedElements) {
     std::vector<std::string> paths;
     EXPECT_TRUE(QWShaderManager::ParseList(

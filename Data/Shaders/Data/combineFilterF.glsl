@@ -15,20 +15,27 @@ uniform float sceneLight;
 
 out vec4 FragColor;
 
+// SCENE_ONLY (a program of its own) leaves out the chromatic aberration and the bloom, for frames
+// without them: the software driver runs both sides of every branch.
+
 void main()
 {
     // Chromatic aberration: red and blue sampled apart along the line from the centre.
     vec4 scene = texture(texture0, vTexCoord);
+#ifndef SCENE_ONLY
     if (chromaAberrationValue != 0.0)
     {
         vec2 shift = (vTexCoord - vec2(0.5)) * chromaAberrationValue * 0.01;
         scene.r = texture(texture0, vTexCoord + shift).r;
         scene.b = texture(texture0, vTexCoord - shift).b;
     }
+#endif
 
     vec3 color = scene.rgb * sceneLight;
+#ifndef SCENE_ONLY
     if (bloomValue != 0.0)
         color += texture(texture1, vTexCoord).rgb * bloomValue;
+#endif
 
     // desaturationValue 1 keeps the colour, 0 gives grey.
     float grey = dot(color, vec3(0.299, 0.587, 0.114));

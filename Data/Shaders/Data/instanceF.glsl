@@ -5,6 +5,9 @@ in vec2 vTexCoord;
 in vec2 vWorldPos;
 in float vWorldZ;
 flat in uint vLights;
+const int kCarried = 4;
+flat in vec4 vCarriedView[kCarried];
+flat in vec4 vCarriedColour[kCarried];
 
 struct TileLight
 {
@@ -41,13 +44,30 @@ out vec4 FragColor;
 
 // The same sum the sprites take on the CPU: an uncoloured falloff, and coloured lights weighted by
 // every coloured falloff reached so far, each channel clamped to its largest single contribution.
-// Only the lights of `reaching` (one bit each, in buffer order) are visited: the others add nothing.
+// The tile's carried lights come first, then those of `reaching` (one bit each, in buffer order):
+// the others add nothing.
 vec4 AccumulatedLight(vec2 p, uint reaching)
 {
     vec3 sum = vec3(0.0);
     vec3 peak = vec3(0.0);
     float ambient = 0.0;
     float falloff = 0.0;
+    for (int k = 0; k < kCarried; ++k)
+    {
+        vec4 view = vCarriedView[k];
+        vec4 colour = vCarriedColour[k];
+        vec2 d = p - view.xy;
+        float d2 = dot(d, d);
+        if (d2 < view.z)
+            ambient += (view.z - d2) / view.z * view.w;
+        if (d2 < colour.w)
+        {
+            falloff += (colour.w - d2) / colour.w;
+            vec3 c = colour.rgb * falloff;
+            sum += c;
+            peak = max(peak, c);
+        }
+    }
     int count = min(lightCount, lights.length());
     for (int i = 0; i < count; ++i)
     {
