@@ -25,6 +25,24 @@ float DistanceSquared(glm::vec2 a, glm::vec2 b) {
     return d.x * d.x + d.y * d.y;
 }
 
+bool Solid(const NavigationGrid& grid, int x, int y, bool player) {
+    const NavNode* cell = grid.Find(x, y);
+    return cell != nullptr && (cell->obstacle || (player && cell->collisionIgnore));
+}
+
+// The nearest point of the cell to `point` lies on a side the cell shares with another solid cell:
+// that is no surface, the neighbour meets the body there. (A body under a row of ledge cells would
+// otherwise catch on the corners of their seams.) Rows count down.
+bool ThroughSeam(const NavigationGrid& grid, const NavNode& cell, glm::vec2 point, glm::vec2 nearest, bool player) {
+    if (point.x < nearest.x && Solid(grid, cell.x - 1, cell.y, player))
+        return true;
+    if (point.x > nearest.x && Solid(grid, cell.x + 1, cell.y, player))
+        return true;
+    if (point.y > nearest.y && Solid(grid, cell.x, cell.y - 1, player))
+        return true;
+    return point.y < nearest.y && Solid(grid, cell.x, cell.y + 1, player);
+}
+
 } // namespace
 
 void ColliderEnvironment::TestMap() {
@@ -59,7 +77,7 @@ void ColliderEnvironment::TestMap() {
             const NavNode* cell = grid.Find(around.x + i, around.y + j);
             if (cell == nullptr || !(cell->obstacle || (player && cell->collisionIgnore)))
                 continue;
-            if (TouchesTile(physics->OldTranslation(), grid.CellCentre(*cell), half)) {
+            if (TouchesTile(physics->OldTranslation(), grid, *cell, half, player)) {
                 isCollidingWithMap() = true;
                 CollisionEvent().Invoke(this);
             }
@@ -67,20 +85,23 @@ void ColliderEnvironment::TestMap() {
     }
 }
 
-bool ColliderEnvironment::TouchesTile(const vector2D& oldTranslation, glm::vec2 centre, glm::vec2 half) {
+bool ColliderEnvironment::TouchesTile(const vector2D& oldTranslation, const NavigationGrid& grid, const NavNode& cell,
+                                      glm::vec2 half, bool player) {
+    const glm::vec2 centre = grid.CellCentre(cell);
     const glm::vec2 position = Translation().glm();
     const glm::vec2 old = oldTranslation.glm();
     const float radius = Scale().x;
     if (std::fabs(position.x - old.x) > kFastStep || std::fabs(position.y - old.y) > kFastStep) {
         const glm::vec2 midpoint = (old + position) / 2.0f;
         const glm::vec2 nearest = NearestOnCell(midpoint, centre, half);
-        if (DistanceSquared(midpoint, nearest) < radius * radius) {
+        if (DistanceSquared(midpoint, nearest) < radius * radius &&
+            !ThroughSeam(grid, cell, midpoint, nearest, player)) {
             ClosestPoint() = vector2D(nearest.x, nearest.y);
             return true;
         }
     }
     const glm::vec2 nearest = NearestOnCell(position, centre, half);
-    if (DistanceSquared(position, nearest) < radius * radius) {
+    if (DistanceSquared(position, nearest) < radius * radius && !ThroughSeam(grid, cell, position, nearest, player)) {
         ClosestPoint() = vector2D(nearest.x, nearest.y);
         return true;
     }

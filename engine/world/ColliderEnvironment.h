@@ -16,6 +16,8 @@ public:
 private:
     void TestMap() override;
     // True when the circle (or, for a fast body, the midpoint of its step) reaches the cell of
-    // half-size `half` around `centre`; the nearest point of the cell becomes the closest point.
-    bool TouchesTile(const vector2D& oldTranslation, glm::vec2 centre, glm::vec2 half);
+    // half-size `half` through one of its surfaces (not a side shared with another solid cell); the
+    // nearest point of the cell becomes the closest point.
+    bool TouchesTile(const vector2D& oldTranslation, const NavigationGrid& grid, const NavNode& cell, glm::vec2 half,
+                     bool player);
 };

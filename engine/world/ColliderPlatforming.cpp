@@ -24,6 +24,35 @@ bool Finite(const vector2D& v) { return std::isfinite(v.x) && std::isfinite(v.y)
 // The grid of the map test running on this thread, for the classification of its overlaps.
 thread_local const NavigationGrid* tTestedGrid = nullptr;
 
+float DepthIn(const NavigationGrid& grid, glm::vec2 tileSize, glm::vec2 centre, glm::vec2 scale) {
+    const glm::vec2 cell(grid.CellWidth() > 0.0f ? grid.CellWidth() : tileSize.x,
+                         grid.CellHeight() > 0.0f ? grid.CellHeight() : tileSize.y);
+    if (!(cell.x > 0.0f) || !(cell.y > 0.0f) || !Finite(vector2D(centre.x, centre.y)) ||
+        !Finite(vector2D(scale.x, scale.y)))
+        return 0.0f;
+    // The cell whose centre is nearest to the body's, and as many around it as the body can reach.
+    const glm::vec2 origin = grid.CellCentre(NavNode(0, 0));
+    const float column = std::round((centre.x - origin.x) / cell.x);
+    const float row = std::round((origin.y - centre.y) / cell.y);
+    const float reachX = std::ceil((scale.x + tileSize.x) / 2.0f / cell.x);
+    const float reachY = std::ceil((scale.y + tileSize.y) / 2.0f / cell.y);
+    if (std::fabs(column) > 1.0e6f || std::fabs(row) > 1.0e6f || reachX > 8.0f || reachY > 8.0f)
+        return 0.0f;
+    float deepest = 0.0f;
+    for (int x = static_cast<int>(column - reachX); x <= static_cast<int>(column + reachX); ++x) {
+        for (int y = static_cast<int>(row - reachY); y <= static_cast<int>(row + reachY); ++y) {
+            const NavNode* solid = grid.Find(x, y);
+            if (solid == nullptr || !solid->obstacle || solid->deadly)
+                continue;
+            const glm::vec2 d = glm::abs(centre - grid.CellCentre(*solid));
+            const float overlapX = (tileSize.x + scale.x) / 2.0f - d.x;
+            const float overlapY = (tileSize.y + scale.y) / 2.0f - d.y;
+            deepest = std::max(deepest, std::min(overlapX, overlapY));
+        }
+    }
+    return deepest;
+}
+
 } // namespace
 
 void ColliderPlatforming::Update(float dt) {
@@ -92,6 +121,15 @@ void ColliderPlatforming::TestMap() {
 
     if (record.vertical == kFloor && physics->Velocity().y == 0.0f)
         physics->GetVerticalDispalcement() = Physics::Grounded;
+}
+
+float ColliderPlatforming::DepthInSolid(glm::vec2 centre, glm::vec2 scale) {
+    QWNavigationMesh* navigation = QWEngine::Instance().Get<QWNavigationMesh>();
+    if (navigation == nullptr || navigation->TileSet() == nullptr)
+        return 0.0f;
+    const glm::vec2 tileSize(static_cast<float>(navigation->TileSet()->GetTileWidth()),
+                             static_cast<float>(navigation->TileSet()->GetTileHeight()));
+    return DepthIn(navigation->Grid(), tileSize, centre, scale);
 }
 
 void ColliderPlatforming::BlendGravity(Physics& physics) {

@@ -28,6 +28,14 @@ public:
     // Refreshes the world centre and the tile position, and clears both contact codes.
     void Update(float dt) override;
 
+    // How deep a body of size `scale` centred on `centre` would sit in the solid cells of the level:
+    // the smaller overlap of the two axes, of the deepest cell. Deadly cells do not count (they are
+    // met from inside), and without a level every place is clear.
+    static float DepthInSolid(glm::vec2 centre, glm::vec2 scale);
+    // A body no deeper than this in a cell counts as clear of it: one standing on the floor sinks a
+    // little into it.
+    static constexpr float kClearDepth = 2.0f;
+
 private:
     // The size of the cells the probe points are placed in.
     static constexpr float kProbeCell = 32.0f;

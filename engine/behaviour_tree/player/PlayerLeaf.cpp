@@ -21,6 +21,9 @@ namespace {
 
 using BranchContext::Need;
 
+// The step of the search for a place where the collider's own shape fits again.
+constexpr float kBackStep = 2.0f;
+
 void ReportWrongType(std::string_view node, const char* key, const char* wanted) {
     std::cout << "Behaviour tree: " << node << " \"" << key << "\" is not " << wanted << "; it is ignored"
               << std::endl;
@@ -159,16 +162,37 @@ void ShrinkLeaf::SaveShapeOnce(ColliderPlatforming& collider) {
 
 // The small shape is made from the saved one: as wide, as tall as it is wide (never taller than the
 // saved shape), its bottom edge where the saved shape's is, so a body on the floor stays on it.
-void ShrinkLeaf::Shrink(ColliderPlatforming& collider) const {
+void ShrinkLeaf::Shrink(ColliderPlatforming& collider) {
     const float height = std::min(mSavedScale.x, mSavedScale.y);
     const float feet = mSavedOffset.y - mSavedScale.y / 2.0f;
     collider.SetCollisionscale(vector2D(mSavedScale.x, height));
     collider.SetCollisionOffset(vector2D(mSavedOffset.x, feet + height / 2.0f));
+    mShrunk = true;
 }
 
-void ShrinkLeaf::Restore(ColliderPlatforming& collider) const {
+void ShrinkLeaf::Restore(ColliderPlatforming& collider) {
+    if (collider.Scale() == mSavedScale && collider.Offset() == mSavedOffset) {
+        mShrunk = false;
+        return;
+    }
+    Transform* transform = collider.FindComponent<Transform>();
+    if (transform != nullptr) {
+        const glm::vec2 centre = (transform->Translation() + mSavedOffset).glm();
+        const glm::vec2 shape = mSavedScale.glm();
+        float step = 0.0f;
+        // The move went the way the sprite faces (right when scale x is below 0).
+        const float back = transform->Scale().x < 0.0f ? -1.0f : 1.0f;
+        const float reach = mShrunk ? shape.x / 2.0f : 0.0f;
+        while (step <= reach && ColliderPlatforming::DepthInSolid(centre + glm::vec2(back * step, 0.0f), shape) >
+                                    ColliderPlatforming::kClearDepth)
+            step += kBackStep;
+        if (step > reach)
+            return;
+        transform->Translation().x += back * step;
+    }
     collider.SetCollisionscale(mSavedScale);
     collider.SetCollisionOffset(mSavedOffset);
+    mShrunk = false;
 }
 
 void ShrinkLeaf::Launch(PlayerParts& parts, const char* cycle, float frameDuration, float length, float speed) const {

@@ -102,13 +102,17 @@ struct ShrinkLeaf : PlayerLeaf {
     vector2D mSmallOffset{0.0f, -17.5f};
     vector2D mSavedScale;
     vector2D mSavedOffset;
+    // This leaf shrank the collider and has not given its shape back yet.
+    bool mShrunk = false;
 
 protected:
     // Saves the collider's shape when nothing is saved yet.
     void SaveShapeOnce(ColliderPlatforming& collider);
-    void Shrink(ColliderPlatforming& collider) const;
-    // Gives the collider the saved shape.
-    void Restore(ColliderPlatforming& collider) const;
+    void Shrink(ColliderPlatforming& collider);
+    // Gives the collider the saved shape where it fits. After this leaf's own move a body whose shape
+    // does not fit where the move ended steps back against the move's way, up to half its width, to
+    // where it does; where it fits nowhere near, the small shape stays until it does.
+    void Restore(ColliderPlatforming& collider);
     // Plays the cycle from its start with `length` seconds spread over `frames` frames and sends the
     // body `speed` the way the sprite faces (right when scale x is below 0); invulnerable as long.
     void Launch(PlayerParts& parts, const char* cycle, float frameDuration, float length, float speed) const;
