@@ -201,7 +201,7 @@ void Audio::UpdateAnimationAudio() {
         // Only the current animation has audio frames to offer.
         if (!animator.IsCurrentAnim(name))
             continue;
-        const std::vector<uint32_t> frames = animator.HasAudioTriggerFrames(name);
+        const std::vector<uint32_t>& frames = animator.HasAudioTriggerFrames(name);
         if (!frames.empty() && OnAudioFrame(animation, frames))
             QWSound::PostEvent(event, mGameObject);
     }

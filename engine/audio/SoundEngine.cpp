@@ -20,6 +20,11 @@ uint64_t ObjectKey(uint64_t nameHash, SoundEngine::GameObjectID object) {
 
 } // namespace
 
+SoundEngine::SoundEngine() {
+    for (PostedEvent& record : mPosted)
+        record.name.reserve(kRecordedNameCapacity);
+}
+
 SoundEngine& SoundEngine::Instance() {
     static SoundEngine engine;
     return engine;
@@ -44,9 +49,8 @@ void SoundEngine::Log(std::string call) {
 
 void SoundEngine::InitMemory() {
     std::lock_guard<std::mutex> lock(mMutex);
-    // Everything the per-frame calls touch is sized here, so they never allocate later.
-    for (PostedEvent& record : mPosted)
-        record.name.reserve(kRecordedNameCapacity);
+    // The record of posted events was sized when the engine was made; nothing else the per-frame
+    // calls touch needs room made here.
     mMemory = true;
     Log("MemoryMgr::Init");
 }

@@ -43,6 +43,9 @@ public:
         float pan;
     };
 
+    // The record of posted events has room for its names from the start, so that posting never
+    // allocates for it, whether or not the memory stage has run.
+    SoundEngine();
     static SoundEngine& Instance();
 
     // Lifecycle, in the order the sound module calls it.

@@ -19,7 +19,11 @@ BehaviourTree& BehaviourTree::operator=(const BehaviourTree& other) {
     return *this;
 }
 
-BehaviourTree::~BehaviourTree() { DestroyTree(); }
+BehaviourTree::~BehaviourTree() {
+    // The store may be going as well: the nodes' shutdown reaches nothing of it from here.
+    mBlackboard.mTree = nullptr;
+    DestroyTree();
+}
 
 void BehaviourTree::Read(rapidjson::Value& object) {
     if (object.IsObject()) {

@@ -77,6 +77,7 @@ Animator& Animator::operator=(const Animator& other) {
     mFilenames = other.mFilenames;
     mSpriteSheet = other.mSpriteSheet;
     mAutoPlayNext = other.mAutoPlayNext;
+    ReserveNames();
     return *this;
 }
 
@@ -109,6 +110,27 @@ void Animator::SettleSpriteSheet() {
         mSpriteSheet = mAnimations.begin()->first;
     else
         mSpriteSheet.clear();
+    ReserveNames();
+}
+
+void Animator::ReserveNames() {
+    size_t sheet = 0;
+    mLongestCycleName = 0;
+    for (const auto& [name, cycles] : mAnimations) {
+        sheet = std::max(sheet, name.size());
+        for (const auto& [cycle, data] : cycles)
+            mLongestCycleName = std::max(mLongestCycleName, cycle.size());
+    }
+    mCurrentSheet.reserve(sheet);
+    mSpriteSheet.reserve(sheet);
+    mCurrentAnim.reserve(mLongestCycleName);
+    mLastAnim.reserve(mLongestCycleName);
+    for (std::string& recent : mRecentAnims)
+        recent.reserve(mLongestCycleName);
+    while (mRecentAnims.size() + mSpareRecent.size() < kRecentAnims)
+        mSpareRecent.emplace_back();
+    for (std::string& spare : mSpareRecent)
+        spare.reserve(mLongestCycleName);
 }
 
 void Animator::Read(rapidjson::Value& object) {
@@ -195,7 +217,10 @@ bool Animator::Play(std::string_view name, bool restart, const std::string& shee
             mRecentAnims.splice(mRecentAnims.end(), mRecentAnims, mRecentAnims.begin());
             mRecentAnims.back() = last;
         } else {
-            mRecentAnims.push_back(last);
+            if (mSpareRecent.empty())
+                mSpareRecent.emplace_back().reserve(mLongestCycleName);
+            mRecentAnims.splice(mRecentAnims.end(), mSpareRecent, mSpareRecent.begin());
+            mRecentAnims.back() = last;
         }
         mLastAnim = last;
     }
@@ -259,11 +284,12 @@ bool Animator::HasCollidingFrames(std::string_view name, unsigned frame, std::st
     return std::find(frames.begin(), frames.end(), frame) != frames.end();
 }
 
-std::vector<uint32_t> Animator::HasAudioTriggerFrames(std::string_view name) {
+const std::vector<uint32_t>& Animator::HasAudioTriggerFrames(std::string_view name) {
+    static const std::vector<uint32_t> kNone;
     if (name != mCurrentAnim)
-        return {};
+        return kNone;
     const AnimationCycle* cycle = FindCycle(mCurrentSheet.empty() ? mSpriteSheet : mCurrentSheet, mCurrentAnim);
-    return cycle != nullptr ? cycle->audioFrames : std::vector<uint32_t>();
+    return cycle != nullptr ? cycle->audioFrames : kNone;
 }
 
 bool Animator::HasRecentAnim(std::string_view name) const {

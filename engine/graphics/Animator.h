@@ -79,8 +79,9 @@ public:
     AnimationCycle* FindCycle(const std::string& sheet, std::string_view name);
     // Whether `frame` is a collision frame of the cycle (the current one for an empty name).
     bool HasCollidingFrames(std::string_view name, unsigned frame, std::string sheet = "");
-    // The current cycle's audio frames, or an empty list when `name` is not current.
-    std::vector<uint32_t> HasAudioTriggerFrames(std::string_view name);
+    // The current cycle's audio frames, or an empty list when `name` is not current. The list lives
+    // as long as the Animator's cycles.
+    const std::vector<uint32_t>& HasAudioTriggerFrames(std::string_view name);
 
     bool IsCurrentAnim(std::string_view name) const { return name == mCurrentAnim; }
     bool IsLastAnim(std::string_view name) const { return name == mLastAnim; }
@@ -103,6 +104,9 @@ private:
     void LoadFile(const std::string& name, std::string& sheet);
     // With a single sheet and none chosen, that sheet becomes the default; otherwise none.
     void SettleSpriteSheet();
+    // Gives the current and last cycle and sheet names room for the longest of their kind, so that
+    // playing a cycle never grows them.
+    void ReserveNames();
     // The argument, else the current sheet, else the default sheet.
     const std::string& ResolveSheet(const std::string& sheet) const;
     // The current cycle, or null when none is current.
@@ -118,6 +122,10 @@ private:
     std::string mLastAnim = "None";
     std::string mCurrentSheet;
     std::list<std::string> mRecentAnims;
+    // Nodes made ready for the history while it is not yet full.
+    std::list<std::string> mSpareRecent;
+    // The longest cycle name of any sheet: the names above are given room for it.
+    size_t mLongestCycleName = 0;
     std::unordered_map<std::string, CycleTable> mAnimations;
     std::string mFilename;
     std::vector<std::string> mFilenames;

@@ -299,10 +299,18 @@ void ParticleEmitter::SwitchParticle(std::string_view particle) {
     Init();
 }
 
+namespace {
+// A pool has no fewer than no slots, and no more than the limit.
+size_t PoolSize(const EmitterData& settings) {
+    return static_cast<size_t>(std::clamp(settings.MaxParticles, 0, EmitterData::kMaxPoolSize));
+}
+} // namespace
+
+void ParticleEmitter::ReservePool() { mSettings.ParticlePool.reserve(PoolSize(mSettings)); }
+
 void ParticleEmitter::Init() {
-    // A pool has no fewer than no slots, and no more than the limit.
-    const int slots = std::clamp(mSettings.MaxParticles, 0, EmitterData::kMaxPoolSize);
-    mSettings.ParticlePool.assign(static_cast<size_t>(slots), Particle());
+    const size_t slots = PoolSize(mSettings);
+    mSettings.ParticlePool.assign(slots, Particle());
     mSettings.CooldownTimer = mSettings.EmitCooldown;
     mSettings.CycleCount = 0;
     for (Particle& particle : mSettings.ParticlePool) {
@@ -321,6 +329,15 @@ void ParticleEmitter::Init() {
 }
 
 void ParticleEmitter::Shutdown() { DeleteComponents(); }
+
+void ParticleEmitter::Restart() {
+    mDestroyed = false;
+    mDestroyWhenDone = false;
+    mSpawnCount = 0;
+    mSettings.EmitAccumulator = 0.0f;
+    mShouldUpdate = true;
+    Init();
+}
 
 bool ParticleEmitter::EditorParticleWindowShown() {
     if (!QWEngine::editor)

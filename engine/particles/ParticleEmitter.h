@@ -46,6 +46,12 @@ public:
     void Draw() const override;
     void Init() override;
     void Shutdown() override;
+    // Starts again as a fresh copy of its archetype starts: the finish and the emission state undone,
+    // the pool spawned anew (as Init does), updates and draws back on. An emitter kept for reuse
+    // restarts instead of being built again.
+    void Restart();
+    // Makes room for the pool now, so that a later start (Init, Restart) allocates nothing.
+    void ReservePool();
 
     // Set the file name(s), replace the components with the file's, read the sprite and restart.
     void SwitchParticle(std::string particle, std::string sprite);

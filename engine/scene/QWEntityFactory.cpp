@@ -112,6 +112,15 @@ Entity QWEntityFactory::Create(ECS* ecs, std::string name) {
 
 Entity QWEntityFactory::Build(ECS* ecs, std::string_view archetype) { return Build(ecs, archetype, archetype); }
 
+Entity QWEntityFactory::BuildIdle(ECS* ecs, std::string_view archetype) {
+    Entity entity = Create(ecs, std::string(archetype));
+    Scene* scene = ecs != nullptr ? ecs->ParentScene() : nullptr;
+    // A store of no layer has no archetypes.
+    if (scene != nullptr && !archetype.empty())
+        entity.Read(ecs, scene->GetArchetypeECS(), std::string(archetype));
+    return entity;
+}
+
 Entity QWEntityFactory::Build(ECS* ecs, std::string_view archetype, std::string_view name) {
     Entity entity = Create(ecs, std::string(name));
     if (ecs == nullptr || archetype.empty())

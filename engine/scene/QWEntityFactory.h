@@ -30,6 +30,9 @@ public:
     // initialised; named after the archetype, or `name`. An empty archetype gives a bare entity.
     static Entity Build(ECS* ecs, std::string_view archetype);
     static Entity Build(ECS* ecs, std::string_view archetype, std::string_view name);
+    // The same clone, named after the archetype, with no component initialised yet: its owner starts
+    // it when it is needed (a particle effect kept for later starts with its emitter's Restart).
+    static Entity BuildIdle(ECS* ecs, std::string_view archetype);
     // A fresh entity made from an entity object as layer files hold it ("name", "archetype",
     // "components"), given as JSON text, and initialised like Build's. Id 0 when the text is no object.
     static Entity BuildObject(ECS* ecs, const std::string& objectText);

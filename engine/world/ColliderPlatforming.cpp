@@ -89,6 +89,8 @@ void ColliderPlatforming::TestMap() {
     BlendGravity(*physics);
     GatherCandidates(grid);
     record.contacts.clear();
+    // Each overlapping cell records at most one contact: room for all of them from the first test on.
+    record.contacts.reserve(kMaxCandidates);
 
     // The overlapping solid cells, nearest first; of two at the same distance the first is kept.
     mOverlapCount = 0;

@@ -122,8 +122,9 @@ TEST(BossIsTransforming, ToAnElementPlaysTheEffectThenTheElementsOwnTransformAnd
     EXPECT_EQ(f.Boss().mElement, BehaviourUnit::Lightning);
     EXPECT_FALSE(f.Boss().mIsTransforming);
     EXPECT_EQ(f.PostedNames(), std::vector<std::string>{"PLAY_TRANSFORM_lIGHTNING"});
-    // The effect kept only its emitter to run out.
-    EXPECT_EQ(f.On<Tag>(effect), nullptr);
+    // The effect is hidden and kept for the next change to the element, which starts it again.
+    ASSERT_NE(f.On<ParticleEmitter>(effect), nullptr);
+    EXPECT_FALSE(f.On<ParticleEmitter>(effect)->shouldUpdate());
     EXPECT_EQ(f.Node().mEffect, 0u);
 }
 

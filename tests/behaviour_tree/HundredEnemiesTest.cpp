@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "support/HundredEnemyWorld.h"
 #include "support/TempDir.h"
 #include "support/ThreadAllocations.h"
 
 using qwtest::HundredEnemyWorld;
 
-// After ten seconds of play, the collision pass of a hundred shipped enemies (their hurt boxes against
-// each other, their feet against the map on the store's workers) allocates nothing, whether they
-// fight or patrol.
-TEST(HundredEnemies, SteadyCollisionPassesAllocateNothing) {
+// After ten seconds of play, the collision pass of a hundred shipped enemies (their hurt boxes
+// against each other, their feet against the map on the store's workers) allocates nothing, whether
+// they fight or patrol; nor do five seconds of whole frames of patrolling enemies, though some of them
+// change element meanwhile (each change shows its transformation effect).
+TEST(HundredEnemies, SteadyFramesAndTheirCollisionPassesAllocateNothing) {
     if (!qwtest::ThreadAllocations::Available())
         GTEST_SKIP() << "allocations are counted through the sanitizer's hooks";
     qwtest::ScopedCwd cwd{qwtest::SourceDir()};
@@ -23,14 +26,30 @@ TEST(HundredEnemies, SteadyCollisionPassesAllocateNothing) {
         if (playerInSight) {
             EXPECT_GT(world.Engaged(), 0);
         }
-        long long allocations = 0;
-        for (int i = 0; i < 120; ++i) {
-            world.Update();
+        std::vector<BehaviourUnit::Elements> elements = world.Elements();
+        int changes = 0;
+        long long collisions = 0, frames = 0;
+        for (int i = 0; i < 300; ++i) {
+            {
+                qwtest::ThreadAllocations counted(qwtest::ThreadAllocations::kEveryThread);
+                world.Update();
+                frames += counted.Count();
+            }
             qwtest::ThreadAllocations counted(qwtest::ThreadAllocations::kEveryThread);
             world.Store().CheckCollisions();
-            allocations += counted.Count();
+            collisions += counted.Count();
+            frames += counted.Count();
+            const std::vector<BehaviourUnit::Elements> now = world.Elements();
+            for (size_t e = 0; e < now.size(); ++e)
+                changes += now[e] != elements[e];
+            elements = now;
         }
         testing::internal::GetCapturedStdout();
-        EXPECT_EQ(allocations, 0);
+        EXPECT_GT(changes, 0);
+        EXPECT_EQ(collisions, 0);
+        // Fighting enemies still build each charge's effect anew.
+        if (!playerInSight) {
+            EXPECT_EQ(frames, 0);
+        }
     }
 }

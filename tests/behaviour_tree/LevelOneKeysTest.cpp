@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "ShippedKeys.h"
 #include "game/pools/ManaPool.h"
+#include "support/ThreadAllocations.h"
 
 using namespace scenetest;
 using namespace shippedkeys;
@@ -56,6 +58,50 @@ TEST_F(LevelOneKeys, TheKeysJumpDashAndRunThePlayer) {
     const float stopX = X();
     Frames(10);
     EXPECT_FLOAT_EQ(X(), stopX);
+}
+
+// Steady frames of the first level allocate nothing, with the player standing and with it walking a
+// lap right and back left; the lap is walked twice before, so that what it meets only once (the
+// tutorial, the first checkpoint) has happened.
+TEST_F(LevelOneKeys, SteadyFramesStandingAndWalkingAllocateNothing) {
+    if (!qwtest::ThreadAllocations::Available())
+        GTEST_SKIP() << "allocations are counted through the sanitizer's hooks";
+    struct Stretch {
+        int key; // 0: none held
+        int frames;
+    };
+    const std::vector<Stretch> lap = {{kRight, 90}, {kLeft, 90}, {0, 30}};
+    // The frames' allocations; holding the scripted key down is no part of them.
+    auto play = [this](const Stretch& stretch) {
+        if (stretch.key != 0)
+            keys.keys.insert(stretch.key);
+        long long allocations = 0;
+        {
+            qwtest::ThreadAllocations counted(qwtest::ThreadAllocations::kEveryThread);
+            Frames(stretch.frames);
+            allocations = counted.Count();
+        }
+        keys.keys.clear();
+        return allocations;
+    };
+    Frames(90);
+    const float start = X();
+    play(lap[0]);
+    EXPECT_GT(X(), start + 100.0f) << "D walks the player right";
+    play(lap[1]);
+    play(lap[2]);
+    for (const Stretch& stretch : lap)
+        play(stretch);
+    const struct {
+        const char* what;
+        std::vector<Stretch> stretches;
+    } cases[] = {{"standing", {{0, 120}}}, {"walking the lap", lap}};
+    for (const auto& c : cases) {
+        long long allocations = 0;
+        for (const Stretch& stretch : c.stretches)
+            allocations += play(stretch);
+        EXPECT_EQ(allocations, 0) << c.what;
+    }
 }
 
 namespace {

@@ -15,6 +15,7 @@
 #include "game/enemy/BehaviourEnemy.h"
 #include "game/pools/HealthPool.h"
 #include "graphics/QWTileLightManager.h"
+#include "particles/QWParticleComponentFactory.h"
 #include "scene/QWComponentFactory.h"
 #include "scene/QWEntityFactory.h"
 #include "scene/Scene.h"
@@ -45,7 +46,9 @@ public:
         IEngine& engine = QWEngine::Instance();
         branches.Init();
         components.Init();
+        particles.Init();
         engine.Add(&branches, QWBranchFactory::Name());
+        engine.Add(&particles, QWParticleComponentFactory::Name());
         engine.Add(&components, QWComponentFactory::Name());
         engine.Add(&navigation, QWNavigationMesh::Name());
         engine.Add(&lights, QWTileLightManager::Name());
@@ -106,6 +109,16 @@ public:
         return count;
     }
 
+    // Each enemy's element, in the order they were placed.
+    std::vector<BehaviourUnit::Elements> Elements() {
+        std::vector<BehaviourUnit::Elements> elements;
+        for (unsigned id : enemies) {
+            BehaviourEnemy* enemy = Store().FindComponentManager<BehaviourEnemy>()->Find(id);
+            elements.push_back(enemy != nullptr ? enemy->mElement : BehaviourUnit::Powerless);
+        }
+        return elements;
+    }
+
     // The first half of a frame: the clock steps and every component updates.
     void Update() {
         Clock() += 1.0 / 60.0;
@@ -148,6 +161,8 @@ private:
 
     QWBranchFactory branches;
     QWComponentFactory components;
+    // The effects' particle components (their transformation effects among them).
+    QWParticleComponentFactory particles;
     QWNavigationMesh navigation;
     QWTileLightManager lights;
     QWEntityFactory factory;

@@ -43,6 +43,7 @@ BranchStatus EnemyIsTransforming::Tick() {
                                                      : "HealthPool");
         return mStatus = BranchStatus::Success;
     }
+    KeepEffects();
     const float dt = Time::DeltaTime();
     if (!enemy->mIsTransforming) {
         FadeShieldBar(dt);

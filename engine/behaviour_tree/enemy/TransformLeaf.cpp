@@ -1,5 +1,7 @@
 #include "behaviour_tree/enemy/TransformLeaf.h"
 
+#include <iterator>
+
 #include "behaviour_tree/player/PlayerAttack.h"
 #include "ecs/ECS.h"
 #include "ecs/Transform.h"
@@ -38,35 +40,95 @@ void TransformLeaf::PlayTimed(Animator& animator, const char* cycle, const char*
     animator.Play(cycle, true, target);
 }
 
+namespace {
+
+// The transformation effect's archetype for an element: "VFX_" + its name + "Transform".
+std::string_view EffectArchetype(BehaviourUnit::Elements element) {
+    switch (element) {
+    case BehaviourUnit::Fire: return "VFX_FireTransform";
+    case BehaviourUnit::Lightning: return "VFX_LightningTransform";
+    case BehaviourUnit::Earth: return "VFX_EarthTransform";
+    default: return "VFX_PowerlessTransform";
+    }
+}
+
+// The elements an enemy changes into.
+constexpr BehaviourUnit::Elements kChangeElements[] = {BehaviourUnit::Fire, BehaviourUnit::Lightning,
+                                                       BehaviourUnit::Earth};
+
+template <class T>
+T* Find(ECS& ecs, unsigned id) {
+    auto* manager = ecs.FindComponentManager<T>();
+    return manager != nullptr ? manager->Find(id) : nullptr;
+}
+
+} // namespace
+
+ParticleEmitter* TransformLeaf::KeptEmitter(ECS& ecs, const KeptEffect& kept) const {
+    if (kept.id == 0 || ecs.EManager().Serial(kept.id) != kept.serial || ecs.EntityIsDestroyed(kept.id))
+        return nullptr;
+    ParticleEmitter* emitter = Find<ParticleEmitter>(ecs, kept.id);
+    return emitter != nullptr && !emitter->IsDestroyed() ? emitter : nullptr;
+}
+
+void TransformLeaf::KeepEffects() {
+    ECS* ecs = BranchContext::StoreOf(*this);
+    if (mEffectsKept || ecs == nullptr)
+        return;
+    mEffectsKept = true;
+    for (BehaviourUnit::Elements element : kChangeElements) {
+        KeptEffect& kept = mKept[element];
+        if (KeptEmitter(*ecs, kept) != nullptr)
+            continue;
+        const unsigned id = QWEntityFactory::BuildIdle(ecs, EffectArchetype(element)).ID();
+        // An effect without an emitter is not kept; a change that asks for it builds it and reports it.
+        ParticleEmitter* emitter = id != 0 ? Find<ParticleEmitter>(*ecs, id) : nullptr;
+        if (emitter == nullptr) {
+            if (id != 0)
+                ecs->SetToDestroyEntity(id, true);
+            continue;
+        }
+        emitter->setUpdate(false);
+        emitter->ReservePool();
+        kept = KeptEffect{id, ecs->EManager().Serial(id)};
+    }
+}
+
 void TransformLeaf::SpawnEffect(BehaviourEnemy& enemy) {
     ECS* ecs = BranchContext::StoreOf(*this);
     if (ecs == nullptr)
         return;
-    const std::string archetype =
-        "VFX_" + std::string(BehaviourEnemy::ElementSetName(enemy.mNextElement)) + "Transform";
-    mEffect = QWEntityFactory::Build(ecs, archetype).ID();
-    if (mEffect == 0)
-        return;
+    const int element = enemy.mNextElement;
+    KeptEffect* kept = element >= 0 && element < static_cast<int>(std::size(mKept)) ? &mKept[element] : nullptr;
+    const std::string_view archetype = EffectArchetype(enemy.mNextElement);
+    if (ParticleEmitter* ready = kept != nullptr ? KeptEmitter(*ecs, *kept) : nullptr) {
+        mEffect = kept->id;
+        ready->Restart();
+    } else {
+        mEffect = QWEntityFactory::Build(ecs, archetype).ID();
+        if (mEffect == 0)
+            return;
+        if (kept != nullptr)
+            *kept = KeptEffect{mEffect, ecs->EManager().Serial(mEffect)};
+    }
     mEffectSerial = ecs->EManager().Serial(mEffect);
     ColliderPlatforming* feet = BranchContext::ComponentOf<ColliderPlatforming>(*this);
-    auto* emitters = ecs->FindComponentManager<ParticleEmitter>();
-    auto* transforms = ecs->FindComponentManager<Transform>();
-    ParticleEmitter* emitter = emitters != nullptr ? emitters->Find(mEffect) : nullptr;
-    Transform* at = transforms != nullptr ? transforms->Find(mEffect) : nullptr;
+    ParticleEmitter* emitter = Find<ParticleEmitter>(*ecs, mEffect);
+    Transform* at = Find<Transform>(*ecs, mEffect);
     auto* ring = emitter != nullptr ? dynamic_cast<TransformMod*>(emitter->GetParticleComponent("TransformMod")) : nullptr;
     auto* life = emitter != nullptr ? dynamic_cast<LifetimeMod*>(emitter->GetParticleComponent("LifetimeMod")) : nullptr;
     if (ring == nullptr || life == nullptr || emitter->GetParticleComponent("PhysicsMod") == nullptr || at == nullptr ||
         feet == nullptr) {
-        mMissing.Report(*this, "transformation effect \"" + archetype +
-                                   "\" with a ParticleEmitter, TransformMod, PhysicsMod and LifetimeMod (or a "
-                                   "ColliderPlatforming to place it at)");
+        if (!mMissing.Reported())
+            mMissing.Report(*this, "transformation effect \"" + std::string(archetype) +
+                                       "\" with a ParticleEmitter, TransformMod, PhysicsMod and LifetimeMod (or "
+                                       "a ColliderPlatforming to place it at)");
         return;
     }
     ring->Radius1 = feet->Scale().y;
     ring->Radius2 = 0.0f;
     life->MaxLifetime = mTransformTimer;
     life->MinLifetime = mTransformTimer;
-    emitter->DestroyOnDone();
     at->Translation() = vector2D(feet->Translation().x, feet->Translation().y - feet->Scale().y / 2.0f);
 }
 
@@ -75,7 +137,36 @@ void TransformLeaf::EndEffect() {
     if (ecs == nullptr || mEffect == 0)
         return;
     // The effect may have gone by itself and its id gone to another entity.
-    if (ecs->EManager().Serial(mEffect) == mEffectSerial && !ecs->EntityIsDestroyed(mEffect))
-        ecs->SetToDestroyEntity(mEffect, true);
+    if (ecs->EManager().Serial(mEffect) == mEffectSerial && !ecs->EntityIsDestroyed(mEffect)) {
+        KeptEffect* kept = nullptr;
+        for (KeptEffect& slot : mKept)
+            if (slot.id == mEffect && slot.serial == mEffectSerial)
+                kept = &slot;
+        ParticleEmitter* emitter = Find<ParticleEmitter>(*ecs, mEffect);
+        if (kept != nullptr && emitter != nullptr) {
+            // Hidden as it is, and still: nothing of it shows again until the next change restarts it.
+            emitter->setUpdate(false);
+        } else {
+            if (kept != nullptr)
+                *kept = KeptEffect{};
+            if (emitter != nullptr)
+                emitter->DestroyOnDone();
+            ecs->SetToDestroyEntity(mEffect, true);
+        }
+    }
     mEffect = 0;
+}
+
+void TransformLeaf::Shutdown() {
+    RestartLeaf::Shutdown();
+    ECS* ecs = BranchContext::StoreOf(*this);
+    for (KeptEffect& kept : mKept) {
+        ParticleEmitter* emitter = ecs != nullptr ? KeptEmitter(*ecs, kept) : nullptr;
+        if (emitter != nullptr && emitter->shouldUpdate())
+            emitter->DestroyOnDone();
+        else if (emitter != nullptr)
+            ecs->QueueDestroy(kept.id);
+        kept = KeptEffect{};
+    }
+    mEffectsKept = false;
 }

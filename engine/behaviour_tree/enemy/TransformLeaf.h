@@ -6,6 +6,7 @@
 class Animator;
 class BehaviourEnemy;
 class ECS;
+class ParticleEmitter;
 
 // What the transformation leaves of the enemies and the boss share: the length of each transformation
 // cycle ("TransformTimer"), the optional wait before the next change ("Wait", half that length), the
@@ -22,8 +23,11 @@ struct TransformLeaf : RestartLeaf {
 
     // "TransformTimer" (seconds), "Wait" (true only for the literal true).
     void Read(rapidjson::Value& value) override;
-    // A clone of the concrete type with the keys, the phase, the effect and a wait of half the length.
+    // A clone of the concrete type with the keys, the phase, the effect and a wait of half the length;
+    // the clone keeps effects of its own.
     Branch* Clone() override;
+    // The kept effects go with the node: a hidden one at once, a showing one once it has run out.
+    void Shutdown() override;
 
 protected:
     const char* RestartCallback() const override { return "ResetTransform"; }
@@ -32,11 +36,28 @@ protected:
     // Spreads the cycle over "TransformTimer" seconds and plays it from its start on `sheet` (empty:
     // the Animator's current sheet).
     void PlayTimed(Animator& animator, const char* cycle, const char* sheet) const;
-    // Builds "VFX_" + the name of the enemy's next element + "Transform" in the enemy's store; when it
-    // has a particle emitter with a TransformMod and a LifetimeMod, the ring's radius is the height
-    // of the enemy's platforming collider and each particle lives "TransformTimer" seconds; the
-    // emitter goes when it is done. The effect starts at the bottom centre of that collider.
+    // Starts "VFX_" + the name of the enemy's next element + "Transform" in the enemy's store: the
+    // effect kept for that element, restarted, or else one built now and kept. When it has a particle
+    // emitter with a TransformMod and a LifetimeMod, the ring's radius is the height of the enemy's
+    // platforming collider and each particle lives "TransformTimer" seconds. The effect starts at the
+    // bottom centre of that collider.
     void SpawnEffect(BehaviourEnemy& enemy);
-    // The effect's emitter runs out and the rest of it goes; an effect without one goes at once.
+    // The effect stops showing. A kept effect is hidden and kept for the next change; any other
+    // effect's emitter runs out and the rest of it goes (an effect without one goes at once).
     void EndEffect();
+    // Clones (without starting them) the effects of the elements an enemy changes into, once, so
+    // that a change finds its effect ready and builds nothing while the level runs.
+    void KeepEffects();
+
+private:
+    struct KeptEffect {
+        unsigned id = 0;
+        unsigned serial = 0;
+    };
+    // The kept effect's emitter, or null when there is none or it has gone or is going.
+    ParticleEmitter* KeptEmitter(ECS& ecs, const KeptEffect& kept) const;
+
+    // One kept effect per element, by its number (Powerless to Flare).
+    KeptEffect mKept[5];
+    bool mEffectsKept = false;
 };
