@@ -1,5 +1,7 @@
 #pragma once
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <deque>
 #include <iostream>
 #include <memory>
@@ -7,6 +9,7 @@
 #include <stdexcept>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "core/Time.h"
@@ -14,7 +17,6 @@
 #include "ecs/ComponentTypes.h"
 #include "ecs/EntityManager.h"
 #include "ecs/IdSet.h"
-#include "ecs/IdTable.h"
 
 class ECS;
 
@@ -29,6 +31,7 @@ EntityManager& StoreEntities(ECS* ecs);
 // need no virtual call.
 class IComponentManager {
 public:
+    explicit IComponentManager(ECS* ecs) : mEcs(ecs) {}
     virtual ~IComponentManager() {}
     virtual std::string_view TypeName() const = 0;
     // The ComponentTypes index of TypeName().
@@ -40,7 +43,7 @@ public:
     virtual void DrawAll() {}
     virtual void ShutdownAll() {}
     virtual void InitAll() {}
-    virtual ECS* GetECS() const = 0;
+    ECS* GetECS() const { return mEcs; }
     bool Has(unsigned entityId) const { return mIds.Contains(entityId); }
     bool Updates() const { return mUpdates; }
     bool Draws() const { return mDraws; }
@@ -58,6 +61,7 @@ public:
 
 protected:
     IdSet mIds;
+    ECS* mEcs = nullptr;
     int mPriority = 0;
     bool mDraws = false;
     bool mUpdates = false;
@@ -65,14 +69,16 @@ protected:
     bool mShutdowns = false;
 };
 
-// Components of type T by value, keyed by entity id. Components live in fixed blocks that never
-// move, so a component's address stays valid until it is removed; add and remove take constant time
-// and reuse freed places. Passes walk a copy of the id set in ascending order and look each id up
-// again, so components may be added or removed while a pass runs (the new ones wait for the next).
+// Components of type T by value, keyed by entity id. An id below IdSet::kDenseLimit has its place in
+// a page of 64 places, one page per bit word of the id set, so the places of neighbouring ids lie
+// side by side and a pass walks the pages in id order; a larger id gets a place of its own. A place
+// never moves, so a component's address stays valid until it is removed. Passes walk a copy of the id
+// set in ascending order, so components may be added or removed while a pass runs: one added waits
+// for the next pass, one removed is not visited after its removal.
 template <class T>
 class ComponentManager : public IComponentManager {
 public:
-    explicit ComponentManager(ECS* ecs) : mEcs(ecs) {}
+    explicit ComponentManager(ECS* ecs) : IComponentManager(ecs) {}
     ComponentManager(const ComponentManager&) = delete;
     ComponentManager& operator=(const ComponentManager&) = delete;
     ~ComponentManager() override {
@@ -83,14 +89,12 @@ public:
     }
 
     T& Add(unsigned entityId) {
-        // The slot's place never moves, whatever T's constructor does.
-        T*& slot = mSlots.At(entityId);
-        if (slot != nullptr)
-            return *slot;
-        T* component = Make(entityId);
-        slot = component;
+        if (T* found = Find(entityId))
+            return *found;
+        // The place never moves, whatever T's constructor does.
+        T* component = new (Place(entityId)) T(entityId);
         mIds.Insert(entityId);
-        component->ParentManager(this);
+        component->ParentManager(this, mEcs);
         mPriority = component->Priority();
         mUpdates = mUpdates || kUpdates;
         mDraws = mDraws || kDraws;
@@ -102,27 +106,26 @@ public:
     // The entity's component; throws std::out_of_range when it has none.
     T& At(unsigned entityId) {
         T* found = Find(entityId);
-        if (found == nullptr)
+        if (found == nullptr) [[unlikely]]
             ThrowMissingComponent();
         return *found;
     }
     T* Find(unsigned entityId) {
-        T* const* slot = mSlots.Find(entityId);
-        return slot != nullptr ? *slot : nullptr;
+        if (entityId < IdSet::kDenseLimit) [[likely]]
+            return mIds.ContainsDense(entityId) ? InPage(entityId) : nullptr;
+        auto found = mHigh.find(entityId);
+        return found != mHigh.end() && mIds.Contains(entityId) ? Object(found->second.get()) : nullptr;
     }
 
     std::string_view TypeName() const override { return T::TypeName(); }
     std::uint32_t TypeIndex() const override { return ComponentTypes::IndexOf<T>(); }
     void Remove(unsigned entityId) override {
-        T** slot = mSlots.Find(entityId);
-        if (slot == nullptr || *slot == nullptr)
+        T* component = Find(entityId);
+        if (component == nullptr)
             return;
-        T* component = *slot;
-        *slot = nullptr;
         mIds.Erase(entityId);
         // Every place here holds exactly a T: no need to read the object's own table for its destructor.
         component->T::~T();
-        mFree.push_back(component);
     }
     Component* Get(unsigned entityId) override { return &At(entityId); }
     Component* TryGet(unsigned entityId) override { return Find(entityId); }
@@ -135,24 +138,25 @@ public:
         T& to = At(targetId);
         to = from;
         to.SetParentID(targetId);
-        to.ParentManager(this);
+        to.ParentManager(this, mEcs);
         std::cout << "Cloned: " << TypeName() << "from Archetype of ID" << targetId << std::endl;
     }
 
+    // Every place holds exactly a T, so the calls below name T's own operation instead of going
+    // through the object's table.
     void UpdateAll() override {
-        Pass(true, [](T& c) { c.Update(Time::DeltaTime()); });
+        const float dt = Time::DeltaTime();
+        Pass(true, [dt](T& c) { c.T::Update(dt); });
     }
     void DrawAll() override {
-        Pass(true, [](T& c) { static_cast<const T&>(c).Draw(); });
+        Pass(true, [](T& c) { static_cast<const T&>(c).T::Draw(); });
     }
     void InitAll() override {
-        Pass(false, [](T& c) { c.Init(); });
+        Pass(false, [](T& c) { c.T::Init(); });
     }
     void ShutdownAll() override {
-        Pass(false, [](T& c) { c.Shutdown(); });
+        Pass(false, [](T& c) { c.T::Shutdown(); });
     }
-
-    ECS* GetECS() const override { return mEcs; }
 
     // True when T (or a base below Component) overrides the operation.
     static constexpr bool kUpdates = !std::is_same_v<decltype(&T::Update), void (Component::*)(float)>;
@@ -161,36 +165,37 @@ public:
     static constexpr bool kShutdowns = !std::is_same_v<decltype(&T::Shutdown), void (Component::*)()>;
 
 private:
-    static constexpr size_t kBlockSize = 256;
+    static constexpr unsigned kPageSize = 64;
     struct alignas(T) Cell {
         unsigned char bytes[sizeof(T)];
     };
+    static T* Object(Cell* cell) { return std::launder(reinterpret_cast<T*>(cell->bytes)); }
+    // The place of a dense id whose page exists.
+    T* InPage(unsigned entityId) { return Object(&mPages[entityId / kPageSize][entityId % kPageSize]); }
 
-    // A new T in a freed place, or in the next place of the newest block.
-    T* Make(unsigned entityId) {
-        void* place;
-        if (!mFree.empty()) {
-            place = mFree.back();
-            mFree.pop_back();
-        } else {
-            if (mBlocks.empty() || mUsedInBlock == kBlockSize) {
-                mBlocks.push_back(std::make_unique<Cell[]>(kBlockSize));
-                mUsedInBlock = 0;
-            }
-            place = &mBlocks.back()[mUsedInBlock++];
+    // The place of an id without a component, made when missing.
+    Cell* Place(unsigned entityId) {
+        if (entityId >= IdSet::kDenseLimit) {
+            std::unique_ptr<Cell>& cell = mHigh[entityId];
+            if (!cell)
+                cell = std::make_unique<Cell>();
+            return cell.get();
         }
-        try {
-            return new (place) T(entityId);
-        } catch (...) {
-            mFree.push_back(static_cast<T*>(place));
-            throw;
-        }
+        const size_t page = entityId / kPageSize;
+        if (page >= mPages.size())
+            mPages.resize(page + 1);
+        if (!mPages[page])
+            mPages[page] = std::make_unique<Cell[]>(kPageSize);
+        return &mPages[page][entityId % kPageSize];
     }
 
-    // Runs `call` on every component whose entity is not destroyed (and, with checkActive, active).
-    // The id copies are kept between frames, one per nesting level.
+    // Runs `call` on every component held at the start whose entity is not destroyed (and, with
+    // checkActive, active) when its turn comes. The id copies are kept between frames, one per nesting
+    // level.
     template <class Call>
     void Pass(bool checkActive, Call call) {
+        if (mIds.Empty())
+            return;
         if (mSnapshots.size() == mDepth)
             mSnapshots.emplace_back();
         IdSet& ids = mSnapshots[mDepth];
@@ -201,18 +206,24 @@ private:
             ~Depth() { --depth; }
         } depth(mDepth);
         EntityManager& entities = StoreEntities(mEcs);
-        ids.ForEach([&](unsigned id) {
+        const std::vector<std::uint64_t>& words = ids.Words();
+        for (size_t word = 0; word < words.size(); ++word) {
+            for (std::uint64_t bits = words[word]; bits != 0; bits &= bits - 1) {
+                const unsigned id = static_cast<unsigned>(word * kPageSize) + static_cast<unsigned>(std::countr_zero(bits));
+                // Pages and live words are read again for every id: the call may have changed them.
+                if (mIds.ContainsDense(id) && entities.Runs(id, checkActive))
+                    call(*InPage(id));
+            }
+        }
+        ids.ForEachHigh([&](unsigned id) {
             T* component = Find(id);
             if (component != nullptr && entities.Runs(id, checkActive))
                 call(*component);
         });
     }
 
-    IdTable<T*> mSlots;
-    std::vector<std::unique_ptr<Cell[]>> mBlocks;
-    size_t mUsedInBlock = 0;
-    std::vector<T*> mFree;
-    ECS* mEcs = nullptr;
+    std::vector<std::unique_ptr<Cell[]>> mPages;
+    std::unordered_map<unsigned, std::unique_ptr<Cell>> mHigh;
     std::deque<IdSet> mSnapshots;
     size_t mDepth = 0;
 };

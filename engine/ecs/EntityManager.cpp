@@ -12,8 +12,8 @@ unsigned EntityManager::Create() {
     return ++lastId;
 }
 
-void EntityManager::Add(unsigned id, std::string name, std::string_view type) {
-    AddIndex(id, std::move(name), type.empty() ? ComponentTypes::kNone : ComponentTypes::Index(type));
+void EntityManager::Add(unsigned id, std::string_view name, std::string_view type) {
+    AddIndex(id, name, type.empty() ? ComponentTypes::kNone : ComponentTypes::Index(type));
 }
 
 void EntityManager::Add(unsigned id, std::string_view type) {
@@ -26,7 +26,10 @@ void EntityManager::AddType(unsigned id, std::string_view type) {
         AddType(id, ComponentTypes::Index(type));
 }
 
-void EntityManager::AddName(unsigned id, std::string name) { entityNames.try_emplace(id, std::move(name)); }
+void EntityManager::AddName(unsigned id, std::string_view name) {
+    if (entityNames.find(id) == entityNames.end())
+        entityNames.emplace(id, std::string(name));
+}
 
 void EntityManager::AddArchtype(unsigned id, std::string archetype) {
     if (!archetype.empty())

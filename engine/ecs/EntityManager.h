@@ -8,6 +8,7 @@
 
 #include "ecs/ComponentTypeList.h"
 #include "ecs/ComponentTypes.h"
+#include "ecs/FlatIdTable.h"
 #include "ecs/IdSet.h"
 #include "ecs/IdTable.h"
 
@@ -24,14 +25,15 @@ public:
     using ArchetypeTable = std::unordered_map<unsigned, std::string>;
 
     unsigned Create();
-    void Add(unsigned id, std::string name, std::string_view type);
+    void Add(unsigned id, std::string_view name, std::string_view type);
     void Add(unsigned id, std::string_view type);
     // As Add(id, name, T::TypeName()), without going through the name.
     template <class T>
-    void Add(unsigned id, std::string name) {
-        AddIndex(id, std::move(name), ComponentTypes::IndexOf<T>());
+    void Add(unsigned id, std::string_view name) {
+        AddIndex(id, name, ComponentTypes::IndexOf<T>());
     }
-    void AddIndex(unsigned id, std::string name, std::uint32_t type) {
+    // The name is copied only when the id had none.
+    void AddIndex(unsigned id, std::string_view name, std::uint32_t type) {
         std::uint8_t& flags = Listed(id);
         if ((flags & kMarkKnown) == 0) {
             flags = static_cast<std::uint8_t>((flags | kMarkKnown) & ~kMarked);
@@ -41,7 +43,7 @@ public:
             flags |= kActiveKnown | kActive;
         AddType(id, type);
         if (!name.empty())
-            AddName(id, std::move(name));
+            AddName(id, name);
     }
     void AddArchtype(unsigned id, std::string archetype);
     void RemoveComponentFromList(unsigned id, std::string_view type);
@@ -81,10 +83,9 @@ public:
     void TakeComponentList(unsigned id, std::vector<std::uint32_t>& out);
     // Whether a pass runs the id's components: not destroyed and, with checkActive, active.
     bool Runs(unsigned id, bool checkActive) const {
-        const std::uint8_t* flags = mFlags.Find(id);
-        if (flags == nullptr || (*flags & kMarkKnown) == 0 || (*flags & kMarked) != 0)
-            return false;
-        return !checkActive || (*flags & (kActiveKnown | kActive)) == (kActiveKnown | kActive);
+        const std::uint8_t flags = mFlags.Get(id);
+        const std::uint8_t needed = checkActive ? kMarkKnown | kActiveKnown | kActive : kMarkKnown;
+        return (flags & (needed | kMarked)) == needed;
     }
     std::string Names(unsigned id);
     std::string OriginalArchetype(unsigned id);
@@ -133,7 +134,7 @@ private:
         if (!list.Contains(type))
             list.PushBack(type);
     }
-    void AddName(unsigned id, std::string name);
+    void AddName(unsigned id, std::string_view name);
     // Keeps `doomed` in step with the id's flags.
     void Recheck(unsigned id, std::uint8_t flags) {
         const bool destroyed = (flags & kMarkKnown) == 0 || (flags & kMarked) != 0;
@@ -143,7 +144,7 @@ private:
             doomed.Erase(id);
     }
 
-    IdTable<std::uint8_t> mFlags;
+    FlatIdTable<std::uint8_t> mFlags;
     IdTable<ComponentTypeList> mTypes;
     NameTable entityNames;
     ArchetypeTable entityArchetypes;

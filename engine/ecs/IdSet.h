@@ -40,6 +40,10 @@ public:
     bool Contains(unsigned id) const {
         if (id >= kDenseLimit)
             return mHigh.count(id) != 0;
+        return ContainsDense(id);
+    }
+    // Contains() for an id below kDenseLimit.
+    bool ContainsDense(unsigned id) const {
         const size_t word = id >> 6;
         return word < mWords.size() && (mWords[word] & (std::uint64_t{1} << (id & 63))) != 0;
     }
@@ -54,6 +58,15 @@ public:
             for (std::uint64_t bits = mWords[word]; bits != 0; bits &= bits - 1)
                 f(static_cast<unsigned>((word << 6) + static_cast<unsigned>(std::countr_zero(bits))));
         }
+        for (unsigned id : mHigh)
+            f(id);
+    }
+
+    // The ids below kDenseLimit as bits: bit b of word w stands for id 64 w + b.
+    const std::vector<std::uint64_t>& Words() const { return mWords; }
+    // Calls f(id) for every id from kDenseLimit up, ascending.
+    template <class F>
+    void ForEachHigh(F&& f) const {
         for (unsigned id : mHigh)
             f(id);
     }
