@@ -35,12 +35,11 @@ void ThreadPool::WorkerLoop() {
         Task task;
         {
             std::unique_lock<std::mutex> lock(mMutex);
-            mWake.wait(lock, [this] { return mStop || (mTablesReady && !mTasks.empty()); });
+            mWake.wait(lock, [this] { return mStop || (mTablesReady && Queued()); });
             if (mStop)
                 return;
             mIdle[std::this_thread::get_id()] = 0;
-            task = std::move(mTasks.front());
-            mTasks.pop_front();
+            task = TakeFirst();
             ++mRunning;
         }
         try {
@@ -55,11 +54,24 @@ void ThreadPool::WorkerLoop() {
         {
             std::lock_guard<std::mutex> lock(mMutex);
             mIdle[std::this_thread::get_id()] = 1;
-            idle = --mRunning == 0 && mTasks.empty();
+            idle = --mRunning == 0 && !Queued();
         }
         if (idle)
             mIdleWake.notify_all();
     }
+}
+
+ThreadPool::Task ThreadPool::TakeFirst() {
+    Task task = std::move(mTasks[mFirst++]);
+    if (mFirst == mTasks.size()) {
+        mTasks.clear();
+        mFirst = 0;
+    } else if (mFirst >= 1024 && mFirst * 2 >= mTasks.size()) {
+        // A queue that is never drained drops its taken half now and then.
+        mTasks.erase(mTasks.begin(), mTasks.begin() + static_cast<std::ptrdiff_t>(mFirst));
+        mFirst = 0;
+    }
+    return task;
 }
 
 void ThreadPool::AddTask(const Task& task, bool deferNotify) {
@@ -73,12 +85,12 @@ void ThreadPool::NotifyAll() { mWake.notify_all(); }
 
 bool ThreadPool::HasPendingTasks() {
     std::lock_guard<std::mutex> lock(mMutex);
-    return !mTasks.empty();
+    return Queued();
 }
 
 bool ThreadPool::IsBusy() {
     std::lock_guard<std::mutex> lock(mMutex);
-    if (!mTasks.empty())
+    if (Queued())
         return true;
     for (const auto& entry : mIdle)
         if (entry.second == 0)
@@ -88,7 +100,7 @@ bool ThreadPool::IsBusy() {
 
 void ThreadPool::WaitIdle() {
     std::unique_lock<std::mutex> lock(mMutex);
-    mIdleWake.wait(lock, [this] { return mStop || mWorkers.empty() || (mTasks.empty() && mRunning == 0); });
+    mIdleWake.wait(lock, [this] { return mStop || mWorkers.empty() || (!Queued() && mRunning == 0); });
 }
 
 void ThreadPool::ResetWorkerFlags() {

@@ -1,6 +1,5 @@
 #pragma once
 #include <condition_variable>
-#include <deque>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -35,6 +34,9 @@ public:
 
 private:
     void WorkerLoop();
+    bool Queued() const { return mFirst < mTasks.size(); }
+    // Takes the oldest queued task (under the lock).
+    Task TakeFirst();
 
     bool mStop = false;
     std::mutex mMutex;
@@ -43,7 +45,10 @@ private:
     // Tasks taken by a worker and not finished yet.
     int mRunning = 0;
     std::vector<std::thread> mWorkers;
-    std::deque<Task> mTasks;
+    // The queue: mTasks[mFirst] is the oldest task. Emptied, it keeps its storage, so that a pool fed
+    // batch after batch allocates nothing once the largest batch has been seen.
+    std::vector<Task> mTasks;
+    size_t mFirst = 0;
     std::unordered_map<std::thread::id, int> mIdle;
     std::unordered_map<std::thread::id, int> mIndex;
     bool mTablesReady = false;

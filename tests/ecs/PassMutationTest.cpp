@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+// The cases name only the fields of a change they use.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 #include <algorithm>
 #include <functional>
 #include <vector>

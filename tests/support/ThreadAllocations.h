@@ -14,18 +14,23 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onAllocate)(cons
 
 namespace qwtest {
 
-// Counts the heap allocations (malloc and operator new alike) that the creating thread makes while
-// the object lives, through the sanitizer's allocation hooks. Counts nothing in a build without a
+// Counts the heap allocations (malloc and operator new alike) that the creating thread (or every
+// thread) makes while the object lives, through the sanitizer's allocation hooks. Counts nothing in a build without a
 // sanitizer: `Available()` is then false. One at a time.
 class ThreadAllocations {
 public:
-    ThreadAllocations() {
+    // Which threads' allocations count: the creating thread's, or those of every thread (the
+    // creating thread's workers among them).
+    enum Threads { kThisThread, kEveryThread };
+
+    explicit ThreadAllocations(Threads threads = kThisThread) {
 #if QW_COUNTS_ALLOCATIONS
         static const bool installed = __sanitizer_install_malloc_and_free_hooks(&OnAllocate, &OnFree) != 0;
         (void)installed;
 #endif
         State().count.store(0);
         State().thread = std::this_thread::get_id();
+        State().everyThread.store(threads == kEveryThread);
         State().counting.store(true);
     }
     ~ThreadAllocations() { State().counting.store(false); }
@@ -38,6 +43,7 @@ public:
 private:
     struct Shared {
         std::atomic<bool> counting{false};
+        std::atomic<bool> everyThread{false};
         std::atomic<long long> count{0};
         std::thread::id thread;
     };
@@ -47,7 +53,8 @@ private:
     }
     static void OnAllocate(const volatile void*, std::size_t) {
         Shared& shared = State();
-        if (shared.counting.load(std::memory_order_relaxed) && std::this_thread::get_id() == shared.thread)
+        if (shared.counting.load(std::memory_order_relaxed) &&
+            (shared.everyThread.load(std::memory_order_relaxed) || std::this_thread::get_id() == shared.thread))
             shared.count.fetch_add(1, std::memory_order_relaxed);
     }
     static void OnFree(const volatile void*) {}
