@@ -70,8 +70,9 @@ protected:
 };
 
 // Components of type T by value, keyed by entity id. An id below IdSet::kDenseLimit has its place in
-// a page of 64 places, one page per bit word of the id set, so the places of neighbouring ids lie
-// side by side and a pass walks the pages in id order; a larger id gets a place of its own. A place
+// a page of 1024 places, so the places of neighbouring ids lie side by side and a pass walks the
+// pages in id order; a larger id gets a place of its own. A page is not cleared when it is made: only
+// the places that get a component are ever written. A place
 // never moves, so a component's address stays valid until it is removed. Passes walk a copy of the id
 // set in ascending order, so components may be added or removed while a pass runs: one added waits
 // for the next pass, one removed is not visited after its removal.
@@ -165,7 +166,7 @@ public:
     static constexpr bool kShutdowns = !std::is_same_v<decltype(&T::Shutdown), void (Component::*)()>;
 
 private:
-    static constexpr unsigned kPageSize = 64;
+    static constexpr unsigned kPageSize = 1024;
     struct alignas(T) Cell {
         unsigned char bytes[sizeof(T)];
     };
@@ -178,14 +179,14 @@ private:
         if (entityId >= IdSet::kDenseLimit) {
             std::unique_ptr<Cell>& cell = mHigh[entityId];
             if (!cell)
-                cell = std::make_unique<Cell>();
+                cell = std::make_unique_for_overwrite<Cell>();
             return cell.get();
         }
         const size_t page = entityId / kPageSize;
         if (page >= mPages.size())
             mPages.resize(page + 1);
         if (!mPages[page])
-            mPages[page] = std::make_unique<Cell[]>(kPageSize);
+            mPages[page] = std::make_unique_for_overwrite<Cell[]>(kPageSize);
         return &mPages[page][entityId % kPageSize];
     }
 
@@ -209,7 +210,7 @@ private:
         const std::vector<std::uint64_t>& words = ids.Words();
         for (size_t word = 0; word < words.size(); ++word) {
             for (std::uint64_t bits = words[word]; bits != 0; bits &= bits - 1) {
-                const unsigned id = static_cast<unsigned>(word * kPageSize) + static_cast<unsigned>(std::countr_zero(bits));
+                const unsigned id = static_cast<unsigned>(word * 64) + static_cast<unsigned>(std::countr_zero(bits));
                 // Pages and live words are read again for every id: the call may have changed them.
                 if (mIds.ContainsDense(id) && entities.Runs(id, checkActive))
                     call(*InPage(id));
