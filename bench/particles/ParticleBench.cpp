@@ -22,12 +22,12 @@ constexpr int kParticles = 10000;
 
 double sNow = 0.0;
 
-// One emitter with 10,000 live particles shaped by a lifetime, physics, alpha and size component,
-// in a store with the graphics, sheet and mesh modules registered (no GL context: the draw queues
-// its render calls only).
+// One emitter with `count` live particles (10,000 unless told; at most the pool's limit) shaped
+// by a lifetime, physics, alpha and size component, in a store with the graphics, sheet and mesh
+// modules registered (no GL context: the draw queues its render calls only).
 class ParticleScene {
 public:
-    ParticleScene() {
+    explicit ParticleScene(int count = kParticles) {
         QWEngine::ClearRegistryForTests();
         IEngine& engine = QWEngine::Instance();
         engine.Add(&gfx, QWGfx::Name());
@@ -57,7 +57,7 @@ public:
         emitter->AddParticleComponent(size);
 
         EmitterData& settings = emitter->GetSettings();
-        settings.MaxParticles = kParticles;
+        settings.MaxParticles = count;
         settings.Burst = true;
         settings.EmitRate = 60.0f; // one pass a frame: it finds the pool full
         SpriteData& sprite = emitter->GetSprite();
@@ -113,10 +113,16 @@ void BM_ParticleUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_ParticleUpdate)->Unit(benchmark::kMicrosecond);
 
-// One emitter draw: its live particles as one batch in the graphics module's queue, one instance
-// record per particle.
+// One emitter draw: its N live particles as one batch in the graphics module's queue, one instance
+// record per particle. The counters give the time per particle and the size of the pool and of the
+// instance records, so the time per particle can be set against the working set.
 void BM_ParticleDrawQueue(benchmark::State& state) {
-    ParticleScene scene;
+    const int count = static_cast<int>(state.range(0));
+    ParticleScene scene(count);
+    if (LiveCount(*scene.emitter) != count) {
+        state.SkipWithError("the pool is not full");
+        return;
+    }
     scene.gfx.BeginRender();
     scene.emitter->Draw(); // the queue's entries and instance records are made once
     const long long before = benchsupport::Allocations();
@@ -129,8 +135,10 @@ void BM_ParticleDrawQueue(benchmark::State& state) {
     const RenderQueue& queue = scene.gfx.TransparentQueue();
     state.counters["queued"] = static_cast<double>(queue.size());
     state.counters["instances"] = queue.empty() ? 0.0 : static_cast<double>(queue.begin()->second.instanceCount);
-    state.SetItemsProcessed(state.iterations() * kParticles);
+    state.counters["working_set_kb"] = static_cast<double>(count) * (sizeof(Particle) + sizeof(SpriteInstance)) / 1024.0;
+    state.counters["time_per_particle"] = benchmark::Counter(
+        static_cast<double>(count) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_ParticleDrawQueue)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParticleDrawQueue)->Arg(1000)->Arg(3000)->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 } // namespace

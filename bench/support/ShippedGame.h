@@ -29,7 +29,10 @@ public:
         // Without a sound card the sound module mixes into OpenAL Soft's null device.
         setenv("ALSOFT_DRIVERS", "null", 0);
         mOldOut = std::cout.rdbuf(&mQuiet);
+        // Each game starts its clock at zero: the frame times of the game before are forgotten, or
+        // the first frame would run backwards by the whole of the last run.
         sClock = 0.0;
+        Time::ResetForTests();
         Time::SetClockSource(&Clock);
         QWEngine::ClearRegistryForTests();
         QWEngine::editor = false;

@@ -77,10 +77,12 @@ void BM_PairPassMovers(benchmark::State& state) {
 }
 BENCHMARK(BM_PairPassMovers)->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMicrosecond);
 
-// The Physics update pass of 10,000 moving bodies.
-void BM_PhysicsUpdate10000(benchmark::State& state) {
+// The Physics update pass of N moving bodies. The counters give the time per body and the size of
+// the two components the pass touches, so the time per body can be set against the working set.
+void BM_PhysicsUpdate(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
     ECS ecs;
-    for (unsigned i = 0; i < 10000; ++i) {
+    for (int i = 0; i < count; ++i) {
         Physics& body = Add<Physics>(ecs, Placed(ecs, static_cast<float>(i), 0.0f));
         body.Velocity() = {1.0f, 2.0f};
         body.Drag() = 0.5f;
@@ -91,8 +93,10 @@ void BM_PhysicsUpdate10000(benchmark::State& state) {
     for (auto _ : state)
         bodies->UpdateAll();
     benchsupport::ReportAllocations(state, "allocs_per_pass", before);
-    state.SetItemsProcessed(state.iterations() * 10000);
+    state.counters["component_kb"] = static_cast<double>(count) * (sizeof(Physics) + sizeof(Transform)) / 1024.0;
+    state.counters["time_per_body"] = benchmark::Counter(static_cast<double>(count) * static_cast<double>(state.iterations()),
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_PhysicsUpdate10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsUpdate)->Arg(1000)->Arg(3000)->Arg(10000)->Arg(30000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMicrosecond);
 
 } // namespace

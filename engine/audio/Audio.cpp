@@ -33,8 +33,9 @@ Audio& Audio::operator=(const Audio& other) {
 }
 
 bool Audio::operator==(const Audio& other) const {
-    return mGameObject == other.mGameObject && mGOName == other.mGOName && mAnimAudioName == other.mAnimAudioName &&
-           mPlayFrames == other.mPlayFrames;
+    // The sound object's id belongs to the run, not to the file.
+    return mGOName == other.mGOName && mAnimAudioName == other.mAnimAudioName && mPlayFrames == other.mPlayFrames &&
+           mTriggers == other.mTriggers;
 }
 
 void Audio::Read(rapidjson::Value& object) {

@@ -7,7 +7,8 @@
 
 namespace {
 // A 64-bit linear congruential generator; the draw is taken from the high bits.
-std::atomic<uint64_t> state{0x853c49e6748fea9bULL};
+constexpr uint64_t kStartState = 0x853c49e6748fea9bULL;
+std::atomic<uint64_t> state{kStartState};
 std::atomic<Random::DrawSource> drawSource{nullptr};
 
 constexpr uint64_t kMultiplier = 6364136223846793005ULL;
@@ -42,3 +43,8 @@ float Random::RangeFloat(float min, float max) {
 }
 
 void Random::SetDrawSource(DrawSource source) { drawSource.store(source); }
+
+void Random::ResetForTests() {
+    drawSource.store(nullptr);
+    state.store(kStartState);
+}

@@ -23,4 +23,6 @@ public:
     // Test support: draws come from `source` instead of the generator (null restores it).
     using DrawSource = int (*)();
     static void SetDrawSource(DrawSource source);
+    // Test support: the generator as the process starts (before any seed), drawing from itself.
+    static void ResetForTests();
 };

@@ -6,8 +6,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -119,6 +121,8 @@ bool WriteJson(const std::string& path, const rapidjson::StringBuffer& text, boo
     return Write(path, std::string_view(text.GetString(), text.GetSize()), reason);
 }
 
+void EndLine(rapidjson::StringBuffer& text) { text.Put('\n'); }
+
 bool Double(JsonWriter& writer, double value, std::string_view field) {
     if (std::isfinite(value))
         return writer.Double(value);
@@ -130,6 +134,17 @@ bool Double(JsonWriter& writer, double value, std::string_view field) {
             std::cout << "Save: \"" << field << "\" is not a finite number; 0 is written" << std::endl;
     }
     return writer.Double(0.0);
+}
+
+bool Double(JsonWriter& writer, float value, std::string_view field) {
+    if (!std::isfinite(value))
+        return Double(writer, static_cast<double>(value), field);
+    // The shortest decimal that reads back as this float (0.85, not 0.8500000238418579), written in
+    // the writer's own number format.
+    char digits[32];
+    const auto written = std::to_chars(digits, digits + sizeof(digits) - 1, value);
+    *written.ptr = '\0';
+    return writer.Double(std::strtod(digits, nullptr));
 }
 
 void SetSyncForTests(SyncCall call) { gSync.store(call); }

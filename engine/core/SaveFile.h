@@ -20,9 +20,14 @@ bool Write(const std::string& path, std::string_view text, std::string* reason =
 bool WriteJson(const std::string& path, const rapidjson::StringBuffer& text, bool complete,
                std::string* reason = nullptr);
 
+// Ends a finished JSON text with a newline, as every text file of the game's content ends.
+void EndLine(rapidjson::StringBuffer& text);
+
 // Writes `value` as a JSON number; a value that is not finite is written as 0, with one line per
 // field name for the whole run. Gives the writer's result.
 bool Double(JsonWriter& writer, double value, std::string_view field);
+// The same for a float, written as the shortest number that reads back as that float.
+bool Double(JsonWriter& writer, float value, std::string_view field);
 
 // Tests replace the call that syncs a file or folder to the disk (fsync) to see a failing disk;
 // null restores it.

@@ -22,7 +22,10 @@ public:
         mObjects = other.mObjects;
         return *this;
     }
-    bool operator==(const Children&) const { return false; }
+    // The same children, by the archetype and the object each was made from.
+    bool operator==(const Children& other) const {
+        return mArchetypes == other.mArchetypes && mObjects == other.mObjects;
+    }
 
     static std::string_view TypeName() { return "Children"; }
     std::string_view Name() const override { return TypeName(); }

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "core/JsonHelper.h"
+#include "core/SaveFile.h"
 #include "core/Time.h"
 #include "ecs/ECS.h"
 #include "editor/ScriptLibraries.h"
@@ -159,8 +160,7 @@ void Script::Write(PrettyWriter& json) const {
     json.StartObject();
     for (const auto& [var, value] : mVars) {
         json.Key(var.c_str(), static_cast<rapidjson::SizeType>(var.size()));
-        // JSON has no infinity or NaN.
-        json.Double(std::isfinite(value) ? static_cast<double>(value) : 0.0);
+        SaveFile::Double(json, value, "Script." + var);
     }
     json.EndObject();
     json.EndObject();

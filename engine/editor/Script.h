@@ -42,8 +42,8 @@ public:
     Script& operator=(const Script& other);
     ~Script() override;
     Script* Clone() const { return new Script(*this); }
-    // Always false: a layer always writes its scripts.
-    bool operator==(const Script&) const { return false; }
+    // The same script with the same variables.
+    bool operator==(const Script& other) const { return mName == other.mName && mVars == other.mVars; }
 
     static std::string_view TypeName() { return "Script"; }
     std::string_view Name() const override { return TypeName(); }

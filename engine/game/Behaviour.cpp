@@ -7,6 +7,7 @@
 
 #include "core/JsonHelper.h"
 #include "core/QWEngine.h"
+#include "core/Time.h"
 #include "ecs/ECS.h"
 #include "ecs/Transform.h"
 #include "game/QWLevelManager.h"
@@ -90,6 +91,10 @@ bool Behaviour::operator==(const Behaviour& other) const {
 }
 
 void Behaviour::Update(float dt) {
+    // While the editor edits the level the game's logic rests: what it would move, turn or stretch
+    // is the level as stored, which only the designer changes.
+    if (Time::IsFrozen())
+        return;
     if (mStateNext != mStateCurr) {
         onExit();
         mStateCurr = mStateNext;

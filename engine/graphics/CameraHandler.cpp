@@ -55,6 +55,6 @@ void CameraHandler::Write(rapidjson::PrettyWriter<rapidjson::StringBuffer>& writ
     writer.EndObject();
 }
 
-bool CameraHandler::operator==(CameraHandler& other) {
-    return mCamera.GetViewTransform() == other.mCamera.GetViewTransform();
+bool CameraHandler::operator==(const CameraHandler& other) const {
+    return mPosition == other.mPosition && mZoom == other.mZoom && mRotation == other.mRotation;
 }

@@ -27,8 +27,8 @@ public:
     void Read(rapidjson::Value& object) override;
     // The stored placement, not the camera's current state.
     void Write(rapidjson::PrettyWriter<rapidjson::StringBuffer>& writer);
-    // Compares the two cameras' view transforms, rebuilding both first.
-    bool operator==(CameraHandler& other);
+    // Compares the stored placements; where the camera has moved to since is not compared.
+    bool operator==(const CameraHandler& other) const;
 
     glm::vec2 Position() const { return mPosition; }
     glm::vec2 Zoom() const { return mZoom; }

@@ -21,7 +21,12 @@ public:
     // values; Init takes the radius from the current one.
     LightSource(const LightSource& other);
     LightSource& operator=(const LightSource& other);
-    bool operator==(const LightSource&) const { return false; }
+    // The stored settings; the radius it has grown to and the siren's clock are not compared.
+    bool operator==(const LightSource& other) const {
+        return mIsOn == other.mIsOn && mHasOffset == other.mHasOffset && mExplode == other.mExplode &&
+               mColor == other.mColor && mRadius == other.mRadius && mIntensity == other.mIntensity &&
+               mSiren == other.mSiren;
+    }
 
     static std::string_view TypeName() { return "LightSource"; }
     std::string_view Name() const override { return TypeName(); }

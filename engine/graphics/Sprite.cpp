@@ -81,6 +81,7 @@ Sprite& Sprite::operator=(const Sprite& other) {
     Component::operator=(other);
     mAlpha = other.mAlpha;
     mFrameIndex = other.mFrameIndex;
+    mStartFrame = other.mStartFrame;
     mSpriteSource = other.mSpriteSource;
     mMesh = other.mMesh;
     mText = other.mText;
@@ -111,7 +112,8 @@ Sprite::~Sprite() {}
 
 void Sprite::Read(rapidjson::Value& object) {
     ReadNumber(object, "Alpha", mAlpha);
-    mFrameIndex = JsonHelper::GetUInt(object, "Frame Index", mFrameIndex);
+    if (JsonHelper::Has(object, "Frame Index"))
+        SetStartFrame(JsonHelper::GetUInt(object, "Frame Index", mStartFrame));
     const std::string texture = JsonHelper::GetString(object, "Texture");
     mCols = JsonHelper::GetInt(object, "Cols", mCols);
     mRows = JsonHelper::GetInt(object, "Rows", mRows);
@@ -252,8 +254,12 @@ void Sprite::Queue(const glm::mat4& model, int frame, const glm::vec4& tint) con
     gfx->AddRenderCall(data, mOutline);
 }
 
+bool Sprite::Shown() const {
+    return mActive && !mHide && !(mHiddenWhileFrozen && Time::IsFrozen());
+}
+
 void Sprite::Draw() const {
-    if (!mActive || mHide)
+    if (!Shown())
         return;
     checkUpdate();
     ECS* ecs = ParentECS();
@@ -319,7 +325,7 @@ void Sprite::Write(rapidjson::PrettyWriter<rapidjson::StringBuffer>& writer) {
     writer.Key("type");
     writer.String("Sprite");
     WriteFloat(writer, "Alpha", mAlpha);
-    WriteInt(writer, "Frame Index", static_cast<int>(mFrameIndex));
+    WriteInt(writer, "Frame Index", static_cast<int>(mStartFrame));
     if (!mEntries.empty()) {
         writer.Key("SpriteSources");
         writer.String(mSpriteSourceFile.c_str());
@@ -363,9 +369,12 @@ void Sprite::Write(rapidjson::PrettyWriter<rapidjson::StringBuffer>& writer) {
 }
 
 bool Sprite::operator==(const Sprite& other) const {
+    // A sprite-source file's sheets say themselves whether they are transparent, as the animator
+    // switches between them.
+    const bool sameTransparency = !mEntries.empty() || mTransparent == other.mTransparent;
     return mCols == other.mCols && mRows == other.mRows && mTextureName == other.mTextureName &&
-           mAlpha == other.mAlpha && mFrameIndex == other.mFrameIndex && mText == other.mText &&
-           mTint == other.mTint && mTransparent == other.mTransparent && mDrawOrder == other.mDrawOrder &&
+           mAlpha == other.mAlpha && mStartFrame == other.mStartFrame && mText == other.mText &&
+           mTint == other.mTint && sameTransparency && mDrawOrder == other.mDrawOrder &&
            mHide == other.mHide && mIsUI == other.mIsUI && mHasLighting == other.mHasLighting &&
            mUILayer == other.mUILayer;
 }

@@ -63,7 +63,14 @@ public:
 
     float& Alpha() { return mAlpha; }
     void SetAlpha(float alpha);
+    // The frame shown now, which animations, buttons and behaviours change while the game runs.
     unsigned& FrameIndex() { return mFrameIndex; }
+    // The frame the sprite starts on, which its file stores ("Frame Index"); setting it shows it.
+    unsigned StartFrame() const { return mStartFrame; }
+    void SetStartFrame(unsigned frame) {
+        mStartFrame = frame;
+        mFrameIndex = frame;
+    }
     SpriteSource*& GetSpriteSource() { return mSpriteSource; }
     void SetSpriteSource(const SpriteSource* sheet);
     Mesh& GetMesh() { return *mMesh; }
@@ -82,6 +89,11 @@ public:
     float& DrawDepthOffset() { return mDrawDepthOffset; }
     float GetDrawDepthOffset() const { return mDrawDepthOffset; }
     bool& Hide() { return mHide; }
+    // A card the game fades in or out is not drawn while the clock is frozen (the editor edits the
+    // level under it). Not stored: it belongs to the fade, not to the file.
+    void SetHiddenWhileFrozen(bool hidden) { mHiddenWhileFrozen = hidden; }
+    // Whether Draw puts the sprite on screen now.
+    bool Shown() const;
     bool GetIsUI() const { return mIsUI; }
     void SetIsUI(bool ui) { mIsUI = ui; }
     bool GetHasLighting() const { return mHasLighting; }
@@ -113,6 +125,7 @@ private:
 
     float mAlpha = 0.0f;
     unsigned mFrameIndex = 0;
+    unsigned mStartFrame = 0;
     SpriteSource* mSpriteSource = nullptr;
     Mesh* mMesh = nullptr;
     std::string mText;
@@ -128,6 +141,7 @@ private:
     std::string mEntry = "none";
     float mDrawDepthOffset = 0.0f;
     bool mHide = false;
+    bool mHiddenWhileFrozen = false;
     bool mHasLighting = true;
     bool mIsUI = true;
     bool mActive = true;

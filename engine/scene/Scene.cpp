@@ -113,6 +113,7 @@ bool Scene::BuildText(rapidjson::StringBuffer& buffer, std::string& reason) {
         reason = "the text is not complete";
         return false;
     }
+    SaveFile::EndLine(buffer);
     return true;
 }
 

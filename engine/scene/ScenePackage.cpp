@@ -106,8 +106,10 @@ bool PackageText(const std::vector<Scene*>& layers, rapidjson::StringBuffer& buf
              json.Key("active") && json.Int(layer->mActive ? 1 : 0) && json.Key("main game") &&
              json.Int(layer->mMainGame ? 1 : 0) && json.EndObject();
     }
-    ok = ok && json.EndArray() && json.EndObject();
-    return ok && json.IsComplete();
+    ok = ok && json.EndArray() && json.EndObject() && json.IsComplete();
+    if (ok)
+        SaveFile::EndLine(buffer);
+    return ok;
 }
 
 bool PackageListText(const std::vector<std::string>& packages, rapidjson::StringBuffer& buffer) {
@@ -115,8 +117,10 @@ bool PackageListText(const std::vector<std::string>& packages, rapidjson::String
     bool ok = json.StartObject() && json.Key("list") && json.StartArray();
     for (const std::string& package : packages)
         ok = ok && json.StartObject() && json.Key("path") && json.String(package.c_str()) && json.EndObject();
-    ok = ok && json.EndArray() && json.EndObject();
-    return ok && json.IsComplete();
+    ok = ok && json.EndArray() && json.EndObject() && json.IsComplete();
+    if (ok)
+        SaveFile::EndLine(buffer);
+    return ok;
 }
 
 bool WritePackage(const std::string& package, const std::vector<Scene*>& layers) {

@@ -43,6 +43,8 @@ StatBar::StatViewBar StatBar::ReadBar(rapidjson::Value& object) {
     return bar;
 }
 
+bool StatBar::operator==(const StatBar& other) const { return mBars == other.mBars; }
+
 void StatBar::Read(rapidjson::Value& object) {
     mBars.clear();
     const rapidjson::Value* list = JsonHelper::GetArray(object, "StatBars");

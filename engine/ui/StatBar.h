@@ -32,14 +32,16 @@ public:
         bool isRotated = false;
         // "StatPoolName": type name of the pool component the bar shows.
         std::string statPoolName;
+
+        bool operator==(const StatViewBar& other) const = default;
     };
 
     explicit StatBar(unsigned entityId) : Component(entityId) {}
     StatBar(const StatBar& other) = default;
     // Copies the bars, both pointers, the entity id and the manager.
     StatBar& operator=(const StatBar& other) = default;
-    // Never equal: a stat bar is always written in full.
-    bool operator==(const StatBar&) const { return false; }
+    // The same bars, in the same order.
+    bool operator==(const StatBar& other) const;
 
     static std::string_view TypeName() { return "StatBar"; }
     std::string_view Name() const override { return TypeName(); }

@@ -39,8 +39,7 @@ TextManager& TextManager::operator=(const TextManager& other) {
 }
 
 bool TextManager::operator==(const TextManager& other) const {
-    return mText == other.mText && mOffset == other.mOffset && mScale == other.mScale && mTint == other.mTint &&
-           mSpriteSource == other.mSpriteSource && mMesh == other.mMesh;
+    return mText == other.mText && mOffset == other.mOffset && mScale == other.mScale && mTint == other.mTint;
 }
 
 void TextManager::Read(rapidjson::Value& object) {

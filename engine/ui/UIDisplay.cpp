@@ -6,6 +6,7 @@
 #include "core/JsonHelper.h"
 #include "core/QWEngine.h"
 #include "core/SaveFile.h"
+#include "core/Time.h"
 #include "ecs/ECS.h"
 #include "ecs/Transform.h"
 #include "graphics/Animation.h"
@@ -122,13 +123,17 @@ Camera* UIDisplay::DefaultCamera() {
 }
 
 void UIDisplay::Update(float) {
-    vector2D base(1.0f, 1.0f);
-    if (Camera* camera = DefaultCamera()) {
-        const glm::vec3 at = camera->GetTranslationVec3();
-        base = vector2D(at.x, at.y);
+    // While the editor edits the layer the element stays where its file puts it: its place on the
+    // game's screen belongs to the run and is not the layer's to save.
+    if (!Time::IsFrozen()) {
+        vector2D base(1.0f, 1.0f);
+        if (Camera* camera = DefaultCamera()) {
+            const glm::vec3 at = camera->GetTranslationVec3();
+            base = vector2D(at.x, at.y);
+        }
+        if (Transform* transform = FindComponent<Transform>())
+            transform->Translation() = vector2D(base.x + mXOffset, base.y + mYOffset);
     }
-    if (Transform* transform = FindComponent<Transform>())
-        transform->Translation() = vector2D(base.x + mXOffset, base.y + mYOffset);
     if (mUpdateFunc)
         mUpdateFunc(*this);
 }

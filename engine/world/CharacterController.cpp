@@ -5,6 +5,7 @@
 #include "core/Input.h"
 #include "core/JsonHelper.h"
 #include "core/QWControllerInput.h"
+#include "core/SaveFile.h"
 #include "ecs/ECS.h"
 #include "world/Physics.h"
 
@@ -22,7 +23,7 @@ void CharacterController::Write(rapidjson::PrettyWriter<rapidjson::StringBuffer>
     writer.Key("type");
     writer.String("CharacterController");
     writer.Key("Speed");
-    writer.Double(std::isfinite(Speed) ? static_cast<double>(Speed) : 0.0);
+    SaveFile::Double(writer, Speed, "CharacterController.Speed");
     writer.EndObject();
 }
 

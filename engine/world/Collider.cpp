@@ -8,6 +8,7 @@
 
 #include "core/JsonHelper.h"
 #include "core/QWEngine.h"
+#include "core/SaveFile.h"
 #include "ecs/ECS.h"
 #include "ecs/Transform.h"
 #include "editor/Script.h"
@@ -25,7 +26,7 @@ std::vector<std::function<void()>>& ResolveQueue() {
 // A value a layer file can hold: non-finite numbers are written as 0.
 void WriteNumber(rapidjson::PrettyWriter<rapidjson::StringBuffer>& writer, const char* key, float value) {
     writer.Key(key);
-    writer.Double(std::isfinite(value) ? static_cast<double>(value) : 0.0);
+    SaveFile::Double(writer, value, std::string("Collider.") + key);
 }
 
 constexpr glm::vec4 kShapeColour{0.5f, 0.9f, 0.95f, 0.6f};

@@ -8,17 +8,16 @@
 #include "ecs/Tag.h"
 #include "world/Physics.h"
 #include "world/QWNavigationMesh.h"
+#include "world/Tileset.h"
 
 namespace {
 
-// Every solid cell counts as a square of this half-size, whatever the grid's cell size.
-constexpr float kTileHalfSize = 64.0f;
 // A body whose centre moved further than this in its last step is tested at the step's midpoint first.
 constexpr float kFastStep = 80.0f;
 
-glm::vec2 NearestOnSquare(glm::vec2 point, glm::vec2 centre) {
-    return {std::min(std::max(centre.x - kTileHalfSize, point.x), centre.x + kTileHalfSize),
-            std::min(std::max(centre.y - kTileHalfSize, point.y), centre.y + kTileHalfSize)};
+glm::vec2 NearestOnCell(glm::vec2 point, glm::vec2 centre, glm::vec2 half) {
+    return {std::min(std::max(centre.x - half.x, point.x), centre.x + half.x),
+            std::min(std::max(centre.y - half.y, point.y), centre.y + half.y)};
 }
 
 float DistanceSquared(glm::vec2 a, glm::vec2 b) {
@@ -33,7 +32,7 @@ void ColliderEnvironment::TestMap() {
     if (ecs == nullptr || ecs->EntityIsDestroyed(ID()))
         return;
     QWNavigationMesh* navigation = QWEngine::Instance().Get<QWNavigationMesh>();
-    if (navigation == nullptr)
+    if (navigation == nullptr || navigation->TileSet() == nullptr)
         return;
     Physics* physics = FindComponent<Physics>();
     Tag* tag = FindComponent<Tag>();
@@ -42,6 +41,9 @@ void ColliderEnvironment::TestMap() {
         return;
     }
     const NavigationGrid& grid = navigation->Grid();
+    // Each solid cell is a tile of the tileset.
+    const glm::vec2 half(static_cast<float>(navigation->TileSet()->GetTileWidth()) / 2.0f,
+                         static_cast<float>(navigation->TileSet()->GetTileHeight()) / 2.0f);
 
     // Look ahead two radii along the motion; a body at rest probes around its own corner.
     const glm::vec2 velocity = physics->Velocity().glm();
@@ -57,7 +59,7 @@ void ColliderEnvironment::TestMap() {
             const NavNode* cell = grid.Find(around.x + i, around.y + j);
             if (cell == nullptr || !(cell->obstacle || (player && cell->collisionIgnore)))
                 continue;
-            if (TouchesTile(physics->OldTranslation(), grid.CellCentre(*cell))) {
+            if (TouchesTile(physics->OldTranslation(), grid.CellCentre(*cell), half)) {
                 isCollidingWithMap() = true;
                 CollisionEvent().Invoke(this);
             }
@@ -65,19 +67,19 @@ void ColliderEnvironment::TestMap() {
     }
 }
 
-bool ColliderEnvironment::TouchesTile(const vector2D& oldTranslation, glm::vec2 centre) {
+bool ColliderEnvironment::TouchesTile(const vector2D& oldTranslation, glm::vec2 centre, glm::vec2 half) {
     const glm::vec2 position = Translation().glm();
     const glm::vec2 old = oldTranslation.glm();
     const float radius = Scale().x;
     if (std::fabs(position.x - old.x) > kFastStep || std::fabs(position.y - old.y) > kFastStep) {
         const glm::vec2 midpoint = (old + position) / 2.0f;
-        const glm::vec2 nearest = NearestOnSquare(midpoint, centre);
+        const glm::vec2 nearest = NearestOnCell(midpoint, centre, half);
         if (DistanceSquared(midpoint, nearest) < radius * radius) {
             ClosestPoint() = vector2D(nearest.x, nearest.y);
             return true;
         }
     }
-    const glm::vec2 nearest = NearestOnSquare(position, centre);
+    const glm::vec2 nearest = NearestOnCell(position, centre, half);
     if (DistanceSquared(position, nearest) < radius * radius) {
         ClosestPoint() = vector2D(nearest.x, nearest.y);
         return true;

@@ -15,7 +15,7 @@ public:
 
 private:
     void TestMap() override;
-    // True when the circle (or, for a fast body, the midpoint of its step) reaches the 128-wide
-    // square around `centre`; the nearest point of the square becomes the closest point.
-    bool TouchesTile(const vector2D& oldTranslation, glm::vec2 centre);
+    // True when the circle (or, for a fast body, the midpoint of its step) reaches the cell of
+    // half-size `half` around `centre`; the nearest point of the cell becomes the closest point.
+    bool TouchesTile(const vector2D& oldTranslation, glm::vec2 centre, glm::vec2 half);
 };

@@ -21,6 +21,9 @@ constexpr float kSlowSpeed = 100.0f;
 
 bool Finite(const vector2D& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
+// The grid of the map test running on this thread, for the classification of its overlaps.
+thread_local const NavigationGrid* tTestedGrid = nullptr;
+
 } // namespace
 
 void ColliderPlatforming::Update(float dt) {
@@ -53,6 +56,7 @@ void ColliderPlatforming::TestMap() {
     const bool player = tag->HasTag("Player");
     CollisionRecord& record = GetCollisionRecord();
 
+    tTestedGrid = &grid;
     BlendGravity(*physics);
     GatherCandidates(grid);
     record.contacts.clear();
@@ -162,10 +166,15 @@ void ColliderPlatforming::GetCollisionType() {
     const vector2D d = record.offset;
     const float overlapX = std::fabs(record.penetration.x);
     const float overlapY = std::fabs(record.penetration.y);
-    const bool vertical = overlapY < overlapX;
-    const bool horizontal = overlapY > overlapX;
     const int floorOrCeiling = d.y > 0.0f ? kFloor : kCeiling;
     const int side = d.x > 0.0f ? kWallLeft : kWallRight;
+    // A body on top of a cell whose neighbour on the body's side is solid too stands on a seam of
+    // the floor, not at a wall: it only ever meets that cell as floor.
+    const NavNode* inward =
+        tTestedGrid != nullptr ? tTestedGrid->Find(record.tile.x + (side == kWallLeft ? 1 : -1), record.tile.y) : nullptr;
+    const bool seam = d.y > 0.0f && inward != nullptr && inward->obstacle;
+    const bool vertical = overlapY < overlapX || (seam && overlapY > overlapX);
+    const bool horizontal = overlapY > overlapX && !seam;
     record.vertical = 0;
     record.horizontal = 0;
     // Which sides each tile type can report; the others give no code on that axis.
@@ -178,6 +187,8 @@ void ColliderPlatforming::GetCollisionType() {
         record.contacts.push_back(record.vertical);
         return;
     case 2:
+        if (seam)
+            return;
         record.horizontal = side;
         record.contacts.push_back(record.horizontal);
         return;

@@ -6,6 +6,7 @@
 
 #include "core/JsonHelper.h"
 #include "core/QWEngine.h"
+#include "core/SaveFile.h"
 #include "ecs/ECS.h"
 #include "ecs/Transform.h"
 #include "graphics/QWGfx.h"
@@ -17,7 +18,7 @@ constexpr float kVelocityLineWidth = 6.9f;
 
 void WriteNumber(rapidjson::PrettyWriter<rapidjson::StringBuffer>& writer, const char* key, float value) {
     writer.Key(key);
-    writer.Double(std::isfinite(value) ? static_cast<double>(value) : 0.0);
+    SaveFile::Double(writer, value, std::string("Physics.") + key);
 }
 
 } // namespace

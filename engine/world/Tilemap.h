@@ -44,8 +44,10 @@ public:
     std::string_view Name() const override { return TypeName(); }
     Component* Clone() const { return new Tilemap(*this); }
     int Priority() const override { return 3; }
-    // Two maps are never equal: a layer never drops its map as its archetype's.
-    bool operator==(const Tilemap&) const { return false; }
+    // The same map file, drawn as far.
+    bool operator==(const Tilemap& other) const {
+        return mFilePath == other.mFilePath && mDrawDistance == other.mDrawDistance;
+    }
 
     // Reads "name" and "DrawDistance", then the map file. The map's shape is checked strictly, its
     // content leniently: whatever is wrong gives one line naming the file, and what can be read is.

@@ -145,7 +145,7 @@ TEST_F(AudioComponentTest, CopiesTakeTheNamesButNotTheVoice) {
     EXPECT_TRUE(copy.ActiveSounds().empty());
     EXPECT_EQ(copy.GetGOName(), "Torch");
     EXPECT_EQ(copy.Triggers().size(), 1u);
-    EXPECT_FALSE(copy == audio); // another game object
+    EXPECT_TRUE(copy == audio); // the game object belongs to the run, not to the file
     std::unique_ptr<Audio> clone(audio.Clone());
     EXPECT_EQ(clone->GetPlayFrames(), "2");
 

@@ -1,74 +1,19 @@
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
-#include "behaviour_tree/QWBranchFactory.h"
-#include "core/Input.h"
-#include "core/InputBackend.h"
-#include "core/QWControlsManager.h"
-#include "core/QWControllerInput.h"
-#include "core/ScriptedInputBackend.h"
-#include "ecs/Transform.h"
-#include "game/player/BehaviourPlayer.h"
+#include "ShippedKeys.h"
 #include "game/pools/ManaPool.h"
-#include "graphics/Animator.h"
-#include "support/ShippedLevel.h"
-#include "world/Physics.h"
 
 using namespace scenetest;
+using namespace shippedkeys;
 
 namespace {
 
-constexpr int kRight = 68; // D
-constexpr int kJump = 32;  // space
-constexpr int kDash = 1;   // the right mouse button
-
-// The first level as it ships, with the branch factory and the controls registered and the keys
-// scripted: each frame takes the input snapshot, then runs the scene manager.
-class LevelOneKeys : public ::testing::Test {
+// The first level as it ships, played with the keys.
+class LevelOneKeys : public ::testing::Test, protected ShippedKeys {
 protected:
-    void SetUp() override {
-        branches.Init();
-        controls.Init();
-        QWEngine::Instance().Add(&branches, QWBranchFactory::Name());
-        QWEngine::Instance().Add(&controls, QWControlsManager::Name());
-        InputBackend::Install(&keys);
-        Input::ResetForTests();
-        QWControllerInput::ResetForTests();
-        const std::string output = run.Load("Level One");
-        field = run.Field();
-        ASSERT_NE(field, nullptr) << output;
-        ecs = field->GetECS();
-        player = Named(*field, "Player");
-        ASSERT_NE(player, 0u);
-    }
-    void TearDown() override {
-        InputBackend::Install(nullptr);
-        Input::ResetForTests();
-    }
-
-    // Frames of the game: the input snapshot, then the window's events (`press` puts a key or
-    // button down in the first frame's), then the modules.
-    void Frames(int count, const std::function<void()>& press = {}) {
-        for (int i = 0; i < count; ++i) {
-            Input::Update();
-            if (i == 0 && press)
-                press();
-            controls.Update();
-            run.Frame();
-        }
-    }
-    float X() { return ecs->GetComponent<Transform>(player).Translation().x; }
-    float Y() { return ecs->GetComponent<Transform>(player).Translation().y; }
-
-    QWBranchFactory branches;
-    QWControlsManager controls;
-    qwtest::ScriptedInputBackend keys;
-    qwtest::ShippedLevel run;
-    Scene* field = nullptr;
-    ECS* ecs = nullptr;
-    unsigned player = 0;
+    void SetUp() override { ASSERT_TRUE(Load("Level One")); }
 };
 
 } // namespace

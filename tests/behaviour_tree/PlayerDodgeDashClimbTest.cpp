@@ -11,13 +11,14 @@ using namespace playertree;
 
 namespace {
 
-// The collider's own shape (48 x 96 at (0, -16)) or the small one (15 x 15 at (0, -17.5)).
+// The collider's own shape (48 x 96 at (0, -16)) or the small one made from it: as wide, 48 tall,
+// its bottom edge at the feet (-64) like the own shape's.
 enum class Shape { Own, Small };
 
 void CheckShape(PlayerTreeFixture& f, Shape shape) {
     const bool small = shape == Shape::Small;
-    EXPECT_EQ(f.Feet().Scale(), small ? vector2D(15.0f, 15.0f) : vector2D(48.0f, 96.0f));
-    EXPECT_EQ(f.Feet().Offset(), small ? vector2D(0.0f, -17.5f) : vector2D(0.0f, -16.0f));
+    EXPECT_EQ(f.Feet().Scale(), small ? vector2D(48.0f, 48.0f) : vector2D(48.0f, 96.0f));
+    EXPECT_EQ(f.Feet().Offset(), small ? vector2D(0.0f, -40.0f) : vector2D(0.0f, -16.0f));
 }
 
 void UnderCeiling(PlayerTreeFixture& f, bool deadly) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -57,8 +58,9 @@ void LayLevel(AttackWorld& f, std::vector<NavNode> walls = {}, std::vector<int> 
 
 } // namespace
 
-// The attack press pays half the mana pool, winds up for half a second on the Flare sheet with the
-// clock slowed, floats the player, counts the use, and brings the screen effect along for 1.5 s.
+// The attack press pays half the mana pool (a cost stops at 0, as a hit does), winds up for half a
+// second on the Flare sheet with the clock slowed, floats the player, counts the use, and brings the
+// screen effect along for 1.5 s.
 TEST(PlayerFlareAttack, TheStartPaysHalfTheManaSlowsTheClockAndFloats) {
     for (const float mana : {80.0f, 30.0f}) {
         SCOPED_TRACE(mana);
@@ -69,8 +71,8 @@ TEST(PlayerFlareAttack, TheStartPaysHalfTheManaSlowsTheClockAndFloats) {
         EXPECT_EQ(f.Status(), kSuccess) << "no press, no attack";
         f.Press(Act::Attack);
         f.Frame();
-        EXPECT_FLOAT_EQ(static_cast<const ManaPool&>(f.Get<ManaPool>()).PoolCurr(), mana - 50.0f)
-            << "the mana is not tested: the player clamps it back";
+        EXPECT_FLOAT_EQ(static_cast<const ManaPool&>(f.Get<ManaPool>()).PoolCurr(), std::max(mana - 50.0f, 0.0f))
+            << "the mana is not tested, or the cost went below 0";
         EXPECT_EQ(f.Playing(), "Attack_Windup");
         EXPECT_EQ(f.Anim().CurrentSheet(), "Flare");
         EXPECT_FLOAT_EQ(f.Anim().FindAnimationCycle("Attack_Windup", "Flare")->duration, 0.25f);

@@ -50,8 +50,8 @@ struct RunCase {
 };
 
 const RunCase kRunCases[] = {
-    {"right from standing: the turn resets after the first step", [](auto& f) { RunRight(f, 3); },
-     {10, 0, 1, -1, "Run", kSuccess}, ""},
+    {"right from standing: the turn resets before the first step", [](auto& f) { RunRight(f, 3); },
+     {20, 0, 1, -1, "Run", kSuccess}, ""},
     {"left from standing: already facing left", [](auto& f) { RunLeft(f, 2); }, {-10, 0, 0, 1, "Run", kSuccess}, ""},
     {"top speed is the clamp", [](auto& f) { RunRight(f, 60); }, {300, 0, 1, -1, "Run", kSuccess}, ""},
     {"turning left resets before the first leftward step",
@@ -60,18 +60,25 @@ const RunCase kRunCases[] = {
          RunLeft(f, 1);
      },
      {0, 0, 0, 1, "Run", kSuccess}, ""},
-    {"turning right writes the old speed rightwards on the turning tick",
+    {"turning right resets before the first rightward step",
      [](auto& f) {
          RunLeft(f, 40);
          RunRight(f, 1);
      },
-     {300, 0, 1, -1, "Run", kSuccess}, ""},
-    {"after the right turn the step's momentum keeps the speed",
+     {0, 0, 1, -1, "Run", kSuccess}, ""},
+    {"a faster velocity to the right runs on at the top speed",
      [](auto& f) {
-         RunLeft(f, 40);
+         f.FaceRight(true);
+         f.Velocity().x = 500.0f;
          RunRight(f, 2);
      },
      {300, 0, 1, -1, "Run", kSuccess}, ""},
+    {"a faster velocity to the left runs on at the top speed",
+     [](auto& f) {
+         f.Velocity().x = -500.0f;
+         RunLeft(f, 2);
+     },
+     {-300, 0, 0, 1, "Run", kSuccess}, ""},
     {"released at half speed or more slides through Stop",
      [](auto& f) {
          RunRight(f, 40);
@@ -118,7 +125,7 @@ const RunCase kRunCases[] = {
          f.Stick(1.0f);
          f.Frames(3);
      },
-     {10, 0, 1, -1, "Run", kSuccess}, ""},
+     {20, 0, 1, -1, "Run", kSuccess}, ""},
     {"the stick at -1.0 runs left", [](auto& f) {
          f.Stick(-1.0f);
          f.Frames(3);
@@ -142,7 +149,7 @@ const RunCase kRunCases[] = {
          f.cutscenes.ForceAction(Act::MoveRight, QWCutsceneManager::Down);
          f.Frames(3);
      },
-     {10, 0, 1, -1, "Run", kSuccess}, ""},
+     {20, 0, 1, -1, "Run", kSuccess}, ""},
 };
 
 } // namespace

@@ -68,6 +68,22 @@ TEST(Random, SameSeedSameSequence) {
         EXPECT_EQ(Random::Draw(), first[i]);
 }
 
+// The test reset gives the draws of a fresh process whatever was seeded or drawn before, from the
+// generator even when a draw source was installed.
+TEST(Random, TheTestResetDrawsTheSameWhateverCameBefore) {
+    Random::ResetForTests();
+    std::vector<int> first;
+    for (int i = 0; i < 8; ++i)
+        first.push_back(Random::Draw());
+    Random::Seed(45);
+    for (int i = 0; i < 1000; ++i)
+        Random::Draw();
+    Random::SetDrawSource([] { return 3; });
+    Random::ResetForTests();
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(Random::Draw(), first[i]) << i;
+}
+
 TEST(Random, RangeIntIncludesBothEnds) {
     Random::Seed(1);
     std::set<int> seen;

@@ -69,7 +69,8 @@ TEST(TransformComponent, ReadMarksDirtyAndWriteIsGolden) {
     EXPECT_EQ(WriteText(fresh),
               R"([{"type":"Transform","PosX":0.0,"PosY":0.0,"ScaleX":100.0,"ScaleY":100.0,"Rotation":0.0}])");
     fresh.Translation().x = 0.1f;
-    EXPECT_NE(WriteText(fresh).find(R"("PosX":0.10000000149011612)"), std::string::npos);
+    // A float is written as the shortest number that reads back as it.
+    EXPECT_NE(WriteText(fresh).find(R"("PosX":0.1,)"), std::string::npos);
 }
 
 TEST(TransformComponent, CopyAndCompare) {
@@ -173,7 +174,7 @@ TEST(OwnerAndChildren, CopiesCarryIdsOnly) {
     children.UpdateChildren(3);
     Children copy = children.Clone();
     EXPECT_EQ(copy.ChildrenID(), (std::vector<unsigned>{2, 3}));
-    EXPECT_FALSE(copy == children);
+    EXPECT_TRUE(copy == children); // the same children, made from the same archetypes
     children.ResetChildren();
     EXPECT_TRUE(children.ChildrenID().empty());
     EXPECT_EQ(ecs.GetComponentManager<Children>()->Size(), 1u);

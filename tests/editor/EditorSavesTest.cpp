@@ -18,7 +18,6 @@ using edtest::ShippedEditorTest;
 namespace {
 
 constexpr int kEnter = 257;
-constexpr int kLeftControl = 341;
 
 // The strings under `key` of each entry of a file's "list", in file order: the entity names of a
 // layer file ("name"), the layer names of a package file ("path").
@@ -153,14 +152,7 @@ TEST_P(UnloadedNeverSaved, NoSaveWritesOverIt) {
         Press("Layers", {}, "Save Layer");
         break;
     case Save::CtrlS:
-        editor.input.keys = {kLeftControl};
-        Frame();
-        Frame();
-        editor.input.keys = {kLeftControl, 'S'};
-        Frame();
-        Frame();
-        editor.input.keys.clear();
-        Frame();
+        SaveWithCtrlS();
         break;
     case Save::SaveScene:
         Press("Scene Hierarchy", {}, "Save Scene");
@@ -206,21 +198,6 @@ struct CloseCase {
 
 class ClosingAsks : public ShippedEditorTest, public ::testing::WithParamInterface<CloseCase> {
 protected:
-    // Presses the button `answer` of the open question box, as the mouse would.
-    void Answer(const char* answer) {
-        Frame();
-        ImGuiWindow* box = ImGui::FindWindowByName(ExitGuard::kCaption);
-        ASSERT_TRUE(box != nullptr && box->Active);
-        ImGui::ActivateItem(ImHashStr(answer, 0, box->ID));
-        Frame();
-        Frame();
-    }
-    size_t Questions() {
-        size_t count = 0;
-        for (const MessageBoxRecord& box : QWMessageBoxRecord())
-            count += box.caption == ExitGuard::kCaption ? 1 : 0;
-        return count;
-    }
     // Moves the crate of the field layer, as the gizmo would.
     void MoveCrate(float x) {
         ECS& field = *editor.scenes.GetScene("Main Game")->GetECS();

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "HierarchyFixture.h"
+#include "core/MessageBox.h"
+#include "editor/ExitGuard.h"
 #include "game/QWCheckpointManager.h"
 #include "game/QWLevelManager.h"
 #include "graphics/QWSpriteSourceManager.h"
@@ -67,6 +69,35 @@ protected:
     std::string FileText(const std::string& relative) { return editor.dir.Read(relative); }
     static std::string LayerFile(const std::string& layer) { return "Data/Scenes/Layers/" + layer + ".qws"; }
     static std::string PackageFile(const std::string& package) { return "Data/Scenes/ScenePkg/" + package + ".scene"; }
+
+    // Ctrl+S pressed and let go, as the keyboard does it.
+    void SaveWithCtrlS() {
+        constexpr int kLeftControl = 341;
+        editor.input.keys = {kLeftControl};
+        Frame();
+        Frame();
+        editor.input.keys = {kLeftControl, 'S'};
+        Frame();
+        Frame();
+        editor.input.keys.clear();
+        Frame();
+    }
+    // Presses the button `answer` of the open closing question, as the mouse would.
+    void Answer(const char* answer) {
+        Frame();
+        ImGuiWindow* box = ImGui::FindWindowByName(ExitGuard::kCaption);
+        ASSERT_TRUE(box != nullptr && box->Active);
+        ImGui::ActivateItem(ImHashStr(answer, 0, box->ID));
+        Frame();
+        Frame();
+    }
+    // How often the closing question has been asked.
+    static size_t Questions() {
+        size_t count = 0;
+        for (const MessageBoxRecord& box : QWMessageBoxRecord())
+            count += box.caption == ExitGuard::kCaption ? 1 : 0;
+        return count;
+    }
 
     // Files of the layers folder whose names start with "temp".
     std::vector<std::string> PlayCopiesOnDisk() {

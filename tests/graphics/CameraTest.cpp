@@ -373,12 +373,18 @@ TEST_F(Cameras, HandlerRaisesAZeroZoomWithOneLine) {
     }
 }
 
-TEST_F(Cameras, HandlersCompareByTheirViews) {
+// Handlers compare by the placement their layer stores, not by where their cameras have got to.
+TEST_F(Cameras, HandlersCompareByTheirStoredPlacement) {
     CameraHandler a(1), b(2);
     EXPECT_TRUE(a == b);
     b.GetCamera().SetZoomXY(2, 2);
+    b.GetCamera().SetTranslationXY(40.0f, 8.0f);
+    EXPECT_TRUE(a == b);
+    rapidjson::Document zoomed;
+    zoomed.Parse(R"({"ZoomX": 2, "ZoomY": 2})");
+    b.Read(zoomed);
     EXPECT_FALSE(a == b);
-    a.GetCamera().SetZoomXY(2, 2);
+    a.Read(zoomed);
     EXPECT_TRUE(a == b);
     CameraHandler& clone = a.Clone();
     EXPECT_TRUE(clone == a);

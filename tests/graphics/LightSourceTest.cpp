@@ -140,7 +140,8 @@ TEST_F(Lights, CopiesStartOutOfPointModeWithTheirRadiusUnset) {
     EXPECT_EQ(copy.CurrentRadius(), 3.0f);
     copy.Init();
     EXPECT_EQ(copy.Radius(), 3.0f);
-    EXPECT_FALSE(copy == light);
+    // The same stored settings: point mode and implosion belong to the run.
+    EXPECT_TRUE(copy == light);
 }
 
 TEST_F(Lights, PointLightsSubmitOneRecordAFrameMappedToTheScreen) {

@@ -15,6 +15,8 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -25,23 +27,28 @@
 #include "core/QWEngine.h"
 #include "core/Random.h"
 #include "core/Time.h"
+#include "graphics/Camera.h"
+#include "graphics/QWCameraController.h"
 #include "graphics/QWGfx.h"
+#include "graphics/QWTileLightManager.h"
 #include "support/GLCallCounter.h"
 #include "support/TempDir.h"
 
 namespace {
 
+// The reference frame's window.
 constexpr int kWidth = 640;
 constexpr int kHeight = 360;
 
 double gClock = 0.0;
 double Clock() { return gClock; }
 
-// The whole game in a 640 x 360 window on the shipped content, switched to Level One through the
-// load screen and settled for 120 frames; every frame takes 1/60 s of a clock of its own.
+// The whole game in a window of `width` x `height` on the shipped content, switched to Level One
+// through the load screen and settled for 120 frames; every frame takes 1/60 s of a clock of its own.
 class LevelOneGame {
 public:
-    LevelOneGame() {
+    explicit LevelOneGame(int windowWidth = kWidth, int windowHeight = kHeight)
+        : width(windowWidth), height(windowHeight) {
         QWEngine::ClearRegistryForTests();
         QWEngine::editor = false;
         gClock = 0.0;
@@ -53,8 +60,8 @@ public:
         });
         testing::internal::CaptureStdout();
         QWSysInitInfo info;
-        info.width = kWidth;
-        info.height = kHeight;
+        info.width = width;
+        info.height = height;
         if (engine.Get<QWSys>()->InitWindow(&info) != 1)
             return;
         engine.Init();
@@ -66,9 +73,9 @@ public:
             Frame();
         for (int i = 0; i < 120; ++i)
             Frame();
-        int width = 0, height = 0;
-        glfwGetFramebufferSize(engine.Get<QWSys>()->Window(), &width, &height);
-        ready = !scenes->SwitchPending() && width == kWidth && height == kHeight;
+        int shownWidth = 0, shownHeight = 0;
+        glfwGetFramebufferSize(engine.Get<QWSys>()->Window(), &shownWidth, &shownHeight);
+        ready = !scenes->SwitchPending() && shownWidth == width && shownHeight == height;
     }
     ~LevelOneGame() {
         if (started)
@@ -86,19 +93,21 @@ public:
 
     // The last frame's pixels, RGBA, rows from the top.
     std::vector<unsigned char> Pixels() const {
-        std::vector<unsigned char> rows(static_cast<size_t>(kWidth * kHeight * 4));
+        std::vector<unsigned char> rows(static_cast<size_t>(width * height * 4));
         glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
         glReadBuffer(GL_BACK);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
         std::vector<unsigned char> pixels(rows.size());
-        const size_t stride = static_cast<size_t>(kWidth * 4);
-        for (int y = 0; y < kHeight; ++y)
-            std::copy_n(rows.data() + static_cast<size_t>(kHeight - 1 - y) * stride, stride,
+        const size_t stride = static_cast<size_t>(width * 4);
+        for (int y = 0; y < height; ++y)
+            std::copy_n(rows.data() + static_cast<size_t>(height - 1 - y) * stride, stride,
                         pixels.data() + static_cast<size_t>(y) * stride);
         return pixels;
     }
 
+    const int width;
+    const int height;
     qwtest::TestHome home;
     qwtest::ScopedCwd cwd{qwtest::SourceDir()};
     IEngine& engine = QWEngine::Instance();
@@ -163,4 +172,72 @@ TEST(LevelOneFrame, ASteadyFrameDrawsOnlyWhatShows) {
     EXPECT_EQ(counter.TextureParameters(), 0);
     // One draw per queued draw and one to combine, less one for each sprite drawn with the one before.
     EXPECT_LT(static_cast<size_t>(counter.Draws()), queued + kFrames) << queued << " queued draws";
+}
+
+
+namespace {
+
+// A cell of Level One's map (64 units a side) by its centre: x = -1888 + 64 column, y = 608 - 64 row.
+struct Place {
+    const char* what;
+    glm::vec2 centre;
+};
+
+// What the lamps of the path light at the spawn, and what none of them reaches.
+const Place kLitPlaces[] = {{"the floor under the spawn", {-672.0f, -288.0f}},
+                            {"the floor short of the pit", {-288.0f, -288.0f}},
+                            {"the ledge left of the spawn", {-1248.0f, -32.0f}},
+                            {"the ledge before the pit", {-416.0f, -96.0f}},
+                            {"the ledge over the pit", {-96.0f, 32.0f}},
+                            {"the floor beyond the pit", {160.0f, -288.0f}},
+                            {"the pit's first spike", {-224.0f, -480.0f}},
+                            {"a spike in the pit's middle", {-32.0f, -480.0f}},
+                            {"the pit's last spike", {96.0f, -480.0f}}};
+const Place kUnlitPlaces[] = {{"the rock deep under the spawn's left", {-1312.0f, -608.0f}},
+                              {"the rock deep under the ledge left of the spawn", {-1248.0f, -608.0f}}};
+
+// The mean of the colour channels (0 to 255) over the middle half of a cell, as the window shows it:
+// `view` takes a world point to pixels from the window's centre.
+double Brightness(const std::vector<unsigned char>& pixels, int width, int height, const glm::mat4& view,
+                  glm::vec2 centre) {
+    const glm::vec4 middle = view * glm::vec4(centre, 0.0f, 1.0f);
+    const glm::vec4 corner = view * glm::vec4(centre + glm::vec2(16.0f), 0.0f, 1.0f);
+    const int half = std::max(1, static_cast<int>(std::abs(corner.x - middle.x)));
+    const int x0 = static_cast<int>(width / 2 + middle.x);
+    const int y0 = static_cast<int>(height / 2 - middle.y); // rows from the top
+    double sum = 0.0;
+    int count = 0;
+    for (int y = std::max(0, y0 - half); y < std::min(height, y0 + half); ++y)
+        for (int x = std::max(0, x0 - half); x < std::min(width, x0 + half); ++x) {
+            const size_t at = (static_cast<size_t>(y) * width + x) * 4;
+            sum += pixels[at] + pixels[at + 1] + pixels[at + 2];
+            count += 3;
+        }
+    return count != 0 ? sum / count : -1.0;
+}
+
+} // namespace
+
+// The frame at the spawn in a 1920 x 1080 window, as a player first sees it: the platforms of the
+// path and the first pit's spikes show, lit by the path's lamps; rock that no light reaches stays dark.
+TEST(LevelOneFrame, ThePathsPlatformsAndTheFirstPitsSpikesShowAtTheSpawn) {
+    constexpr int kShownWidth = 1920, kShownHeight = 1080;
+    LevelOneGame game(kShownWidth, kShownHeight);
+    ASSERT_TRUE(game.ready) << "no Level One frame at 1920 x 1080";
+    const std::vector<unsigned char> frame = game.Pixels();
+    Camera* camera = game.engine.Get<QWCameraController>()->GetMainCamera();
+    ASSERT_NE(camera, nullptr);
+    const glm::mat4 view = camera->GetViewTransform();
+    QWTileLightManager& lights = *game.engine.Get<QWTileLightManager>();
+    for (const Place& place : kLitPlaces) {
+        const double shown = Brightness(frame, kShownWidth, kShownHeight, view, place.centre);
+        EXPECT_GE(shown, 12.0) << place.what << " is drawn (nearly) black";
+    }
+    for (const Place& place : kUnlitPlaces) {
+        const glm::vec4 light = lights.CalculateAccumulatedLight(vector2D(place.centre.x, place.centre.y));
+        ASSERT_LT(light.a + std::max({light.r, light.g, light.b}), 0.05f) << place.what << " is lit";
+        const double shown = Brightness(frame, kShownWidth, kShownHeight, view, place.centre);
+        EXPECT_GE(shown, 0.0) << place.what << " is out of the window";
+        EXPECT_LE(shown, 6.0) << place.what << " is not dark";
+    }
 }

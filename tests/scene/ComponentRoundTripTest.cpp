@@ -11,14 +11,18 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "audio/Audio.h"
 #include "core/JsonHelper.h"
 #include "core/QWEngine.h"
 #include "ecs/ECS.h"
 #include "ecs/ECSArchetype.h"
 #include "ecs/Entity.h"
-#include "scene/QWComponentFactory.h"
+#include "game/effects/BehaviourRideAlong.h"
+#include "graphics/CameraHandler.h"
 #include "graphics/QWTileLightManager.h"
+#include "graphics/Sprite.h"
 #include "graphics/TileLight.h"
+#include "scene/QWComponentFactory.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -70,6 +74,24 @@ std::map<std::string, std::string> ShippedSamples() {
     return samples;
 }
 
+// A component object of each type: the shipped one, else one of its own (see kOwnSamples), else the
+// bare type.
+class Samples {
+public:
+    Samples() : mSamples(ShippedSamples()) {
+        for (const auto& [type, text] : kOwnSamples)
+            mSamples.emplace(type, text);
+    }
+    std::string Of(const std::string& type) const {
+        auto found = mSamples.find(type);
+        return found != mSamples.end() ? found->second : "{\"type\": \"" + type + "\"}";
+    }
+    size_t Size() const { return mSamples.size(); }
+
+private:
+    std::map<std::string, std::string> mSamples;
+};
+
 // The shipped game's working folder with a component factory of every type in the engine registry.
 class RoundTrip : public ::testing::Test {
 protected:
@@ -115,16 +137,13 @@ protected:
 // Each of the registered types, read from a sample, written, read back into a fresh entity and written
 // again, gives the same text: nothing a file stores is lost or changed on the way.
 TEST_F(RoundTrip, EveryTypeReadsBackWhatItWrote) {
-    std::map<std::string, std::string> samples = ShippedSamples();
-    for (const auto& [type, text] : kOwnSamples)
-        samples.emplace(type, text);
+    const Samples samples;
     // The readers' own lines are not what this test is about.
     testing::internal::CaptureStdout();
     std::vector<std::string> checked;
     std::vector<std::string> changed;
     for (const std::string& type : factory.GetNames()) {
-        auto sample = samples.find(type);
-        const std::string source = sample != samples.end() ? "[" + sample->second + "]" : "[{\"type\": \"" + type + "\"}]";
+        const std::string source = "[" + samples.Of(type) + "]";
         const std::string first = Written(type, ReadInto(type, source));
         const std::string second = Written(type, ReadInto(type, first));
         if (first != second)
@@ -135,7 +154,7 @@ TEST_F(RoundTrip, EveryTypeReadsBackWhatItWrote) {
     EXPECT_EQ(changed, std::vector<std::string>{});
     EXPECT_EQ(checked.size(), 72u);
     // Most types come from shipped content, the rest from their own samples or their defaults.
-    EXPECT_GE(samples.size(), 60u);
+    EXPECT_GE(samples.Size(), 60u);
 }
 
 namespace {
@@ -224,3 +243,169 @@ TEST_P(ArchetypeWrite, LeavesOutOnlyWhatTheArchetypeSuppliesUnchanged) {
 
 INSTANTIATE_TEST_SUITE_P(Table, ArchetypeWrite, ::testing::ValuesIn(kWriteCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// The number, string and flag values of a JSON value, depth first, except each object's "type".
+void Leaves(rapidjson::Value& value, std::vector<rapidjson::Value*>& leaves) {
+    if (value.IsObject()) {
+        for (auto& member : value.GetObject())
+            if (std::string_view(member.name.GetString()) != "type")
+                Leaves(member.value, leaves);
+    } else if (value.IsArray()) {
+        for (auto& element : value.GetArray())
+            Leaves(element, leaves);
+    } else if (value.IsNumber() || value.IsString() || value.IsBool()) {
+        leaves.push_back(&value);
+    }
+}
+
+// Another value of the same kind.
+void Change(rapidjson::Value& leaf, rapidjson::Document::AllocatorType& allocator) {
+    if (leaf.IsBool())
+        leaf.SetBool(!leaf.GetBool());
+    else if (leaf.IsUint())
+        leaf.SetUint(leaf.GetUint() + 1);
+    else if (leaf.IsInt())
+        leaf.SetInt(leaf.GetInt() + 1);
+    else if (leaf.IsNumber())
+        leaf.SetDouble(leaf.GetDouble() * 2.0 + 1.5);
+    else
+        leaf.SetString((std::string(leaf.GetString()) + "x").c_str(), allocator);
+}
+
+std::string Compact(const rapidjson::Value& value) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    value.Accept(writer);
+    return buffer.GetString();
+}
+
+// A component changed as the running game changes it, which the file does not store.
+struct RunCase {
+    const char* type;
+    const char* sample;
+    std::function<void(ECS&, unsigned)> run;
+};
+
+// Each registered type against an archetype "Thing" holding the same type read from the same sample.
+class ArchetypeDiff : public RoundTrip {
+protected:
+    void SetUp() override {
+        RoundTrip::SetUp();
+        thing = archetypes.EManager().Create();
+    }
+    // Makes the archetype's component of `type` from `object` (a component object's text).
+    void Archetype(const std::string& type, const std::string& object) {
+        Entity archetype(thing, "Thing", &archetypes);
+        factory.Create(type, archetype);
+        rapidjson::Document doc;
+        doc.Parse(("[" + object + "]").c_str());
+        archetypes.Read(&archetype, doc);
+        archetypes.RegisterArchetype(thing, "Thing", {type});
+    }
+    // A clone of "Thing" whose component of `type` is then read from `object`.
+    unsigned Clone(const std::string& type, const std::string& object) {
+        const unsigned id = ReadInto(type, "[" + object + "]");
+        live.EManager().AddArchtype(id, "Thing");
+        return id;
+    }
+    // What the layer writer emits for the entity's component against the archetype.
+    std::string Diff(const std::string& type, unsigned entity) {
+        rapidjson::StringBuffer buffer;
+        PrettyWriter json(buffer);
+        Writer writer{&live, &archetypes};
+        json.StartArray();
+        factory.write(type, &writer, json, entity, thing);
+        json.EndArray();
+        rapidjson::Document doc;
+        doc.Parse(buffer.GetString());
+        return doc.IsArray() && doc.Empty() ? std::string() : buffer.GetString();
+    }
+
+    unsigned thing = 0;
+};
+
+} // namespace
+
+// Every registered type that writes anything, read from a sample: a clone equal to its archetype is
+// left out of the layer file; one stored value changed (each value the type writes, in turn) makes
+// it written.
+TEST_F(ArchetypeDiff, EqualComponentsAreLeftOutAndEachStoredChangeIsWritten) {
+    const Samples samples;
+    testing::internal::CaptureStdout();
+    std::vector<std::string> equalButWritten, changedButLeftOut;
+    size_t types = 0, changes = 0;
+    for (const std::string& type : factory.GetNames()) {
+        // The whole component as the type writes it, so that every stored value is there to change.
+        const std::string full = Written(type, ReadInto(type, "[" + samples.Of(type) + "]"));
+        rapidjson::Document written;
+        written.Parse(full.c_str());
+        if (!written.IsArray() || written.Empty())
+            continue; // writes nothing
+        ++types;
+        const std::string base = Compact(written[0]);
+        Archetype(type, base);
+        const std::string same = Diff(type, Clone(type, base));
+        if (!same.empty())
+            equalButWritten.push_back(type + ": " + same);
+
+        std::vector<rapidjson::Value*> leaves;
+        // Another script name would start a build of a script that does not exist.
+        if (type != "Script")
+            Leaves(written[0], leaves);
+        for (size_t i = 0; i < leaves.size(); ++i) {
+            rapidjson::Document changed;
+            changed.Parse(base.c_str());
+            std::vector<rapidjson::Value*> at;
+            Leaves(changed, at);
+            Change(*at[i], changed.GetAllocator());
+            const unsigned id = Clone(type, Compact(changed));
+            // A value the reader refuses (a name no file has, a number out of range) changes nothing.
+            if (Written(type, id) == full)
+                continue;
+            ++changes;
+            if (Diff(type, id).empty())
+                changedButLeftOut.push_back(type + ": " + Compact(changed));
+        }
+    }
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(equalButWritten, std::vector<std::string>{});
+    EXPECT_EQ(changedButLeftOut, std::vector<std::string>{});
+    EXPECT_GE(types, 60u);
+    EXPECT_GE(changes, 300u);
+}
+
+// What the running game changes in a component (the frame an animation shows, where a camera has
+// moved, whom a ride-along rides with) never makes it differ from its archetype.
+TEST_F(ArchetypeDiff, RunTimeStateNeverMakesAComponentDiffer) {
+    const RunCase kCases[] = {
+        {"Sprite", R"({"type": "Sprite", "Texture": "Crate", "Cols": 4, "Rows": 1, "Frame Index": 1})",
+         [](ECS& ecs, unsigned id) { ecs.GetComponent<Sprite>(id).FrameIndex() = 3; }},
+        {"CameraHandler", R"({"type": "CameraHandler", "PosX": 10, "ZoomX": 2, "ZoomY": 2})",
+         [](ECS& ecs, unsigned id) {
+             Camera& camera = ecs.GetComponent<CameraHandler>(id).GetCamera();
+             camera.SetTranslationXY(400.0f, -30.0f);
+             camera.SetZoomXY(1.5f, 1.5f);
+         }},
+        // Started, the listener's sound object has its own id.
+        {"Audio", R"({"type": "Audio", "Name": "StdListener", "PlayOnFrames": "1, 3"})",
+         [](ECS& ecs, unsigned id) { ecs.GetComponent<Audio>(id).Init(); }},
+        {"BehaviourRideAlong", R"({"type": "BehaviourRideAlong", "LifeTime": 2.5, "IsPersistent": false})",
+         [](ECS& ecs, unsigned id) {
+             auto& ride = ecs.GetComponent<BehaviourRideAlong>(id);
+             ride.SetDriver(id);
+             ride.SetTimeLeft(0.5f);
+         }},
+    };
+    for (const RunCase& c : kCases) {
+        SCOPED_TRACE(c.type);
+        Archetype(c.type, c.sample);
+        const unsigned id = Clone(c.type, c.sample);
+        testing::internal::CaptureStdout();
+        c.run(live, id);
+        const std::string diff = Diff(c.type, id);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(diff, "");
+    }
+}

@@ -75,7 +75,8 @@ TEST_F(Packages, SerializePathsWritesWhatReadsBack) {
             "main game": 1
         }
     ]
-})");
+}
+)");
     EXPECT_EQ(ScenePackage::ReadPackageList(), (std::vector<std::string>{"Pkg", "Other", "Third"}));
 
     QWSceneManager again;

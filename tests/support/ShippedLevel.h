@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/Random.h"
 #include "core/Time.h"
 #include "game/QWCheckpointManager.h"
 #include "game/QWLevelManager.h"
@@ -21,7 +22,8 @@ namespace qwtest {
 
 // A level as the game ships it, run headless in the shipped Data folder: the game's modules in their
 // start-up order, the package reached by a switch through the load screen, then frames of 1/60 s of
-// the scene manager (updates and the collision pass).
+// the scene manager (updates and the collision pass). The random source starts as in a fresh process,
+// so the enemies draw the same element changes whatever ran before in the process.
 class ShippedLevel {
 public:
     ShippedLevel() {
@@ -38,6 +40,7 @@ public:
         sClock = 0.0;
         Time::ResetForTests();
         Time::SetClockSource(&Clock);
+        Random::ResetForTests();
     }
     ~ShippedLevel() {
         checkpoints.Shutdown();

@@ -130,8 +130,9 @@ TEST(TextManager, ReadAndWrite) {
     EXPECT_FALSE(doc.HasMember("Text"));
 }
 
-// The archetype filter leaves out a text equal to its archetype's: every field counts.
-TEST(TextManager, EqualityComparesEveryField) {
+// The archetype filter leaves out a text equal to its archetype's: every stored field counts, the
+// sheet and mesh it draws with do not.
+TEST(TextManager, EqualityComparesEveryStoredField) {
     TextWorld world(R"({"Text": "Go", "Scale": [3, 3], "Offset": [1, 2], "Tint": [1, 1, 1, 1]})");
     const TextManager& base = *world.text;
     const std::vector<std::pair<const char*, void (*)(TextManager&)>> changes = {
@@ -139,11 +140,16 @@ TEST(TextManager, EqualityComparesEveryField) {
         {"offset", [](TextManager& t) { t.Offset(glm::vec2(1.0f, 3.0f)); }},
         {"scale", [](TextManager& t) { t.Scale(glm::vec2(3.0f, 4.0f)); }},
         {"tint", [](TextManager& t) { t.Tint(glm::vec4(1.0f, 1.0f, 1.0f, 0.5f)); }},
-        {"sheet", [](TextManager& t) { t = TextManager(t.ID()); t.UpdateText("Go");
-                                       t.Scale({3, 3}); t.Offset({1, 2}); t.Tint(glm::vec4(1.0f)); }},
     };
     TextManager same(base);
     EXPECT_TRUE(same == base);
+    // Not started: no sheet and no mesh yet, the same stored text.
+    TextManager unstarted(base.ID());
+    unstarted.UpdateText("Go");
+    unstarted.Scale({3, 3});
+    unstarted.Offset({1, 2});
+    unstarted.Tint(glm::vec4(1.0f));
+    EXPECT_TRUE(unstarted == base);
     for (const auto& [name, change] : changes) {
         SCOPED_TRACE(name);
         TextManager other(base);

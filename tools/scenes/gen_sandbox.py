@@ -2,7 +2,8 @@
 """Writes the editor's playground layer, Data/Scenes/Layers/Sandbox Field.qws: the player at the left
 end of the Sandbox map and one entity of every archetype in Data/Objects (except the maps of the other
 levels) side by side, the first half on the floor and the rest on the shelf above it. Run it again
-after adding an archetype."""
+after adding an archetype. The file is written as the editor writes it (a map's entity lists no
+components), so that saving the layer unchanged in the editor changes no byte."""
 import json
 import os
 import sys
@@ -42,7 +43,7 @@ def main():
         placed.append((name, components))
     entities = [{"name": "Player", "archetype": "Player",
                  "components": transform(-3000.0, FLOOR_TOP, archetype('Player')['components'])},
-                {"name": "Sandbox Map", "archetype": "Sandbox_Tilemap", "components": []}]
+                {"name": "Sandbox Map", "archetype": "Sandbox_Tilemap"}]
     half = (len(placed) + 1) // 2
     for i, (name, components) in enumerate(placed):
         top = FLOOR_TOP if i < half else SHELF_TOP

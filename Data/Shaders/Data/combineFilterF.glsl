@@ -34,8 +34,14 @@ void main()
     float grey = dot(color, vec3(0.299, 0.587, 0.114));
     color = mix(vec3(grey), color, desaturationValue);
 
-    float edge = smoothstep(0.2, 0.8, length(vTexCoord - vec2(0.5)) * 1.41421356);
-    color = mix(color, vignetteColor.rgb, clamp(edge * vignetteIntensity, 0.0, 1.0));
+    // Vignette: the colour keeps `keep` of itself, 1 in the middle of the screen and falling towards
+    // its edges. The intensity sharpens the fall: 0 leaves the picture as it is; at 15 the middle
+    // third keeps nearly all of its colour, the middle of each edge about a fifth, and only the
+    // corners turn to the vignette colour, so what the level's lights show stays in view.
+    vec2 inside = vTexCoord * (1.0 - vTexCoord);
+    float open = clamp(16.0 * inside.x * inside.y, 1e-6, 1.0);
+    float keep = pow(open, max(vignetteIntensity, 0.0) / 60.0);
+    color = mix(vignetteColor.rgb, color, keep);
 
     FragColor = vec4(color, alpha);
 }

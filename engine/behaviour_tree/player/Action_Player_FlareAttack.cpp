@@ -116,9 +116,9 @@ bool Action_Player_FlareAttack::Start(PlayerParts& parts, ECS& ecs) {
         mNoMana.Report(*this, "ManaPool; the Flare attack cannot start");
         return false;
     }
-    // Half the pool, whatever is left: the player clamps a value below 0 back and ends the Flare.
-    float& current = mana->PoolCurr();
-    current -= 0.5f * mana->PoolMax();
+    // Half the pool, whatever is left: a cost is a loss, which stops at 0 (the player then ends the
+    // Flare once the attack is over).
+    mana->Lose(0.5f * mana->PoolMax());
     PlayerAttack::SpreadCycle(*parts.animator, "Attack_Windup", kSheet, 0.5f);
     parts.animator->Play("Attack_Windup", true, kSheet);
     const unsigned screen = PlayerAttack::Build(ecs, "VFX_TransformScreen");

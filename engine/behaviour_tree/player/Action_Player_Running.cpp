@@ -38,9 +38,10 @@ BranchStatus Action_Player_Running::Tick() {
 
     if (mFastestFrame == 0.0f)
         CaptureFastestFrame(*parts.animator);
-    const float vx = body.Velocity().x;
-    if (vx != 0.0f && vx > mCurrentSpeed)
-        mCurrentSpeed = std::fabs(vx);
+    // A faster velocity the way the player faces carries into the run, up to the top speed.
+    const float along = facing == 1 ? body.Velocity().x : -body.Velocity().x;
+    if (along > mCurrentSpeed)
+        mCurrentSpeed = std::min(along, std::max(mSpeed, 0.0f));
 
     const float stick = PlayerControls::Stick();
     if (PlayerControls::LeftHeld()) {
@@ -53,32 +54,27 @@ BranchStatus Action_Player_Running::Tick() {
             Advance(parts, -1.0f, dt);
         TurnSpriteLeft(transform);
     } else if (PlayerControls::RightHeld()) {
-        // Turning right resets after the step, so the turn's first step still carries the old speed.
-        mStopCountdown = mTimer;
-        if (grounded)
-            Advance(parts, 1.0f, dt);
-        TurnSpriteRight(transform);
         if (facing != 1) {
             ResetRun();
             facing = 1;
         }
+        mStopCountdown = mTimer;
+        if (grounded)
+            Advance(parts, 1.0f, dt);
+        TurnSpriteRight(transform);
     } else if (PlayerControls::BeyondThreshold(stick) && !CutsceneActive()) {
         mStopCountdown = mTimer;
         if (grounded) {
-            Advance(parts, stick, dt);
-            if (stick > 0.75f) {
-                TurnSpriteRight(transform);
-                if (facing != 1) {
-                    ResetRun();
-                    facing = 1;
-                }
-            } else {
-                TurnSpriteLeft(transform);
-                if (facing != 0) {
-                    ResetRun();
-                    facing = 0;
-                }
+            const bool right = stick > 0.75f;
+            if (facing != (right ? 1 : 0)) {
+                ResetRun();
+                facing = right ? 1 : 0;
             }
+            Advance(parts, stick, dt);
+            if (right)
+                TurnSpriteRight(transform);
+            else
+                TurnSpriteLeft(transform);
         }
     } else if (grounded) {
         StandStill(parts, dt);

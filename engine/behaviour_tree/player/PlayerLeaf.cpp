@@ -157,9 +157,13 @@ void ShrinkLeaf::SaveShapeOnce(ColliderPlatforming& collider) {
     mSavedOffset = collider.Offset();
 }
 
+// The small shape is made from the saved one: as wide, as tall as it is wide (never taller than the
+// saved shape), its bottom edge where the saved shape's is, so a body on the floor stays on it.
 void ShrinkLeaf::Shrink(ColliderPlatforming& collider) const {
-    collider.SetCollisionscale(mSmallScale);
-    collider.SetCollisionOffset(mSmallOffset);
+    const float height = std::min(mSavedScale.x, mSavedScale.y);
+    const float feet = mSavedOffset.y - mSavedScale.y / 2.0f;
+    collider.SetCollisionscale(vector2D(mSavedScale.x, height));
+    collider.SetCollisionOffset(vector2D(mSavedOffset.x, feet + height / 2.0f));
 }
 
 void ShrinkLeaf::Restore(ColliderPlatforming& collider) const {

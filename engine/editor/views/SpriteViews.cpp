@@ -133,14 +133,15 @@ void ComponentViews::SpriteView(std::string_view, ECS* store, unsigned entity) {
                        [](Sprite& s, float v) { s.Alpha() = v; }, mAlpha, sprite->Alpha(), true);
 
     // A frame index below 0 names no frame: it stays at 0.
-    mFrameIndex = static_cast<int>(sprite->FrameIndex());
+    // The frame the sprite starts on: what an animation shows meanwhile is not the sprite's to keep.
+    mFrameIndex = static_cast<int>(sprite->StartFrame());
     Label("Frame Index\t");
     ImGui::InputInt("##frameIndex", &mFrameIndex, 1, 100);
     mFrameIndex = std::max(mFrameIndex, 0);
-    if (static_cast<unsigned>(mFrameIndex) != sprite->FrameIndex())
+    if (static_cast<unsigned>(mFrameIndex) != sprite->StartFrame())
         Record<Sprite>(*store, entity, type, "Change Entity Sprite FrameIndex",
-                       [](Sprite& s, unsigned v) { s.FrameIndex() = v; }, static_cast<unsigned>(mFrameIndex),
-                       sprite->FrameIndex(), true);
+                       [](Sprite& s, unsigned v) { s.SetStartFrame(v); }, static_cast<unsigned>(mFrameIndex),
+                       sprite->StartFrame(), true);
 
     mUILayer = sprite->GetUILayer();
     Label("UI Layer\t");

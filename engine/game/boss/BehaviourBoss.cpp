@@ -344,8 +344,9 @@ void BehaviourBoss::OnPlatformCollide(Collider* collider) {
         return;
     const Collider::CollisionRecord& record = own->GetCollisionRecord();
     // The boss is taller than a cell: its own cell (its top-left corner) stands in the air while its
-    // bottom meets the ground, so the floor tile it touches counts as well.
-    if (!own->TilePosition().isFloor && !record.tile.isFloor && record.tileType != 2)
+    // bottom meets the ground, so the floor tile it touches counts as well. A ceiling stops it too.
+    if (!own->TilePosition().isFloor && !record.tile.isFloor && record.tileType != 2 &&
+        record.vertical != ColliderPlatforming::kCeiling)
         return;
     Transform* transform = FindComponent<Transform>();
     Physics* physics = FindComponent<Physics>();

@@ -27,8 +27,9 @@ BehaviourRideAlong& BehaviourRideAlong::operator=(const BehaviourRideAlong& othe
 
 bool BehaviourRideAlong::operator==(const Behaviour& other) const {
     const auto* ride = dynamic_cast<const BehaviourRideAlong*>(&other);
-    return ride != nullptr && mDriver == ride->mDriver && mLifeTime == ride->mLifeTime &&
-           mTimeLeft == ride->mTimeLeft && mPersistent == ride->mPersistent;
+    // The driver and the time left belong to the run.
+    return ride != nullptr && mLifeTime == ride->mLifeTime && mPersistent == ride->mPersistent &&
+           Behaviour::operator==(other);
 }
 
 void BehaviourRideAlong::Read(rapidjson::Value& object) {

@@ -26,7 +26,7 @@ public:
     void Read(rapidjson::Value& object) override;
     // "type", the state keys, "LifeTime" and "IsPersistent".
     void Write(PrettyWriter& writer) const override;
-    // Equal drivers, lifetimes, times left and persistence.
+    // Equal lifetimes and persistence; the driver and the time left are not compared.
     bool operator==(const Behaviour& other) const override;
     // Subscribes the collision handlers and starts the life at the lifetime.
     void Init() override;

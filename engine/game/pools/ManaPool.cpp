@@ -33,10 +33,8 @@ void ManaPool::onUpdate(float dt) {
     (void)dt;
     PoolCurr();
     if (const BehaviourPlayer* player = FindComponent<BehaviourPlayer>()) {
-        if (player->GetElement() == BehaviourUnit::Flare) {
-            Current() -= Time::DeltaTime() * mDrainRate;
-            PoolCurr();
-        }
+        if (player->GetElement() == BehaviourUnit::Flare)
+            Lose(Time::DeltaTime() * mDrainRate);
     } else if (!mMissingPlayerReported) {
         mMissingPlayerReported = true;
         std::cout << Name() << " of entity " << ID() << " has no BehaviourPlayer; its mana does not drain" << std::endl;

@@ -1,6 +1,5 @@
 #include "game/screens/BehaviourFade.h"
 
-#include "core/Time.h"
 #include "ecs/ECS.h"
 #include "game/BehaviourSupport.h"
 #include "game/screens/BehaviourSplashScreen.h"
@@ -37,16 +36,15 @@ void BehaviourFade::Restart() {
     SubscribeEvent();
     mElapsed = 0.0f;
     mDone = false;
+    // The card would cover the level while the editor edits it.
+    if (auto* sprite = FindComponent<Sprite>())
+        sprite->SetHiddenWhileFrozen(true);
 }
 
 Sprite* BehaviourFade::RunningSprite() {
     auto* sprite = FindComponent<Sprite>();
     if (!mActive || sprite == nullptr)
         return nullptr;
-    if (Time::IsFrozen()) {
-        sprite->Hide() = true;
-        return nullptr;
-    }
     return sprite;
 }
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "audio/QWSound.h"
 #include "audio/RecordingSoundOutput.h"
@@ -20,6 +22,7 @@
 #include "particles/QWParticleComponentFactory.h"
 #include "ui/TextManager.h"
 #include "support/ShippedLevel.h"
+#include "world/ColliderPlatforming.h"
 #include "world/Physics.h"
 #include "../../core/ScriptedInputBackend.h"
 
@@ -225,3 +228,59 @@ TEST_F(ThroneRoomFight, TheBossPityEndsInTheContinueMenu) {
     EXPECT_EQ(QWSound::CountPosted("STOP_ALL_BOSS"), 1u);
     EXPECT_EQ(run.scenes.GetCurrent(), "Throne Room");
 }
+
+namespace {
+
+// The first node of that name in the tree under `branch`, or null.
+Branch* FindNode(Branch* branch, std::string_view name) {
+    if (branch == nullptr || branch->GetName() == name)
+        return branch;
+    if (Branch* found = FindNode(branch->GetChild(), name))
+        return found;
+    if (std::vector<Branch*>* children = branch->GetChildren())
+        for (Branch* child : *children)
+            if (Branch* found = FindNode(child, name))
+                return found;
+    return nullptr;
+}
+
+// The fight with the random source seeded by the parameter once the battle starts.
+class ThroneRoomBattle : public ThroneRoomFight, public ::testing::WithParamInterface<unsigned> {};
+
+} // namespace
+
+// A minute of battle: the boss hovers, its tree turns its move direction, and whatever it does its
+// body stays in the hall (between the walls, 1408 to either side, above the floor's top at -256 and
+// under the ceiling at 512). The player is kept alive so that the battle goes on.
+TEST_P(ThroneRoomBattle, AMinuteOfBattleKeepsTheBossInTheHall) {
+    Branch* turn = FindNode(OnBoss<BehaviourTree>().GetRoot(), "BossAction_SetMoveDirection");
+    ASSERT_NE(turn, nullptr) << "the hover turns the boss";
+    ASSERT_TRUE(WalkInAndListen());
+    Random::Seed(GetParam());
+    HealthPool& health = ecs->GetComponent<HealthPool>(player);
+    ColliderPlatforming& body = OnBoss<ColliderPlatforming>();
+    std::set<int> actions;
+    int turns = 0;
+    int outside = 0;
+    float left = 0.0f, right = 0.0f, bottom = 0.0f, top = 0.0f;
+    for (int i = 0; i < 60 * 60; ++i) {
+        health.PoolCurr() = health.PoolMax();
+        Frame();
+        actions.insert(static_cast<int>(OnBoss<BehaviourBoss>().GetActiveAction()));
+        turns += turn->mStatus == BranchStatus::Success ? 1 : 0;
+        const vector2D at = body.Translation();
+        const vector2D half = body.Scale() * 0.5f;
+        left = std::min(left, at.x - half.x);
+        right = std::max(right, at.x + half.x);
+        bottom = std::min(bottom, at.y - half.y);
+        top = std::max(top, at.y + half.y);
+        const bool inside = at.x - half.x > -1409.0f && at.x + half.x < 1409.0f && at.y - half.y > -257.0f &&
+                            at.y + half.y < 513.0f;
+        outside += inside ? 0 : 1;
+    }
+    EXPECT_TRUE(actions.count(static_cast<int>(BehaviourBoss::BossState::Hover))) << testing::PrintToString(actions);
+    EXPECT_GT(turns, 0);
+    EXPECT_EQ(outside, 0) << "x " << left << " to " << right << ", y " << bottom << " to " << top;
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ThroneRoomBattle, ::testing::Values(1u, 2u, 3u, 4u, 5u));

@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,7 +23,9 @@
 #include "game/QWLevelManager.h"
 #include "game/player/BehaviourPlayer.h"
 #include "game/pools/HealthPool.h"
+#include "game/pools/ManaPool.h"
 #include "game/screens/FullHdWindow.h"
+#include "graphics/Animator.h"
 #include "graphics/QWCameraController.h"
 #include "graphics/QWSpriteSourceManager.h"
 #include "graphics/QWTileLightManager.h"
@@ -40,6 +44,12 @@ namespace {
 constexpr int kKeyLeft = 65;  // A
 constexpr int kKeyRight = 68; // D
 constexpr int kKeySpace = 32; // jump, and skips the splash card
+constexpr int kKeyFlare = 82; // R
+// In the Throne Room: closer than this the boss's swings catch the player; beyond this x the player
+// has no room left to back away from it.
+constexpr float kBossReach = 350.0f;
+constexpr float kSpellReach = 160.0f; // a lightning trap or earth spike this near is stepped away from
+constexpr float kHallWall = 1200.0f;
 constexpr int kMouseAttack = 0;
 
 // Stands in for the system module at the head of every frame: the input snapshot, then the window's
@@ -68,8 +78,8 @@ struct FrameStart : Module {
 class Playthrough : public ::testing::Test {
 protected:
     // Keys a leg of the route holds; Jump is tapped (down every other frame), so each tap is a fresh
-    // press. Attack and Click hold the left mouse button down.
-    enum Keys : unsigned { None = 0, Left = 1, Right = 2, Jump = 4, Attack = 8, Click = 16 };
+    // press. Attack and Click hold the left mouse button down; Flare is the Flare's element key.
+    enum Keys : unsigned { None = 0, Left = 1, Right = 2, Jump = 4, Attack = 8, Click = 16, Flare = 32 };
 
     // One leg of the route: the keys held until `done` holds, at most `seconds` of game time.
     struct Leg {
@@ -77,6 +87,8 @@ protected:
         unsigned keys;
         std::function<bool()> done;
         float seconds;
+        // When given, the keys of each frame are chosen from what the player sees.
+        std::function<unsigned()> choose = {};
     };
 
     void SetUp() override {
@@ -142,6 +154,7 @@ protected:
             Hold(kKeyLeft, keys & Left);
             Hold(kKeyRight, keys & Right);
             Hold(kKeySpace, (keys & Jump) && tap);
+            Hold(kKeyFlare, keys & Flare);
             if (keys & (Attack | Click))
                 input.buttons.insert(kMouseAttack);
             else
@@ -151,8 +164,10 @@ protected:
         // What the frame printed, kept aside and checked at the end; the engine's own two lines a
         // frame are dropped here.
         Collect();
-        if (PlayerUp())
+        if (PlayerUp()) {
             lowestHealth = std::min(lowestHealth, Health());
+            highestMana = std::max(highestMana, Mana());
+        }
     }
     void Hold(int key, bool down) {
         if (down)
@@ -187,10 +202,32 @@ protected:
                     return leg.done();
                 continue;
             }
-            Frame(leg.keys);
+            Frame(leg.choose ? leg.choose() : leg.keys);
         }
         Note(leg.name, "ran out of time");
         return leg.done();
+    }
+    // Runs the legs in order: each must finish, the player never falls, and `after` checks what a leg
+    // reached.
+    void Run(std::span<const Leg> legs, const std::function<void(const Leg&)>& after = {}) {
+        for (const Leg& leg : legs) {
+            bool done = false;
+            ASSERT_NO_THROW(done = Drive(leg));
+            ASSERT_TRUE(done) << "the leg \"" << leg.name << "\" did not finish:\n" << route.str();
+            if (after) {
+                ASSERT_NO_FATAL_FAILURE(after(leg));
+            }
+            ASSERT_GT(lowestHealth, 0.0f) << "the player died before the end of \"" << leg.name << "\"";
+        }
+    }
+    // The package switch under way finishes, and the level it reached has its player.
+    void Arrive(const char* package) {
+        player = 0;
+        ASSERT_EQ(FinishSwitch(), package);
+        ASSERT_NE(Field(), nullptr);
+        player = scenetest::Named(*Field(), "Player");
+        ASSERT_NE(player, 0u);
+        route << package << ":\n";
     }
     void Note(const char* leg, const std::string& what) {
         route << "  " << leg << ": " << what;
@@ -206,6 +243,13 @@ protected:
     float X() { return PlayerUp() ? Store().GetComponent<Transform>(player).Translation().x : 0.0f; }
     float Y() { return PlayerUp() ? Store().GetComponent<Transform>(player).Translation().y : 0.0f; }
     float Health() { return PlayerUp() ? Store().GetComponent<HealthPool>(player).PoolCurr() : 0.0f; }
+    float Mana() { return PlayerUp() ? Store().GetComponent<ManaPool>(player).PoolCurr() : 0.0f; }
+    float VelocityX() { return PlayerUp() ? Store().GetComponent<Physics>(player).Velocity().x : 0.0f; }
+    float VelocityY() { return PlayerUp() ? Store().GetComponent<Physics>(player).Velocity().y : 0.0f; }
+    BehaviourUnit::Elements Element() {
+        return PlayerUp() ? Store().GetComponent<BehaviourPlayer>(player).GetElement() : BehaviourUnit::Powerless;
+    }
+    bool Playing(const char* cycle) { return PlayerUp() && Store().GetComponent<Animator>(player).IsCurrentAnim(cycle); }
     bool Grounded() {
         return PlayerUp() && Store().GetComponent<Physics>(player).GetVerticalDispalcement() == Physics::Grounded;
     }
@@ -219,6 +263,48 @@ protected:
             if (hero.IsElementUnlocked(element))
                 held.push_back(element);
         return held;
+    }
+    bool Holds(BehaviourUnit::Elements element) {
+        const auto held = Held();
+        return std::find(held.begin(), held.end(), element) != held.end();
+    }
+    bool Seen(const char* cutscene) const {
+        return std::find(seenCutscenes.begin(), seenCutscenes.end(), cutscene) != seenCutscenes.end();
+    }
+    // The x of the nearest of the boss's lightning traps and earth spikes within `reach` of the player;
+    // false when there is none.
+    bool NearestSpell(float reach, float& spellX) {
+        std::vector<unsigned> ids;
+        Store().EManager().ListedIds(ids);
+        bool found = false;
+        for (unsigned id : ids) {
+            const std::string name = Store().EManager().GetNameByID(id);
+            if ((name != "LightningTrap" && name != "EarthSpike") || !Store().HasComponent<Transform>(id))
+                continue;
+            const float x = Store().GetComponent<Transform>(id).Translation().x;
+            if (std::abs(x - X()) < reach && (!found || std::abs(x - X()) < std::abs(spellX - X()))) {
+                spellX = x;
+                found = true;
+            }
+        }
+        return found;
+    }
+    // The keys of one frame of the fight: keep away from the boss and out of its spells, on the move
+    // while it swings or casts, and let the wisp's volleys find it.
+    unsigned FightKeys(unsigned boss) {
+        float from = Store().GetComponent<Transform>(boss).Translation().x;
+        const Animator& bossCycle = Store().GetComponent<Animator>(boss);
+        const bool casting = bossCycle.IsCurrentAnim("Attack_Windup") || bossCycle.IsCurrentAnim("Attack_Release");
+        bool flee = std::abs(X() - from) < kBossReach || casting;
+        if (!flee)
+            flee = NearestSpell(kSpellReach, from);
+        const float away = X() - from;
+        if (flee) {
+            const bool cornered = (away < 0.0f && X() < -kHallWall) || (away > 0.0f && X() > kHallWall);
+            const unsigned run = (away < 0.0f) != cornered ? Left : Right;
+            return cornered ? run | Jump : run;
+        }
+        return Attack;
     }
     // Gone from the level, or out of health.
     bool Beaten(const char* enemy) {
@@ -236,16 +322,23 @@ protected:
             if (line != "QWEngine: Update" && line != kExampleError)
                 printedLines.push_back(line);
     }
-    // Printed lines that are neither the factories' note of a component added or cloned nor the
-    // engine's start-up line.
+    // Printed lines that are neither the factories' note of a component added or cloned, nor the
+    // engine's start-up line, nor the player's own words while it stands transformed in the ending.
     std::vector<std::string> Complaints() const {
         std::vector<std::string> out;
-        for (const std::string& line : printedLines)
+        for (const std::string& printed : printedLines) {
+            std::string line = printed;
+            for (auto at = line.find(kTakeOverWords); at != std::string::npos; at = line.find(kTakeOverWords))
+                line.erase(at, kTakeOverWords.size());
+            if (line.empty() && !printed.empty())
+                continue;
             if (!line.starts_with("Added: ") && !line.starts_with("Cloned: ") && line != "QWEngine: Init")
                 out.push_back(line);
+        }
         return out;
     }
 
+    static constexpr std::string_view kTakeOverWords = "Your mother is very kind";
     static constexpr const char* kExampleError =
         "Error: This is an example error to demonstrate error write out capabilities";
 
@@ -275,6 +368,7 @@ protected:
     unsigned player = 0;
     int frames = 0;
     float lowestHealth = 1e9f;
+    float highestMana = 0.0f;
     std::vector<std::string> printedLines;
     std::vector<std::string> seenCutscenes;
     std::ostringstream route;
@@ -290,14 +384,42 @@ constexpr float kUnderLedgeLeft = -720.0f; // clear of the low ledge's left end
 constexpr float kLedgeEnd = -340.0f;       // still on the low ledge, short of its right end
 constexpr float kFloorY = -150.0f;         // the player's centre stands at -193 on the floor
 constexpr float kPastRangedEnemy = 1150.0f;
+// The run-up for the wall block: on the floor left of the low ledge, whose left face stops a player
+// walking right at 296. A jump from there clears the block's left face and comes down on its top; a
+// jump from nearer meets the face and the player clings to it.
+constexpr float kRunUpLeft = 260.0f;
+constexpr float kAtLedgeFace = 290.0f;
 
-// From the title screen to the second level by the mouse and the keyboard alone: the splash card is
+// Level Two's layout (the same cells and floor height): the player starts at x -2240 with the Fire
+// and Lightning runes just ahead; a ledge (x -1536..-1280, 128 above the floor) stands at the first
+// pit's edge, too low to pass under; past the pit (-1280..-896) a low ledge (-896..-704) and the
+// first archer's ledge (-640..-192, 256 above the floor); the Earth rune lies at x 0..64 on the floor;
+// the second pit (640..1024) ends under a low ledge (896..1088) that steps up to the second archer's
+// ledge (1088..1536, 192 above the floor); a melee enemy walks the floor beyond, where the Flare rune
+// (x 2016) stands before the exit door (x 2240).
+constexpr float kBesideFirstLedge = -1600.0f;
+constexpr float kFirstLedgeEnd = -1300.0f;
+constexpr float kPastFirstPit = -896.0f;      // on the low ledge
+constexpr float kPastFirstArcher = -192.0f;   // beyond the first archer's ledge
+constexpr float kShortOfSecondPit = 540.0f;   // a jump from here comes down on the low ledge
+constexpr float kPastSecondArcher = 1536.0f;
+constexpr float kLedgeY = -150.0f;            // a centre above this stands on a ledge
+constexpr float kSecondArcherLedgeY = -64.0f; // ...and above this on the second archer's ledge
+// The Throne Room: the player enters at x -1050; the boss hovers in the middle of the hall.
+constexpr float kNearTheBoss = -200.0f;
+
+// From the title screen to the credits by the mouse and the keyboard alone: the splash card is
 // skipped, the title screen's PLAY button starts Level One, the player walks under the ledge to the
-// first checkpoint, climbs the ledge, jumps the pit, takes the wall block in the arena and beats both
-// melee enemies from its top (they cannot climb it), walks through the opened gate, jumps the ranged
-// enemy and goes through the exit door, which switches to Level Two. The player never dies and the
-// game prints no complaint on the way.
-TEST_F(Playthrough, FromTheTitleScreenThroughTheFirstCheckpointAndTheExitDoorIntoLevelTwo) {
+// first checkpoint, climbs the ledge, jumps the pit, beats both melee enemies of the arena, takes a
+// run-up from the floor by the low ledge and jumps onto the wall block, walks through the opened
+// gate, jumps the ranged enemy and goes through the exit door into Level Two. There it takes the Fire
+// and Lightning runes, climbs the first ledge, jumps both pits and both archers, takes the Earth and
+// Flare runes and goes through the exit door into the Throne Room, holding every element. It walks
+// in, hears the boss out, breaks into the boss's shield with a charged Flare attack, earns its mana
+// back with its own attacks and beats the boss, whose defeat leads to the hall after the fight, where
+// the ending plays and the credits show. The player never dies and the game prints no complaint on
+// the way.
+TEST_F(Playthrough, FromTheTitleScreenThroughEveryLevelAndTheBossToTheCredits) {
     ASSERT_EQ(scenes.GetCurrent(), "Splash");
     for (int i = 0; i < 60 * 10 && !scenes.SwitchPending(); ++i)
         Frame(i >= 180 ? Jump : None); // the card takes the key after three seconds
@@ -319,17 +441,14 @@ TEST_F(Playthrough, FromTheTitleScreenThroughTheFirstCheckpointAndTheExitDoorInt
     Frame();
     ASSERT_TRUE(scenes.SwitchPending());
     EXPECT_EQ(scenes.SwitchTarget(), "Level One");
-    ASSERT_EQ(FinishSwitch(), "Level One");
+    ASSERT_NO_FATAL_FAILURE(Arrive("Level One"));
 
-    ASSERT_NE(Field(), nullptr);
-    player = scenetest::Named(*Field(), "Player");
-    ASSERT_NE(player, 0u);
     ASSERT_GE(checkpoints.Checkpoints().size(), 1u);
     const unsigned first = checkpoints.Checkpoints().at(0).entity;
     ASSERT_EQ(checkpoints.LastCheckpoint(), -1);
     EXPECT_TRUE(Held().empty()) << testing::PrintToString(Held());
 
-    const Leg legs[] = {
+    const Leg levelOne[] = {
         {"settle on the floor", None, [&] { return Grounded() && Y() < kFloorY; }, 3.0f},
         {"walk to the first checkpoint", Right, [&] { return checkpoints.LastCheckpoint() != -1; }, 6.0f},
         {"back out from under the ledge", Left, [&] { return X() <= kUnderLedgeLeft; }, 6.0f},
@@ -340,34 +459,27 @@ TEST_F(Playthrough, FromTheTitleScreenThroughTheFirstCheckpointAndTheExitDoorInt
         {"jump the pit", Jump | Right, [&] { return !Grounded(); }, 1.0f},
         {"land past the pit", Right, [&] { return Grounded() && X() > 128.0f; }, 4.0f},
         {"beat the arena's melee enemies", Attack, [&] { return Beaten("EnemyMelee0") && Beaten("EnemyMelee1"); }, 240.0f},
+        {"back off the low ledge for a run-up", Left, [&] { return Grounded() && Y() < kFloorY && X() <= kRunUpLeft; }, 4.0f},
+        {"up to the low ledge's face", Right, [&] { return Grounded() && X() >= kAtLedgeFace; }, 3.0f},
         {"jump for the wall block", Jump | Right, [&] { return !Grounded(); }, 1.0f},
         {"land on the wall block", Right, [&] { return Grounded() && Y() > 0.0f; }, 4.0f},
         {"through the arena's far gate", Right, [&] { return Grounded() && X() >= kPastRangedEnemy && Y() < kFloorY; }, 10.0f},
         {"jump the ranged enemy", Jump | Right, [&] { return !Grounded(); }, 1.0f},
         {"to the exit door", Right, [&] { return scenes.SwitchPending(); }, 20.0f},
     };
-    for (const Leg& leg : legs) {
-        bool done = false;
-        ASSERT_NO_THROW(done = Drive(leg));
-        ASSERT_TRUE(done) << "the leg \"" << leg.name << "\" did not finish:\n" << route.str();
-        if (leg.name == std::string("walk to the first checkpoint")) {
-            // The companion following the player lit the leftmost checkpoint; the module holds it.
-            ASSERT_EQ(checkpoints.LastCheckpoint(), 0);
-            EXPECT_EQ(checkpoints.Checkpoints().at(0).entity, first);
-            EXPECT_TRUE(checkpoints.CheckpointReached(0));
-            EXPECT_EQ(Store().EManager().GetNameByID(first), "Checkpoint");
-        }
-        ASSERT_GT(lowestHealth, 0.0f) << "the player died before the end of \"" << leg.name << "\"";
-    }
+    ASSERT_NO_FATAL_FAILURE(Run(levelOne, [&](const Leg& leg) {
+        if (leg.name != std::string("walk to the first checkpoint"))
+            return;
+        // The companion following the player lit the leftmost checkpoint; the module holds it.
+        ASSERT_EQ(checkpoints.LastCheckpoint(), 0);
+        EXPECT_EQ(checkpoints.Checkpoints().at(0).entity, first);
+        EXPECT_TRUE(checkpoints.CheckpointReached(0));
+        EXPECT_EQ(Store().EManager().GetNameByID(first), "Checkpoint");
+    }));
 
     // The door ended the level: the next package of the list loads.
     EXPECT_EQ(scenes.SwitchTarget(), "Level Two");
-    player = 0;
-    ASSERT_EQ(FinishSwitch(), "Level Two");
-    Scene* next = Field();
-    ASSERT_NE(next, nullptr);
-    player = scenetest::Named(*next, "Player");
-    EXPECT_NE(player, 0u);
+    ASSERT_NO_FATAL_FAILURE(Arrive("Level Two"));
     for (int i = 0; i < 60; ++i)
         Frame();
     EXPECT_EQ(scenes.GetCurrent(), "Level Two");
@@ -375,10 +487,80 @@ TEST_F(Playthrough, FromTheTitleScreenThroughTheFirstCheckpointAndTheExitDoorInt
     // and Level Two offers it again.
     EXPECT_TRUE(Held().empty()) << testing::PrintToString(Held());
 
+    const Leg levelTwo[] = {
+        {"settle in Level Two", None, [&] { return Grounded() && Y() < kFloorY; }, 3.0f},
+        {"take the Fire and Lightning runes on the way to the first ledge", Right,
+         [&] { return X() >= kBesideFirstLedge && !Playing("PickUp"); }, 15.0f},
+        {"stand beside the first ledge", None, [&] { return Grounded() && VelocityX() == 0.0f; }, 3.0f},
+        {"jump up beside the first ledge", Jump, [&] { return Y() > 0.0f && VelocityY() < 0.0f; }, 2.0f},
+        {"onto the first ledge", Right, [&] { return Grounded() && Y() > kLedgeY; }, 3.0f},
+        {"to the first ledge's end", Right, [&] { return X() >= kFirstLedgeEnd; }, 3.0f},
+        {"jump the first pit", Jump | Right, [&] { return !Grounded(); }, 1.0f},
+        {"land on the low ledge past the pit", Right, [&] { return Grounded() && X() > kPastFirstPit; }, 4.0f},
+        {"jump over the first archer", Jump | Right, [&] { return !Grounded(); }, 1.0f},
+        {"down past the first archer's ledge", Right,
+         [&] { return Grounded() && Y() < kFloorY && X() > kPastFirstArcher; }, 6.0f},
+        {"take the Earth rune", Right, [&] { return Holds(BehaviourUnit::Earth) && !Playing("PickUp"); }, 10.0f},
+        {"short of the second pit", Right, [&] { return X() >= kShortOfSecondPit; }, 6.0f},
+        {"jump the second pit", Jump | Right, [&] { return !Grounded(); }, 1.0f},
+        {"land on the low ledge past the second pit", Right, [&] { return Grounded(); }, 3.0f},
+        {"stand on the low ledge", None, [&] { return Grounded() && VelocityX() == 0.0f; }, 3.0f},
+        {"jump up beside the second archer's ledge", Jump, [&] { return Y() > 0.0f && VelocityY() < 0.0f; }, 2.0f},
+        {"onto the second archer's ledge", Right, [&] { return Grounded() && Y() > kSecondArcherLedgeY; }, 3.0f},
+        {"jump over the second archer", Jump | Right, [&] { return !Grounded(); }, 1.0f},
+        {"down past the second archer's ledge", Right,
+         [&] { return Grounded() && Y() < kFloorY && X() > kPastSecondArcher; }, 6.0f},
+        {"past the Flare rune to the exit door", Right, [&] { return scenes.SwitchPending(); }, 30.0f},
+    };
+    ASSERT_NO_FATAL_FAILURE(Run(levelTwo));
+
+    EXPECT_EQ(scenes.SwitchTarget(), "Throne Room");
+    ASSERT_NO_FATAL_FAILURE(Arrive("Throne Room"));
+    // Level Two's four runes unlocked every element, the Flare included: all of them come along.
+    for (int i = 0; i < 2; ++i)
+        Frame();
+    const std::vector<BehaviourUnit::Elements> every{BehaviourUnit::Fire, BehaviourUnit::Lightning, BehaviourUnit::Earth,
+                                                     BehaviourUnit::Flare};
+    EXPECT_EQ(Held(), every);
+
+    const unsigned boss = scenetest::Named(*Field(), "Boss");
+    ASSERT_NE(boss, 0u);
+    const Leg throneRoom[] = {
+        {"walk in until the boss has spoken", Right, [&] { return Seen("BossIntroduction") && !cutscenes.CutsceneActive(); }, 30.0f},
+        {"close in on the boss", Right, [&] { return X() >= kNearTheBoss; }, 5.0f},
+        {"take on the Flare", Flare, [&] { return Element() == BehaviourUnit::Flare && !Playing("PickUp"); }, 10.0f},
+        {"charge a Flare attack", Attack, [&] { return Playing("Attack_Hold"); }, 5.0f},
+        {"let it go and stay until the Flare runs out", None, [&] { return Element() != BehaviourUnit::Flare; }, 20.0f},
+    };
+    ASSERT_NO_FATAL_FAILURE(Run(throneRoom));
+    // The Flare ended with its mana spent.
+    const float manaLeft = Mana();
+    EXPECT_LT(manaLeft, 0.25f * Store().GetComponent<ManaPool>(player).PoolMax());
+    highestMana = manaLeft;
+    const Leg fight[] = {
+        {"beat the boss", None, [&] { return scenes.SwitchPending(); }, 240.0f, [&] { return FightKeys(boss); }},
+    };
+    ASSERT_NO_FATAL_FAILURE(Run(fight));
+    EXPECT_TRUE(Seen("BossDefeated"));
+    // Holding every element, the player earns mana with its hits.
+    EXPECT_GT(highestMana, manaLeft);
+
+    // The defeat leads to the hall after the fight, where the ending plays and the credits show.
+    EXPECT_EQ(scenes.SwitchTarget(), "TakeOverCredits");
+    ASSERT_NO_FATAL_FAILURE(Arrive("TakeOverCredits"));
+    Scene* credits = scenes.GetScene("Credits-Harrowlight");
+    ASSERT_NE(credits, nullptr);
+    EXPECT_FALSE(credits->mActive);
+    const Leg ending[] = {
+        {"watch the ending", None, [&] { return credits->mActive; }, 60.0f},
+    };
+    ASSERT_NO_FATAL_FAILURE(Run(ending));
+    EXPECT_TRUE(Seen("You're next credits"));
+
     const std::vector<std::string> complaints = Complaints();
     EXPECT_TRUE(complaints.empty()) << complaints.size() << " lines, the first: " << complaints.front();
     // Level One's cut-scene started on the way, and the route went on through it.
-    EXPECT_NE(std::find(seenCutscenes.begin(), seenCutscenes.end(), "ViewHighGround"), seenCutscenes.end());
+    EXPECT_TRUE(Seen("ViewHighGround"));
 }
 
 } // namespace

@@ -108,8 +108,8 @@ class SaveFidelity : public ::testing::TestWithParam<const char*> {};
 } // namespace
 
 // Every shipped package, loaded from a copy of the Data folder, saved, loaded again and saved again:
-// the two saves are byte for byte the same, and every value the original layer files set is still set
-// (in the saved entity, or by its archetype where the writer left an equal component out).
+// each save is byte for byte the shipped file, and every value the original layer files set is still
+// set (in the saved entity, or by its archetype where the writer left an equal component out).
 TEST_P(SaveFidelity, SavedTwiceTheSameAndNothingLost) {
     const std::string package = GetParam();
     qwtest::TempDir copy;
@@ -142,6 +142,7 @@ TEST_P(SaveFidelity, SavedTwiceTheSameAndNothingLost) {
     for (const auto& [name, text] : first) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(second.count(name));
+        EXPECT_EQ(text, originals.at(name));
         EXPECT_EQ(text, second.at(name));
 
         rapidjson::Document original, saved;

@@ -1,14 +1,20 @@
+#include <algorithm>
 #include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "behaviour_tree/QWBranchFactory.h"
+#include "core/Input.h"
+#include "core/InputBackend.h"
+#include "core/QWControlsManager.h"
+#include "core/ScriptedInputBackend.h"
 #include "ecs/Transform.h"
 #include "game/QWCutsceneManager.h"
 #include "game/enemy/BehaviourEnemy.h"
 #include "game/player/BehaviourPlayer.h"
 #include "game/pools/HealthPool.h"
+#include "game/pools/ManaPool.h"
 #include "game/pools/ShieldPool.h"
 #include "game/pools/StaggerPool.h"
 #include "graphics/Animator.h"
@@ -271,4 +277,52 @@ TEST_F(ShippedCombat, AHitLandingOnMinusOneLeavesZero) {
         Frames(2);
         EXPECT_EQ(Stored(*pool), 0.0f);
     }
+}
+
+// The Flare's attack costs half the mana pool. A cost is a loss like a hit: when what is left is one
+// less than the cost, the mana stops at 0 and the pool does not take it for a refill request.
+TEST_F(ShippedCombat, TheFlaresOwnCostStopsTheManaAtZero) {
+    qwtest::ScriptedInputBackend backend;
+    QWControlsManager controls;
+    InputBackend::Install(&backend);
+    Input::ResetForTests();
+    struct Unplug {
+        ~Unplug() {
+            InputBackend::Install(nullptr);
+            Input::ResetForTests();
+        }
+    } unplug;
+    QWEngine::Instance().Add(&controls, QWControlsManager::Name());
+    controls.Init();
+    Load("Level One");
+    Frames(30);
+    BehaviourPlayer& hero = On<BehaviourPlayer>(player);
+    ManaPool& mana = On<ManaPool>(player);
+    ASSERT_EQ(mana.PoolMax(), 100.0f);
+    mana.PoolCurr() = 100.0f;
+    hero.SetElementUnlocked(BehaviourUnit::Flare, true);
+    hero.SetElement(BehaviourUnit::Flare);
+    Frames(2);
+    ASSERT_EQ(hero.GetElement(), BehaviourUnit::Flare);
+    // The Flare drains the mana every frame, before the tree pays for an attack: one frame's drain,
+    // read from a small value to keep its bits, is added so that exactly 49 is left to pay 50 from.
+    mana.PoolCurr() = 1.0f;
+    run.Frame();
+    const float drain = 1.0f - Stored(mana);
+    ASSERT_GT(drain, 0.0f);
+    mana.PoolCurr() = 49.0f + drain;
+
+    constexpr int kAttackButton = 0; // the left mouse button
+    Input::Update();
+    backend.buttons.insert(kAttackButton);
+    ASSERT_TRUE(Input::ControlBindPressed(QWControlsManager::Attack));
+    run.Frame();
+    Input::Update();
+    ASSERT_TRUE(On<Animator>(player).IsCurrentAnim("Attack_Windup")) << "the Flare's attack did not start: " << On<Animator>(player).CurrentAnim();
+    float most = Stored(mana);
+    for (int i = 0; i < 5; ++i) {
+        run.Frame();
+        most = std::max(most, Stored(mana));
+    }
+    EXPECT_EQ(most, 0.0f) << "the cost refilled the mana";
 }

@@ -67,18 +67,25 @@ TEST_F(FadeTest, OnASplashScreenTheFadeInLeavesTheFadeOutToTheScreen) {
     EXPECT_FALSE(world.Get<BehaviourFadeOut>(id).IsActive());
 }
 
-TEST_F(FadeTest, AFadeOutStartsOpaqueAndWhileTheClockIsFrozenTheSpriteIsHidden) {
+// While the editor edits the layer (the clock frozen) the fade rests and its card is not drawn, yet
+// the sprite keeps what the file holds, so a save of the layer writes it unchanged.
+TEST_F(FadeTest, AFadeOutStartsOpaqueAndRestsUndrawnWhileTheClockIsFrozen) {
     const unsigned id = Card("", R"({"FadeDuration": 1})");
     EXPECT_EQ(SpriteOf(id).Alpha(), 1.0f);
     EXPECT_EQ(SpriteOf(id).GetTint().a, 0.0f);
     Frames(6);
     EXPECT_NEAR(SpriteOf(id).Alpha(), 1.0f - 0.25f, 1e-4f);
+    EXPECT_TRUE(SpriteOf(id).Shown());
     Time::Freeze();
     Frames(2);
-    EXPECT_TRUE(SpriteOf(id).Hide());
+    EXPECT_FALSE(SpriteOf(id).Shown());
+    EXPECT_FALSE(SpriteOf(id).Hide());
+    EXPECT_NEAR(SpriteOf(id).Alpha(), 1.0f - 0.25f, 1e-4f);
     Time::Unfreeze();
     Frames(1);
+    EXPECT_TRUE(SpriteOf(id).Shown());
     EXPECT_FALSE(SpriteOf(id).Hide());
+    EXPECT_LT(SpriteOf(id).Alpha(), 1.0f - 0.25f - 1e-3f);
 }
 
 TEST_F(FadeTest, ReadsWritesAndLeavesBadValuesWithALine) {
