@@ -14,6 +14,7 @@
 
 #include "core/Time.h"
 #include "ecs/Component.h"
+#include "ecs/ComponentPages.h"
 #include "ecs/ComponentTypes.h"
 #include "ecs/EntityManager.h"
 #include "ecs/IdSet.h"
@@ -70,16 +71,20 @@ protected:
 };
 
 // Components of type T by value, keyed by entity id. An id below IdSet::kDenseLimit has its place in
-// a page of 1024 places, so the places of neighbouring ids lie side by side and a pass walks the
-// pages in id order; a larger id gets a place of its own. A page is not cleared when it is made: only
-// the places that get a component are ever written. A place
-// never moves, so a component's address stays valid until it is removed. Passes walk a copy of the id
-// set in ascending order, so components may be added or removed while a pass runs: one added waits
-// for the next pass, one removed is not visited after its removal.
+// a page of kPlaces places (about 64 KB), so the places of neighbouring ids lie side by side and a
+// pass walks the pages in id order; a larger id gets a place of its own. A page is made when its
+// first component comes, not cleared (only the places that get a component are ever written), and
+// given back to ComponentPages when its last one goes. A place never moves, so a component's address
+// stays valid until it is removed.
+//
+// A pass visits, in ascending id order, the components held at its start that are still held (and
+// whose entity runs) when their turn comes: one added during the pass waits for the next pass, one
+// removed is not visited after its removal. The pass walks the live set itself; the first change of
+// the set while a pass runs first copies the set as it stood, and the pass goes on over that copy.
 template <class T>
 class ComponentManager : public IComponentManager {
 public:
-    explicit ComponentManager(ECS* ecs) : IComponentManager(ecs) {}
+    explicit ComponentManager(ECS* ecs) : IComponentManager(ecs), mEntities(&StoreEntities(ecs)) {}
     ComponentManager(const ComponentManager&) = delete;
     ComponentManager& operator=(const ComponentManager&) = delete;
     ~ComponentManager() override {
@@ -87,16 +92,26 @@ public:
         CollectIds(ids);
         for (unsigned id : ids)
             Remove(id);
+        for (Page& page : mPages)
+            ReleasePage(page);
     }
 
     T& Add(unsigned entityId) {
         if (T* found = Find(entityId))
             return *found;
         // The place never moves, whatever T's constructor does.
-        T* component = new (Place(entityId)) T(entityId);
+        void* place = Place(entityId);
+        T* component;
+        try {
+            component = new (place) T(entityId);
+        } catch (...) {
+            Unplace(entityId);
+            throw;
+        }
+        Changing();
         mIds.Insert(entityId);
         component->ParentManager(this, mEcs);
-        mPriority = component->Priority();
+        mPriority = component->T::Priority();
         mUpdates = mUpdates || kUpdates;
         mDraws = mDraws || kDraws;
         mInits = mInits || kInits;
@@ -124,9 +139,11 @@ public:
         T* component = Find(entityId);
         if (component == nullptr)
             return;
+        Changing();
         mIds.Erase(entityId);
         // Every place here holds exactly a T: no need to read the object's own table for its destructor.
         component->T::~T();
+        Unplace(entityId);
     }
     Component* Get(unsigned entityId) override { return &At(entityId); }
     Component* TryGet(unsigned entityId) override { return Find(entityId); }
@@ -166,65 +183,137 @@ public:
     static constexpr bool kShutdowns = !std::is_same_v<decltype(&T::Shutdown), void (Component::*)()>;
 
 private:
-    static constexpr unsigned kPageSize = 1024;
     struct alignas(T) Cell {
         unsigned char bytes[sizeof(T)];
     };
+    static_assert(alignof(Cell) <= ComponentPages::kAlignment, "a page is not aligned enough for this type");
+    // Places per page: a power of two of at least one bit word, about 64 KB of components.
+    static constexpr unsigned kPlaces = std::max<unsigned>(64, std::bit_floor<unsigned>((64u << 10) / sizeof(Cell)));
+    static constexpr unsigned kWordsPerPage = kPlaces / 64;
+    static constexpr std::size_t kPageBytes = sizeof(Cell) * kPlaces;
+    struct Page {
+        Cell* cells = nullptr;
+        unsigned used = 0;
+    };
+    // The ids a pass started with: the live set until it changes, then the copy made just before.
+    struct PassView {
+        IdSet copy;
+        bool copied = false;
+        // The ids from IdSet::kDenseLimit up, always copied (rare).
+        std::vector<unsigned> high;
+    };
+
     static T* Object(Cell* cell) { return std::launder(reinterpret_cast<T*>(cell->bytes)); }
     // The place of a dense id whose page exists.
-    T* InPage(unsigned entityId) { return Object(&mPages[entityId / kPageSize][entityId % kPageSize]); }
+    T* InPage(unsigned entityId) { return Object(&mPages[entityId / kPlaces].cells[entityId % kPlaces]); }
 
     // The place of an id without a component, made when missing.
-    Cell* Place(unsigned entityId) {
+    void* Place(unsigned entityId) {
         if (entityId >= IdSet::kDenseLimit) {
             std::unique_ptr<Cell>& cell = mHigh[entityId];
             if (!cell)
                 cell = std::make_unique_for_overwrite<Cell>();
             return cell.get();
         }
-        const size_t page = entityId / kPageSize;
-        if (page >= mPages.size())
-            mPages.resize(page + 1);
-        if (!mPages[page])
-            mPages[page] = std::make_unique_for_overwrite<Cell[]>(kPageSize);
-        return &mPages[page][entityId % kPageSize];
+        const size_t index = entityId / kPlaces;
+        if (index >= mPages.size())
+            mPages.resize(index + 1);
+        Page& page = mPages[index];
+        if (page.cells == nullptr)
+            page.cells = static_cast<Cell*>(ComponentPages::Take(kPageBytes));
+        ++page.used;
+        return &page.cells[entityId % kPlaces];
+    }
+    // Frees the place of an id whose component is gone (or was never made).
+    void Unplace(unsigned entityId) {
+        if (entityId >= IdSet::kDenseLimit) {
+            mHigh.erase(entityId);
+            return;
+        }
+        Page& page = mPages[entityId / kPlaces];
+        if (--page.used == 0)
+            ReleasePage(page);
+    }
+    static void ReleasePage(Page& page) {
+        ComponentPages::Give(page.cells, kPageBytes);
+        page.cells = nullptr;
+        page.used = 0;
+    }
+
+    // Called before the id set changes: the passes running now keep the set they started with.
+    void Changing() {
+        mEntities->NoteChange();
+        // Views without a copy still see the live set, so they all started with it as it is now;
+        // they lie on top of the stack.
+        for (size_t depth = mDepth; depth > 0 && !mViews[depth - 1].copied; --depth) {
+            mViews[depth - 1].copy.CopyDenseFrom(mIds);
+            mViews[depth - 1].copied = true;
+        }
     }
 
     // Runs `call` on every component held at the start whose entity is not destroyed (and, with
-    // checkActive, active) when its turn comes. The id copies are kept between frames, one per nesting
-    // level.
+    // checkActive, active) when its turn comes. Until something changes, the walk takes 64 ids at a
+    // time from the id set and the entities' run bits and calls without a lookup; after a change it
+    // checks every id again before its call.
     template <class Call>
     void Pass(bool checkActive, Call call) {
         if (mIds.Empty())
             return;
-        if (mSnapshots.size() == mDepth)
-            mSnapshots.emplace_back();
-        IdSet& ids = mSnapshots[mDepth];
-        ids.CopyFrom(mIds);
+        if (mViews.size() == mDepth)
+            mViews.emplace_back();
+        PassView& view = mViews[mDepth];
+        view.copied = false;
+        view.high.clear();
+        mIds.ForEachHigh([&view](unsigned id) { view.high.push_back(id); });
         struct Depth {
             size_t& depth;
             explicit Depth(size_t& d) : depth(d) { ++depth; }
             ~Depth() { --depth; }
         } depth(mDepth);
-        EntityManager& entities = StoreEntities(mEcs);
-        const std::vector<std::uint64_t>& words = ids.Words();
-        for (size_t word = 0; word < words.size(); ++word) {
-            for (std::uint64_t bits = words[word]; bits != 0; bits &= bits - 1) {
-                const unsigned id = static_cast<unsigned>(word * 64) + static_cast<unsigned>(std::countr_zero(bits));
-                // Pages and live words are read again for every id: the call may have changed them.
+        EntityManager& entities = *mEntities;
+        const std::uint64_t unchanged = entities.Changes();
+        bool careful = false;
+        for (size_t word = 0;; ++word) {
+            const std::vector<std::uint64_t>& words = view.copied ? view.copy.Words() : mIds.Words();
+            if (word >= words.size())
+                break;
+            std::uint64_t left = words[word];
+            if (left == 0)
+                continue;
+            const unsigned first = static_cast<unsigned>(word * 64);
+            if (!careful) {
+                Cell* cells = mPages[word / kWordsPerPage].cells + (word % kWordsPerPage) * 64;
+                std::uint64_t bits = left & entities.RunsWord(word, checkActive);
+                while (bits != 0) {
+                    const unsigned bit = static_cast<unsigned>(std::countr_zero(bits));
+                    bits &= bits - 1;
+                    call(*Object(cells + bit));
+                    if (entities.Changes() != unchanged) [[unlikely]] {
+                        careful = true;
+                        // The ids after this one in the word have their turn still to come.
+                        left = bit == 63 ? 0 : left & (~std::uint64_t{0} << (bit + 1));
+                        break;
+                    }
+                }
+                if (!careful)
+                    continue;
+            }
+            for (; left != 0; left &= left - 1) {
+                const unsigned id = first + static_cast<unsigned>(std::countr_zero(left));
                 if (mIds.ContainsDense(id) && entities.Runs(id, checkActive))
                     call(*InPage(id));
             }
         }
-        ids.ForEachHigh([&](unsigned id) {
+        for (unsigned id : view.high) {
             T* component = Find(id);
             if (component != nullptr && entities.Runs(id, checkActive))
                 call(*component);
-        });
+        }
     }
 
-    std::vector<std::unique_ptr<Cell[]>> mPages;
+    EntityManager* mEntities;
+    std::vector<Page> mPages;
     std::unordered_map<unsigned, std::unique_ptr<Cell>> mHigh;
-    std::deque<IdSet> mSnapshots;
+    std::deque<PassView> mViews;
     size_t mDepth = 0;
 };

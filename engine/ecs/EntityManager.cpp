@@ -67,7 +67,7 @@ void EntityManager::UpdateName(unsigned id, std::string name) { entityNames[id] 
 
 void EntityManager::Destroy(unsigned id) {
     if (std::uint8_t* flags = mFlags.Find(id))
-        *flags = 0;
+        Write(id, *flags, 0);
     // The list keeps its storage for the next entity under this id.
     if (ComponentTypeList* list = mTypes.Find(id))
         list->Clear();
@@ -91,7 +91,8 @@ void EntityManager::Destroy(unsigned id) {
 
 void EntityManager::SetEntityState(unsigned id, bool active) {
     std::uint8_t& flags = mFlags.At(id);
-    flags = static_cast<std::uint8_t>(active ? flags | kActiveKnown | kActive : (flags | kActiveKnown) & ~kActive);
+    Write(id, flags,
+          static_cast<std::uint8_t>(active ? flags | kActiveKnown | kActive : (flags | kActiveKnown) & ~kActive));
 }
 
 namespace {

@@ -1,4 +1,6 @@
 #pragma once
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -35,12 +37,14 @@ public:
     // The name is copied only when the id had none.
     void AddIndex(unsigned id, std::string_view name, std::uint32_t type) {
         std::uint8_t& flags = Listed(id);
-        if ((flags & kMarkKnown) == 0) {
-            flags = static_cast<std::uint8_t>((flags | kMarkKnown) & ~kMarked);
-            Recheck(id, flags);
+        if ((flags & (kMarkKnown | kActiveKnown)) != (kMarkKnown | kActiveKnown)) {
+            std::uint8_t next = flags;
+            if ((next & kMarkKnown) == 0)
+                next = static_cast<std::uint8_t>((next | kMarkKnown) & ~kMarked);
+            if ((next & kActiveKnown) == 0)
+                next |= kActiveKnown | kActive;
+            Write(id, flags, next);
         }
-        if ((flags & kActiveKnown) == 0)
-            flags |= kActiveKnown | kActive;
         AddType(id, type);
         if (!name.empty())
             AddName(id, name);
@@ -63,8 +67,7 @@ public:
         std::uint8_t* flags = mFlags.Find(id);
         if (flags == nullptr || (*flags & kMarkKnown) == 0)
             return;
-        *flags = static_cast<std::uint8_t>(mark ? *flags | kMarked : *flags & ~kMarked);
-        Recheck(id, *flags);
+        Write(id, *flags, static_cast<std::uint8_t>(mark ? *flags | kMarked : *flags & ~kMarked));
     }
     bool EntityExists(unsigned id) const { return Has(id, kListed); }
 
@@ -87,6 +90,15 @@ public:
         const std::uint8_t needed = checkActive ? kMarkKnown | kActiveKnown | kActive : kMarkKnown;
         return (flags & (needed | kMarked)) == needed;
     }
+    // Runs() for 64 ids below IdSet::kDenseLimit at once: bit b stands for id 64 word + b.
+    std::uint64_t RunsWord(std::size_t word, bool checkActive) const {
+        const std::vector<std::uint64_t>& runs = mRuns[checkActive ? 1 : 0];
+        return word < runs.size() ? runs[word] : 0;
+    }
+    // Grows whenever what Runs() says of an id may have changed, or a component manager of the store
+    // gained or lost a component: a pass that sees it unchanged after a call knows its view still holds.
+    std::uint64_t Changes() const { return mChanges; }
+    void NoteChange() { ++mChanges; }
     std::string Names(unsigned id);
     std::string OriginalArchetype(unsigned id);
 
@@ -135,6 +147,29 @@ private:
             list.PushBack(type);
     }
     void AddName(unsigned id, std::string_view name);
+    // Sets the id's flags (`slot` is their place) and keeps what is derived from them in step.
+    void Write(unsigned id, std::uint8_t& slot, std::uint8_t flags) {
+        slot = flags;
+        Recheck(id, flags);
+        if (id >= IdSet::kDenseLimit)
+            return;
+        const std::size_t word = id >> 6;
+        const std::uint64_t bit = std::uint64_t{1} << (id & 63);
+        for (int checkActive = 0; checkActive < 2; ++checkActive) {
+            std::vector<std::uint64_t>& runs = mRuns[checkActive];
+            const std::uint8_t needed = checkActive ? kMarkKnown | kActiveKnown | kActive : kMarkKnown;
+            const bool on = (flags & (needed | kMarked)) == needed;
+            if (word >= runs.size()) {
+                if (!on)
+                    continue;
+                runs.resize(std::max(word + 1, runs.size() * 2), 0);
+            }
+            if (((runs[word] & bit) != 0) != on) {
+                runs[word] ^= bit;
+                ++mChanges;
+            }
+        }
+    }
     // Keeps `doomed` in step with the id's flags.
     void Recheck(unsigned id, std::uint8_t flags) {
         const bool destroyed = (flags & kMarkKnown) == 0 || (flags & kMarked) != 0;
@@ -156,4 +191,7 @@ private:
     // Ids with a component list that report destroyed, kept up to date so that the store's
     // per-frame sweep does not walk every entity.
     IdSet doomed;
+    // Runs(id, false) and Runs(id, true) for the ids below IdSet::kDenseLimit, as bits.
+    std::vector<std::uint64_t> mRuns[2];
+    std::uint64_t mChanges = 0;
 };

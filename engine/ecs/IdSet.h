@@ -71,12 +71,14 @@ public:
             f(id);
     }
 
-    // Becomes a copy of `other`, reusing this set's storage.
-    void CopyFrom(const IdSet& other) {
+    bool HasHigh() const { return !mHigh.empty(); }
+
+    // Takes the ids of `other` below kDenseLimit (and forgets its own larger ones), reusing this
+    // set's storage.
+    void CopyDenseFrom(const IdSet& other) {
         mWords.assign(other.mWords.begin(), other.mWords.end());
         mCount = other.mCount;
-        if (!mHigh.empty() || !other.mHigh.empty())
-            mHigh = other.mHigh;
+        mHigh.clear();
     }
 
 private:
