@@ -105,6 +105,13 @@ struct Idle : Component {
     void Update(float) override { benchmark::DoNotOptimize(this); }
 };
 
+// A second type of the same kind, for a pass over two types.
+struct IdleToo : Idle {
+    using Idle::Idle;
+    static std::string_view TypeName() { return "IdleToo"; }
+    std::string_view Name() const override { return TypeName(); }
+};
+
 void AddEntity(ECS& ecs) {
     const unsigned id = ecs.EManager().Create();
     ecs.EManager().Add<Transform>(id, "");
@@ -153,10 +160,8 @@ void BM_Churn10Percent(benchmark::State& state) {
 BENCHMARK(BM_Churn10Percent)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The store's share of a frame: one pass over N entities whose component does nothing.
-void BM_StorePass(benchmark::State& state) {
-    ECS ecs;
-    for (long i = 0; i < state.range(0); ++i)
-        AddEntity(ecs);
+// Times the store's Update once it is warm.
+void TimeUpdates(benchmark::State& state, ECS& ecs) {
     ecs.Update();
     const long long before = benchsupport::Allocations();
     for (auto _ : state)
@@ -164,6 +169,26 @@ void BM_StorePass(benchmark::State& state) {
     benchsupport::ReportAllocations(state, "allocs_per_frame", before);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
+
+void BM_StorePass(benchmark::State& state) {
+    ECS ecs;
+    for (long i = 0; i < state.range(0); ++i)
+        AddEntity(ecs);
+    TimeUpdates(state, ecs);
+}
 BENCHMARK(BM_StorePass)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// The same over two types: every entity holds both, and each takes part in the update pass.
+void BM_StorePassTwoTypes(benchmark::State& state) {
+    ECS ecs;
+    for (long i = 0; i < state.range(0); ++i) {
+        AddEntity(ecs);
+        const unsigned id = static_cast<unsigned>(i + 1);
+        ecs.EManager().Add<IdleToo>(id, "");
+        ecs.AddComponent<IdleToo>(id);
+    }
+    TimeUpdates(state, ecs);
+}
+BENCHMARK(BM_StorePassTwoTypes)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -7,7 +7,11 @@
 #include "scene/QWSceneManager.h"
 #include "scene/Scene.h"
 
-ECS* Component::ParentECS() const { return mManager != nullptr ? mManager->GetECS() : nullptr; }
+Component::Component(IComponentManager* manager) : mEntityId(static_cast<unsigned>(-1)) { ParentManager(manager); }
+
+void Component::ParentManager(IComponentManager* manager) {
+    ParentManager(manager, manager != nullptr ? manager->GetECS() : nullptr);
+}
 
 ECS* Component::ParentArchetypeECS() const {
     ECS* ecs = ParentECS();

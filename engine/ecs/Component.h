@@ -15,7 +15,7 @@ class Component {
 public:
     explicit Component(unsigned entityId) : mEntityId(entityId) {}
     // A component that knows its manager but no entity yet.
-    explicit Component(IComponentManager* manager) : mEntityId(static_cast<unsigned>(-1)), mManager(manager) {}
+    explicit Component(IComponentManager* manager);
     Component(const Component&) = default;
     Component& operator=(const Component&) = default;
     virtual ~Component() {}
@@ -32,10 +32,15 @@ public:
     unsigned& SetID() { return mEntityId; }
     void SetParentID(unsigned entityId) { mEntityId = entityId; }
     IComponentManager* Manager() const { return mManager; }
-    void ParentManager(IComponentManager* manager) { mManager = manager; }
+    void ParentManager(IComponentManager* manager);
+    // The same for a manager whose store the caller knows.
+    void ParentManager(IComponentManager* manager, ECS* ecs) {
+        mManager = manager;
+        mEcs = ecs;
+    }
 
     // The store that holds this component's manager; null while the component has no manager.
-    ECS* ParentECS() const;
+    ECS* ParentECS() const { return mEcs; }
     // The archetype store of the layer that owns this component's store; null without a layer.
     ECS* ParentArchetypeECS() const;
     // The live store of the current package's layer of that name (special names as the scene manager's
@@ -68,4 +73,6 @@ public:
 private:
     unsigned mEntityId = 0;
     IComponentManager* mManager = nullptr;
+    // mManager's store, kept beside it: asked for on every sibling lookup.
+    ECS* mEcs = nullptr;
 };

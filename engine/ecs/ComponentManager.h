@@ -1,5 +1,7 @@
 #pragma once
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <deque>
 #include <iostream>
 #include <memory>
@@ -7,14 +9,15 @@
 #include <stdexcept>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "core/Time.h"
 #include "ecs/Component.h"
+#include "ecs/ComponentPages.h"
 #include "ecs/ComponentTypes.h"
 #include "ecs/EntityManager.h"
 #include "ecs/IdSet.h"
-#include "ecs/IdTable.h"
 
 class ECS;
 
@@ -29,6 +32,7 @@ EntityManager& StoreEntities(ECS* ecs);
 // need no virtual call.
 class IComponentManager {
 public:
+    explicit IComponentManager(ECS* ecs) : mEcs(ecs) {}
     virtual ~IComponentManager() {}
     virtual std::string_view TypeName() const = 0;
     // The ComponentTypes index of TypeName().
@@ -40,7 +44,7 @@ public:
     virtual void DrawAll() {}
     virtual void ShutdownAll() {}
     virtual void InitAll() {}
-    virtual ECS* GetECS() const = 0;
+    ECS* GetECS() const { return mEcs; }
     bool Has(unsigned entityId) const { return mIds.Contains(entityId); }
     bool Updates() const { return mUpdates; }
     bool Draws() const { return mDraws; }
@@ -58,6 +62,7 @@ public:
 
 protected:
     IdSet mIds;
+    ECS* mEcs = nullptr;
     int mPriority = 0;
     bool mDraws = false;
     bool mUpdates = false;
@@ -65,14 +70,21 @@ protected:
     bool mShutdowns = false;
 };
 
-// Components of type T by value, keyed by entity id. Components live in fixed blocks that never
-// move, so a component's address stays valid until it is removed; add and remove take constant time
-// and reuse freed places. Passes walk a copy of the id set in ascending order and look each id up
-// again, so components may be added or removed while a pass runs (the new ones wait for the next).
+// Components of type T by value, keyed by entity id. An id below IdSet::kDenseLimit has its place in
+// a page of kPlaces places (about 64 KB), so the places of neighbouring ids lie side by side and a
+// pass walks the pages in id order; a larger id gets a place of its own. A page is made when its
+// first component comes, not cleared (only the places that get a component are ever written), and
+// given back to ComponentPages when its last one goes. A place never moves, so a component's address
+// stays valid until it is removed.
+//
+// A pass visits, in ascending id order, the components held at its start that are still held (and
+// whose entity runs) when their turn comes: one added during the pass waits for the next pass, one
+// removed is not visited after its removal. The pass walks the live set itself; the first change of
+// the set while a pass runs first copies the set as it stood, and the pass goes on over that copy.
 template <class T>
 class ComponentManager : public IComponentManager {
 public:
-    explicit ComponentManager(ECS* ecs) : mEcs(ecs) {}
+    explicit ComponentManager(ECS* ecs) : IComponentManager(ecs), mEntities(&StoreEntities(ecs)) {}
     ComponentManager(const ComponentManager&) = delete;
     ComponentManager& operator=(const ComponentManager&) = delete;
     ~ComponentManager() override {
@@ -80,18 +92,26 @@ public:
         CollectIds(ids);
         for (unsigned id : ids)
             Remove(id);
+        for (Page& page : mPages)
+            ReleasePage(page);
     }
 
     T& Add(unsigned entityId) {
-        // The slot's place never moves, whatever T's constructor does.
-        T*& slot = mSlots.At(entityId);
-        if (slot != nullptr)
-            return *slot;
-        T* component = Make(entityId);
-        slot = component;
+        if (T* found = Find(entityId))
+            return *found;
+        // The place never moves, whatever T's constructor does.
+        void* place = Place(entityId);
+        T* component;
+        try {
+            component = new (place) T(entityId);
+        } catch (...) {
+            Unplace(entityId);
+            throw;
+        }
+        Changing();
         mIds.Insert(entityId);
-        component->ParentManager(this);
-        mPriority = component->Priority();
+        component->ParentManager(this, mEcs);
+        mPriority = component->T::Priority();
         mUpdates = mUpdates || kUpdates;
         mDraws = mDraws || kDraws;
         mInits = mInits || kInits;
@@ -102,27 +122,28 @@ public:
     // The entity's component; throws std::out_of_range when it has none.
     T& At(unsigned entityId) {
         T* found = Find(entityId);
-        if (found == nullptr)
+        if (found == nullptr) [[unlikely]]
             ThrowMissingComponent();
         return *found;
     }
     T* Find(unsigned entityId) {
-        T* const* slot = mSlots.Find(entityId);
-        return slot != nullptr ? *slot : nullptr;
+        if (entityId < IdSet::kDenseLimit) [[likely]]
+            return mIds.ContainsDense(entityId) ? InPage(entityId) : nullptr;
+        auto found = mHigh.find(entityId);
+        return found != mHigh.end() && mIds.Contains(entityId) ? Object(found->second.get()) : nullptr;
     }
 
     std::string_view TypeName() const override { return T::TypeName(); }
     std::uint32_t TypeIndex() const override { return ComponentTypes::IndexOf<T>(); }
     void Remove(unsigned entityId) override {
-        T** slot = mSlots.Find(entityId);
-        if (slot == nullptr || *slot == nullptr)
+        T* component = Find(entityId);
+        if (component == nullptr)
             return;
-        T* component = *slot;
-        *slot = nullptr;
+        Changing();
         mIds.Erase(entityId);
         // Every place here holds exactly a T: no need to read the object's own table for its destructor.
         component->T::~T();
-        mFree.push_back(component);
+        Unplace(entityId);
     }
     Component* Get(unsigned entityId) override { return &At(entityId); }
     Component* TryGet(unsigned entityId) override { return Find(entityId); }
@@ -135,24 +156,25 @@ public:
         T& to = At(targetId);
         to = from;
         to.SetParentID(targetId);
-        to.ParentManager(this);
+        to.ParentManager(this, mEcs);
         std::cout << "Cloned: " << TypeName() << "from Archetype of ID" << targetId << std::endl;
     }
 
+    // Every place holds exactly a T, so the calls below name T's own operation instead of going
+    // through the object's table.
     void UpdateAll() override {
-        Pass(true, [](T& c) { c.Update(Time::DeltaTime()); });
+        const float dt = Time::DeltaTime();
+        Pass(true, [dt](T& c) { c.T::Update(dt); });
     }
     void DrawAll() override {
-        Pass(true, [](T& c) { static_cast<const T&>(c).Draw(); });
+        Pass(true, [](T& c) { static_cast<const T&>(c).T::Draw(); });
     }
     void InitAll() override {
-        Pass(false, [](T& c) { c.Init(); });
+        Pass(false, [](T& c) { c.T::Init(); });
     }
     void ShutdownAll() override {
-        Pass(false, [](T& c) { c.Shutdown(); });
+        Pass(false, [](T& c) { c.T::Shutdown(); });
     }
-
-    ECS* GetECS() const override { return mEcs; }
 
     // True when T (or a base below Component) overrides the operation.
     static constexpr bool kUpdates = !std::is_same_v<decltype(&T::Update), void (Component::*)(float)>;
@@ -161,58 +183,137 @@ public:
     static constexpr bool kShutdowns = !std::is_same_v<decltype(&T::Shutdown), void (Component::*)()>;
 
 private:
-    static constexpr size_t kBlockSize = 256;
     struct alignas(T) Cell {
         unsigned char bytes[sizeof(T)];
     };
+    static_assert(alignof(Cell) <= ComponentPages::kAlignment, "a page is not aligned enough for this type");
+    // Places per page: a power of two of at least one bit word, about 64 KB of components.
+    static constexpr unsigned kPlaces = std::max<unsigned>(64, std::bit_floor<unsigned>((64u << 10) / sizeof(Cell)));
+    static constexpr unsigned kWordsPerPage = kPlaces / 64;
+    static constexpr std::size_t kPageBytes = sizeof(Cell) * kPlaces;
+    struct Page {
+        Cell* cells = nullptr;
+        unsigned used = 0;
+    };
+    // The ids a pass started with: the live set until it changes, then the copy made just before.
+    struct PassView {
+        IdSet copy;
+        bool copied = false;
+        // The ids from IdSet::kDenseLimit up, always copied (rare).
+        std::vector<unsigned> high;
+    };
 
-    // A new T in a freed place, or in the next place of the newest block.
-    T* Make(unsigned entityId) {
-        void* place;
-        if (!mFree.empty()) {
-            place = mFree.back();
-            mFree.pop_back();
-        } else {
-            if (mBlocks.empty() || mUsedInBlock == kBlockSize) {
-                mBlocks.push_back(std::make_unique<Cell[]>(kBlockSize));
-                mUsedInBlock = 0;
-            }
-            place = &mBlocks.back()[mUsedInBlock++];
+    static T* Object(Cell* cell) { return std::launder(reinterpret_cast<T*>(cell->bytes)); }
+    // The place of a dense id whose page exists.
+    T* InPage(unsigned entityId) { return Object(&mPages[entityId / kPlaces].cells[entityId % kPlaces]); }
+
+    // The place of an id without a component, made when missing.
+    void* Place(unsigned entityId) {
+        if (entityId >= IdSet::kDenseLimit) {
+            std::unique_ptr<Cell>& cell = mHigh[entityId];
+            if (!cell)
+                cell = std::make_unique_for_overwrite<Cell>();
+            return cell.get();
         }
-        try {
-            return new (place) T(entityId);
-        } catch (...) {
-            mFree.push_back(static_cast<T*>(place));
-            throw;
+        const size_t index = entityId / kPlaces;
+        if (index >= mPages.size())
+            mPages.resize(index + 1);
+        Page& page = mPages[index];
+        if (page.cells == nullptr)
+            page.cells = static_cast<Cell*>(ComponentPages::Take(kPageBytes));
+        ++page.used;
+        return &page.cells[entityId % kPlaces];
+    }
+    // Frees the place of an id whose component is gone (or was never made).
+    void Unplace(unsigned entityId) {
+        if (entityId >= IdSet::kDenseLimit) {
+            mHigh.erase(entityId);
+            return;
+        }
+        Page& page = mPages[entityId / kPlaces];
+        if (--page.used == 0)
+            ReleasePage(page);
+    }
+    static void ReleasePage(Page& page) {
+        ComponentPages::Give(page.cells, kPageBytes);
+        page.cells = nullptr;
+        page.used = 0;
+    }
+
+    // Called before the id set changes: the passes running now keep the set they started with.
+    void Changing() {
+        mEntities->NoteChange();
+        // Views without a copy still see the live set, so they all started with it as it is now;
+        // they lie on top of the stack.
+        for (size_t depth = mDepth; depth > 0 && !mViews[depth - 1].copied; --depth) {
+            mViews[depth - 1].copy.CopyDenseFrom(mIds);
+            mViews[depth - 1].copied = true;
         }
     }
 
-    // Runs `call` on every component whose entity is not destroyed (and, with checkActive, active).
-    // The id copies are kept between frames, one per nesting level.
+    // Runs `call` on every component held at the start whose entity is not destroyed (and, with
+    // checkActive, active) when its turn comes. Until something changes, the walk takes 64 ids at a
+    // time from the id set and the entities' run bits and calls without a lookup; after a change it
+    // checks every id again before its call.
     template <class Call>
     void Pass(bool checkActive, Call call) {
-        if (mSnapshots.size() == mDepth)
-            mSnapshots.emplace_back();
-        IdSet& ids = mSnapshots[mDepth];
-        ids.CopyFrom(mIds);
+        if (mIds.Empty())
+            return;
+        if (mViews.size() == mDepth)
+            mViews.emplace_back();
+        PassView& view = mViews[mDepth];
+        view.copied = false;
+        view.high.clear();
+        mIds.ForEachHigh([&view](unsigned id) { view.high.push_back(id); });
         struct Depth {
             size_t& depth;
             explicit Depth(size_t& d) : depth(d) { ++depth; }
             ~Depth() { --depth; }
         } depth(mDepth);
-        EntityManager& entities = StoreEntities(mEcs);
-        ids.ForEach([&](unsigned id) {
+        EntityManager& entities = *mEntities;
+        const std::uint64_t unchanged = entities.Changes();
+        bool careful = false;
+        for (size_t word = 0;; ++word) {
+            const std::vector<std::uint64_t>& words = view.copied ? view.copy.Words() : mIds.Words();
+            if (word >= words.size())
+                break;
+            std::uint64_t left = words[word];
+            if (left == 0)
+                continue;
+            const unsigned first = static_cast<unsigned>(word * 64);
+            if (!careful) {
+                Cell* cells = mPages[word / kWordsPerPage].cells + (word % kWordsPerPage) * 64;
+                std::uint64_t bits = left & entities.RunsWord(word, checkActive);
+                while (bits != 0) {
+                    const unsigned bit = static_cast<unsigned>(std::countr_zero(bits));
+                    bits &= bits - 1;
+                    call(*Object(cells + bit));
+                    if (entities.Changes() != unchanged) [[unlikely]] {
+                        careful = true;
+                        // The ids after this one in the word have their turn still to come.
+                        left = bit == 63 ? 0 : left & (~std::uint64_t{0} << (bit + 1));
+                        break;
+                    }
+                }
+                if (!careful)
+                    continue;
+            }
+            for (; left != 0; left &= left - 1) {
+                const unsigned id = first + static_cast<unsigned>(std::countr_zero(left));
+                if (mIds.ContainsDense(id) && entities.Runs(id, checkActive))
+                    call(*InPage(id));
+            }
+        }
+        for (unsigned id : view.high) {
             T* component = Find(id);
             if (component != nullptr && entities.Runs(id, checkActive))
                 call(*component);
-        });
+        }
     }
 
-    IdTable<T*> mSlots;
-    std::vector<std::unique_ptr<Cell[]>> mBlocks;
-    size_t mUsedInBlock = 0;
-    std::vector<T*> mFree;
-    ECS* mEcs = nullptr;
-    std::deque<IdSet> mSnapshots;
+    EntityManager* mEntities;
+    std::vector<Page> mPages;
+    std::unordered_map<unsigned, std::unique_ptr<Cell>> mHigh;
+    std::deque<PassView> mViews;
     size_t mDepth = 0;
 };

@@ -173,7 +173,7 @@ void ECS::CloneEntity(unsigned id, std::string_view name, ECS& source, unsigned 
         factory->Create(type, handle);
         IComponentManager* to = GetIComponentManager(type);
         to->CloneFrom(from, sourceId, id);
-        mEntities.AddIndex(id, std::string(name), to->TypeIndex());
+        mEntities.AddIndex(id, name, to->TypeIndex());
         if (to->TypeName() == Children::TypeName())
             RebuildChildren(id, source, sourceId);
     }

@@ -96,12 +96,9 @@ public:
 
     template <class T>
     ComponentManager<T>* GetComponentManager() {
-        if (auto* found = FindComponentManager<T>())
+        if (auto* found = FindComponentManager<T>()) [[likely]]
             return found;
-        auto manager = std::make_unique<ComponentManager<T>>(this);
-        auto* raw = manager.get();
-        AddManager(std::move(manager), TypeIndexOf<T>());
-        return raw;
+        return MakeComponentManager<T>();
     }
     template <class T>
     bool HasComponentManager() const {
@@ -150,6 +147,13 @@ private:
     void RebuildChildren(unsigned id, ECS& source, unsigned sourceId);
     void RemoveEveryComponent(unsigned id);
     void AddManager(std::unique_ptr<IComponentManager> manager, size_t typeIndex);
+    template <class T>
+    [[gnu::noinline]] ComponentManager<T>* MakeComponentManager() {
+        auto manager = std::make_unique<ComponentManager<T>>(this);
+        auto* raw = manager.get();
+        AddManager(std::move(manager), TypeIndexOf<T>());
+        return raw;
+    }
     struct TypeList;
 
     // Destroys every entity marked for destruction.

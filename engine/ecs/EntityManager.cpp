@@ -12,8 +12,8 @@ unsigned EntityManager::Create() {
     return ++lastId;
 }
 
-void EntityManager::Add(unsigned id, std::string name, std::string_view type) {
-    AddIndex(id, std::move(name), type.empty() ? ComponentTypes::kNone : ComponentTypes::Index(type));
+void EntityManager::Add(unsigned id, std::string_view name, std::string_view type) {
+    AddIndex(id, name, type.empty() ? ComponentTypes::kNone : ComponentTypes::Index(type));
 }
 
 void EntityManager::Add(unsigned id, std::string_view type) {
@@ -26,7 +26,10 @@ void EntityManager::AddType(unsigned id, std::string_view type) {
         AddType(id, ComponentTypes::Index(type));
 }
 
-void EntityManager::AddName(unsigned id, std::string name) { entityNames.try_emplace(id, std::move(name)); }
+void EntityManager::AddName(unsigned id, std::string_view name) {
+    if (entityNames.find(id) == entityNames.end())
+        entityNames.emplace(id, std::string(name));
+}
 
 void EntityManager::AddArchtype(unsigned id, std::string archetype) {
     if (!archetype.empty())
@@ -64,7 +67,7 @@ void EntityManager::UpdateName(unsigned id, std::string name) { entityNames[id] 
 
 void EntityManager::Destroy(unsigned id) {
     if (std::uint8_t* flags = mFlags.Find(id))
-        *flags = 0;
+        Write(id, *flags, 0);
     // The list keeps its storage for the next entity under this id.
     if (ComponentTypeList* list = mTypes.Find(id))
         list->Clear();
@@ -88,7 +91,8 @@ void EntityManager::Destroy(unsigned id) {
 
 void EntityManager::SetEntityState(unsigned id, bool active) {
     std::uint8_t& flags = mFlags.At(id);
-    flags = static_cast<std::uint8_t>(active ? flags | kActiveKnown | kActive : (flags | kActiveKnown) & ~kActive);
+    Write(id, flags,
+          static_cast<std::uint8_t>(active ? flags | kActiveKnown | kActive : (flags | kActiveKnown) & ~kActive));
 }
 
 namespace {

@@ -1,4 +1,6 @@
 #pragma once
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -8,6 +10,7 @@
 
 #include "ecs/ComponentTypeList.h"
 #include "ecs/ComponentTypes.h"
+#include "ecs/FlatIdTable.h"
 #include "ecs/IdSet.h"
 #include "ecs/IdTable.h"
 
@@ -24,24 +27,27 @@ public:
     using ArchetypeTable = std::unordered_map<unsigned, std::string>;
 
     unsigned Create();
-    void Add(unsigned id, std::string name, std::string_view type);
+    void Add(unsigned id, std::string_view name, std::string_view type);
     void Add(unsigned id, std::string_view type);
     // As Add(id, name, T::TypeName()), without going through the name.
     template <class T>
-    void Add(unsigned id, std::string name) {
-        AddIndex(id, std::move(name), ComponentTypes::IndexOf<T>());
+    void Add(unsigned id, std::string_view name) {
+        AddIndex(id, name, ComponentTypes::IndexOf<T>());
     }
-    void AddIndex(unsigned id, std::string name, std::uint32_t type) {
+    // The name is copied only when the id had none.
+    void AddIndex(unsigned id, std::string_view name, std::uint32_t type) {
         std::uint8_t& flags = Listed(id);
-        if ((flags & kMarkKnown) == 0) {
-            flags = static_cast<std::uint8_t>((flags | kMarkKnown) & ~kMarked);
-            Recheck(id, flags);
+        if ((flags & (kMarkKnown | kActiveKnown)) != (kMarkKnown | kActiveKnown)) {
+            std::uint8_t next = flags;
+            if ((next & kMarkKnown) == 0)
+                next = static_cast<std::uint8_t>((next | kMarkKnown) & ~kMarked);
+            if ((next & kActiveKnown) == 0)
+                next |= kActiveKnown | kActive;
+            Write(id, flags, next);
         }
-        if ((flags & kActiveKnown) == 0)
-            flags |= kActiveKnown | kActive;
         AddType(id, type);
         if (!name.empty())
-            AddName(id, std::move(name));
+            AddName(id, name);
     }
     void AddArchtype(unsigned id, std::string archetype);
     void RemoveComponentFromList(unsigned id, std::string_view type);
@@ -61,8 +67,7 @@ public:
         std::uint8_t* flags = mFlags.Find(id);
         if (flags == nullptr || (*flags & kMarkKnown) == 0)
             return;
-        *flags = static_cast<std::uint8_t>(mark ? *flags | kMarked : *flags & ~kMarked);
-        Recheck(id, *flags);
+        Write(id, *flags, static_cast<std::uint8_t>(mark ? *flags | kMarked : *flags & ~kMarked));
     }
     bool EntityExists(unsigned id) const { return Has(id, kListed); }
 
@@ -81,11 +86,19 @@ public:
     void TakeComponentList(unsigned id, std::vector<std::uint32_t>& out);
     // Whether a pass runs the id's components: not destroyed and, with checkActive, active.
     bool Runs(unsigned id, bool checkActive) const {
-        const std::uint8_t* flags = mFlags.Find(id);
-        if (flags == nullptr || (*flags & kMarkKnown) == 0 || (*flags & kMarked) != 0)
-            return false;
-        return !checkActive || (*flags & (kActiveKnown | kActive)) == (kActiveKnown | kActive);
+        const std::uint8_t flags = mFlags.Get(id);
+        const std::uint8_t needed = checkActive ? kMarkKnown | kActiveKnown | kActive : kMarkKnown;
+        return (flags & (needed | kMarked)) == needed;
     }
+    // Runs() for 64 ids below IdSet::kDenseLimit at once: bit b stands for id 64 word + b.
+    std::uint64_t RunsWord(std::size_t word, bool checkActive) const {
+        const std::vector<std::uint64_t>& runs = mRuns[checkActive ? 1 : 0];
+        return word < runs.size() ? runs[word] : 0;
+    }
+    // Grows whenever what Runs() says of an id may have changed, or a component manager of the store
+    // gained or lost a component: a pass that sees it unchanged after a call knows its view still holds.
+    std::uint64_t Changes() const { return mChanges; }
+    void NoteChange() { ++mChanges; }
     std::string Names(unsigned id);
     std::string OriginalArchetype(unsigned id);
 
@@ -133,7 +146,30 @@ private:
         if (!list.Contains(type))
             list.PushBack(type);
     }
-    void AddName(unsigned id, std::string name);
+    void AddName(unsigned id, std::string_view name);
+    // Sets the id's flags (`slot` is their place) and keeps what is derived from them in step.
+    void Write(unsigned id, std::uint8_t& slot, std::uint8_t flags) {
+        slot = flags;
+        Recheck(id, flags);
+        if (id >= IdSet::kDenseLimit)
+            return;
+        const std::size_t word = id >> 6;
+        const std::uint64_t bit = std::uint64_t{1} << (id & 63);
+        for (int checkActive = 0; checkActive < 2; ++checkActive) {
+            std::vector<std::uint64_t>& runs = mRuns[checkActive];
+            const std::uint8_t needed = checkActive ? kMarkKnown | kActiveKnown | kActive : kMarkKnown;
+            const bool on = (flags & (needed | kMarked)) == needed;
+            if (word >= runs.size()) {
+                if (!on)
+                    continue;
+                runs.resize(std::max(word + 1, runs.size() * 2), 0);
+            }
+            if (((runs[word] & bit) != 0) != on) {
+                runs[word] ^= bit;
+                ++mChanges;
+            }
+        }
+    }
     // Keeps `doomed` in step with the id's flags.
     void Recheck(unsigned id, std::uint8_t flags) {
         const bool destroyed = (flags & kMarkKnown) == 0 || (flags & kMarked) != 0;
@@ -143,7 +179,7 @@ private:
             doomed.Erase(id);
     }
 
-    IdTable<std::uint8_t> mFlags;
+    FlatIdTable<std::uint8_t> mFlags;
     IdTable<ComponentTypeList> mTypes;
     NameTable entityNames;
     ArchetypeTable entityArchetypes;
@@ -155,4 +191,7 @@ private:
     // Ids with a component list that report destroyed, kept up to date so that the store's
     // per-frame sweep does not walk every entity.
     IdSet doomed;
+    // Runs(id, false) and Runs(id, true) for the ids below IdSet::kDenseLimit, as bits.
+    std::vector<std::uint64_t> mRuns[2];
+    std::uint64_t mChanges = 0;
 };

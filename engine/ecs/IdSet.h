@@ -40,6 +40,10 @@ public:
     bool Contains(unsigned id) const {
         if (id >= kDenseLimit)
             return mHigh.count(id) != 0;
+        return ContainsDense(id);
+    }
+    // Contains() for an id below kDenseLimit.
+    bool ContainsDense(unsigned id) const {
         const size_t word = id >> 6;
         return word < mWords.size() && (mWords[word] & (std::uint64_t{1} << (id & 63))) != 0;
     }
@@ -58,12 +62,23 @@ public:
             f(id);
     }
 
-    // Becomes a copy of `other`, reusing this set's storage.
-    void CopyFrom(const IdSet& other) {
+    // The ids below kDenseLimit as bits: bit b of word w stands for id 64 w + b.
+    const std::vector<std::uint64_t>& Words() const { return mWords; }
+    // Calls f(id) for every id from kDenseLimit up, ascending.
+    template <class F>
+    void ForEachHigh(F&& f) const {
+        for (unsigned id : mHigh)
+            f(id);
+    }
+
+    bool HasHigh() const { return !mHigh.empty(); }
+
+    // Takes the ids of `other` below kDenseLimit (and forgets its own larger ones), reusing this
+    // set's storage.
+    void CopyDenseFrom(const IdSet& other) {
         mWords.assign(other.mWords.begin(), other.mWords.end());
         mCount = other.mCount;
-        if (!mHigh.empty() || !other.mHigh.empty())
-            mHigh = other.mHigh;
+        mHigh.clear();
     }
 
 private:

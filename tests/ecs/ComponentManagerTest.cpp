@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 
 #include "EcsTestTypes.h"
+#include "ecs/ComponentPages.h"
 #include "particles/ParticleEmitter.h"
 #include "world/Collider.h"
 
@@ -309,4 +312,35 @@ TEST_F(Fixture, DestroyedEntityLeavesNothingBehindForItsReusedId) {
     EXPECT_TRUE(ecs.EntityIsActive(id));
     EXPECT_EQ(ecs.EManager().Components(id), std::vector<std::string>{"Updater"});
     EXPECT_EQ(ecs.EManager().GetNameByID(id), "");
+}
+
+// Component pages go back to the shared pool when their last component goes, whether the components
+// are removed or their store is destroyed, and the next components of that size are put in them.
+TEST(ComponentPagesTest, PagesOfGoneComponentsServeTheNextOnes) {
+    constexpr unsigned kCount = 5000;
+    struct Case {
+        const char* what;
+        std::function<void(std::optional<ECS>&)> empty;
+    };
+    const std::vector<Case> cases = {
+        {"every component removed",
+         [](std::optional<ECS>& store) {
+             for (unsigned id = 1; id <= kCount; ++id)
+                 store->GetComponentManager<Plain>()->Remove(id);
+         }},
+        {"the store destroyed", [](std::optional<ECS>& store) { store.emplace(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<ECS> store(std::in_place);
+        for (unsigned id = 1; id <= kCount; ++id)
+            store->AddComponent<Plain>(id);
+        const size_t keptWhileHeld = ComponentPages::KeptBytes();
+        ASSERT_LT(keptWhileHeld + kCount * sizeof(Plain) * 2, ComponentPages::kKeptBytes);
+        c.empty(store);
+        EXPECT_GE(ComponentPages::KeptBytes(), keptWhileHeld + kCount * sizeof(Plain));
+        for (unsigned id = 1; id <= kCount; ++id)
+            EXPECT_EQ(store->AddComponent<Plain>(id).value, 0);
+        EXPECT_EQ(ComponentPages::KeptBytes(), keptWhileHeld);
+    }
 }

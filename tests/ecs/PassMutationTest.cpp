@@ -97,6 +97,7 @@ struct Change {
     std::vector<unsigned> add;
     unsigned mark = 0;       // marked for destruction
     unsigned switchOff = 0;  // made inactive
+    unsigned switchOn = 0;   // inactive from the start, made active
     bool nestedPass = false; // runs the manager's update pass
 };
 
@@ -112,6 +113,8 @@ void Apply(const Change& change, ECS& ecs, unsigned visited) {
         ecs.SetToDestroyEntity(change.mark, true);
     if (change.switchOff != 0)
         ecs.SetEntityState(change.switchOff, false);
+    if (change.switchOn != 0)
+        ecs.SetEntityState(change.switchOn, true);
     if (change.nestedPass) {
         nested = true;
         ecs.GetComponentManager<Mutator>()->UpdateAll();
@@ -151,6 +154,12 @@ TEST(PassMutation, APassVisitsWhatItHeldAtItsStartAndStillHolds) {
          Without(kIds, {64}), Concat({64}, Without(kIds, {64}))},
         {"an entity switched off ahead is skipped", Pass::Update, {.at = 1, .switchOff = 65}, Without(kIds, {65}),
          Without(kIds, {65})},
+        {"an entity switched on ahead in the same bit word is visited", Pass::Update, {.at = 1, .switchOn = 3}, kIds,
+         kIds},
+        {"an entity switched on ahead in a later bit word is visited", Pass::Update, {.at = 3, .switchOn = 1000},
+         kIds, kIds},
+        {"an entity switched on behind waits for the next pass", Pass::Update, {.at = 64, .switchOn = 2},
+         Without(kIds, {2}), kIds},
         {"the draw pass skips one switched off ahead", Pass::Draw, {.at = 3, .switchOff = 1000},
          Without(kIds, {1000}), Without(kIds, {1000})},
         {"the draw pass lets additions wait", Pass::Draw, {.at = 3, .add = {100}}, kIds, With(kIds, {100})},
@@ -171,6 +180,8 @@ TEST(PassMutation, APassVisitsWhatItHeldAtItsStartAndStillHolds) {
         ECS ecs;
         for (unsigned id : kIds)
             AddMutator(ecs, id);
+        if (c.change.switchOn != 0)
+            ecs.SetEntityState(c.change.switchOn, false);
         Visits().clear();
         Act() = [&c](ECS& store, unsigned visited) { Apply(c.change, store, visited); };
         RunPass(ecs, c.pass);
