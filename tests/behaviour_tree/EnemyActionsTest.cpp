@@ -430,8 +430,13 @@ TEST(EnemyCharging, OneChargePerCycleThenFailsOnceWhenTheCycleHasGivenWay) {
     EXPECT_TRUE(run.IsDone());
     EXPECT_EQ(f.Root().mStatus, BranchStatus::Success);
     const size_t effects = f.Count("VFX_EnemyCharge");
+    // The effect stays, kept for the next charge, once the charge is over.
+    const unsigned effect = Effect(f);
+    ASSERT_NE(effect, 0u);
+    ParticleEmitter& emitter = f.Get<ParticleEmitter>(effect);
 
-    // Another cycle took over: the charge is over, once; then a new charge starts with a new effect.
+    // Another cycle took over: the charge is over, once; then a new charge starts the same effect
+    // again, from its start, riding along with the enemy: nothing is built for it.
     f.Anim(f.enemy()).Play("Attack", true, "");
     f.Frame();
     EXPECT_EQ(f.Root().mStatus, BranchStatus::Failure);
@@ -439,7 +444,17 @@ TEST(EnemyCharging, OneChargePerCycleThenFailsOnceWhenTheCycleHasGivenWay) {
     f.Frame();
     EXPECT_EQ(f.Root().mStatus, BranchStatus::Success);
     EXPECT_EQ(f.Playing(f.enemy()), "Charge_Attack");
-    EXPECT_EQ(f.Count("VFX_EnemyCharge"), effects + 1);
+    EXPECT_EQ(f.Count("VFX_EnemyCharge"), effects);
+    EXPECT_EQ(Effect(f), effect);
+    EXPECT_TRUE(emitter.shouldUpdate());
+    EXPECT_FALSE(emitter.IsDestroyed());
+    EXPECT_EQ(f.Get<BehaviourRideAlong>(effect).Driver(), f.enemy());
+    f.Get<Transform>(f.enemy()).Translation().x += 40.0f;
+    f.Frame();
+    EXPECT_EQ(f.Get<Transform>(effect).GetTranslation().x, f.Get<Transform>(f.enemy()).GetTranslation().x);
+    // It outlives its ride's nine seconds, kept for the charges to come.
+    f.Frames(600);
+    EXPECT_EQ(Effect(f), effect);
 }
 
 // ---- kiting ----

@@ -1,17 +1,52 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <vector>
 
+#include "game/effects/BehaviourRideAlong.h"
+#include "particles/ParticleEmitter.h"
 #include "support/HundredEnemyWorld.h"
 #include "support/TempDir.h"
 #include "support/ThreadAllocations.h"
 
 using qwtest::HundredEnemyWorld;
 
-// After ten seconds of play, the collision pass of a hundred shipped enemies (their hurt boxes
-// against each other, their feet against the map on the store's workers) allocates nothing, whether
-// they fight or patrol; nor do five seconds of whole frames of patrolling enemies, though some of them
-// change element meanwhile (each change shows its transformation effect).
+namespace {
+
+// The charge effects in the store, by the enemy each rides along with; a second effect on the same
+// enemy is a failure.
+std::map<unsigned, unsigned> ChargeEffects(ECS& store) {
+    std::map<unsigned, unsigned> effects;
+    auto* rides = store.FindComponentManager<BehaviourRideAlong>();
+    for (const auto& [id, name] : store.EManager().EntityList()) {
+        BehaviourRideAlong* ride = rides != nullptr ? rides->Find(id) : nullptr;
+        if (name != "VFX_EnemyCharge" || ride == nullptr || store.EntityIsDestroyed(id))
+            continue;
+        EXPECT_TRUE(effects.emplace(ride->Driver(), id).second) << "a second charge effect on " << ride->Driver();
+    }
+    return effects;
+}
+
+// The effect shows live particles where the enemy stands.
+bool ShowsOn(ECS& store, unsigned effect, unsigned enemy) {
+    ParticleEmitter* emitter = store.FindComponentManager<ParticleEmitter>()->Find(effect);
+    if (emitter == nullptr || !emitter->shouldUpdate())
+        return false;
+    int live = 0;
+    for (const Particle& particle : emitter->GetSettings().ParticlePool)
+        live += particle.alive;
+    const vector2D& at = store.GetComponent<Transform>(effect).GetTranslation();
+    const vector2D& feet = store.GetComponent<Transform>(enemy).GetTranslation();
+    return live > 0 && at.x == feet.x && at.y == feet.y;
+}
+
+} // namespace
+
+// After ten seconds of play, five seconds of whole frames of a hundred shipped enemies allocate
+// nothing, nor does their collision pass alone (their hurt boxes against each other, their feet
+// against the map on the store's workers), whether they patrol or fight. Some of them change element
+// meanwhile, each change showing its transformation effect; fighting enemies charge, each charge
+// showing the charge effect on its enemy, one effect per enemy.
 TEST(HundredEnemies, SteadyFramesAndTheirCollisionPassesAllocateNothing) {
     if (!qwtest::ThreadAllocations::Available())
         GTEST_SKIP() << "allocations are counted through the sanitizer's hooks";
@@ -26,8 +61,11 @@ TEST(HundredEnemies, SteadyFramesAndTheirCollisionPassesAllocateNothing) {
         if (playerInSight) {
             EXPECT_GT(world.Engaged(), 0);
         }
+        ECS& store = world.Store();
+        const std::map<unsigned, unsigned> effects = ChargeEffects(store);
         std::vector<BehaviourUnit::Elements> elements = world.Elements();
-        int changes = 0;
+        std::vector<int> states = world.ActionStates();
+        int changes = 0, charges = 0, shown = 0;
         long long collisions = 0, frames = 0;
         for (int i = 0; i < 300; ++i) {
             {
@@ -36,20 +74,32 @@ TEST(HundredEnemies, SteadyFramesAndTheirCollisionPassesAllocateNothing) {
                 frames += counted.Count();
             }
             qwtest::ThreadAllocations counted(qwtest::ThreadAllocations::kEveryThread);
-            world.Store().CheckCollisions();
+            store.CheckCollisions();
             collisions += counted.Count();
             frames += counted.Count();
             const std::vector<BehaviourUnit::Elements> now = world.Elements();
             for (size_t e = 0; e < now.size(); ++e)
                 changes += now[e] != elements[e];
             elements = now;
+            const std::vector<int> acting = world.ActionStates();
+            for (size_t e = 0; e < acting.size(); ++e) {
+                if (acting[e] != BehaviourEnemy::Charging)
+                    continue;
+                charges += states[e] != BehaviourEnemy::Charging;
+                const auto effect = effects.find(world.Enemies()[e]);
+                shown += effect != effects.end() && ShowsOn(store, effect->second, effect->first);
+            }
+            states = acting;
         }
         testing::internal::GetCapturedStdout();
         EXPECT_GT(changes, 0);
         EXPECT_EQ(collisions, 0);
-        // Fighting enemies still build each charge's effect anew.
-        if (!playerInSight) {
-            EXPECT_EQ(frames, 0);
+        EXPECT_EQ(frames, 0);
+        if (playerInSight) {
+            EXPECT_GT(charges, 0);
+            EXPECT_GT(shown, 0);
+            // The effects kept before are the ones still there: none built, none gone.
+            EXPECT_EQ(ChargeEffects(store), effects);
         }
     }
 }

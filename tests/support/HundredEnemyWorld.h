@@ -109,14 +109,16 @@ public:
         return count;
     }
 
+    // The enemies' ids, in the order they were placed.
+    const std::vector<unsigned>& Enemies() const { return enemies; }
     // Each enemy's element, in the order they were placed.
     std::vector<BehaviourUnit::Elements> Elements() {
-        std::vector<BehaviourUnit::Elements> elements;
-        for (unsigned id : enemies) {
-            BehaviourEnemy* enemy = Store().FindComponentManager<BehaviourEnemy>()->Find(id);
-            elements.push_back(enemy != nullptr ? enemy->mElement : BehaviourUnit::Powerless);
-        }
-        return elements;
+        return PerEnemy<BehaviourUnit::Elements>(
+            [](const BehaviourEnemy* enemy) { return enemy != nullptr ? enemy->mElement : BehaviourUnit::Powerless; });
+    }
+    // Each enemy's action state, in the order they were placed (-1 for one without a BehaviourEnemy).
+    std::vector<int> ActionStates() {
+        return PerEnemy<int>([](const BehaviourEnemy* enemy) { return enemy != nullptr ? enemy->mActionState : -1; });
     }
 
     // The first half of a frame: the clock steps and every component updates.
@@ -132,6 +134,13 @@ public:
     }
 
 private:
+    template <class T, class Read>
+    std::vector<T> PerEnemy(Read read) {
+        std::vector<T> values;
+        for (unsigned id : enemies)
+            values.push_back(read(Store().FindComponentManager<BehaviourEnemy>()->Find(id)));
+        return values;
+    }
     static double& Clock() {
         static double clock = 0.0;
         return clock;

@@ -11,7 +11,6 @@
 #include "particles/ParticleEmitter.h"
 #include "particles/PhysicsMod.h"
 #include "particles/TransformMod.h"
-#include "scene/QWEntityFactory.h"
 #include "world/ColliderPlatforming.h"
 #include "world/Physics.h"
 
@@ -20,6 +19,7 @@ using namespace EnemyNode;
 namespace {
 
 constexpr const char* kCycle = "Charge_Attack";
+constexpr std::string_view kEffect = "VFX_EnemyCharge";
 
 template <class T>
 T* ModOf(ParticleEmitter& emitter) {
@@ -60,20 +60,33 @@ BranchStatus EnemyAction_Charging::Tick() {
     return mStatus = BranchStatus::Success;
 }
 
+ParticleEmitter* EnemyAction_Charging::KeepEffect(EnemyParts& parts) {
+    ECS& store = *parts.store;
+    if (!mEffect.BuildIdle(store, kEffect))
+        return nullptr;
+    if (BehaviourRideAlong* ride = FindOn<BehaviourRideAlong>(store, mEffect.Id())) {
+        ride->SetDriver(parts.enemy->ID());
+        ride->SetPersistent(true);
+    }
+    return mEffect.Emitter(store);
+}
+
 void EnemyAction_Charging::SpawnEffect(EnemyParts& parts) {
-    const unsigned effect = QWEntityFactory::Build(parts.store, "VFX_EnemyCharge").ID();
-    ParticleEmitter* emitter = effect != 0 ? FindOn<ParticleEmitter>(*parts.store, effect) : nullptr;
+    ECS& store = *parts.store;
+    ParticleEmitter* emitter = mEffect.Emitter(store);
+    if (emitter == nullptr)
+        emitter = KeepEffect(parts);
     if (emitter == nullptr)
         return;
-    const unsigned enemy = parts.enemy->ID();
-    if (BehaviourRideAlong* ride = FindOn<BehaviourRideAlong>(*parts.store, effect))
-        ride->SetDriver(enemy);
+    emitter->Restart();
+    if (Transform* transform = FindOn<Transform>(store, mEffect.Id()))
+        transform->Translation() = parts.transform->GetTranslation();
     TransformMod* shape = ModOf<TransformMod>(*emitter);
     PhysicsMod* motion = ModOf<PhysicsMod>(*emitter);
     LifetimeMod* life = ModOf<LifetimeMod>(*emitter);
     if (shape == nullptr || motion == nullptr || life == nullptr)
         return;
-    ColliderPlatforming* collider = FindOn<ColliderPlatforming>(*parts.store, enemy);
+    ColliderPlatforming* collider = FindOn<ColliderPlatforming>(store, parts.enemy->ID());
     const float height = collider != nullptr ? collider->Scale().y : 0.0f;
     if (collider != nullptr)
         shape->Offset = collider->Offset().glm();
@@ -82,7 +95,6 @@ void EnemyAction_Charging::SpawnEffect(EnemyParts& parts) {
     motion->StartSpeed = 2.0f * height / mChargeTime;
     life->MaxLifetime = mChargeTime;
     life->MinLifetime = mChargeTime;
-    emitter->DestroyOnDone();
-    if (Transform* transform = FindOn<Transform>(*parts.store, effect))
-        transform->Translation() = parts.transform->GetTranslation();
 }
+
+void EnemyAction_Charging::Shutdown() { mEffect.Release(BranchContext::StoreOf(*this)); }

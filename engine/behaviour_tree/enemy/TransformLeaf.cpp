@@ -64,34 +64,15 @@ T* Find(ECS& ecs, unsigned id) {
 
 } // namespace
 
-ParticleEmitter* TransformLeaf::KeptEmitter(ECS& ecs, const KeptEffect& kept) const {
-    if (kept.id == 0 || ecs.EManager().Serial(kept.id) != kept.serial || ecs.EntityIsDestroyed(kept.id))
-        return nullptr;
-    ParticleEmitter* emitter = Find<ParticleEmitter>(ecs, kept.id);
-    return emitter != nullptr && !emitter->IsDestroyed() ? emitter : nullptr;
-}
-
 void TransformLeaf::KeepEffects() {
     ECS* ecs = BranchContext::StoreOf(*this);
     if (mEffectsKept || ecs == nullptr)
         return;
     mEffectsKept = true;
-    for (BehaviourUnit::Elements element : kChangeElements) {
-        KeptEffect& kept = mKept[element];
-        if (KeptEmitter(*ecs, kept) != nullptr)
-            continue;
-        const unsigned id = QWEntityFactory::BuildIdle(ecs, EffectArchetype(element)).ID();
-        // An effect without an emitter is not kept; a change that asks for it builds it and reports it.
-        ParticleEmitter* emitter = id != 0 ? Find<ParticleEmitter>(*ecs, id) : nullptr;
-        if (emitter == nullptr) {
-            if (id != 0)
-                ecs->SetToDestroyEntity(id, true);
-            continue;
-        }
-        emitter->setUpdate(false);
-        emitter->ReservePool();
-        kept = KeptEffect{id, ecs->EManager().Serial(id)};
-    }
+    // An effect without an emitter is not kept; a change that asks for it builds it and reports it.
+    for (BehaviourUnit::Elements element : kChangeElements)
+        if (mKept[element].Emitter(*ecs) == nullptr)
+            mKept[element].BuildIdle(*ecs, EffectArchetype(element));
 }
 
 void TransformLeaf::SpawnEffect(BehaviourEnemy& enemy) {
@@ -101,15 +82,15 @@ void TransformLeaf::SpawnEffect(BehaviourEnemy& enemy) {
     const int element = enemy.mNextElement;
     KeptEffect* kept = element >= 0 && element < static_cast<int>(std::size(mKept)) ? &mKept[element] : nullptr;
     const std::string_view archetype = EffectArchetype(enemy.mNextElement);
-    if (ParticleEmitter* ready = kept != nullptr ? KeptEmitter(*ecs, *kept) : nullptr) {
-        mEffect = kept->id;
+    if (ParticleEmitter* ready = kept != nullptr ? kept->Emitter(*ecs) : nullptr) {
+        mEffect = kept->Id();
         ready->Restart();
     } else {
         mEffect = QWEntityFactory::Build(ecs, archetype).ID();
         if (mEffect == 0)
             return;
         if (kept != nullptr)
-            *kept = KeptEffect{mEffect, ecs->EManager().Serial(mEffect)};
+            kept->Hold(*ecs, mEffect);
     }
     mEffectSerial = ecs->EManager().Serial(mEffect);
     ColliderPlatforming* feet = BranchContext::ComponentOf<ColliderPlatforming>(*this);
@@ -140,7 +121,7 @@ void TransformLeaf::EndEffect() {
     if (ecs->EManager().Serial(mEffect) == mEffectSerial && !ecs->EntityIsDestroyed(mEffect)) {
         KeptEffect* kept = nullptr;
         for (KeptEffect& slot : mKept)
-            if (slot.id == mEffect && slot.serial == mEffectSerial)
+            if (slot.Is(mEffect, mEffectSerial))
                 kept = &slot;
         ParticleEmitter* emitter = Find<ParticleEmitter>(*ecs, mEffect);
         if (kept != nullptr && emitter != nullptr) {
@@ -148,7 +129,7 @@ void TransformLeaf::EndEffect() {
             emitter->setUpdate(false);
         } else {
             if (kept != nullptr)
-                *kept = KeptEffect{};
+                kept->Forget();
             if (emitter != nullptr)
                 emitter->DestroyOnDone();
             ecs->SetToDestroyEntity(mEffect, true);
@@ -160,13 +141,7 @@ void TransformLeaf::EndEffect() {
 void TransformLeaf::Shutdown() {
     RestartLeaf::Shutdown();
     ECS* ecs = BranchContext::StoreOf(*this);
-    for (KeptEffect& kept : mKept) {
-        ParticleEmitter* emitter = ecs != nullptr ? KeptEmitter(*ecs, kept) : nullptr;
-        if (emitter != nullptr && emitter->shouldUpdate())
-            emitter->DestroyOnDone();
-        else if (emitter != nullptr)
-            ecs->QueueDestroy(kept.id);
-        kept = KeptEffect{};
-    }
+    for (KeptEffect& kept : mKept)
+        kept.Release(ecs);
     mEffectsKept = false;
 }

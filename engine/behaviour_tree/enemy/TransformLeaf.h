@@ -2,6 +2,7 @@
 #include <string>
 
 #include "behaviour_tree/enemy/EnemyNode.h"
+#include "behaviour_tree/enemy/KeptEffect.h"
 
 class Animator;
 class BehaviourEnemy;
@@ -50,13 +51,6 @@ protected:
     void KeepEffects();
 
 private:
-    struct KeptEffect {
-        unsigned id = 0;
-        unsigned serial = 0;
-    };
-    // The kept effect's emitter, or null when there is none or it has gone or is going.
-    ParticleEmitter* KeptEmitter(ECS& ecs, const KeptEffect& kept) const;
-
     // One kept effect per element, by its number (Powerless to Flare).
     KeptEffect mKept[5];
     bool mEffectsKept = false;

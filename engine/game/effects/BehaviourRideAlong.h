@@ -39,6 +39,8 @@ public:
     // line and kept.
     void SetDriver(unsigned id);
     void SetTimeLeft(float seconds) { mTimeLeft = seconds; }
+    // A persistent ride lasts until its entity goes, whatever its lifetime.
+    void SetPersistent(bool persistent) { mPersistent = persistent; }
     // Counts the life in real seconds while time is slowed.
     void SetUnscaledTime() { mUnscaledTime = true; }
 

@@ -1,0 +1,33 @@
+#pragma once
+#include <string_view>
+
+class ECS;
+class ParticleEmitter;
+
+// A particle effect a node keeps for its unit and shows again and again: built once without being
+// started, hidden, its pool reserved, then restarted (through its emitter) each time it is to show,
+// so that showing it builds nothing while the level runs. The effect is known by its id and that
+// id's serial: once it has gone, or its id has gone to another entity, it is held no longer.
+class KeptEffect {
+public:
+    // Builds `archetype` idle in `store`, hidden, with room for its pool, and holds it. An archetype
+    // without a particle emitter is not kept: its entity goes at once and the answer is false.
+    bool BuildIdle(ECS& store, std::string_view archetype);
+    // Holds `id`, an effect built elsewhere.
+    void Hold(ECS& store, unsigned id);
+    // The held effect's emitter, or null when none is held or it has gone or is going.
+    ParticleEmitter* Emitter(ECS& store) const;
+    // This is the effect `id` of that serial.
+    bool Is(unsigned id, unsigned serial) const { return id != 0 && id == mId && serial == mSerial; }
+    // Lets the effect go: a showing one once its particles have run out, a hidden one at once. Held
+    // no longer either way.
+    void Release(ECS* store);
+    // Held no longer; the effect itself is left as it is.
+    void Forget() { mId = mSerial = 0; }
+
+    unsigned Id() const { return mId; }
+
+private:
+    unsigned mId = 0;
+    unsigned mSerial = 0;
+};
