@@ -457,6 +457,34 @@ TEST(EnemyCharging, OneChargePerCycleThenFailsOnceWhenTheCycleHasGivenWay) {
     EXPECT_EQ(Effect(f), effect);
 }
 
+// An enemy that goes takes its kept charge effect along: one that shows nothing goes at once; one
+// that shows (this one emits for as long as it lives) stops once its ride's nine seconds are over
+// and goes when its last particles, of a second each, have run out.
+TEST(EnemyCharging, AnEnemyThatGoesTakesItsChargeEffectAlong) {
+    struct Case {
+        const char* name;
+        bool showing;
+        int framesToGo;
+    };
+    const Case cases[] = {{"showing", true, 10 * 60 + 10}, {"spent and hidden", false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EnemyTreeFixture f(LeafTree("EnemyAction_Charging"));
+        AddChargeEffect(f);
+        f.Load();
+        f.Frames(10);
+        const unsigned effect = Effect(f);
+        ASSERT_NE(effect, 0u);
+        if (!c.showing)
+            f.Get<ParticleEmitter>(effect).setUpdate(false);
+        f.ecs->SetToDestroyEntity(f.enemy(), true);
+        f.Frames(3);
+        EXPECT_EQ(Effect(f) == effect, c.showing);
+        f.Frames(c.framesToGo);
+        EXPECT_EQ(f.Count("VFX_EnemyCharge"), 0u);
+    }
+}
+
 // ---- kiting ----
 
 TEST(EnemyKiting, FleesFromThePlayerAndAWallClosesTheSideItTouches) {

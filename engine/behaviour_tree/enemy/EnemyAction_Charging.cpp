@@ -97,4 +97,15 @@ void EnemyAction_Charging::SpawnEffect(EnemyParts& parts) {
     life->MinLifetime = mChargeTime;
 }
 
-void EnemyAction_Charging::Shutdown() { mEffect.Release(BranchContext::StoreOf(*this)); }
+void EnemyAction_Charging::Shutdown() {
+    ECS* store = BranchContext::StoreOf(*this);
+    // Without its enemy the ride is an ordinary one again: it ends within its lifetime at the latest.
+    BehaviourRideAlong* ride = store != nullptr && mEffect.Emitter(*store) != nullptr
+                                   ? FindOn<BehaviourRideAlong>(*store, mEffect.Id())
+                                   : nullptr;
+    if (ride != nullptr) {
+        ride->SetPersistent(false);
+        ride->SetTimeLeft(ride->LifeTime());
+    }
+    mEffect.Release(store);
+}

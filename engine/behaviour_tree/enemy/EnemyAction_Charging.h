@@ -16,7 +16,8 @@ struct EnemyAction_Charging : EnemyLeaf {
 
     void Init() override { mCharging = false; }
     BranchStatus Tick() override;
-    // The kept effect goes with the node: a showing one once its particles have run out.
+    // The kept effect goes with the node: a showing one once its particles have run out, or its ride's
+    // lifetime, whichever comes first.
     void Shutdown() override;
     // `value` points to the charge time, a float in seconds.
     void SetValue(void* value) override;
