@@ -516,6 +516,8 @@ bool QWRenderer::RenderCombined(const RenderSettings& settings, unsigned texture
     AlphaBlending();
     if (opaque)
         glDisable(GL_BLEND);
+    // Nothing reads the screen's stencil: the pass neither tests nor marks it.
+    glDisable(GL_STENCIL_TEST);
     shader->use();
     shader->setInt(Uniform::Texture0, 0);
     shader->setInt(Uniform::Texture1, 1);
@@ -531,6 +533,7 @@ bool QWRenderer::RenderCombined(const RenderSettings& settings, unsigned texture
     if (Mesh* quad = UnitQuad())
         quad->renderTextureID(texture0, texture1);
     shader->remove();
+    glEnable(GL_STENCIL_TEST);
     if (opaque)
         glEnable(GL_BLEND);
     return true;

@@ -20,9 +20,13 @@ out vec4 FragColor;
 
 void main()
 {
+#ifdef SCENE_ONLY
+    // The scene buffer has the window's size: each pixel reads its own texel, as the linear filter
+    // would at the texel's centre, without the filter's work.
+    vec4 scene = texelFetch(texture0, ivec2(vTexCoord * vec2(textureSize(texture0, 0))), 0);
+#else
     // Chromatic aberration: red and blue sampled apart along the line from the centre.
     vec4 scene = texture(texture0, vTexCoord);
-#ifndef SCENE_ONLY
     if (chromaAberrationValue != 0.0)
     {
         vec2 shift = (vTexCoord - vec2(0.5)) * chromaAberrationValue * 0.01;
