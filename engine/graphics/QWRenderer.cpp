@@ -212,7 +212,8 @@ namespace {
 constexpr const char* kProgramNames[] = {"instance",        "default",       "outline",      "lighting",
                                          "brightFilter",    "blurHorizontal", "blurVertical", "combineFilter",
                                          "combineScene",    "polymapLighting", "pointLighting", "fxaa",
-                                         "stencil",         "particle",       "instanceFolded"};
+                                         "stencil",         "particle",       "instanceFolded",
+                                         "instanceViewEdges"};
 } // namespace
 
 QWShaderManager* QWRenderer::CurrentShaders() {
@@ -378,15 +379,17 @@ void QWRenderer::RenderSceneWithLights(Camera* camera, bool drawDepth, const Ren
     const int lightCount = UploadTileLights(Find<QWTileLightManager>(), mTileLights);
     TileLightReach(mTileLights, mTileLightReach);
 
-    // Tiles whose light is all summed per tile go through the program that takes nothing per fragment;
-    // the rest through the tile program, which skips the first ones. A program named by the draw takes
-    // every tile.
+    // Tiles whose light is all summed per tile go through the program that takes nothing per fragment,
+    // those that take only view falloffs across them through one that takes just those; the rest
+    // through the tile program, which skips the others. A program named by the draw takes every tile.
     Shader* folded = data.shader.empty() ? FindShader(Program::InstanceFolded) : nullptr;
-    if (folded == nullptr || lightCount == 0) {
+    Shader* viewEdges = data.shader.empty() ? FindShader(Program::InstanceViewEdges) : nullptr;
+    if (folded == nullptr || viewEdges == nullptr || lightCount == 0) {
         DrawLitTiles(*shader, camera, drawDepth, data, flip, ui, alpha, lightCount, false);
         return;
     }
     DrawLitTiles(*folded, camera, drawDepth, data, flip, ui, alpha, lightCount, false);
+    DrawLitTiles(*viewEdges, camera, drawDepth, data, flip, ui, alpha, lightCount, false);
     DrawLitTiles(*shader, camera, drawDepth, data, flip, ui, alpha, lightCount, true);
 }
 

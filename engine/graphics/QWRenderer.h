@@ -112,6 +112,7 @@ private:
         Stencil,
         Particle,
         InstanceFolded,
+        InstanceViewEdges,
         Count
     };
     static constexpr std::size_t kProgramCount = static_cast<std::size_t>(Program::Count);

@@ -16,7 +16,7 @@ namespace {
 const std::vector<std::string> kPrograms = {
     "default",      "instance",        "outline",       "lighting",    "brightFilter", "blurHorizontal",
     "blurVertical", "combineFilter",   "combineScene",  "polymapLighting", "pointLighting", "fxaa",
-    "stencil",      "particle",        "instanceFolded"};
+    "stencil",      "particle",        "instanceFolded", "instanceViewEdges"};
 
 class RendererShaders : public qwtest::GLTest {
 protected:
@@ -61,6 +61,8 @@ TEST_F(RendererShaders, ProgramsUseTheUniformsTheirPassesSet) {
                       "drawDepth", "lightLocation", "DrawDistance", "lightCount", "perFragmentTilesOnly"}},
         {"instanceFolded", {"model", "view", "projection", "texOffset", "tintColor", "alpha", "inputZ", "zOffset",
                             "drawDepth", "lightLocation", "DrawDistance", "lightCount"}},
+        {"instanceViewEdges", {"model", "view", "projection", "texOffset", "tintColor", "alpha", "inputZ",
+                               "zOffset", "drawDepth", "lightLocation", "DrawDistance", "lightCount"}},
         {"outline", {"model", "view", "projection", "texOffset", "outlineColor", "outlineThickness", "drawOnTop",
                      "inputZ", "drawDepth"}},
         {"lighting", {"model", "view", "projection", "lightColor", "lightCoords", "radius", "isAmbience",

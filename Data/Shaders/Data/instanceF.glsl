@@ -57,9 +57,17 @@ vec4 AccumulatedLight(vec2 q, uint reaching)
     float ambient = vFlatLight.x + dot(vFlatLight.yz, q) + vFlatLight.w * qq;
     // The one coloured light summed for the tile, clamped at 0 as a sum of one.
     vec3 folded = max(vFlatTone * (vFlatFalloff.x + dot(vFlatFalloff.yz, q) + vFlatFalloff.w * qq), vec3(0.0));
-#ifdef FOLDED_TILES
-    // A program of its own for tiles without any light to take per fragment: the software driver runs
-    // both sides of every branch.
+#if defined(FOLDED_TILES) || defined(VIEW_EDGE_TILES)
+    // Programs of their own for tiles without any light to take per fragment, or only view falloffs
+    // across the tile (unused slots add nothing): the software driver runs both sides of every branch.
+#ifdef VIEW_EDGE_TILES
+    for (int k = 0; k < kCarried; ++k)
+    {
+        vec4 view = vCarriedView[k];
+        vec2 d = q - view.xy;
+        ambient += max(view.z - dot(d, d), 0.0) * view.w;
+    }
+#endif
     return vec4(folded, ambient);
 #else
     vec3 sum = vec3(0.0);

@@ -19,7 +19,9 @@ uniform vec4 lightReach[32];
 uniform mat4 lightLocation;
 uniform float DrawDistance;
 // The program built with FOLDED_TILES draws only the tiles whose light is all in the flat sums and
-// that need no draw distance test; this one all tiles, or only the others when this is 1.
+// that need no draw distance test; the one built with VIEW_EDGE_TILES those that besides take only
+// carried view falloffs or the draw distance test per fragment; this one all tiles, or only the
+// others when this is 1.
 uniform int perFragmentTilesOnly;
 
 struct TileLight
@@ -168,6 +170,8 @@ int FoldedColour(uint pending, vec2 centre, vec2 extent)
 // Sorts the lights of `reaching` (in buffer order): those covering or missing the whole tile go into the
 // flat sums, the first of those crossing it into the carried slots; the rest stay in the returned bits
 // and are taken whole per fragment. With `fold` false every light is taken per fragment.
+bool gCarriesColour = false;
+
 uint LightTile(uint reaching, vec2 centre, vec2 extent, bool fold)
 {
     vec4 flatLight = vec4(0.0);
@@ -222,6 +226,7 @@ uint LightTile(uint reaching, vec2 centre, vec2 extent, bool fold)
         {
             slotColour[carried] = vec4(tone, r2);
             inverse[carried] = r2 > 0.0 ? 1.0 / r2 : 0.0;
+            gCarriesColour = true;
         }
         ++carried;
     }
@@ -275,10 +280,13 @@ void main()
     if (clipped)
         vClip.z = d2;
     bool perFragment = !fold || vLights != 0u || vCarriedCount > 0 || clipped;
-#ifdef FOLDED_TILES
-    bool skipped = perFragment;
+    int kind = !perFragment ? 0 : fold && vLights == 0u && !gCarriesColour ? 1 : 2;
+#if defined(FOLDED_TILES)
+    bool skipped = kind != 0;
+#elif defined(VIEW_EDGE_TILES)
+    bool skipped = kind != 1;
 #else
-    bool skipped = perFragmentTilesOnly == 1 && !perFragment;
+    bool skipped = perFragmentTilesOnly == 1 && kind != 2;
 #endif
     // A quad dropped goes wholly outside the clip volume.
     if (skipped || (clipped && Misses(nearFar, d2)))
