@@ -212,7 +212,8 @@ namespace {
 constexpr const char* kProgramNames[] = {"instance",        "default",       "outline",      "lighting",
                                          "brightFilter",    "blurHorizontal", "blurVertical", "combineFilter",
                                          "combineScene",    "polymapLighting", "pointLighting", "fxaa",
-                                         "stencil",         "particle"};
+                                         "stencil",         "particle",       "instanceFolded",
+                                         "instanceViewEdges"};
 } // namespace
 
 QWShaderManager* QWRenderer::CurrentShaders() {
@@ -356,24 +357,40 @@ void QWRenderer::RenderScene(Camera* camera, bool drawDepth, const RenderData& d
     DrawSceneData(*shader, data, camera, flip, ui);
 }
 
+void QWRenderer::DrawLitTiles(Shader& shader, Camera* camera, bool drawDepth, const RenderData& data, bool flip,
+                              bool ui, float alpha, int lightCount, bool perFragmentOnly) {
+    shader.use();
+    SetSceneUniforms(shader, drawDepth, data, mTime, alpha);
+    shader.setMat4(Uniform::LightLocation, data.lightLocation);
+    shader.setFloat(Uniform::DrawDistance, data.drawDistance);
+    shader.setInt(Uniform::LightCount, lightCount);
+    shader.setVec4Array(Uniform::LightReach, mTileLightReach.data(),
+                        std::min(lightCount, static_cast<int>(mTileLightReach.size())));
+    shader.setInt(Uniform::PerFragmentTilesOnly, perFragmentOnly ? 1 : 0);
+    SetDepthUniforms(shader, data);
+    DrawSceneData(shader, data, camera, flip, ui);
+}
+
 void QWRenderer::RenderSceneWithLights(Camera* camera, bool drawDepth, const RenderData& data, bool flip, bool ui,
                                        float alpha) {
     Shader* shader = BeginScenePass(FindShader(Program::Instance), data);
     if (!shader)
         return;
-
-    SetSceneUniforms(*shader, drawDepth, data, mTime, alpha);
-    shader->setMat4(Uniform::LightLocation, data.lightLocation);
-    shader->setFloat(Uniform::DrawDistance, data.drawDistance);
-
     const int lightCount = UploadTileLights(Find<QWTileLightManager>(), mTileLights);
-    shader->setInt(Uniform::LightCount, lightCount);
     TileLightReach(mTileLights, mTileLightReach);
-    shader->setVec4Array(Uniform::LightReach, mTileLightReach.data(),
-                         std::min(lightCount, static_cast<int>(mTileLightReach.size())));
-    SetDepthUniforms(*shader, data);
 
-    DrawSceneData(*shader, data, camera, flip, ui);
+    // Tiles whose light is all summed per tile go through the program that takes nothing per fragment,
+    // those that take only view falloffs across them through one that takes just those; the rest
+    // through the tile program, which skips the others. A program named by the draw takes every tile.
+    Shader* folded = data.shader.empty() ? FindShader(Program::InstanceFolded) : nullptr;
+    Shader* viewEdges = data.shader.empty() ? FindShader(Program::InstanceViewEdges) : nullptr;
+    if (folded == nullptr || viewEdges == nullptr || lightCount == 0) {
+        DrawLitTiles(*shader, camera, drawDepth, data, flip, ui, alpha, lightCount, false);
+        return;
+    }
+    DrawLitTiles(*folded, camera, drawDepth, data, flip, ui, alpha, lightCount, false);
+    DrawLitTiles(*viewEdges, camera, drawDepth, data, flip, ui, alpha, lightCount, false);
+    DrawLitTiles(*shader, camera, drawDepth, data, flip, ui, alpha, lightCount, true);
 }
 
 void QWRenderer::RenderSceneInstances(Camera* camera, bool drawDepth, const RenderData& data,

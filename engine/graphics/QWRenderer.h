@@ -111,6 +111,8 @@ private:
         Fxaa,
         Stencil,
         Particle,
+        InstanceFolded,
+        InstanceViewEdges,
         Count
     };
     static constexpr std::size_t kProgramCount = static_cast<std::size_t>(Program::Count);
@@ -136,6 +138,10 @@ private:
     // Alpha blending and in use the data's named program, or `fallback` when it has none or it is
     // unknown; null when there is neither.
     Shader* BeginScenePass(Shader* fallback, const RenderData& data);
+    // One draw of the lit scene pass with `shader`, the tile lights uploaded; the tile program draws
+    // only the tiles that the folded program leaves when `perFragmentOnly`.
+    void DrawLitTiles(Shader& shader, Camera* camera, bool drawDepth, const RenderData& data, bool flip, bool ui,
+                      float alpha, int lightCount, bool perFragmentOnly);
     // Transform, frame offset and stencil state of a scene draw, the draw, and the program released.
     void DrawSceneData(const Shader& shader, const RenderData& data, Camera* camera, bool flip, bool ui);
     // Alpha blending, the pass's program in use and `texture` on unit 0 for its sampler; null when

@@ -47,6 +47,7 @@ enum class Uniform : unsigned char {
     PosPos,
     LightReach,
     SceneLight,
+    PerFragmentTilesOnly,
     Count
 };
 
@@ -64,6 +65,6 @@ inline constexpr const char* kUniformNames[kUniformCount] = {
     "bloomValue",  "chromaAberrationValue", "desaturationValue", "vignetteIntensity",
     "vignetteColor", "samplers",    "tex0",             "polymapVertCount",
     "lightmapVertCount", "camera",  "rt_w",             "rt_h",
-    "posPos",      "lightReach",  "sceneLight",
+    "posPos",      "lightReach",  "sceneLight",       "perFragmentTilesOnly",
 };
 static_assert(kUniformNames[kUniformCount - 1] != nullptr, "every uniform has a name");

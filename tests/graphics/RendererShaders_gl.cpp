@@ -16,7 +16,7 @@ namespace {
 const std::vector<std::string> kPrograms = {
     "default",      "instance",        "outline",       "lighting",    "brightFilter", "blurHorizontal",
     "blurVertical", "combineFilter",   "combineScene",  "polymapLighting", "pointLighting", "fxaa",
-    "stencil",      "particle"};
+    "stencil",      "particle",        "instanceFolded", "instanceViewEdges"};
 
 class RendererShaders : public qwtest::GLTest {
 protected:
@@ -58,7 +58,11 @@ TEST_F(RendererShaders, ProgramsUseTheUniformsTheirPassesSet) {
         {"default", {"model", "view", "projection", "texOffset", "tintColor", "alpha", "inputZ", "zOffset",
                      "drawDepth", "farthestZ", "nearestZ"}},
         {"instance", {"model", "view", "projection", "texOffset", "tintColor", "alpha", "inputZ", "zOffset",
-                      "drawDepth", "lightLocation", "DrawDistance", "lightCount"}},
+                      "drawDepth", "lightLocation", "DrawDistance", "lightCount", "perFragmentTilesOnly"}},
+        {"instanceFolded", {"model", "view", "projection", "texOffset", "tintColor", "alpha", "inputZ", "zOffset",
+                            "drawDepth", "lightLocation", "DrawDistance", "lightCount"}},
+        {"instanceViewEdges", {"model", "view", "projection", "texOffset", "tintColor", "alpha", "inputZ",
+                               "zOffset", "drawDepth", "lightLocation", "DrawDistance", "lightCount"}},
         {"outline", {"model", "view", "projection", "texOffset", "outlineColor", "outlineThickness", "drawOnTop",
                      "inputZ", "drawDepth"}},
         {"lighting", {"model", "view", "projection", "lightColor", "lightCoords", "radius", "isAmbience",

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -618,6 +619,29 @@ protected:
         lights.Init();
         QWEngine::Instance().Add(&lights, QWTileLightManager::Name());
     }
+
+    // A grey tile of `tiles` through the lit scene pass.
+    static RenderData GreyTile(Mesh& tiles) {
+        RenderData data;
+        data.mesh = &tiles;
+        data.tint = {0.2f, 0.2f, 0.2f, 1.0f};
+        data.lit = true;
+        return data;
+    }
+
+    // `data` drawn into the scene buffer under `list` alone, read back.
+    Image DrawLit(const RenderData& data, const std::vector<QWTileLightManager::LightingInfo>& list) {
+        lights.Shutdown();
+        for (const QWTileLightManager::LightingInfo& light : list)
+            lights.AddEntry(light);
+        lights.GenerateTextureBuffer();
+        FillScene({0, 0, 0, 0});
+        gfx.FrameBufferBeginRender("sceneBuffer");
+        renderer.RenderSceneWithLights(cameras.GetMainCamera(), false, data, false, false, 1.0f);
+        gfx.FrameBufferEndRender("sceneBuffer");
+        return ReadTexture(Texture("sceneBuffer"));
+    }
+
     QWTileLightManager lights;
 };
 
@@ -629,24 +653,12 @@ TEST_F(RendererTileLightsGL, TilesUnderManyLightsTakeTheSameLightAsSprites) {
         {{0.0f, 25.0f}, 0, 60.0f, 0.10f, 0.0f, 0, 0, 1.0f},       {{10.0f, 10.0f}, 0, 55.0f, 0.15f, 0.0f, 0, 0, 1.0f},
         {{-8.0f, -22.0f}, 0, 65.0f, 0.25f, 0.0f, 0, 0, 1.0f},     {{25.0f, 20.0f}, 0, 75.0f, 0.05f, 0.0f, 0, 0, 1.0f},
         {{-25.0f, -25.0f}, 3, 90.0f, 0.12f, 60.0f, 0, 0.4f, 1.3f}};
-    VBO::Instance tile{Placed({0.0f, 0.0f}, 40.0f), {0.0f, 1.0f}};
-    Mesh tiles("tiles", 1, 1, {tile});
-    RenderData data;
-    data.mesh = &tiles;
-    data.tint = {0.2f, 0.2f, 0.2f, 1.0f};
-    data.lit = true;
+    Mesh tiles("tiles", 1, 1, {VBO::Instance{Placed({0.0f, 0.0f}, 40.0f), {0.0f, 1.0f}}});
+    const RenderData data = GreyTile(tiles);
     const glm::ivec2 c = WindowSize() / 2;
     for (int count : {1, 4, 5, 7}) {
         SCOPED_TRACE(count);
-        lights.Shutdown();
-        for (int i = 0; i < count; ++i)
-            lights.AddEntry(kLights[i]);
-        lights.GenerateTextureBuffer();
-        FillScene({0, 0, 0, 0});
-        gfx.FrameBufferBeginRender("sceneBuffer");
-        renderer.RenderSceneWithLights(cameras.GetMainCamera(), false, data, false, false, 1.0f);
-        gfx.FrameBufferEndRender("sceneBuffer");
-        const Image image = ReadTexture(Texture("sceneBuffer"));
+        const Image image = DrawLit(data, std::vector(kLights, kLights + count));
         // Scene-buffer rows run opposite to world y, columns along world x; one world unit is one pixel.
         for (const glm::ivec2 at : {glm::ivec2(0, 0), glm::ivec2(-15, 12), glm::ivec2(14, -16), glm::ivec2(9, 3)}) {
             const glm::vec4 light = lights.CalculateAccumulatedLight(vector2D(at.x + 0.5f, at.y - 0.5f));
@@ -656,6 +668,81 @@ TEST_F(RendererTileLightsGL, TilesUnderManyLightsTakeTheSameLightAsSprites) {
             for (int k = 0; k < 3; ++k)
                 EXPECT_NEAR(shown[k], expected[k], 2.5f / 255.0f) << "at " << at.x << ", " << at.y << " channel " << k;
         }
+    }
+}
+
+// A tile sums the lights that cover all of it once and takes per fragment only those whose edge
+// crosses it, and tests the draw distance only across its edge: each pixel of a 64-unit tile takes the
+// light the sprites take on the CPU at its centre, and shows beyond the draw distance nothing.
+TEST_F(RendererTileLightsGL, TilesAcrossALightsEdgeOrTheDrawDistanceTakeTheLightOfEachPoint) {
+    using Info = QWTileLightManager::LightingInfo;
+    // Coloured lights of one tone, so that their sum does not depend on the order of the light buffer.
+    const Info kCover = {{-20.0f, 10.0f}, 0, 200.0f, 0.40f, 0.0f, 0, 0, 1.0f};
+    const Info kColourCover = {{30.0f, -5.0f}, 2, 150.0f, 0.10f, 120.0f, 0, 0.8f, 1.2f};
+    const Info kColourCoverToo = {{-10.0f, 40.0f}, 2, 90.0f, 0.05f, 140.0f, 0, 0.8f, 1.2f};
+    const Info kColourEdge = {{-50.0f, -40.0f}, 2, 120.0f, 0.20f, 60.0f, 0, 0.8f, 1.2f};
+    const Info kJustMisses = {{100.0f, 0.0f}, 0, 67.0f, 0.50f, 0.0f, 0, 0, 1.0f};
+    const Info kViewEdge = {{40.0f, 0.0f}, 0, 50.0f, 0.50f, 0.0f, 0, 0, 1.0f};
+    // Edges that only just cross the tile: its corners (about 45 units from the centre), its rim.
+    const Info kCornersOut = {{0.0f, 0.0f}, 0, 42.0f, 0.50f, 0.0f, 0, 0, 1.0f};
+    const Info kColourCornersOut = {{4.0f, -3.0f}, 2, 30.0f, 0.10f, 44.0f, 0, 0.8f, 1.2f};
+    const Info kJustReaches = {{100.0f, 0.0f}, 0, 75.0f, 0.50f, 0.0f, 0, 0, 1.0f};
+    auto corner = [](glm::vec2 at, float reach) { return Info{at, 0, reach, 0.3f, 0.0f, 0, 0, 1.0f}; };
+    struct Case {
+        const char* what;
+        std::vector<Info> lights;
+        float drawDistance;
+        glm::vec2 player;
+    };
+    const Case kCases[] = {
+        {"lights covering the whole tile", {kCover, kColourCover, kJustMisses}, 0.0f, {}},
+        {"a view light's edge across it", {kCover, kViewEdge}, 0.0f, {}},
+        {"a coloured light's edge across it", {kColourCover, kColourEdge, kCover}, 0.0f, {}},
+        {"edges across its corners or its rim only", {kCornersOut, kColourCornersOut, kJustReaches}, 0.0f, {}},
+        {"two coloured lights over all of it", {kColourCoverToo, kCover, kColourCover}, 0.0f, {}},
+        {"more edges than travel with it",
+         {corner({-32, -32}, 40), corner({32, 32}, 40), corner({-32, 32}, 40), corner({32, -32}, 40), kViewEdge,
+          kColourEdge, kCover},
+         0.0f, {}},
+        {"the draw distance's edge across it", {kCover, kColourCover}, 40.0f, {-30.0f, 0.0f}},
+        {"wholly within the draw distance", {kCover, kViewEdge}, 100.0f, {10.0f, 0.0f}},
+        {"wholly beyond the draw distance", {kCover}, 100.0f, {200.0f, 0.0f}},
+    };
+    Mesh tiles("tiles", 1, 1, {VBO::Instance{Placed({0.0f, 0.0f}, 64.0f), {0.0f, 1.0f}}});
+    RenderData data = GreyTile(tiles);
+    const glm::ivec2 c = WindowSize() / 2;
+    for (const Case& test : kCases) {
+        SCOPED_TRACE(test.what);
+        data.drawDistance = test.drawDistance;
+        data.lightLocation = glm::translate(glm::mat4(1.0f), glm::vec3(test.player, 0.0f));
+        const Image image = DrawLit(data, test.lights);
+        int drawn = 0, hidden = 0, wrong = 0;
+        std::string first;
+        // Scene-buffer rows run opposite to world y, columns along world x; one world unit is one pixel.
+        for (int y = -31; y <= 32; ++y)
+            for (int x = -32; x <= 31; ++x) {
+                const glm::vec2 point(x + 0.5f, y - 0.5f);
+                const glm::vec4 shown = image.At(c.x + x, c.y - y);
+                const float away = glm::distance(point, test.player);
+                if (test.drawDistance > 0.0f && std::abs(away - test.drawDistance) < 1.0f)
+                    continue;
+                glm::vec4 expected(0.0f);
+                if (test.drawDistance <= 0.0f || away < test.drawDistance) {
+                    const glm::vec4 light = lights.CalculateAccumulatedLight(vector2D(point.x, point.y));
+                    expected = glm::vec4(glm::min(0.2f * (glm::vec3(light) + light.a), glm::vec3(1.0f)), 1.0f);
+                    ++drawn;
+                } else {
+                    ++hidden;
+                }
+                const glm::vec4 gap = glm::abs(shown - expected);
+                if (std::max({gap.r, gap.g, gap.b, gap.a}) > 2.5f / 255.0f && ++wrong == 1)
+                    first = "at " + std::to_string(x) + ", " + std::to_string(y) + ": shown " +
+                            std::to_string(shown.r) + " " + std::to_string(shown.g) + " " + std::to_string(shown.b) +
+                            " " + std::to_string(shown.a) + ", expected " + std::to_string(expected.r) + " " +
+                            std::to_string(expected.g) + " " + std::to_string(expected.b);
+            }
+        EXPECT_EQ(wrong, 0) << "first " << first;
+        EXPECT_GT(drawn + hidden, 3 * 64 * 64 / 4);
     }
 }
 

@@ -2,12 +2,19 @@
 
 in vec4 vColor;
 in vec2 vTexCoord;
-in vec2 vWorldPos;
+in vec2 vLocal;
 in float vWorldZ;
+flat in vec2 vCentre;
 flat in uint vLights;
 const int kCarried = 4;
+flat in int vCarriedCount;
 flat in vec4 vCarriedView[kCarried];
 flat in vec4 vCarriedColour[kCarried];
+flat in vec4 vCarriedInverse;
+flat in vec4 vFlatLight;
+flat in vec4 vFlatFalloff;
+flat in vec3 vFlatTone;
+flat in vec3 vClip;
 
 struct TileLight
 {
@@ -36,39 +43,50 @@ uniform float alpha;
 uniform int drawDepth;
 uniform float farthestZ;
 uniform float nearestZ;
-uniform mat4 lightLocation;
-uniform float DrawDistance;
 uniform int lightCount;
 
 out vec4 FragColor;
 
 // The same sum the sprites take on the CPU: an uncoloured falloff, and coloured lights weighted by
 // every coloured falloff reached so far, each channel clamped to its largest single contribution.
-// The tile's carried lights come first, then those of `reaching` (one bit each, in buffer order):
-// the others add nothing.
-vec4 AccumulatedLight(vec2 p, uint reaching)
+// The lights covering the whole tile come summed from the tile; then its carried lights, then those
+// of `reaching` (one bit each, in buffer order): the others add nothing.
+vec4 AccumulatedLight(vec2 q, uint reaching)
 {
-    vec3 sum = vec3(0.0);
-    vec3 peak = vec3(0.0);
-    float ambient = 0.0;
-    float falloff = 0.0;
+    float qq = dot(q, q);
+    float ambient = vFlatLight.x + dot(vFlatLight.yz, q) + vFlatLight.w * qq;
+    // The one coloured light summed for the tile, clamped at 0 as a sum of one.
+    vec3 folded = max(vFlatTone * (vFlatFalloff.x + dot(vFlatFalloff.yz, q) + vFlatFalloff.w * qq), vec3(0.0));
+#if defined(FOLDED_TILES) || defined(VIEW_EDGE_TILES)
+    // Programs of their own for tiles without any light to take per fragment, or only view falloffs
+    // across the tile (unused slots add nothing): the software driver runs both sides of every branch.
+#ifdef VIEW_EDGE_TILES
     for (int k = 0; k < kCarried; ++k)
     {
         vec4 view = vCarriedView[k];
-        vec4 colour = vCarriedColour[k];
-        vec2 d = p - view.xy;
-        float d2 = dot(d, d);
-        if (d2 < view.z)
-            ambient += (view.z - d2) / view.z * view.w;
-        if (d2 < colour.w)
-        {
-            falloff += (colour.w - d2) / colour.w;
-            vec3 c = colour.rgb * falloff;
-            sum += c;
-            peak = max(peak, c);
-        }
+        vec2 d = q - view.xy;
+        ambient += max(view.z - dot(d, d), 0.0) * view.w;
     }
-    int count = min(lightCount, lights.length());
+#endif
+    return vec4(folded, ambient);
+#else
+    vec3 sum = vec3(0.0);
+    vec3 peak = vec3(0.0);
+    float falloff = 0.0;
+    for (int k = 0; k < vCarriedCount; ++k)
+    {
+        vec4 view = vCarriedView[k];
+        vec4 colour = vCarriedColour[k];
+        vec2 d = q - view.xy;
+        float d2 = dot(d, d);
+        ambient += max(view.z - d2, 0.0) * view.w;
+        bool inside = d2 < colour.w;
+        falloff += inside ? (colour.w - d2) * vCarriedInverse[k] : 0.0;
+        vec3 c = inside ? colour.rgb * falloff : vec3(0.0);
+        sum += c;
+        peak = max(peak, c);
+    }
+    int count = reaching == 0u ? 0 : min(lightCount, lights.length());
     for (int i = 0; i < count; ++i)
     {
         if (i < 32)
@@ -82,7 +100,7 @@ vec4 AccumulatedLight(vec2 p, uint reaching)
                 break;
         }
         TileLight light = lights[i];
-        vec2 d = p - light.position;
+        vec2 d = q - (light.position - vCentre);
         float d2 = dot(d, d);
         float view2 = light.viewDist * light.viewDist;
         if (d2 < view2)
@@ -96,16 +114,18 @@ vec4 AccumulatedLight(vec2 p, uint reaching)
             peak = max(peak, c);
         }
     }
-    if (falloff != 0.0)
-        sum = clamp(sum, vec3(0.0), peak);
-    return vec4(sum, ambient);
+    return vec4(folded + clamp(sum, vec3(0.0), peak), ambient);
+#endif
 }
 
 void main()
 {
+#ifndef FOLDED_TILES
     // Tiles beyond the draw distance from the light location (the player) are not drawn.
-    if (DrawDistance > 0.0 && distance(vWorldPos, lightLocation[3].xy) > DrawDistance)
+    vec2 away = vLocal - vClip.xy;
+    if (dot(away, away) > vClip.z)
         discard;
+#endif
 
     vec4 color = texture(tex0, vTexCoord);
     color.a *= alpha;
@@ -115,7 +135,7 @@ void main()
     color.rgb = mix(color.rgb, tintColor.rgb, tintColor.a);
     if (lightCount > 0)
     {
-        vec4 light = AccumulatedLight(vWorldPos, vLights);
+        vec4 light = AccumulatedLight(vLocal, vLights);
         color.rgb *= light.a + light.rgb;
     }
     if (drawDepth == 1)
