@@ -215,11 +215,11 @@ void QWGfx::BeginRender() {
     // Lights of a frame whose point-light pass did not run (no polymap, lighting off, no context)
     // are dropped here, so the list never outgrows one frame.
     PointLightBuffer::Instance().Clear();
-    // The lighting buffer is cleared when a light first draws into it: otherwise the lighting pass
+    // The scene buffer is cleared before the first draw into it, unless that draw paints all of it. The
+    // lighting buffer is cleared when a light first draws into it: otherwise the lighting pass
     // overwrites all of it, or it is not used this frame. The window is cleared only when the combine
     // pass does not replace all of it.
-    if (CanDraw())
-        Buffer(SceneBuffer).ClearColour();
+    mSceneClearPending = CanDraw();
     mLightRendered = false;
 }
 
@@ -232,6 +232,7 @@ void QWGfx::EndRender() {
 
     DrawQueue(mSceneQueue);
     DrawQueue(mTransparentQueue);
+    SettleSceneClear(nullptr);
 
     // Nothing is drawn with the depth test: the depth buffer is not cleared again.
     glDisable(GL_DEPTH_TEST);
@@ -327,7 +328,23 @@ void QWGfx::RenderDebug(glm::mat4 transform, ColliderType type, glm::vec4 color)
     DrawDebugShape(transform, type, color);
 }
 
+void QWGfx::SettleSceneClear(const RenderData* first) {
+    if (!mSceneClearPending)
+        return;
+    mSceneClearPending = false;
+    QWRenderer* renderer = Renderer();
+    // The renderer places the draw in a view of its own size: only then does it say where the draw lands.
+    const bool sameView = renderer != nullptr && renderer->mWidth == mWidth && renderer->mHeight == mHeight;
+    const glm::ivec4 painted = sameView && first != nullptr ? renderer->OpaquelyPainted(camera, *first) : glm::ivec4(0);
+    if (painted == glm::ivec4(0, 0, mWidth, mHeight))
+        return;
+    Buffer(SceneBuffer).BeginRender();
+    QWRenderer::ClearColourAround(painted, glm::ivec2(mWidth, mHeight));
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
 void QWGfx::DrawQueued(const RenderData& data) {
+    SettleSceneClear(&data);
     Buffer(SceneBuffer).BeginRender();
     if (QWRenderer* renderer = Renderer(); renderer != nullptr && camera != nullptr) {
         if (data.instanceCount != 0)
@@ -380,6 +397,7 @@ void QWGfx::DrawQueue(const RenderQueue& queue) {
             mBatchRecords[i].tint = data.tint;
             mBatchRecords[i].frameOffset = RenderMath::FrameOffset(sheet.GetCols(), sheet.GetRows(), data.frame);
         }
+        SettleSceneClear(nullptr);
         Buffer(SceneBuffer).BeginRender();
         if (QWRenderer* renderer = Renderer(); renderer != nullptr && camera != nullptr)
             renderer->RenderSceneInstances(camera, drawDepth, first, mBatchRecords.data(), count, 1.0f);
@@ -388,6 +406,7 @@ void QWGfx::DrawQueue(const RenderQueue& queue) {
 }
 
 void QWGfx::DrawDebugShape(glm::mat4 transform, ColliderType type, glm::vec4 color) {
+    SettleSceneClear(nullptr);
     Buffer(SceneBuffer).BeginRender();
     if (QWRenderer* renderer = Renderer(); renderer != nullptr && camera != nullptr)
         renderer->RenderDebug(camera, transform, type, color);
@@ -433,6 +452,7 @@ void QWGfx::RenderOutline(const SpriteSource* spriteSource, const Mesh* mesh, co
     if (!CanDraw())
         return;
     camera = MainCamera();
+    SettleSceneClear(nullptr);
     Buffer(SceneBuffer).BeginRender();
     if (QWRenderer* renderer = Renderer(); renderer != nullptr && camera != nullptr)
         renderer->RenderOutline(camera, spriteSource, mesh, model, frame, tint, drawOrder, outline, drawOnTop,
@@ -443,6 +463,7 @@ void QWGfx::RenderOutline(const SpriteSource* spriteSource, const Mesh* mesh, co
 void QWGfx::RenderLight(glm::vec2 position, float radius, float ambience, glm::vec4 color) {
     if (!CanDraw())
         return;
+    SettleSceneClear(nullptr);
     if (!mLightRendered)
         Buffer(LightingBuffer).ClearRender();
     mLightRendered = true;
@@ -463,8 +484,11 @@ void QWGfx::FrameBufferEndRender(std::string name) {
 FrameBuffer& QWGfx::NamedBuffer(const std::string& name) {
     const std::vector<std::string>& names = FrameBufferNames();
     for (size_t i = 0; i < names.size(); ++i)
-        if (names[i] == name && MakeFrameBuffers())
+        if (names[i] == name && MakeFrameBuffers()) {
+            if (i == SceneBuffer)
+                SettleSceneClear(nullptr);
             return mFrameBuffers[i];
+        }
     throw std::out_of_range("no frame buffer \"" + name + "\"");
 }
 
@@ -481,8 +505,14 @@ GLFWwindow* QWGfx::InitWindow(QWSysInitInfo*) { return glfwGetCurrentContext(); 
 const FrameBuffer* QWGfx::GetFrameBuffer(const std::string& name) {
     const std::vector<std::string>& names = FrameBufferNames();
     for (size_t i = 0; i < names.size(); ++i)
-        if (names[i] == name)
-            return MakeFrameBuffers() ? &mFrameBuffers[i] : nullptr;
+        if (names[i] == name) {
+            if (!MakeFrameBuffers())
+                return nullptr;
+            // Whoever takes the scene buffer sees this frame's, cleared or not.
+            if (i == SceneBuffer)
+                SettleSceneClear(nullptr);
+            return &mFrameBuffers[i];
+        }
     return nullptr;
 }
 

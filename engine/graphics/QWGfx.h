@@ -109,6 +109,10 @@ private:
     bool CanDraw();
     // Makes the frame buffers at the frame's size, once; false without a context or a size.
     bool MakeFrameBuffers();
+    // The scene buffer's clear for this frame, made before anything draws into it or reads it; the
+    // pixels that `first`, the first draw into it, paints opaquely are left (nothing of the last frame
+    // shows there).
+    void SettleSceneClear(const RenderData* first);
     // Draw with the camera EndRender took for this frame.
     void DrawQueued(const RenderData& data);
     // The queue in its order; a run of single sprites of one sheet, quad and depth in one draw.
@@ -137,6 +141,8 @@ private:
     bool mSightDebugDraw = false;
     bool mPathfinderDebugDraw = false;
     bool mLightRendered = false;
+    // The frame began and nothing has drawn into the scene buffer yet.
+    bool mSceneClearPending = false;
     std::array<FrameBuffer, kBufferCount> mFrameBuffers;
     bool mFrameBuffersMade = false;
     int mWidth = 0;

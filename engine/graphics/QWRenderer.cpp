@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <array>
 #include <cstring>
 
 #include <epoxy/gl.h>
@@ -22,7 +23,9 @@
 #include "graphics/QWTileLightManager.h"
 #include "graphics/RenderMath.h"
 #include "graphics/Shader.h"
+#include "graphics/SpriteFill.h"
 #include "graphics/SpriteSource.h"
+#include "graphics/Texture.h"
 #include "scene/QWSceneManager.h"
 #include "world/QWNavigationMesh.h"
 
@@ -213,7 +216,7 @@ constexpr const char* kProgramNames[] = {"instance",        "default",       "ou
                                          "brightFilter",    "blurHorizontal", "blurVertical", "combineFilter",
                                          "combineScene",    "polymapLighting", "pointLighting", "fxaa",
                                          "stencil",         "particle",       "instanceFolded",
-                                         "instanceViewEdges"};
+                                         "instanceViewEdges", "defaultMagnified"};
 } // namespace
 
 QWShaderManager* QWRenderer::CurrentShaders() {
@@ -325,13 +328,97 @@ Shader* QWRenderer::BeginScenePass(Shader* fallback, const RenderData& data) {
     return shader;
 }
 
-void QWRenderer::DrawSceneData(const Shader& shader, const RenderData& data, Camera* camera, bool flip, bool ui) {
+void QWRenderer::DrawSceneData(const Shader& shader, const RenderData& data, Camera* camera, bool flip, bool ui,
+                               const SpriteFill* fill) {
     shader.setFullTransform(data.model, ViewOf(camera), GetProjection(flip));
     SetFrameOffset(shader, data.spriteSource, data.frame);
     SceneStencil(data);
+    // Pixels outside the box would sample only fully transparent texels, and be discarded.
+    const bool trimmed = fill != nullptr && fill->trimmed;
+    if (trimmed) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(fill->box.x, fill->box.y, std::max(fill->box.z - fill->box.x, 0), std::max(fill->box.w - fill->box.y, 0));
+    }
+    // With an alpha of 1 blending gives the source colour.
+    const bool opaque = fill != nullptr && fill->opaque;
+    if (opaque)
+        glDisable(GL_BLEND);
     if (data.mesh)
         data.mesh->render(data.spriteSource, ui);
+    if (opaque)
+        glEnable(GL_BLEND);
+    if (trimmed)
+        glDisable(GL_SCISSOR_TEST);
     shader.remove();
+}
+
+Camera* QWRenderer::SceneCamera(Camera* camera, bool ui) {
+    if (!ui)
+        return camera;
+    Camera* uiCam = UiCamera();
+    if (uiCam == nullptr)
+        return camera;
+    if (camera) {
+        const glm::vec3 at = camera->GetTranslationVec3();
+        uiCam->SetTranslationXY(at.x, at.y);
+    }
+    const float zoom = GamePaused() ? 1.0f : 0.3f;
+    uiCam->SetZoomXY(zoom, zoom);
+    return uiCam;
+}
+
+SpriteFill QWRenderer::PlanFill(const RenderData& data, const glm::mat4& clip, float alpha) const {
+    const SpriteSource* sheet = data.spriteSource;
+    const Texture* texture = sheet != nullptr ? sheet->GetTexture() : nullptr;
+    if (texture == nullptr || data.mesh == nullptr || texture->GetWidth() <= 0 || texture->GetHeight() <= 0)
+        return SpriteFill{};
+    const glm::ivec2 grid(sheet->GetCols(), sheet->GetRows());
+    const glm::vec2 frameSize = glm::vec2(texture->GetWidth(), texture->GetHeight()) / glm::vec2(grid);
+    const glm::vec2 cell(static_cast<float>(data.frame % grid.x), static_cast<float>(data.frame / grid.x));
+    return SpriteFill::Plan(clip, data.mesh->GetHalfExtents(), glm::ivec2(mWidth, mHeight), cell * frameSize,
+                            frameSize, texture->Coverage(grid.x, grid.y, data.frame), texture->Opaque(), alpha);
+}
+
+glm::ivec4 QWRenderer::OpaquelyPainted(Camera* camera, const RenderData& data) {
+    if (!mFillOnlyWhatShows || camera == nullptr || data.instanceCount != 0 || data.lit || !data.shader.empty() ||
+        data.mesh == nullptr || data.mesh->GetShader() == nullptr ||
+        data.mesh->GetShader() != FindShader(Program::Default))
+        return glm::ivec4(0);
+    const glm::mat4 clip = GetProjection(false) * ViewOf(camera) * data.model;
+    if (!PlanFill(data, clip, 1.0f).opaque)
+        return glm::ivec4(0);
+    const glm::vec2 half = data.mesh->GetHalfExtents();
+    if (SpriteFill::CoversView(clip, half))
+        return glm::ivec4(0, 0, mWidth, mHeight);
+    return SpriteFill::PaintedPixels(clip, half, glm::ivec2(mWidth, mHeight));
+}
+
+void QWRenderer::ClearColourAround(glm::ivec4 painted, glm::ivec2 size) {
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    const glm::ivec4 view(0, 0, size.x, size.y);
+    painted = glm::ivec4(glm::max(glm::ivec2(painted), glm::ivec2(0)),
+                         glm::min(glm::ivec2(painted.z, painted.w), size));
+    if (painted.x >= painted.z || painted.y >= painted.w) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        return;
+    }
+    // Below, above, and left and right of the painted rectangle, each as x, y, width, height.
+    const std::array<glm::ivec4, 4> strips = {
+        glm::ivec4(0, 0, view.z, painted.y), glm::ivec4(0, painted.w, view.z, view.w - painted.w),
+        glm::ivec4(0, painted.y, painted.x, painted.w - painted.y),
+        glm::ivec4(painted.z, painted.y, view.z - painted.z, painted.w - painted.y)};
+    bool scissored = false;
+    for (const glm::ivec4& strip : strips) {
+        if (strip.z <= 0 || strip.w <= 0)
+            continue;
+        if (!scissored)
+            glEnable(GL_SCISSOR_TEST);
+        scissored = true;
+        glScissor(strip.x, strip.y, strip.z, strip.w);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    if (scissored)
+        glDisable(GL_SCISSOR_TEST);
 }
 
 void QWRenderer::RenderScene(Camera* camera, bool drawDepth, const RenderData& data, bool flip, bool ui,
@@ -339,22 +426,22 @@ void QWRenderer::RenderScene(Camera* camera, bool drawDepth, const RenderData& d
     Shader* shader = BeginScenePass(data.mesh ? data.mesh->GetShader() : nullptr, data);
     if (!shader)
         return;
+    camera = SceneCamera(camera, ui);
+
+    // Only the default program is known to discard fully transparent texels and to keep their alpha.
+    SpriteFill fill;
+    const bool planned = mFillOnlyWhatShows && shader == FindShader(Program::Default);
+    if (planned) {
+        fill = PlanFill(data, GetProjection(flip) * ViewOf(camera) * data.model, alpha);
+        if (Shader* magnified = fill.magnified ? FindShader(Program::DefaultMagnified) : nullptr) {
+            shader = magnified;
+            shader->use();
+        }
+    }
 
     SetSceneUniforms(*shader, drawDepth, data, mTime, alpha);
     SetDepthUniforms(*shader, data);
-
-    if (ui) {
-        if (Camera* uiCam = UiCamera()) {
-            if (camera) {
-                const glm::vec3 at = camera->GetTranslationVec3();
-                uiCam->SetTranslationXY(at.x, at.y);
-            }
-            const float zoom = GamePaused() ? 1.0f : 0.3f;
-            uiCam->SetZoomXY(zoom, zoom);
-            camera = uiCam;
-        }
-    }
-    DrawSceneData(*shader, data, camera, flip, ui);
+    DrawSceneData(*shader, data, camera, flip, ui, planned ? &fill : nullptr);
 }
 
 void QWRenderer::DrawLitTiles(Shader& shader, Camera* camera, bool drawDepth, const RenderData& data, bool flip,

@@ -18,6 +18,7 @@ class Camera;
 class Mesh;
 class Shader;
 class SpriteSource;
+struct SpriteFill;
 class QWShaderManager;
 class QWCameraController;
 
@@ -89,6 +90,16 @@ public:
 
     void SetBlendMode(BlendMode mode);
 
+    // The pixels of the target (x0, y0, x1, y1 from the lower left, x1 and y1 one past) that the scene
+    // draw of `data` (a single sprite through the default program at an alpha of 1) paints with fully
+    // opaque colour, so that nothing drawn there before shows; empty when there are none to be sure of.
+    glm::ivec4 OpaquelyPainted(Camera* camera, const RenderData& data);
+    // Clears the colour of the bound target of `size` pixels, but for the pixels `painted`.
+    static void ClearColourAround(glm::ivec4 painted, glm::ivec2 size);
+    // Sprites through the default program fill only the part of their quad that shows, and opaque
+    // ones are drawn without blending (on unless switched off; the picture is the same either way).
+    void SetFillOnlyWhatShows(bool on) { mFillOnlyWhatShows = on; }
+
 private:
     static void InitGLSettings();
     static void ClearRender();
@@ -113,6 +124,7 @@ private:
         Particle,
         InstanceFolded,
         InstanceViewEdges,
+        DefaultMagnified,
         Count
     };
     static constexpr std::size_t kProgramCount = static_cast<std::size_t>(Program::Count);
@@ -142,8 +154,15 @@ private:
     // only the tiles that the folded program leaves when `perFragmentOnly`.
     void DrawLitTiles(Shader& shader, Camera* camera, bool drawDepth, const RenderData& data, bool flip, bool ui,
                       float alpha, int lightCount, bool perFragmentOnly);
-    // Transform, frame offset and stencil state of a scene draw, the draw, and the program released.
-    void DrawSceneData(const Shader& shader, const RenderData& data, Camera* camera, bool flip, bool ui);
+    // Transform, frame offset and stencil state of a scene draw, the draw, and the program released;
+    // with a fill, only its part of the quad, and without blending when it is opaque.
+    void DrawSceneData(const Shader& shader, const RenderData& data, Camera* camera, bool flip, bool ui,
+                       const SpriteFill* fill = nullptr);
+    // The ui pass's camera, placed over `camera`; `camera` itself for a scene draw.
+    Camera* SceneCamera(Camera* camera, bool ui);
+    // How much of the quad of `data` a draw with the default program fills, `clip` taking the quad to
+    // clip space.
+    SpriteFill PlanFill(const RenderData& data, const glm::mat4& clip, float alpha) const;
     // Alpha blending, the pass's program in use and `texture` on unit 0 for its sampler; null when
     // the program is missing.
     Shader* BeginSamplingPass(Program program, unsigned texture, Uniform sampler);
@@ -174,4 +193,5 @@ private:
     // Where the first tile lights are and how far each reaches, for the lit scene pass.
     std::array<glm::vec4, kTileLightReachCount> mTileLightReach{};
     SpriteBatch mBatch;
+    bool mFillOnlyWhatShows = true;
 };

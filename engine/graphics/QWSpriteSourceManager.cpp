@@ -37,7 +37,7 @@ SpriteSource* QWSpriteSourceManager::GetSpriteSource(std::string name, int cols,
         if (source->GetName() == name && source->GetCols() == cols && source->GetRows() == rows)
             return source;
     }
-    auto* texture = new Texture("Data/Textures/" + name + ".png");
+    auto* texture = new Texture("Data/Textures/" + name + ".png", glm::ivec2(cols, rows));
     auto* source = new SpriteSource(cols, rows, texture);
     source->SetName(name);
     mSources.push_back(source);

@@ -1,11 +1,13 @@
 #include "graphics/Texture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <mutex>
 #include <string>
 
 #include <epoxy/gl.h>
+#include <glm/common.hpp>
 #include <stb_image.h>
 
 #include "core/ThreadPool.h"
@@ -14,6 +16,30 @@
 namespace {
 // Largest decoded image accepted whatever the driver allows: 8192 x 8192 RGBA.
 constexpr long long kMaxDecodedBytes = 8192LL * 8192LL * 4LL;
+
+// What the texels [x0, x1) x [y0, y1) of an RGBA image `width` texels wide hold.
+FrameCoverage CoverageOf(const unsigned char* pixels, int width, int x0, int y0, int x1, int y1) {
+    FrameCoverage coverage;
+    coverage.lo = glm::ivec2(x1, y1);
+    coverage.hi = glm::ivec2(x0, y0);
+    coverage.opaque = x0 < x1 && y0 < y1;
+    for (int y = y0; y < y1; ++y) {
+        const unsigned char* row = pixels + (static_cast<long long>(y) * width) * 4 + 3;
+        for (int x = x0; x < x1; ++x) {
+            const unsigned char alpha = row[static_cast<long long>(x) * 4];
+            if (alpha != 255)
+                coverage.opaque = false;
+            if (alpha == 0)
+                continue;
+            coverage.lo = glm::min(coverage.lo, glm::ivec2(x, y));
+            coverage.hi = glm::max(coverage.hi, glm::ivec2(x + 1, y + 1));
+        }
+    }
+    if (coverage.Empty())
+        coverage.lo = coverage.hi = glm::ivec2(x0, y0);
+    return coverage;
+}
+
 } // namespace
 
 struct Texture::Decode {
@@ -22,6 +48,10 @@ struct Texture::Decode {
     int width = 0;
     int height = 0;
     int channels = 0;
+    // The sheet's columns and rows, and what each of its frames holds (row by row from the top left).
+    glm::ivec2 grid{1, 1};
+    std::vector<FrameCoverage> coverage;
+    bool opaque = false;
     // The driver's largest texture side, 0 when unknown (no context where the texture was made).
     int maxSide = 0;
     // Why the image was refused before decoding; empty when it was not.
@@ -47,7 +77,22 @@ struct Texture::Decode {
         pixels = data;
         if (data == nullptr)
             width = height = 0;
+        else
+            Cover();
         decoded.store(true, std::memory_order_release);
+    }
+
+    // A frame takes the texels its texture coordinates reach: the frame edges need not fall between texels.
+    void Cover() {
+        coverage.clear();
+        coverage.reserve(static_cast<std::size_t>(grid.x) * static_cast<std::size_t>(grid.y));
+        for (int row = 0; row < grid.y; ++row)
+            for (int col = 0; col < grid.x; ++col)
+                coverage.push_back(CoverageOf(pixels, width, col * width / grid.x, row * height / grid.y,
+                                              ((col + 1) * width + grid.x - 1) / grid.x,
+                                              ((row + 1) * height + grid.y - 1) / grid.y));
+        opaque = !coverage.empty() && std::all_of(coverage.begin(), coverage.end(),
+                                                  [](const FrameCoverage& frame) { return frame.opaque; });
     }
 
     bool Acceptable(FILE* file) {
@@ -100,7 +145,11 @@ void Texture::SetTaskRunner(TaskRunner runner) {
 
 Texture::Texture() = default;
 
-Texture::Texture(std::string_view path) : mPath(path), mDecode(std::make_shared<Decode>()) {
+Texture::Texture(std::string_view path) : Texture(path, glm::ivec2(1, 1)) {}
+
+Texture::Texture(std::string_view path, glm::ivec2 grid)
+    : mPath(path), mGrid(glm::max(grid, glm::ivec2(1))), mDecode(std::make_shared<Decode>()) {
+    mDecode->grid = mGrid;
     if (glcall::HasContext()) {
         glGenTextures(1, &mID);
         glGetIntegerv(GL_MAX_TEXTURE_SIZE, &mDecode->maxSide);
@@ -159,6 +208,8 @@ void Texture::Upload(bool mipmapped) {
         mChannels = decode.channels;
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, mWidth, mHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, decode.pixels);
         glGenerateMipmap(GL_TEXTURE_2D);
+        mCoverage = std::move(decode.coverage);
+        mOpaque = decode.opaque;
         stbi_image_free(decode.pixels);
         decode.pixels = nullptr;
     } else {
@@ -173,6 +224,12 @@ void Texture::Upload(bool mipmapped) {
 }
 
 void Texture::Validate() { Upload(false); }
+
+const FrameCoverage* Texture::Coverage(int cols, int rows, int frame) const {
+    if (cols != mGrid.x || rows != mGrid.y || frame < 0 || static_cast<std::size_t>(frame) >= mCoverage.size())
+        return nullptr;
+    return &mCoverage[static_cast<std::size_t>(frame)];
+}
 
 unsigned Texture::getID() {
     Upload(true);

@@ -4,12 +4,26 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <glm/vec2.hpp>
 
+// What one frame of a sheet holds, in texels of the whole texture (x to the right, y down from the
+// image's first row): the smallest rectangle holding every texel that is not fully transparent
+// (`hi` one past its last texel; empty when the frame is), and whether every texel of the frame is
+// fully opaque.
+struct FrameCoverage {
+    glm::ivec2 lo{0};
+    glm::ivec2 hi{0};
+    bool opaque = false;
+
+    bool Empty() const { return hi.x <= lo.x || hi.y <= lo.y; }
+};
+
 // A 2D texture made from a PNG file. The file is decoded on a background task and uploaded on the
 // main thread by Validate (or getID). Without a current GL context the GL name is generated on first
-// use. The GL name is never deleted.
+// use. The GL name is never deleted. The decode also works out, for the sheet's grid of frames, what
+// each frame holds (FrameCoverage), so that a draw can leave out what never shows.
 class Texture {
 public:
     // Runs a decode task in the background.
@@ -19,6 +33,8 @@ public:
 
     Texture();
     explicit Texture(std::string_view path);
+    // A sheet of `grid.x` columns and `grid.y` rows of equal frames (below 1 counts as 1).
+    Texture(std::string_view path, glm::ivec2 grid);
     Texture(const Texture&) = default;
     Texture& operator=(const Texture&) = default;
     Texture(Texture&&) = default;
@@ -45,6 +61,11 @@ public:
     int GetWidth() const { return mWidth; }
     int GetHeight() const { return mHeight; }
     int GetChannels() const { return mChannels; }
+    // What frame `frame` of a grid of `cols` x `rows` holds, once the image is uploaded; null before,
+    // for another grid than the texture's, or for a frame outside it.
+    const FrameCoverage* Coverage(int cols, int rows, int frame) const;
+    // Every texel of the uploaded image is fully opaque.
+    bool Opaque() const { return mOpaque; }
     std::string GetPath() const { return mPath; }
     // True while a finished decode waits for its upload.
     bool IsDecoded() const;
@@ -68,6 +89,9 @@ private:
     int mWidth = 0;
     int mHeight = 0;
     int mChannels = 0;
+    glm::ivec2 mGrid{1, 1};
+    std::vector<FrameCoverage> mCoverage;
+    bool mOpaque = false;
     // Shared with the decode task, so a texture deleted early never leaves the task writing to freed memory.
     std::shared_ptr<Decode> mDecode;
 };

@@ -3,6 +3,9 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 #include <glm/glm.hpp>
+#include <chrono>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "core/QWEngine.h"
@@ -12,6 +15,9 @@
 #include "graphics/QWMeshManager.h"
 #include "graphics/QWRenderer.h"
 #include "graphics/QWShaderManager.h"
+#include "graphics/QWSpriteSourceManager.h"
+#include "graphics/SpriteSource.h"
+#include "graphics/Texture.h"
 #include "support/GLTestContext.h"
 
 namespace qwtest {
@@ -68,6 +74,33 @@ protected:
     QWMeshManager meshes;
     QWRenderer renderer;
     QWCameraController cameras;
+};
+
+// The same with the sprite-source module, for drawing the shipped sheets.
+class SheetsGL : public GraphicsGL {
+protected:
+    void SetUp() override {
+        GraphicsGL::SetUp();
+        QWEngine::Instance().Add(&sources, QWSpriteSourceManager::Name());
+    }
+    void TearDown() override {
+        sources.Shutdown();
+        GraphicsGL::TearDown();
+    }
+
+    // The shipped texture `name` cut into `cols` x `rows` frames, uploaded.
+    SpriteSource* Sheet(const std::string& name, int cols, int rows) {
+        SpriteSource* sheet = sources.GetSpriteSource(name, cols, rows);
+        Texture* texture = sheet->GetTexture();
+        for (int i = 0; i < 4000 && texture->GetWidth() == 0; ++i) {
+            sources.Update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_GT(texture->GetWidth(), 0) << name;
+        return sheet;
+    }
+
+    QWSpriteSourceManager sources;
 };
 
 } // namespace qwtest

@@ -2,8 +2,6 @@
 // make drawn one by one.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -15,28 +13,10 @@
 
 namespace {
 
-class SpriteRunsGL : public qwtest::GraphicsGL {
+class SpriteRunsGL : public qwtest::SheetsGL {
 protected:
-    void SetUp() override {
-        GraphicsGL::SetUp();
-        QWEngine::Instance().Add(&sources, QWSpriteSourceManager::Name());
-    }
-    void TearDown() override {
-        sources.Shutdown();
-        GraphicsGL::TearDown();
-    }
-
     // The shipped two-frame flame sheet, uploaded.
-    SpriteSource* Sheet(const char* name) {
-        SpriteSource* sheet = sources.GetSpriteSource(name, 2, 1);
-        Texture* texture = sheet->GetTexture();
-        for (int i = 0; i < 2000 && texture->GetWidth() == 0; ++i) {
-            sources.Update();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        EXPECT_GT(texture->GetWidth(), 0) << name;
-        return sheet;
-    }
+    SpriteSource* Sheet(const char* name) { return SheetsGL::Sheet(name, 2, 1); }
 
     RenderData Sprite(SpriteSource* sheet, int i) {
         RenderData data;
@@ -48,8 +28,6 @@ protected:
         data.tint = glm::vec4(0.2f * i, 0.0f, 1.0f - 0.2f * i, 0.1f * i);
         return data;
     }
-
-    QWSpriteSourceManager sources;
 };
 
 } // namespace

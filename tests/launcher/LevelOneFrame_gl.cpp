@@ -154,10 +154,10 @@ TEST(LevelOneFrame, LooksAsTheReferenceFrame) {
     EXPECT_LE(off, kWidth * kHeight / 1000) << "pixels off by more than 3; the worst by " << worst;
 }
 
-// A steady frame does the work that shows and no more: the scene buffer is cleared (the window is not:
-// the combine pass replaces all of it; nor is the lighting buffer: the lighting pass overwrites all of
-// it, or it is not used), no lighting pass runs without lights, sprites of one sheet go in one draw,
-// and no texture state is set again.
+// A steady frame does the work that shows and no more: nothing is cleared (the far backdrop, drawn
+// first and fully opaque, paints all of the scene buffer; the combine pass replaces all of the window;
+// the lighting pass overwrites all of the lighting buffer, or it is not used), no lighting pass runs
+// without lights, sprites of one sheet go in one draw, and no texture state is set again.
 TEST(LevelOneFrame, ASteadyFrameDrawsOnlyWhatShows) {
     LevelOneGame game;
     ASSERT_TRUE(game.ready) << "no Level One frame at 640 x 360";
@@ -169,7 +169,7 @@ TEST(LevelOneFrame, ASteadyFrameDrawsOnlyWhatShows) {
         game.Frame();
         queued += gfx.SceneQueue().size() + gfx.TransparentQueue().size() + gfx.UIQueue().size();
     }
-    EXPECT_EQ(counter.Clears(), kFrames);
+    EXPECT_EQ(counter.Clears(), 0);
     EXPECT_EQ(counter.TextureParameters(), 0);
     // One draw per queued draw and one to combine, less one for each sprite drawn with the one before.
     EXPECT_LT(static_cast<size_t>(counter.Draws()), queued + kFrames) << queued << " queued draws";

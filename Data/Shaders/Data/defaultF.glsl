@@ -15,7 +15,12 @@ out vec4 FragColor;
 
 void main()
 {
+#ifdef MAGNIFIED
+    // Drawn at a screen pixel or more per texel: the first level, without working out one per pixel.
+    vec4 color = textureLod(tex0, vTexCoord, 0.0);
+#else
     vec4 color = texture(tex0, vTexCoord);
+#endif
     color.rgb = mix(color.rgb, tintColor.rgb, tintColor.a);
     color.a *= alpha;
     if (drawDepth == 1)
