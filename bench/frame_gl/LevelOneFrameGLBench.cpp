@@ -29,7 +29,9 @@ void BM_LevelOneFrameGL(benchmark::State& state) {
         return;
     }
     sys->setFullscreen(true);
-    if (!game.Start("Level One", 120)) {
+    // Four seconds in, every draw state of the level's opening has been drawn once, so the driver has
+    // compiled its programs for them (the first unblended draws come a little after two seconds).
+    if (!game.Start("Level One", 240)) {
         state.SkipWithError("Level One did not load");
         return;
     }
