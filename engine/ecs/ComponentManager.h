@@ -183,8 +183,14 @@ public:
     static constexpr bool kShutdowns = !std::is_same_v<decltype(&T::Shutdown), void (Component::*)()>;
 
 private:
-    struct alignas(T) Cell {
-        unsigned char bytes[sizeof(T)];
+    // A component that nearly fills whole cache lines (an eighth of them or less to spare) has them to
+    // itself: its cell is padded to the lines and starts one, so that reaching one component touches
+    // only its own lines, not a neighbour's as well.
+    static constexpr std::size_t kLine = 64;
+    static constexpr std::size_t kLines = (sizeof(T) + kLine - 1) / kLine;
+    static constexpr bool kWholeLines = sizeof(T) > kLine && (kLines * kLine - sizeof(T)) * 8 <= kLines * kLine;
+    struct alignas(kWholeLines ? kLine : alignof(T)) Cell {
+        unsigned char bytes[kWholeLines ? kLines * kLine : sizeof(T)];
     };
     static_assert(alignof(Cell) <= ComponentPages::kAlignment, "a page is not aligned enough for this type");
     // Places per page: a power of two of at least one bit word, about 64 KB of components.
@@ -243,6 +249,10 @@ private:
     // Called before the id set changes: the passes running now keep the set they started with.
     void Changing() {
         mEntities->NoteChange();
+        if (mDepth != 0) [[unlikely]]
+            KeepViews();
+    }
+    [[gnu::noinline]] void KeepViews() {
         // Views without a copy still see the live set, so they all started with it as it is now;
         // they lie on top of the stack.
         for (size_t depth = mDepth; depth > 0 && !mViews[depth - 1].copied; --depth) {

@@ -31,6 +31,22 @@ public:
     bool empty() const { return size() == 0; }
     bool Contains(std::uint32_t type) const { return std::find(begin(), end(), type) != end(); }
 
+    // Appends the type unless the list holds it already; false when it did.
+    bool Add(std::uint32_t type) {
+        if (!mSpill) [[likely]] {
+            for (std::uint32_t i = 0; i < mCount; ++i)
+                if (mInPlace[i] == type)
+                    return false;
+            if (mCount < kInPlace) {
+                mInPlace[mCount++] = type;
+                return true;
+            }
+        } else if (Contains(type)) {
+            return false;
+        }
+        PushBack(type);
+        return true;
+    }
     void PushBack(std::uint32_t type) {
         if (mSpill) {
             mSpill->push_back(type);

@@ -281,13 +281,10 @@ struct ECS::TypeList {
             ecs.mTypeLists.emplace_back();
         types = &ecs.mTypeLists[ecs.mTypeListDepth++];
     }
-    TypeList(ECS& ecs, unsigned id) : TypeList(ecs) {
-        const ComponentTypeList& list = ecs.mEntities.ComponentList(id);
-        types->assign(list.begin(), list.end());
-    }
+    TypeList(ECS& ecs, unsigned id) : TypeList(ecs) { *types = ecs.mEntities.ComponentList(id); }
     ~TypeList() { --ecs.mTypeListDepth; }
     ECS& ecs;
-    std::vector<std::uint32_t>* types;
+    ComponentTypeList* types;
 };
 
 void ECS::RemoveComponentFrommanager(unsigned id, std::string_view typeName) {
@@ -369,11 +366,11 @@ void ECS::RemoveEntityfromManager(unsigned id) {
 
 void ECS::ShutdownAndRemoveAll(unsigned id) {
     const bool anyShutdown = std::any_of(mManagers.begin(), mManagers.end(), [id](const auto& manager) {
-        return manager && manager->Has(id) && manager->Shutdowns();
+        return manager && manager->Shutdowns() && manager->Has(id);
     });
     if (anyShutdown) {
         TypeList copy(*this, id);
-        const std::vector<std::uint32_t>& types = *copy.types;
+        const ComponentTypeList& types = *copy.types;
         for (std::uint32_t type : types) {
             IComponentManager* manager = ManagerOfType(type);
             if (manager != nullptr && manager->Shutdowns() && manager->Has(id))
@@ -458,9 +455,15 @@ void ECS::DestroyMarked() {
     // In ascending id order.
     mDoomed.clear();
     mEntities.CollectDestroyed(mDoomed);
-    for (unsigned id : mDoomed)
+    // Ids far apart miss the cache one by one; asking a few ids ahead overlaps the misses.
+    constexpr size_t kAhead = 8;
+    for (size_t i = 0; i < mDoomed.size(); ++i) {
+        if (i + kAhead < mDoomed.size())
+            mEntities.Prefetch(mDoomed[i + kAhead]);
+        const unsigned id = mDoomed[i];
         if (mEntities.EntityExists(id) && mEntities.IsDestroyed(id))
             DestroyEntity(id);
+    }
 }
 
 void ECS::Shutdown() {

@@ -177,7 +177,7 @@ private:
     std::vector<BoundingBox> mBounds;
     std::vector<char> mMovers;
     std::vector<BroadPhase::Pair> mPairs;
-    std::deque<std::vector<std::uint32_t>> mTypeLists;
+    std::deque<ComponentTypeList> mTypeLists;
     size_t mTypeListDepth = 0;
 };
 

@@ -2,14 +2,19 @@
 
 #include <algorithm>
 
-unsigned EntityManager::Create() {
-    if (!freeIds.empty()) {
-        const unsigned id = freeIds.back();
-        freeIds.pop_back();
-        isFree[id] = false;
-        return id;
-    }
-    return ++lastId;
+void EntityManager::Enlist(unsigned id, std::uint8_t& flags) {
+    std::uint8_t next = flags | kListed;
+    if ((next & kMarkKnown) == 0)
+        next = static_cast<std::uint8_t>((next | kMarkKnown) & ~kMarked);
+    if ((next & kActiveKnown) == 0)
+        next |= kActiveKnown | kActive;
+    Write(id, flags, next);
+}
+
+void EntityManager::GrowRuns(std::size_t word) {
+    const std::size_t size = std::max(word + 1, mRuns[0].size() * 2);
+    mRuns[0].resize(size, 0);
+    mRuns[1].resize(size, 0);
 }
 
 void EntityManager::Add(unsigned id, std::string_view name, std::string_view type) {
@@ -75,7 +80,6 @@ void EntityManager::Destroy(unsigned id) {
         entityNames.erase(id);
     if (!entityArchetypes.empty())
         entityArchetypes.erase(id);
-    doomed.Erase(id);
     if (id == 0 || id > lastId)
         return;
     if (serials.size() <= id)
@@ -116,12 +120,13 @@ const ComponentTypeList& EntityManager::ComponentList(unsigned id) const {
     return list != nullptr ? *list : none;
 }
 
-void EntityManager::TakeComponentList(unsigned id, std::vector<std::uint32_t>& out) {
+void EntityManager::TakeComponentList(unsigned id, ComponentTypeList& out) {
     Listed(id);
-    out.clear();
     if (ComponentTypeList* list = mTypes.Find(id)) {
-        out.assign(list->begin(), list->end());
+        out = *list;
         list->Clear();
+    } else {
+        out.Clear();
     }
 }
 

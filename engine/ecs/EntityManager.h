@@ -26,7 +26,14 @@ public:
     using NameTable = std::map<unsigned, std::string>;
     using ArchetypeTable = std::unordered_map<unsigned, std::string>;
 
-    unsigned Create();
+    unsigned Create() {
+        if (freeIds.empty())
+            return ++lastId;
+        const unsigned id = freeIds.back();
+        freeIds.pop_back();
+        isFree[id] = false;
+        return id;
+    }
     void Add(unsigned id, std::string_view name, std::string_view type);
     void Add(unsigned id, std::string_view type);
     // As Add(id, name, T::TypeName()), without going through the name.
@@ -36,15 +43,9 @@ public:
     }
     // The name is copied only when the id had none.
     void AddIndex(unsigned id, std::string_view name, std::uint32_t type) {
-        std::uint8_t& flags = Listed(id);
-        if ((flags & (kMarkKnown | kActiveKnown)) != (kMarkKnown | kActiveKnown)) {
-            std::uint8_t next = flags;
-            if ((next & kMarkKnown) == 0)
-                next = static_cast<std::uint8_t>((next | kMarkKnown) & ~kMarked);
-            if ((next & kActiveKnown) == 0)
-                next |= kActiveKnown | kActive;
-            Write(id, flags, next);
-        }
+        std::uint8_t& flags = mFlags.At(id);
+        if ((flags & kKnown) != kKnown) [[unlikely]]
+            Enlist(id, flags);
         AddType(id, type);
         if (!name.empty())
             AddName(id, name);
@@ -83,7 +84,7 @@ public:
     const ComponentTypeList& ComponentList(unsigned id) const;
     // Copies the recorded type indices into `out` (emptied first) and leaves the id listed with no
     // types.
-    void TakeComponentList(unsigned id, std::vector<std::uint32_t>& out);
+    void TakeComponentList(unsigned id, ComponentTypeList& out);
     // Whether a pass runs the id's components: not destroyed and, with checkActive, active.
     bool Runs(unsigned id, bool checkActive) const {
         const std::uint8_t flags = mFlags.Get(id);
@@ -110,6 +111,14 @@ public:
     // Fills `out` (emptied first) with every id that has a component list, ascending (the rare id past
     // the paged range last).
     void ListedIds(std::vector<unsigned>& out) const;
+    // Starts fetching what destroying the id reads first (its flags and type list), so that a caller
+    // going through many ids can ask a few ids ahead and find them in cache.
+    void Prefetch(unsigned id) const {
+        if (const std::uint8_t* flags = mFlags.Find(id))
+            __builtin_prefetch(flags);
+        if (const ComponentTypeList* list = mTypes.Find(id))
+            __builtin_prefetch(list);
+    }
     // Appends, in ascending order, every id with a component list that reports destroyed.
     void CollectDestroyed(std::vector<unsigned>& out) const;
     const std::vector<unsigned>& FreeIds() const { return freeIds; }
@@ -124,6 +133,7 @@ private:
         kMarked = 4,      // ... and it is set
         kActiveKnown = 8, // has an active flag
         kActive = 16,     // ... and it is set
+        kKnown = kListed | kMarkKnown | kActiveKnown,
     };
     bool Has(unsigned id, std::uint8_t flag) const {
         const std::uint8_t* flags = mFlags.Find(id);
@@ -132,52 +142,55 @@ private:
     // Lists the id (with an empty component list) when it was not; its flags.
     std::uint8_t& Listed(unsigned id) {
         std::uint8_t& flags = mFlags.At(id);
-        if ((flags & kListed) == 0) {
-            flags |= kListed;
-            Recheck(id, flags);
-        }
+        if ((flags & kListed) == 0)
+            Write(id, flags, flags | kListed);
         return flags;
     }
+    // Lists the id (`flags` are its flags) with a clear destroy mark and active unless it had those
+    // already: what the first component of an entity does.
+    void Enlist(unsigned id, std::uint8_t& flags);
     void AddType(unsigned id, std::string_view type);
     void AddType(unsigned id, std::uint32_t type) {
-        if (type == ComponentTypes::kNone)
-            return;
-        ComponentTypeList& list = mTypes.At(id);
-        if (!list.Contains(type))
-            list.PushBack(type);
+        if (type != ComponentTypes::kNone)
+            mTypes.At(id).Add(type);
     }
     void AddName(unsigned id, std::string_view name);
-    // Sets the id's flags (`slot` is their place) and keeps what is derived from them in step.
+    // Whether flags put an id among the doomed: listed and reporting destroyed.
+    static bool Doomed(std::uint8_t flags) {
+        return (flags & kListed) != 0 && ((flags & kMarkKnown) == 0 || (flags & kMarked) != 0);
+    }
+    // Runs(id, false) as bit 0 and Runs(id, true) as bit 1.
+    static unsigned RunBits(std::uint8_t flags) {
+        if ((flags & (kMarkKnown | kMarked)) != kMarkKnown)
+            return 0;
+        return (flags & (kActiveKnown | kActive)) == (kActiveKnown | kActive) ? 3u : 1u;
+    }
+    // Sets the id's flags (`slot` is their place) and keeps what is derived from them in step: the
+    // doomed set and the run bits change only where the flags change what they say.
     void Write(unsigned id, std::uint8_t& slot, std::uint8_t flags) {
+        const std::uint8_t old = slot;
         slot = flags;
-        Recheck(id, flags);
-        if (id >= IdSet::kDenseLimit)
+        if (Doomed(old) != Doomed(flags)) {
+            if (Doomed(flags))
+                doomed.Insert(id);
+            else
+                doomed.Erase(id);
+        }
+        const unsigned changed = RunBits(old) ^ RunBits(flags);
+        if (changed == 0 || id >= IdSet::kDenseLimit)
             return;
         const std::size_t word = id >> 6;
+        if (word >= mRuns[0].size()) [[unlikely]]
+            GrowRuns(word);
         const std::uint64_t bit = std::uint64_t{1} << (id & 63);
-        for (int checkActive = 0; checkActive < 2; ++checkActive) {
-            std::vector<std::uint64_t>& runs = mRuns[checkActive];
-            const std::uint8_t needed = checkActive ? kMarkKnown | kActiveKnown | kActive : kMarkKnown;
-            const bool on = (flags & (needed | kMarked)) == needed;
-            if (word >= runs.size()) {
-                if (!on)
-                    continue;
-                runs.resize(std::max(word + 1, runs.size() * 2), 0);
-            }
-            if (((runs[word] & bit) != 0) != on) {
-                runs[word] ^= bit;
-                ++mChanges;
-            }
-        }
+        if ((changed & 1) != 0)
+            mRuns[0][word] ^= bit;
+        if ((changed & 2) != 0)
+            mRuns[1][word] ^= bit;
+        ++mChanges;
     }
-    // Keeps `doomed` in step with the id's flags.
-    void Recheck(unsigned id, std::uint8_t flags) {
-        const bool destroyed = (flags & kMarkKnown) == 0 || (flags & kMarked) != 0;
-        if ((flags & kListed) != 0 && destroyed)
-            doomed.Insert(id);
-        else
-            doomed.Erase(id);
-    }
+    // Makes room in both run-bit arrays for the word.
+    void GrowRuns(std::size_t word);
 
     FlatIdTable<std::uint8_t> mFlags;
     IdTable<ComponentTypeList> mTypes;
@@ -191,7 +204,8 @@ private:
     // Ids with a component list that report destroyed, kept up to date so that the store's
     // per-frame sweep does not walk every entity.
     IdSet doomed;
-    // Runs(id, false) and Runs(id, true) for the ids below IdSet::kDenseLimit, as bits.
+    // Runs(id, false) and Runs(id, true) for the ids below IdSet::kDenseLimit, as bits; the two
+    // arrays always have the same size.
     std::vector<std::uint64_t> mRuns[2];
     std::uint64_t mChanges = 0;
 };

@@ -5,7 +5,8 @@
 #include <vector>
 
 // A small value per entity id, found with one bounds check and one load: ids below kDenseLimit index
-// one flat array, grown to the largest id written; the rare larger id goes to a hash table. Reads
+// one flat array, grown by doubling past the largest id written; the rare larger id goes to a hash
+// table. Reads
 // never allocate; a value never written reads as V{}. Values move when the array grows, so no
 // reference is kept across a write of a new id.
 template <class V>
@@ -51,10 +52,11 @@ private:
     [[gnu::noinline]] V& Make(unsigned id) {
         if (id >= kDenseLimit)
             return mHigh[id];
-        // Doubling, so that ids written in ascending order cost amortised constant time.
-        if (mDense.capacity() <= id)
-            mDense.reserve(std::max<size_t>(static_cast<size_t>(id) + 1, mDense.capacity() * 2));
-        mDense.resize(static_cast<size_t>(id) + 1);
+        // Doubling, so that the ids after it (written in ascending order, as new entities come) find
+        // their place without coming here again.
+        const size_t size = std::min<size_t>(std::max<size_t>({static_cast<size_t>(id) + 1, mDense.size() * 2, 64}),
+                                             kDenseLimit);
+        mDense.resize(size);
         return mDense[id];
     }
 

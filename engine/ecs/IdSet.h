@@ -13,11 +13,12 @@ public:
 
     // True when the id was not there yet.
     bool Insert(unsigned id) {
-        if (id >= kDenseLimit)
-            return mHigh.insert(id).second;
         const size_t word = id >> 6;
-        if (word >= mWords.size())
-            mWords.resize(word + 1, 0);
+        if (word >= mWords.size()) [[unlikely]] {
+            if (id >= kDenseLimit)
+                return mHigh.insert(id).second;
+            Grow(word);
+        }
         const std::uint64_t bit = std::uint64_t{1} << (id & 63);
         if ((mWords[word] & bit) != 0)
             return false;
@@ -38,8 +39,8 @@ public:
         return true;
     }
     bool Contains(unsigned id) const {
-        if (id >= kDenseLimit)
-            return mHigh.count(id) != 0;
+        if (id >= kDenseLimit) [[unlikely]]
+            return ContainsHigh(id);
         return ContainsDense(id);
     }
     // Contains() for an id below kDenseLimit.
@@ -82,6 +83,9 @@ public:
     }
 
 private:
+    [[gnu::noinline]] void Grow(size_t word) { mWords.resize(word + 1, 0); }
+    [[gnu::noinline]] bool ContainsHigh(unsigned id) const { return mHigh.count(id) != 0; }
+
     std::vector<std::uint64_t> mWords;
     size_t mCount = 0;
     std::set<unsigned> mHigh;

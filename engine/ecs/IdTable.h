@@ -54,8 +54,9 @@ public:
 
     // The id's value, made (as V{}) when missing.
     V& At(unsigned id) {
+        // Pages exist only below kDenseLimit, so a page in range is a dense id.
         const unsigned page = id >> kPageBits;
-        if (id < kDenseLimit && page < mPages.size() && mPages[page] != nullptr) [[likely]]
+        if (page < mPages.size() && mPages[page] != nullptr) [[likely]]
             return mPages[page][id & (kPageSize - 1)];
         return Make(id);
     }

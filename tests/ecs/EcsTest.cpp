@@ -427,3 +427,38 @@ TEST_F(Store, DebugDrawFollowsTheGraphicsModuleByDefault) {
     ecs.Draw();
     EXPECT_TRUE(Log().empty());
 }
+
+TEST_F(Store, ChurnedIdsComeBackLastFreedFirstAndRunInTheNextPass) {
+    for (int i = 0; i < 200; ++i)
+        Spawn({"Updater", "Plain"}, "old" + std::to_string(i + 1));
+    ecs.Update();
+    for (unsigned id = 1; id <= 200; id += 10)
+        ecs.SetToDestroyEntity(id, true);
+    Log().clear();
+    ecs.Update();
+    // The marked ones are shut down on their way out and take no part in the pass.
+    const auto updates = [](const std::string& call) { return call.starts_with("Updater.update:"); };
+    EXPECT_EQ(std::count_if(Log().begin(), Log().end(), updates), 180);
+    EXPECT_EQ(std::count(Log().begin(), Log().end(), "Updater.shutdown:11"), 1);
+    std::vector<unsigned> expected;
+    std::vector<unsigned> reused;
+    for (unsigned id = 191;; id -= 10) {
+        expected.push_back(id);
+        reused.push_back(Spawn({"Plain", "Updater"}, "new"));
+        if (id == 1)
+            break;
+    }
+    EXPECT_EQ(reused, expected);
+    for (unsigned id : reused) {
+        EXPECT_EQ(ecs.EManager().Components(id), (std::vector<std::string>{"Plain", "Updater"})) << id;
+        EXPECT_EQ(ecs.EManager().GetNameByID(id), "new") << id;
+    }
+    EXPECT_EQ(ecs.EManager().GetIDByName("old1"), 0u);
+    EXPECT_EQ(ecs.EManager().GetIDByName("old2"), 2u);
+    Log().clear();
+    ecs.Update();
+    std::vector<std::string> every;
+    for (unsigned id = 1; id <= 200; ++id)
+        every.push_back("Updater.update:" + std::to_string(id));
+    EXPECT_EQ(Log(), every);
+}
