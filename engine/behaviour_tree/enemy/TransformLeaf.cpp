@@ -6,6 +6,7 @@
 #include "ecs/ECS.h"
 #include "ecs/Transform.h"
 #include "game/enemy/BehaviourEnemy.h"
+#include "game/enemy/EnemyLookup.h"
 #include "graphics/Animator.h"
 #include "particles/LifetimeMod.h"
 #include "particles/ParticleEmitter.h"
@@ -56,12 +57,6 @@ std::string_view EffectArchetype(BehaviourUnit::Elements element) {
 constexpr BehaviourUnit::Elements kChangeElements[] = {BehaviourUnit::Fire, BehaviourUnit::Lightning,
                                                        BehaviourUnit::Earth};
 
-template <class T>
-T* Find(ECS& ecs, unsigned id) {
-    auto* manager = ecs.FindComponentManager<T>();
-    return manager != nullptr ? manager->Find(id) : nullptr;
-}
-
 } // namespace
 
 void TransformLeaf::KeepEffects() {
@@ -94,8 +89,8 @@ void TransformLeaf::SpawnEffect(BehaviourEnemy& enemy) {
     }
     mEffectSerial = ecs->EManager().Serial(mEffect);
     ColliderPlatforming* feet = BranchContext::ComponentOf<ColliderPlatforming>(*this);
-    ParticleEmitter* emitter = Find<ParticleEmitter>(*ecs, mEffect);
-    Transform* at = Find<Transform>(*ecs, mEffect);
+    ParticleEmitter* emitter = FindOn<ParticleEmitter>(*ecs, mEffect);
+    Transform* at = FindOn<Transform>(*ecs, mEffect);
     auto* ring = emitter != nullptr ? dynamic_cast<TransformMod*>(emitter->GetParticleComponent("TransformMod")) : nullptr;
     auto* life = emitter != nullptr ? dynamic_cast<LifetimeMod*>(emitter->GetParticleComponent("LifetimeMod")) : nullptr;
     if (ring == nullptr || life == nullptr || emitter->GetParticleComponent("PhysicsMod") == nullptr || at == nullptr ||
@@ -123,7 +118,7 @@ void TransformLeaf::EndEffect() {
         for (KeptEffect& slot : mKept)
             if (slot.Is(mEffect, mEffectSerial))
                 kept = &slot;
-        ParticleEmitter* emitter = Find<ParticleEmitter>(*ecs, mEffect);
+        ParticleEmitter* emitter = FindOn<ParticleEmitter>(*ecs, mEffect);
         if (kept != nullptr && emitter != nullptr) {
             // Hidden as it is, and still: nothing of it shows again until the next change restarts it.
             emitter->setUpdate(false);
