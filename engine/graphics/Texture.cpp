@@ -85,6 +85,11 @@ struct Texture::Decode {
     // A frame takes the texels its texture coordinates reach: the frame edges need not fall between texels.
     void Cover() {
         coverage.clear();
+        if (grid.x > width || grid.y > height) {
+            // A sheet of more frames than texels (bad content): no frame is known, each is drawn whole.
+            opaque = CoverageOf(pixels, width, 0, 0, width, height).opaque;
+            return;
+        }
         coverage.reserve(static_cast<std::size_t>(grid.x) * static_cast<std::size_t>(grid.y));
         for (int row = 0; row < grid.y; ++row)
             for (int col = 0; col < grid.x; ++col)

@@ -120,4 +120,19 @@ TEST(TextureNoContext, RunsItsDecodeThroughTheInstalledRunner) {
     Texture::SetTaskRunner(nullptr);
 }
 
+// A sheet cut into more frames than the image has texels is bad content: the image still decodes,
+// with no frame's coverage worked out.
+TEST(TextureNoContext, ASheetOfMoreFramesThanTexelsStillDecodes) {
+    std::vector<std::function<void()>> queued;
+    Texture::SetTaskRunner([&](std::function<void()> task) { queued.push_back(std::move(task)); });
+    {
+        Texture texture("Data/Textures/debugRect.png", glm::ivec2(1 << 20, 1 << 20));
+        ASSERT_EQ(queued.size(), 1u);
+        queued.front()();
+        EXPECT_TRUE(texture.IsDecoded());
+        queued.clear();
+    }
+    Texture::SetTaskRunner(nullptr);
+}
+
 } // namespace
