@@ -1,0 +1,178 @@
+#!/usr/bin/env python3
+"""Keeps the engine's folders in their layers.
+
+Reads every quoted #include under engine/ and launcher/ and fails when a file includes a header
+from a folder above its own, when two folders include each other, when a folder is not in the
+order below, or when a file passes the line limit. Exceptions are listed with their reasons.
+
+    tools/check-layers.py [root]            the check (run by `make test`)
+    tools/check-layers.py [root] --circle   the largest include circle, in files
+"""
+import os
+import re
+import sys
+from collections import defaultdict
+
+# Lowest first: a folder may include its own headers and those of folders before it.
+ORDER = [
+    "engine/core",            # platform, module registry, events, options, input, maths
+    "engine/ecs",             # the entity store and its core components
+    "engine/graphics",        # renderer, shaders, textures, sprites, cameras, lights
+    "engine/audio",           # the sound module and sound components
+    "engine/world",           # tile maps, physics, colliders, navigation
+    "engine/particles",       # particle emitters
+    "engine/scene",           # scene layers, packages, factories, the scene manager
+    "engine/behaviour_tree",  # the tree component, its node kinds and their factory
+    "engine/ui",              # menus, buttons and HUD widgets
+    "engine/game",            # behaviours, tree leaves, HUD functions, game-flow modules
+    "engine/editor",          # the editor layer, its panels and script hot reload
+    "engine/registration",    # the composition root: the tables of types, nodes, functions, seams
+    "launcher",               # the Editor program and its module list
+]
+
+# (including file, included file): reason. Aim for none.
+EXCEPTIONS = {}
+
+MAX_LINES = 800
+SOURCE_SUFFIXES = (".h", ".hpp", ".inl", ".cpp")
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+
+
+def folder_of(path):
+    parts = path.split("/")
+    if parts[0] == "launcher":
+        return "launcher"
+    return "/".join(parts[:2]) if len(parts) > 2 else parts[0]
+
+
+def source_files(root):
+    found = []
+    for top in ("engine", "launcher"):
+        for directory, _, names in os.walk(os.path.join(root, top)):
+            for name in names:
+                if name.endswith(SOURCE_SUFFIXES):
+                    found.append(os.path.relpath(os.path.join(directory, name), root).replace(os.sep, "/"))
+    return sorted(found)
+
+
+def read_includes(root, files):
+    """(file, line, included file) for every quoted include that names a file of the tree."""
+    known = set(files)
+    includes = []
+    for path in files:
+        with open(os.path.join(root, path), encoding="utf-8", errors="replace") as source:
+            for number, text in enumerate(source, 1):
+                match = INCLUDE.match(text)
+                if not match:
+                    continue
+                name = match.group(1)
+                candidates = [os.path.normpath(os.path.join(os.path.dirname(path), name)),
+                              os.path.normpath(os.path.join("engine", name)),
+                              os.path.normpath(os.path.join("launcher", name))]
+                target = next((c.replace(os.sep, "/") for c in candidates if c.replace(os.sep, "/") in known), None)
+                if target is not None:
+                    includes.append((path, number, target))
+    return includes
+
+
+def check(root):
+    files = source_files(root)
+    includes = read_includes(root, files)
+    rank = {name: i for i, name in enumerate(ORDER)}
+    problems = []
+
+    for folder in sorted({folder_of(f) for f in files}):
+        if folder not in rank:
+            problems.append(f"{folder}: a folder that is not in the order of layers (tools/check-layers.py)")
+
+    between = defaultdict(list)
+    for path, line, target in includes:
+        lower, upper = folder_of(path), folder_of(target)
+        if lower == upper or lower not in rank or upper not in rank:
+            continue
+        between[(lower, upper)].append((path, line, target))
+        if rank[upper] > rank[lower] and (path, target) not in EXCEPTIONS:
+            problems.append(f"{path}:{line}: includes {target}: {lower} includes {upper}, which stands above it")
+
+    for (a, b), sites in sorted(between.items()):
+        if a < b and (b, a) in between:
+            first, back = sites[0], between[(b, a)][0]
+            problems.append(f"{first[0]}:{first[1]} and {back[0]}:{back[1]}: {a} and {b} include each other")
+
+    for path in files:
+        with open(os.path.join(root, path), encoding="utf-8", errors="replace") as source:
+            count = sum(1 for _ in source)
+        if count > MAX_LINES:
+            problems.append(f"{path}: {count} lines, over {MAX_LINES}")
+
+    for problem in problems:
+        print(problem)
+    if problems:
+        print(f"{len(problems)} layering problem(s); the order, lowest first: {', '.join(ORDER)}")
+        return 1
+    print(f"{len(files)} files in {len(ORDER)} layers: every include points down or sideways")
+    return 0
+
+
+def largest_circle(root):
+    """Files in the largest include circle. A header and its source are one unit (what the
+    source includes, the unit needs); units that reach each other through includes form a circle."""
+    files = source_files(root)
+    unit = lambda path: os.path.splitext(path)[0]
+    graph = defaultdict(set)
+    for path, _, target in read_includes(root, files):
+        if unit(path) != unit(target):
+            graph[unit(path)].add(unit(target))
+    units = sorted({unit(f) for f in files})
+
+    index, low, stack, on_stack, circles = {}, {}, [], set(), []
+    counter = [0]
+    for start in units:  # Tarjan's strongly connected components, without recursion
+        if start in index:
+            continue
+        work = [(start, iter(sorted(graph[start])))]
+        index[start] = low[start] = counter[0]
+        counter[0] += 1
+        stack.append(start)
+        on_stack.add(start)
+        while work:
+            node, edges = work[-1]
+            advanced = False
+            for nxt in edges:
+                if nxt not in index:
+                    index[nxt] = low[nxt] = counter[0]
+                    counter[0] += 1
+                    stack.append(nxt)
+                    on_stack.add(nxt)
+                    work.append((nxt, iter(sorted(graph[nxt]))))
+                    advanced = True
+                    break
+                if nxt in on_stack:
+                    low[node] = min(low[node], index[nxt])
+            if advanced:
+                continue
+            work.pop()
+            if work:
+                low[work[-1][0]] = min(low[work[-1][0]], low[node])
+            if low[node] == index[node]:
+                circle = []
+                while True:
+                    member = stack.pop()
+                    on_stack.discard(member)
+                    circle.append(member)
+                    if member == node:
+                        break
+                circles.append(circle)
+    biggest = max(circles, key=len)
+    members = set(biggest)
+    in_circle = [f for f in files if unit(f) in members]
+    folders = sorted({folder_of(f) for f in in_circle})
+    print(f"largest include circle: {len(in_circle)} files ({len(biggest)} header/source units) "
+          f"in {len(folders)} folder(s): {', '.join(folders)}")
+    return 0
+
+
+if __name__ == "__main__":
+    arguments = [a for a in sys.argv[1:] if not a.startswith("--")]
+    root = arguments[0] if arguments else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+    sys.exit(largest_circle(root) if "--circle" in sys.argv else check(root))
