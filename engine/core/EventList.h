@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+
 #include "core/Action.h"
 
 // The game-flow events: global events through which modules, components and behaviour-tree nodes
@@ -12,6 +14,16 @@ public:
     // first thing at shut-down.
     static void Init();
     static void Shutdown();
+
+    // One of the hub's handlers: the event, the name it subscribes under and what it does.
+    struct HubHandler {
+        Action<int>& (*event)();
+        const char* name;
+        void (*handler)(int);
+    };
+    // Installs the hub's handlers (the game flow's, installed when the library loads); the caller
+    // keeps the table alive. Without a table Init subscribes nothing.
+    static void InstallHub(const HubHandler* handlers, size_t count);
 
     static Action<int>& PlayerWinEvent() { return playerWinEvent; }
     static Action<int>& RestartMainGameEvent() { return restartMainGame; }

@@ -1,13 +1,13 @@
 #include "core/Input.h"
 
+#include "core/EditorView.h"
+#include "core/EngineServices.h"
 #include "core/InputBackend.h"
 #include "core/QWControllerInput.h"
 #include "core/QWEngine.h"
 #include "core/QWSys.h"
 #include "core/Time.h"
 #include "core/WindowPort.h"
-#include "editor/ImGuiLayer.h"
-#include "game/QWCutsceneManager.h"
 
 std::bitset<Input::KeyCount> Input::keyStates;
 std::bitset<Input::MouseCount> Input::mouseStates;
@@ -68,10 +68,10 @@ bool TestBinding(const QWControlsManager::ControlInfo& bind, Query query) {
 
 bool ControlBind(QWControlsManager::InputAction action, Query query) {
     IEngine& engine = QWEngine::Instance();
-    if (auto* cutscenes = engine.Get<QWCutsceneManager>(); cutscenes && cutscenes->CutsceneActive()) {
-        const auto type = static_cast<QWCutsceneManager::ForcedInputType>(static_cast<int>(query));
-        return cutscenes->ActionIsForced(action, type);
-    }
+    bool forced = false;
+    auto forcedControl = EngineServices::Current().forcedControl;
+    if (forcedControl != nullptr && forcedControl(engine, action, static_cast<int>(query), forced))
+        return forced;
     auto* controls = engine.Get<QWControlsManager>();
     if (!controls)
         return false;
@@ -143,8 +143,11 @@ glm::vec2 Input::MouseTranslation() {
     const float y = static_cast<float>(dy);
 
     auto* sys = QWEngine::Instance().Get<QWSys>();
-    if (ImGuiLayer* layer = sys ? sys->GetGuiLayer() : nullptr; layer && !layer->mMaximizeOnPlay)
-        return {x - layer->mViewCenter.x, layer->mViewCenter.y - y};
+    EditorView* view = EditorView::Current();
+    if (ImGuiLayer* layer = sys && view ? sys->GetGuiLayer() : nullptr; layer && !view->MaximizedOnPlay(*layer)) {
+        const glm::vec2 center = view->ViewCenter(*layer);
+        return {x - center.x, center.y - y};
+    }
     int w = 0, h = 0;
     CursorSpaceSize(w, h);
     return {x - w / 2.0f, -(y - h / 2.0f)};

@@ -3,14 +3,12 @@
 #include <cstring>
 #include <iostream>
 
-#include "audio/QWSound.h"
+#include "core/EngineServices.h"
 #include "core/EventList.h"
 #include "core/Random.h"
 #include "core/Time.h"
 #include "core/Trace.h"
 #include "core/WindowPort.h"
-#include "ui/ButtonFunction.h"
-#include "ui/UIFunction.h"
 
 bool QWEngine::editor = false;
 
@@ -55,10 +53,8 @@ void QWEngine::Init() {
     Trace::Init();
     EventList::Instance();
     EventList::Init();
-    ButtonFunction::Instance();
-    ButtonFunction::Init();
-    UIFunction::Instance();
-    UIFunction::Init();
+    if (auto initProcessTables = EngineServices::Current().initProcessTables)
+        initProcessTables();
     Random::RandomInit();
 
     for (size_t i = 0; i < mModules.size(); ++i)
@@ -93,8 +89,8 @@ void QWEngine::Update(float) {
             mModules[i].first->Update();
         } else {
             // Minimised: keep the sound engine asleep, the events flowing and the clock running.
-            if (QWSound* sound = Get<QWSound>())
-                sound->SuspendAudio();
+            if (auto suspendSound = EngineServices::Current().suspendSound)
+                suspendSound(*this);
             WindowPort::Current().PollEvents();
             Time::UpdateDeltaTime();
             // The events may have brought the window back.

@@ -15,12 +15,12 @@
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
+#include "core/EditorView.h"
+#include "core/EngineServices.h"
 #include "core/IEngine.h"
 #include "core/JsonHelper.h"
 #include "core/QWSys.h"
 #include "core/SaveFile.h"
-#include "audio/QWSound.h"
-#include "editor/ImGuiLayer.h"
 
 namespace fs = std::filesystem;
 
@@ -156,11 +156,9 @@ bool QWOptions::ReadText(const std::string& text) {
     QWSys* sys = System();
     if (style != nullptr && style->IsInt()) {
         mStyle = style->GetInt();
-        if (sys != nullptr && sys->GetGuiLayer() != nullptr) {
-            ImGuiLayer* layer = sys->GetGuiLayer();
-            layer->mStyle = static_cast<ImGuiLayer::Style>(mStyle);
-            layer->setColors(layer->mStyle, 1.0f);
-        }
+        EditorView* view = EditorView::Current();
+        if (sys != nullptr && sys->GetGuiLayer() != nullptr && view != nullptr)
+            view->SetStyle(*sys->GetGuiLayer(), mStyle);
     }
 
     showGrid = JsonHelper::GetBool(doc, "showGrid", showGrid);
@@ -190,14 +188,17 @@ void QWOptions::SendVolume(const char* parameter, float volume, float& applied) 
     // A NaN on either side compares as unchanged: nothing is sent.
     if (!(volume < applied || volume > applied))
         return;
-    QWSound::SetRTPCValue(parameter, volume, QWSound::GlobalObject, 0);
+    if (auto setSoundParameter = EngineServices::Current().setSoundParameter)
+        setSoundParameter(parameter, volume);
     applied = volume;
 }
 
 int QWOptions::Style() const {
     QWSys* sys = System();
     // Without an editor layer the theme read from the file is kept.
-    return sys != nullptr && sys->GetGuiLayer() != nullptr ? static_cast<int>(sys->GetGuiLayer()->mStyle) : mStyle;
+    EditorView* view = EditorView::Current();
+    return sys != nullptr && sys->GetGuiLayer() != nullptr && view != nullptr ? view->Style(*sys->GetGuiLayer())
+                                                                               : mStyle;
 }
 
 bool QWOptions::WriteJson(rapidjson::StringBuffer& buffer) const {

@@ -1,7 +1,5 @@
 #include "core/QWSys.h"
 
-#include "graphics/Texture.h"
-
 #include <epoxy/gl.h>
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
@@ -11,6 +9,8 @@
 #include <system_error>
 
 #include "core/CursorClip.h"
+#include "core/EditorView.h"
+#include "core/EngineServices.h"
 #include "core/Input.h"
 #include "core/QWControllerInput.h"
 #include "core/MessageBox.h"
@@ -19,11 +19,6 @@
 #include "core/Time.h"
 #include "core/UserFolders.h"
 #include "core/WindowPort.h"
-#include "editor/ImGuiLayer.h"
-#include "editor/ImGuiPannel.h"
-#include "editor/SceneViewPannel.h"
-#include "game/ItemDrops.h"
-#include "graphics/QWCameraController.h"
 
 namespace {
 
@@ -58,8 +53,8 @@ QWSys::~QWSys() = default;
 
 int QWSys::InitWindow(QWSysInitInfo* info) {
     CreateInputSingletons();
-    ItemDrops::Instance();
-    ItemDrops::Init();
+    if (auto startItemDrops = EngineServices::Current().startItemDrops)
+        startItemDrops();
     Time::Unfreeze();
 
     if (info == nullptr || glfwInit() == GLFW_FALSE) {
@@ -96,8 +91,8 @@ int QWSys::InitWindow(QWSysInitInfo* info) {
     glfwSetFramebufferSizeCallback(window, FramebufferSizeChanged);
     ApplyCursorMode(window);
 
-    if (mGuiLayer != nullptr)
-        mGuiLayer->Init();
+    if (mGuiLayer != nullptr && EditorView::Current() != nullptr)
+        EditorView::Current()->Init(*mGuiLayer);
 
     if (QWEngine::editor) {
         std::error_code ec;
@@ -115,7 +110,8 @@ int QWSys::InitWindow(QWSysInitInfo* info) {
 
 void QWSys::Init() {
     // Textures decode on this module's pool and upload on the main thread.
-    Texture::SetTaskRunner([this](std::function<void()> task) { AddTask(std::move(task)); });
+    if (auto runTexturesOn = EngineServices::Current().runTexturesOn)
+        runTexturesOn(this);
     mMonitorWidth = mMonitorHeight = 0;
     if (GLFWmonitor* monitor = glfwGetPrimaryMonitor()) {
         if (const GLFWvidmode* mode = glfwGetVideoMode(monitor)) {
@@ -128,15 +124,12 @@ void QWSys::Init() {
 void QWSys::FrameStart() {
     GLFWwindow* window = Window();
     if (window != nullptr && !glfwWindowShouldClose(window)) {
-        if (mGuiLayer != nullptr) {
-            if (!mGuiLayer->mMaximizeOnPlay || Time::IsFrozen()) {
-                mGuiLayer->Update();
-                mGuiLayer->DrawPanel();
-                mGuiLayer->Render();
-            } else if (KeyDown(KeyEscape)) {
-                if (ImGuiPannel* host = mGuiLayer->GetPannel())
-                    host->GetSceneViewPannel()->StopPlay();
-            }
+        EditorView* view = EditorView::Current();
+        if (mGuiLayer != nullptr && view != nullptr) {
+            if (!view->MaximizedOnPlay(*mGuiLayer) || Time::IsFrozen())
+                view->Frame(*mGuiLayer);
+            else if (KeyDown(KeyEscape))
+                view->StopPlay(*mGuiLayer);
         }
         SnapshotInput();
         glfwPollEvents();
@@ -174,10 +167,11 @@ void QWSys::Update() {
 }
 
 void QWSys::Shutdown() {
-    if (mGuiLayer != nullptr)
-        mGuiLayer->Shutdown();
+    if (mGuiLayer != nullptr && EditorView::Current() != nullptr)
+        EditorView::Current()->Shutdown(*mGuiLayer);
     mThreadPool.Stop();
-    Texture::SetTaskRunner(nullptr);
+    if (auto runTexturesOn = EngineServices::Current().runTexturesOn)
+        runTexturesOn(nullptr);
     glfwTerminate();
     if (sConsoleOpen)
         std::cout.clear();
@@ -225,9 +219,13 @@ void QWSys::OpenConsole() {
 
 void QWSys::AttachEditor() {
     AttatchGui();
-    mGuiLayer->Init();
-    if (QWCameraController* cameras = Find<QWCameraController>())
-        cameras->InitCameras();
+    // Without an editor built in there is nothing to attach.
+    EditorView* view = EditorView::Current();
+    if (mGuiLayer == nullptr || view == nullptr)
+        return;
+    view->Init(*mGuiLayer);
+    if (auto initCameras = EngineServices::Current().initCameras; initCameras && parent != nullptr)
+        initCameras(*parent);
     Time::Freeze();
     QWEngine::editor = true;
     if (!sWarningShown) {
@@ -241,8 +239,8 @@ void QWSys::AttachEditor() {
 }
 
 void QWSys::AttatchGui() {
-    mGuiLayer = new ImGuiLayer();
-    mGuiLayer->SetParent(parent);
+    EditorView* view = EditorView::Current();
+    mGuiLayer = view != nullptr ? view->Create(parent) : nullptr;
 }
 
 void QWSys::AddTask(std::function<void()> task) {
@@ -313,12 +311,10 @@ void QWSys::setFullscreen(bool on) {
 void QWSys::SetCameraZoom(glm::vec2 size) {
     if (!(size.x > 0.0f) || !(size.y > 0.0f))
         return;
-    QWCameraController* cameras = Find<QWCameraController>();
-    if (cameras == nullptr)
+    auto setCameraZoom = EngineServices::Current().setCameraZoom;
+    if (parent == nullptr || setCameraZoom == nullptr)
         return;
-    cameras->SetBaseZoom(glm::vec2(1920.0f / size.x, 1080.0f / size.y));
-    if (Camera* main = cameras->GetMainCamera())
-        main->SetDirty();
+    setCameraZoom(*parent, glm::vec2(1920.0f / size.x, 1080.0f / size.y));
 }
 
 void QWSys::QWShowCursor(bool show) {
@@ -339,7 +335,8 @@ bool QWSys::WindowClosed() {
     if (!glfwWindowShouldClose(window))
         return false;
     // The attached editor may keep the window open to ask about unsaved changes first.
-    if (mGuiLayer != nullptr && !mGuiLayer->MayClose()) {
+    EditorView* view = EditorView::Current();
+    if (mGuiLayer != nullptr && view != nullptr && !view->MayClose(*mGuiLayer)) {
         glfwSetWindowShouldClose(window, GLFW_FALSE);
         return false;
     }

@@ -12,6 +12,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "core/ContentName.h"
+#include "core/EditorView.h"
 #include "core/JsonHelper.h"
 #include "core/QWEngine.h"
 #include "core/QWSys.h"
@@ -19,7 +20,6 @@
 #include "core/Time.h"
 #include "ecs/ECS.h"
 #include "ecs/Transform.h"
-#include "editor/ImGuiLayer.h"
 #include "graphics/Mesh.h"
 #include "graphics/QWGfx.h"
 #include "graphics/QWMeshManager.h"
@@ -343,8 +343,9 @@ bool ParticleEmitter::EditorParticleWindowShown() {
     if (!QWEngine::editor)
         return false;
     auto* system = QWEngine::Instance().Get<QWSys>();
+    EditorView* view = EditorView::Current();
     ImGuiLayer* layer = system != nullptr ? system->GetGuiLayer() : nullptr;
-    return layer != nullptr && layer->GetPannel() != nullptr && layer->GetPannel()->mParticleMode;
+    return layer != nullptr && view != nullptr && view->ParticleMode(*layer);
 }
 
 float ParticleEmitter::MotionStep() { return EditorParticleWindowShown() ? Time::EditorDt() : Time::DeltaTime(); }

@@ -14,17 +14,13 @@
 #include "core/QWSys.h"
 #include "core/Time.h"
 #include "ecs/ECS.h"
-#include "editor/ImGuiLayer.h"
-#include "editor/ImGuiPannel.h"
-#include "editor/Script.h"
-#include "game/QWCheckpointManager.h"
-#include "game/QWCutsceneManager.h"
 #include "graphics/CameraHandler.h"
 #include "graphics/QWCameraController.h"
 #include "graphics/QWGfx.h"
 #include "graphics/QWTileLightManager.h"
 #include "scene/QWEntityFactory.h"
 #include "scene/Scene.h"
+#include "scene/SceneEditorHooks.h"
 #include "scene/SceneFiles.h"
 #include "scene/ScenePackage.h"
 #include "scene/SceneSwitch.h"
@@ -49,12 +45,9 @@ T* Registered() {
 
 bool HasUI(const Scene* layer) { return layer->GetName().find("UI") != std::string::npos; }
 
-// The editor's panel host, while an editor layer is attached.
-ImGuiPannel* EditorHost() {
-    QWSys* sys = Registered<QWSys>();
-    ImGuiLayer* layer = sys != nullptr ? sys->GetGuiLayer() : nullptr;
-    return layer != nullptr ? layer->GetPannel() : nullptr;
-}
+// The game's modules this one starts and stops, reached by their registered names.
+constexpr std::string_view kCutscenes = "QWCutsceneManager";
+constexpr std::string_view kCheckpoints = "QWCheckpointManager";
 } // namespace
 
 int QWSceneManager::sSwitchFrameCounter = SceneSwitch::kInitialCounter;
@@ -91,7 +84,8 @@ void QWSceneManager::Update() {
         if (layer == nullptr)
             continue;
         // The build watcher runs for every layer, active or not, editing or playing.
-        Script::UpdateStore(*layer->GetECS());
+        if (SceneEditorHooks* editor = SceneEditorHooks::Current())
+            editor->UpdateScripts(*layer->GetECS());
         if (!layer->mActive)
             continue;
         ECS* ecs = layer->GetECS();
@@ -241,16 +235,18 @@ bool QWSceneManager::HoldPlayCopy(std::string* report) {
 }
 
 void QWSceneManager::UpdateEditorSelection() {
-    ImGuiPannel* host = EditorHost();
-    if (host == nullptr)
+    SceneEditorHooks* editor = SceneEditorHooks::Current();
+    const SceneEditorHooks::Selection host = editor != nullptr ? editor->EditorSelection()
+                                                               : SceneEditorHooks::Selection{};
+    if (host.packageName == nullptr || host.layerName == nullptr || host.layer == nullptr)
         return;
-    host->mSelectedPackageName = mCurrent;
-    const int index = host->mSelectedLayerName.empty() ? -1 : GetSceneIndex(host->mSelectedLayerName);
-    host->mSelectedLayer = index >= 0 ? mScenes[static_cast<size_t>(index)] : nullptr;
+    *host.packageName = mCurrent;
+    const int index = host.layerName->empty() ? -1 : GetSceneIndex(*host.layerName);
+    *host.layer = index >= 0 ? mScenes[static_cast<size_t>(index)] : nullptr;
     // The load screen shown on the way to another package keeps the name for that package.
     const bool onTheWay = mSwitchPending && mCurrent == SceneSwitch::kLoadScreen;
-    if (host->mSelectedLayer == nullptr && !onTheWay)
-        host->mSelectedLayerName.clear();
+    if (*host.layer == nullptr && !onTheWay)
+        host.layerName->clear();
 }
 
 void QWSceneManager::LoadScene(std::string name) {
@@ -273,7 +269,7 @@ void QWSceneManager::LoadScene(std::string name) {
     LeavePackage();
     if (auto* lights = Registered<QWTileLightManager>())
         lights->Shutdown();
-    if (auto* cutscenes = Registered<QWCutsceneManager>())
+    if (Module* cutscenes = QWEngine::Instance().Get(kCutscenes))
         cutscenes->Shutdown();
     if (!mTarget.empty()) {
         mCurrent = mTarget;
@@ -296,7 +292,7 @@ void QWSceneManager::LoadScene(std::string name) {
             factory->Init();
         }
     if (!SceneHasMainGame())
-        if (auto* checkpoints = Registered<QWCheckpointManager>())
+        if (Module* checkpoints = QWEngine::Instance().Get(kCheckpoints))
             checkpoints->Init();
     if (navigation != nullptr)
         navigation->ResetInfluenceData();
@@ -544,7 +540,8 @@ void QWSceneManager::RemoveScene(std::string layerName) {
                               [&](Scene* layer) { return layer != nullptr && layer->GetName() == layerName; });
     if (found == mScenes.end())
         return;
-    Script::DetachStore(*(*found)->GetECS());
+    if (SceneEditorHooks* editor = SceneEditorHooks::Current())
+        editor->DetachScripts(*(*found)->GetECS());
     mScenes.erase(found);
 }
 

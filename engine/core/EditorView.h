@@ -1,0 +1,39 @@
+#pragma once
+#include <glm/vec2.hpp>
+
+class IEngine;
+class ImGuiLayer;
+
+// The system module's view of the editor layer. The engine below the editor reaches the layer only
+// through this view; the editor implements it and the composition root installs it when the library
+// loads. With none installed there is no editor: no layer is created and every query answers as if
+// none were attached. Every call takes the layer the system module holds (never null).
+class EditorView {
+public:
+    virtual ~EditorView() = default;
+
+    // A new layer with `engine` as its parent, not yet initialised; null when none can be made.
+    virtual ImGuiLayer* Create(IEngine* engine) = 0;
+    virtual void Init(ImGuiLayer& layer) = 0;
+    virtual void Shutdown(ImGuiLayer& layer) = 0;
+    // One editor frame: the layer's update, its panels and their drawing.
+    virtual void Frame(ImGuiLayer& layer) = 0;
+    // The play view fills the window while the game runs.
+    virtual bool MaximizedOnPlay(ImGuiLayer& layer) = 0;
+    // Stops the game running in the scene view.
+    virtual void StopPlay(ImGuiLayer& layer) = 0;
+    // False while unsaved changes keep the window open (the layer asks first).
+    virtual bool MayClose(ImGuiLayer& layer) = 0;
+    // The centre of the game view, in window pixels.
+    virtual glm::vec2 ViewCenter(ImGuiLayer& layer) = 0;
+    // The editor theme (0 light, 1 dark); setting it applies the palette.
+    virtual int Style(ImGuiLayer& layer) = 0;
+    virtual void SetStyle(ImGuiLayer& layer, int style) = 0;
+    // True while the particle editor shows its window.
+    virtual bool ParticleMode(ImGuiLayer& layer) = 0;
+
+    // The installed view, or null.
+    static EditorView* Current();
+    // Installs the view (null removes it). The caller keeps ownership.
+    static void Install(EditorView* view);
+};
