@@ -14,6 +14,12 @@ class QWBranchFactory : public Module {
 public:
     static std::string_view Name() { return "BranchFactory"; }
 
+    // The table that registers every node type in its fixed order, game leaves included.
+    using Table = void (*)(QWBranchFactory&);
+    // Sets the table that Init runs (null removes it); the composition root installs it when the
+    // library loads. Without one, Init registers only the node kinds of this folder.
+    static void InstallTable(Table table);
+
     // Registers the node types, in their fixed order.
     void Init() override;
     void Update() override;
@@ -26,6 +32,11 @@ public:
     std::vector<std::string> GetNames() const { return mTable.GetNames(); }
     // Adds one node type; a name already present keeps its first creator.
     void Register(std::string_view name, FactoryTemplate<Branch*>::Creator creator);
+    // Adds node type T under that name, made by its default constructor.
+    template <class T>
+    void Add(std::string_view name) {
+        Register(name, [] { return static_cast<Branch*>(new T()); });
+    }
 
     // The engine's branch factory, or null when none is registered.
     static QWBranchFactory* Find();
@@ -42,10 +53,7 @@ public:
     static Branch* ReadTreeFile(const std::string& path);
 
 private:
-    template <class T>
-    void Add(std::string_view name) {
-        Register(name, [] { return static_cast<Branch*>(new T()); });
-    }
-
     FactoryTemplate<Branch*> mTable;
+    // Constant-initialised, so installing works whichever file's initialisers run first.
+    static constinit Table sTable;
 };

@@ -1,0 +1,35 @@
+#include "game/tree_leaves/player/Check_Player_Elements.h"
+
+#include <iostream>
+
+#include "core/JsonHelper.h"
+#include "game/player/BehaviourPlayer.h"
+
+void Check_Player_Elements::Read(rapidjson::Value& value) {
+    if (JsonHelper::Has(value, "Element")) {
+        if (JsonHelper::IsNumber(value, "Element"))
+            mElement = static_cast<BehaviourUnit::Elements>(JsonHelper::GetInt(value, "Element", mElement));
+        else
+            std::cout << "Behaviour tree: Check_Player_Elements \"Element\" is not a number; it is ignored"
+                      << std::endl;
+    }
+    DecoratorBranch::Read(value);
+}
+
+BranchStatus Check_Player_Elements::Tick() {
+    BehaviourPlayer* player = BranchContext::UnitOf<BehaviourPlayer>(*this);
+    if (player == nullptr) {
+        mMissing.Report(*this, "BehaviourPlayer unit");
+        return mStatus = BranchStatus::Failure;
+    }
+    if (player->mElement != mElement)
+        return mStatus = BranchStatus::Failure;
+    return mStatus = TickChild(BranchStatus::Failure);
+}
+
+Branch* Check_Player_Elements::Clone() {
+    Branch* copy = DecoratorBranch::Clone();
+    if (auto* check = dynamic_cast<Check_Player_Elements*>(copy))
+        check->mElement = mElement;
+    return copy;
+}
