@@ -10,7 +10,7 @@
 #include "ecs/ECS.h"
 #include "ecs/ECSArchetype.h"
 #include "ecs/Owner.h"
-#include "scene/Scene.h"
+#include "ecs/StoreLayer.h"
 
 void Children::UpdateChildren(unsigned childId, std::string archetype, std::string object) {
     mChildren.push_back(childId);
@@ -52,14 +52,16 @@ void Children::Read(rapidjson::Value& object) {
         return;
     ECS* store = ParentECS();
     Scene* scene = store != nullptr ? store->ParentScene() : nullptr;
-    if (scene == nullptr) // a store of no layer (an editor preview) has nowhere to put children
+    StoreLayer* layer = InstalledStoreLayer();
+    // A store of no layer (an editor preview) has nowhere to put children.
+    if (scene == nullptr || layer == nullptr)
         return;
-    ECS* live = scene->GetECS();
-    ECSArchetype* archetypes = scene->GetArchetypeECS();
+    ECS* live = layer->LiveStore(*scene);
+    ECSArchetype* archetypes = layer->ArchetypeStore(*scene);
     for (auto& element : object["children"].GetArray()) {
         if (!element.IsObject())
             continue;
-        const unsigned child = Scene::ReadObject(element, live, archetypes, "None");
+        const unsigned child = layer->ReadObject(element, live, archetypes, "None");
         Owner& owner = live->GetComponentManager<Owner>()->Add(child);
         owner.OwnerID(ID());
         rapidjson::StringBuffer text;
@@ -81,8 +83,11 @@ std::vector<std::pair<const ECS*, unsigned>>& Writing() {
 void Children::Write(rapidjson::PrettyWriter<rapidjson::StringBuffer>& writer) {
     ECS* store = ParentECS();
     Scene* scene = store != nullptr ? store->ParentScene() : nullptr;
-    ECS* live = scene != nullptr ? scene->GetECS() : store;
-    ECSArchetype* archetypes = scene != nullptr ? scene->GetArchetypeECS() : nullptr;
+    StoreLayer* layer = InstalledStoreLayer();
+    if (layer == nullptr) // nothing can write the children's components
+        scene = nullptr;
+    ECS* live = scene != nullptr ? layer->LiveStore(*scene) : store;
+    ECSArchetype* archetypes = scene != nullptr ? layer->ArchetypeStore(*scene) : nullptr;
 
     writer.StartObject();
     writer.Key("type");
@@ -114,13 +119,13 @@ void Children::Write(rapidjson::PrettyWriter<rapidjson::StringBuffer>& writer) {
         if (looping)
             std::cout << "Children: entity " << child << " is its own ancestor; its components are not written"
                       << std::endl;
-        if (stillChild && !looping) {
+        if (stillChild && !looping && layer != nullptr) {
             writer.Key("components");
             writer.StartArray();
-            Writer pair{live, archetypes};
             writing.push_back(key);
             try {
-                Scene::WriteComponents(&pair, writer, child, live->EManager().Components(child), archetypeEntity);
+                layer->WriteComponents(live, archetypes, writer, child, live->EManager().Components(child),
+                                       archetypeEntity);
             } catch (...) {
                 writing.pop_back();
                 throw;

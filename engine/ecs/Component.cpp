@@ -1,11 +1,9 @@
 #include "ecs/Component.h"
 
 #include "core/JsonHelper.h"
-#include "core/QWEngine.h"
 #include "ecs/ECS.h"
 #include "ecs/ECSArchetype.h"
-#include "scene/QWSceneManager.h"
-#include "scene/Scene.h"
+#include "ecs/StoreLayer.h"
 
 Component::Component(IComponentManager* manager) : mEntityId(static_cast<unsigned>(-1)) { ParentManager(manager); }
 
@@ -16,13 +14,13 @@ void Component::ParentManager(IComponentManager* manager) {
 ECS* Component::ParentArchetypeECS() const {
     ECS* ecs = ParentECS();
     Scene* scene = ecs != nullptr ? ecs->ParentScene() : nullptr;
-    return scene != nullptr ? scene->GetArchetypeECS() : nullptr;
+    StoreLayer* layer = InstalledStoreLayer();
+    return scene != nullptr && layer != nullptr ? layer->ArchetypeStore(*scene) : nullptr;
 }
 
 ECS* Component::SceneSpecificECS(std::string layerName) {
-    auto* scenes = QWEngine::Instance().Get<QWSceneManager>();
-    Scene* scene = scenes != nullptr ? scenes->GetScene(std::move(layerName)) : nullptr;
-    return scene != nullptr ? scene->GetECS() : nullptr;
+    StoreLayer* layer = InstalledStoreLayer();
+    return layer != nullptr ? layer->NamedLayerStore(std::move(layerName)) : nullptr;
 }
 
 bool Component::QueuedToBeDestroyed() const {

@@ -10,38 +10,39 @@
 #include "core/JsonHelper.h"
 #include "core/QWEngine.h"
 #include "ecs/Children.h"
+#include "ecs/ColliderPass.h"
 #include "ecs/ECSArchetype.h"
+#include "ecs/LingeringType.h"
 #include "ecs/Owner.h"
+#include "ecs/StoreLayer.h"
 #include "ecs/StoreSerials.h"
-#include "graphics/QWGfx.h"
-#include "particles/ParticleEmitter.h"
-#include "scene/QWComponentFactory.h"
-#include "scene/QWEntityFactory.h"
-#include "scene/Scene.h"
-#include "world/Collider.h"
-#include "world/ColliderEnvironment.h"
-#include "world/ColliderHurt.h"
-#include "world/ColliderInteractive.h"
-#include "world/ColliderPlatforming.h"
 
 namespace {
 
-// The graphics module's debug-draw switch; off while there is no graphics module.
-bool GraphicsDebugDraw() {
-    QWGfx* gfx = QWEngine::Instance().Get<QWGfx>();
-    return gfx != nullptr && gfx->DebugDrawEnabled();
-}
-ECS::DebugDrawQuery gDebugDrawQuery = &GraphicsDebugDraw;
+// Both constant-initialised. The installed query is the graphics module's switch; with none
+// installed (no graphics) debug drawing is off. A query set by SetDebugDrawQuery replaces it.
+ECS::DebugDrawQuery gInstalledDebugDrawQuery = nullptr;
+ECS::DebugDrawQuery gDebugDrawQuery = nullptr;
 
-bool IsColliderType(std::uint32_t type) {
-    static const std::uint32_t colliders[] = {
-        ComponentTypes::IndexOf<Collider>(), ComponentTypes::IndexOf<ColliderHurt>(),
-        ComponentTypes::IndexOf<ColliderPlatforming>(), ComponentTypes::IndexOf<ColliderInteractive>(),
-        ComponentTypes::IndexOf<ColliderEnvironment>()};
-    return std::find(std::begin(colliders), std::end(colliders), type) != std::end(colliders);
+bool DebugDrawOn() {
+    const ECS::DebugDrawQuery query = gDebugDrawQuery != nullptr ? gDebugDrawQuery : gInstalledDebugDrawQuery;
+    return query != nullptr && query();
 }
 
-QWComponentFactory* Factory() { return QWEngine::Instance().Get<QWComponentFactory>(); }
+bool IsColliderType(const ColliderPass* pass, std::uint32_t type) {
+    if (pass == nullptr)
+        return false;
+    for (const ColliderPass::Type& collider : pass->Types())
+        if (collider.type == type)
+            return true;
+    return false;
+}
+
+// The installed layer when it has a component factory to make components with, else null.
+StoreLayer* Factory() {
+    StoreLayer* layer = InstalledStoreLayer();
+    return layer != nullptr && layer->MakesComponents() ? layer : nullptr;
+}
 
 // Puts colliders in the pairs' order: greater kind first, equal kinds by ascending id. Taken in
 // ascending id order (as a manager lists them) and with few kinds, which is every real layer, they
@@ -124,7 +125,9 @@ ECS::~ECS() {
     mManagers.clear();
 }
 
-void ECS::SetDebugDrawQuery(DebugDrawQuery query) { gDebugDrawQuery = query != nullptr ? query : &GraphicsDebugDraw; }
+void ECS::SetDebugDrawQuery(DebugDrawQuery query) { gDebugDrawQuery = query; }
+
+void ECS::InstallDebugDrawQuery(DebugDrawQuery query) { gInstalledDebugDrawQuery = query; }
 
 bool ECS::SerialMapCollision() {
     const char* value = std::getenv("QW_SERIAL_MAP_COLLISION");
@@ -134,7 +137,7 @@ bool ECS::SerialMapCollision() {
 void ECS::Read(Entity* entity, rapidjson::Value& components, std::string_view source) {
     if (entity == nullptr || entity->Parent() == nullptr || !components.IsArray() || components.Empty())
         return;
-    QWComponentFactory* factory = Factory();
+    StoreLayer* factory = Factory();
     if (factory == nullptr)
         return;
     for (auto& element : components.GetArray()) {
@@ -144,14 +147,14 @@ void ECS::Read(Entity* entity, rapidjson::Value& components, std::string_view so
             continue;
         }
         const std::string type = JsonHelper::GetString(element, "type");
-        if (!factory->Has(type)) {
+        if (!factory->MakesComponent(type)) {
             std::cout << "Skipped a component of unknown type \"" << type << "\"";
             if (!source.empty())
                 std::cout << " in " << source;
             std::cout << " on entity " << entity->ID() << ", " << entity->Name() << std::endl;
             continue;
         }
-        Component& component = factory->Create(type, *entity);
+        Component& component = factory->MakeComponent(type, *entity);
         component.Read(element);
         ECS* store = entity->Parent();
         store->EManager().Add(entity->ID(), entity->Name(), type);
@@ -161,16 +164,16 @@ void ECS::Read(Entity* entity, rapidjson::Value& components, std::string_view so
 }
 
 void ECS::CloneEntity(unsigned id, std::string_view name, ECS& source, unsigned sourceId) {
-    QWComponentFactory* factory = Factory();
+    StoreLayer* factory = Factory();
     if (factory == nullptr)
         return;
     const std::vector<std::string> types = source.EManager().Components(sourceId);
     Entity handle(id, "", this);
     for (const std::string& type : types) {
         IComponentManager* from = source.GetIComponentManager(type);
-        if (from == nullptr || !from->Has(sourceId) || !factory->Has(type))
+        if (from == nullptr || !from->Has(sourceId) || !factory->MakesComponent(type))
             continue;
-        factory->Create(type, handle);
+        factory->MakeComponent(type, handle);
         IComponentManager* to = GetIComponentManager(type);
         to->CloneFrom(from, sourceId, id);
         mEntities.AddIndex(id, name, to->TypeIndex());
@@ -197,13 +200,14 @@ void ECS::RebuildChildren(unsigned id, ECS& source, unsigned sourceId) {
     // Only a template of its layer's archetype store has children to rebuild. When its object file was
     // read, its children were made in the layer's live store, owned by the template's id.
     Scene* scene = source.ParentScene();
-    ECSArchetype* archetypes = scene != nullptr ? scene->GetArchetypeECS() : nullptr;
+    StoreLayer* layer = InstalledStoreLayer();
+    ECSArchetype* archetypes = scene != nullptr && layer != nullptr ? layer->ArchetypeStore(*scene) : nullptr;
     if (archetypes == nullptr || static_cast<ECS*>(archetypes) != &source)
         return;
     auto templateName = archetypes->ArchetypeNames().find(sourceId);
     if (templateName == archetypes->ArchetypeNames().end())
         return;
-    ECS* live = scene->GetECS();
+    ECS* live = layer->LiveStore(*scene);
 
     auto& rebuilding = Rebuilding();
     rebuilding.emplace_back(this, templateName->second);
@@ -241,7 +245,7 @@ void ECS::RebuildChildren(unsigned id, ECS& source, unsigned sourceId) {
             std::cout << "Archetype " << archetype << " holds itself as a child; skipped" << std::endl;
             continue;
         }
-        Entity child = object.empty() ? QWEntityFactory::Build(this, archetype) : QWEntityFactory::BuildObject(this, object);
+        Entity child = object.empty() ? layer->BuildArchetype(this, archetype) : layer->BuildObject(this, object);
         if (child.ID() == 0)
             continue;
         GetComponentManager<Owner>()->Add(child.ID()).OwnerID(id);
@@ -325,8 +329,9 @@ void ECS::RemoveAllComponentsExceptParticleEmitterProAdvancedUltraDoNotCallUnles
             any = true;
             const std::string_view name = component->Name();
             if (name == keptName || name == "Transform") {
-                if (name == ParticleEmitter::TypeName())
-                    static_cast<ParticleEmitter*>(component)->DestroyOnEmpty();
+                if (const LingeringType* lingering = InstalledLingeringType();
+                    lingering != nullptr && name == lingering->TypeName())
+                    lingering->Linger(*component);
                 continue;
             }
             const std::string componentName(name);
@@ -395,13 +400,15 @@ void ECS::DestroyEntity(unsigned id) {
 }
 
 void ECS::SetToDestroyEntity(unsigned id, bool destroy) {
-    if (!HasComponent<ParticleEmitter>(id)) {
+    const LingeringType* lingering = InstalledLingeringType();
+    IComponentManager* lingers = lingering != nullptr ? ManagerOfType(lingering->Type()) : nullptr;
+    if (lingers == nullptr || !lingers->Has(id)) {
         mEntities.IntiateDestruction(id, destroy);
         return;
     }
     if (destroy)
         RemoveAllComponentsExceptParticleEmitterProAdvancedUltraDoNotCallUnlessYouAReSUUPerCOOUL(
-            id, ParticleEmitter::TypeName());
+            id, lingering->TypeName());
 }
 
 void ECS::Update() {
@@ -433,11 +440,12 @@ void ECS::Update() {
 }
 
 void ECS::Draw() {
+    const ColliderPass* pass = InstalledColliderPass();
     for (size_t i = 0; i < mManagers.size(); ++i) {
         IComponentManager* manager = mManagers[i].get();
         if (manager == nullptr || !manager->Draws())
             continue;
-        if (IsColliderType(manager->TypeIndex()) && !gDebugDrawQuery())
+        if (IsColliderType(pass, manager->TypeIndex()) && !DebugDrawOn())
             continue;
         manager->DrawAll();
     }
@@ -478,41 +486,31 @@ void ECS::Shutdown() {
 }
 
 void ECS::CheckCollisions() {
-    // Each collider type collides only with its own kind: three pairwise, two against the tile map.
-    struct TypePass {
-        std::uint32_t type;
-        bool map;
-    };
-    static const TypePass passes[] = {{ComponentTypes::IndexOf<ColliderHurt>(), false},
-                                      {ComponentTypes::IndexOf<Collider>(), false},
-                                      {ComponentTypes::IndexOf<ColliderInteractive>(), false},
-                                      {ComponentTypes::IndexOf<ColliderEnvironment>(), true},
-                                      {ComponentTypes::IndexOf<ColliderPlatforming>(), true}};
-    for (const TypePass& pass : passes) {
-        IComponentManager* manager = ManagerOfType(pass.type);
+    // Each collider type collides only with its own kind: some pairwise, some against the tile map.
+    const ColliderPass* pass = InstalledColliderPass();
+    if (pass == nullptr)
+        return;
+    for (const ColliderPass::Type& type : pass->Types()) {
+        IComponentManager* manager = ManagerOfType(type.type);
         if (manager == nullptr)
             continue;
         manager->UpdateAll();
-        if (pass.map)
-            MapPass(*manager);
+        if (type.map)
+            MapPass(*pass, *manager);
         else
-            PairPass(*manager);
+            PairPass(*pass, *manager);
     }
 }
 
-void ECS::CollectColliders(IComponentManager& manager) {
+void ECS::CollectColliders(const ColliderPass& pass, IComponentManager& manager) {
     manager.CollectIds(mIdScratch);
-    mColliders.clear();
-    for (unsigned id : mIdScratch) {
-        auto* collider = static_cast<Collider*>(manager.Get(id));
-        mColliders.push_back({id, static_cast<int>(collider->RidgidbodyType()), collider->IsActive()});
-    }
+    pass.Collect(manager, mIdScratch, mColliders);
     // Greater kind first; equal kinds by ascending id, so the order never depends on the table.
     OrderByKind(mColliders, mColliderScratch);
 }
 
-void ECS::PairPass(IComponentManager& manager) {
-    CollectColliders(manager);
+void ECS::PairPass(const ColliderPass& pass, IComponentManager& manager) {
+    CollectColliders(pass, manager);
     // Every mover (kind 1) is tested against the colliders after it in that order; an active
     // collider of a greater kind, which sorts first, ends the pass before any test.
     size_t first = 0;
@@ -523,11 +521,9 @@ void ECS::PairPass(IComponentManager& manager) {
     const size_t count = mColliders.size() - first;
     mBounds.resize(count);
     mMovers.resize(count);
-    for (size_t k = 0; k < count; ++k) {
-        const ColliderEntry& entry = mColliders[first + k];
-        mBounds[k] = static_cast<Collider*>(manager.Get(entry.id))->Bounds();
-        mMovers[k] = entry.kind == 1 ? 1 : 0;
-    }
+    pass.Bounds(manager, mColliders.data() + first, count, mBounds.data());
+    for (size_t k = 0; k < count; ++k)
+        mMovers[k] = mColliders[first + k].kind == 1 ? 1 : 0;
     // Only pairs whose bounds overlap can touch; they come in the order of the full double loop.
     mBroadPhase.FindPairs(mBounds, mMovers, mPairs);
     size_t mover = static_cast<size_t>(-1);
@@ -547,14 +543,16 @@ void ECS::PairPass(IComponentManager& manager) {
         Component* self = manager.TryGet(p.id);
         Component* other = manager.TryGet(q.id);
         if (self != nullptr && other != nullptr)
-            static_cast<Collider*>(self)->Check(static_cast<Collider*>(other));
+            pass.Check(self, other);
     }
 }
 
-void ECS::MapPass(IComponentManager& manager) {
-    CollectColliders(manager);
+void ECS::MapPass(const ColliderPass& pass, IComponentManager& manager) {
+    CollectColliders(pass, manager);
     const bool serial = SerialMapCollision();
-    const bool platforming = manager.TypeIndex() == ComponentTypes::IndexOf<ColliderPlatforming>();
+    const ColliderPass::MapCheck check = pass.MapCheckOf(manager.TypeIndex());
+    if (check == nullptr)
+        return;
     // The pool starts with the first task: a layer without moving map colliders runs no threads.
     ThreadPool* pool = nullptr;
     for (const ColliderEntry& entry : mColliders) {
@@ -562,12 +560,7 @@ void ECS::MapPass(IComponentManager& manager) {
             continue;
         if (entry.kind != 1)
             break;
-        Component* component = manager.Get(entry.id);
-        std::function<void()> task;
-        if (platforming)
-            task = [collider = static_cast<ColliderPlatforming*>(component)] { collider->CheckMapCollision(); };
-        else
-            task = [collider = static_cast<ColliderEnvironment*>(component)] { collider->CheckMapCollision(); };
+        std::function<void()> task = [check, collider = manager.Get(entry.id)] { check(collider); };
         if (serial) {
             task();
             continue;

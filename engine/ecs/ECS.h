@@ -12,6 +12,7 @@
 
 #include "core/ThreadPool.h"
 #include "ecs/BroadPhase.h"
+#include "ecs/ColliderPass.h"
 #include "ecs/Component.h"
 #include "ecs/ComponentManager.h"
 #include "ecs/Entity.h"
@@ -124,23 +125,21 @@ public:
         return GetComponentManager<T>()->Add(id);
     }
 
-    // Where Draw learns whether debug drawing (colliders) is on: the graphics module's switch unless
-    // replaced (null restores it).
+    // Where Draw learns whether debug drawing (colliders) is on: the installed query (the graphics
+    // module's switch; off while none is installed) unless replaced (null restores it).
     using DebugDrawQuery = bool (*)();
     static void SetDebugDrawQuery(DebugDrawQuery query);
+    // Installed by the program when the engine library loads.
+    static void InstallDebugDrawQuery(DebugDrawQuery query);
     // Tile-map collision tasks run on the main thread, one after the other, while the environment
     // variable QW_SERIAL_MAP_COLLISION is set to anything but "0".
     static bool SerialMapCollision();
 
 private:
-    struct ColliderEntry {
-        unsigned id;
-        int kind;
-        bool active;
-    };
-    void CollectColliders(IComponentManager& manager);
-    void PairPass(IComponentManager& manager);
-    void MapPass(IComponentManager& manager);
+    using ColliderEntry = ColliderPass::Entry;
+    void CollectColliders(const ColliderPass& pass, IComponentManager& manager);
+    void PairPass(const ColliderPass& pass, IComponentManager& manager);
+    void MapPass(const ColliderPass& pass, IComponentManager& manager);
     // Shuts down (where the type has a Shutdown) and removes every component the entity holds.
     void ShutdownAndRemoveAll(unsigned id);
     // Gives a clone of an archetype template children of its own, built from the template's children.

@@ -1,0 +1,59 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <rapidjson/document.h>
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+
+#include "ecs/Entity.h"
+
+class Component;
+class ECS;
+class ECSArchetype;
+class Scene;
+
+// What a store and its components ask of the layer that owns the store: the layer's two stores, the
+// running program's layers by name, and the making of components and entities from content. The
+// scene layer implements it; the program installs it when the engine library loads. With nothing
+// installed a store stands alone: it has no layer, makes no components and builds no entities.
+class StoreLayer {
+public:
+
+    // The live store and the archetype store of a layer.
+    virtual ECS* LiveStore(const Scene& scene) const = 0;
+    virtual ECSArchetype* ArchetypeStore(const Scene& scene) const = 0;
+    // The live store of the current package's layer of that name (special names as the scene
+    // manager's GetScene); null when there is no scene manager or no such layer.
+    virtual ECS* NamedLayerStore(std::string layerName) const = 0;
+
+    // True while there is a component factory to make components with.
+    virtual bool MakesComponents() const = 0;
+    // True when the factory knows the type name.
+    virtual bool MakesComponent(std::string_view type) const = 0;
+    // Adds a component of a known type to the entity (MakesComponent is true).
+    virtual Component& MakeComponent(std::string_view type, Entity& entity) = 0;
+
+    // An entity of the store built from an archetype, or from an entity object's JSON text; an
+    // entity of id 0 when none was built.
+    virtual Entity BuildArchetype(ECS* ecs, std::string_view archetype) = 0;
+    virtual Entity BuildObject(ECS* ecs, const std::string& objectText) = 0;
+
+    // Builds one entity of `live` from an entity object ("name", "archetype", "components"); its id.
+    virtual unsigned ReadObject(rapidjson::Value& object, ECS* live, ECSArchetype* archetypes,
+                                std::string defaultName) = 0;
+    // Writes the entity's components of the given types, each left out where it equals the
+    // archetype's; opens and closes no array of its own.
+    virtual void WriteComponents(ECS* live, ECSArchetype* archetypes,
+                                 rapidjson::PrettyWriter<rapidjson::StringBuffer>& json, unsigned entity,
+                                 const std::vector<std::string>& componentTypes, unsigned archetypeEntity) = 0;
+
+protected:
+    // Installed objects live as long as the program: never destroyed, never deleted through this.
+    ~StoreLayer() = default;
+};
+
+// The installed layer, or null. Installing null leaves stores standing alone.
+StoreLayer* InstalledStoreLayer();
+void InstallStoreLayer(StoreLayer* layer);

@@ -1,0 +1,64 @@
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "ecs/ColliderPass.h"
+#include "ecs/LingeringType.h"
+#include "ecs/StoreLayer.h"
+#include "particles/ParticleEmitter.h"
+#include "support/ShippedContent.h"
+#include "support/ShippedLevel.h"
+#include "world/ColliderPlatforming.h"
+
+using namespace scenetest;
+
+namespace {
+
+// The store reaches what stands above it only through these slots; the
+// engine library fills them as it loads, with no call of the program's own.
+TEST(StoreSeams, TheLibraryFillsEverySlotAsItLoads) {
+    EXPECT_NE(InstalledStoreLayer(), nullptr);
+    ASSERT_NE(InstalledColliderPass(), nullptr);
+    EXPECT_EQ(InstalledColliderPass()->Types().size(), 5u);
+    ASSERT_NE(InstalledLingeringType(), nullptr);
+    EXPECT_EQ(InstalledLingeringType()->TypeName(), ParticleEmitter::TypeName());
+}
+
+// The first level as the game ships it, run through every slot: its components made by the factory,
+// the layer found by name from a component, the player landing through the map pass, and an emitter
+// outliving its entity's destruction.
+TEST(StoreSeams, TheShippedFirstLevelRunsThroughTheSlots) {
+    qwtest::ShippedLevel run;
+    const std::string loadOutput = run.Load("Level One");
+    Scene* field = run.Field();
+    ASSERT_NE(field, nullptr) << loadOutput;
+    ECS& ecs = *field->GetECS();
+    const unsigned player = Named(*field, "Player");
+    ASSERT_NE(player, 0u);
+    ASSERT_TRUE(ecs.HasComponent<ColliderPlatforming>(player)) << loadOutput;
+    ColliderPlatforming& feet = ecs.GetComponent<ColliderPlatforming>(player);
+
+    EXPECT_EQ(Component::SceneSpecificECS("Main Game"), &ecs);
+    EXPECT_EQ(feet.ParentArchetypeECS(), static_cast<ECS*>(field->GetArchetypeECS()));
+
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 120; ++i)
+        run.Frame();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(feet.GetCollisionRecord().vertical, ColliderPlatforming::kFloor);
+
+    testing::internal::CaptureStdout();
+    const std::string burstObject =
+        "{\"name\": \"Burst\", \"components\": " + qwtest::ShippedComponents("GenericParticleBurstVFX") + "}";
+    Entity burst = QWEntityFactory::BuildObject(&ecs, burstObject);
+    testing::internal::GetCapturedStdout();
+    ASSERT_NE(burst.ID(), 0u);
+    ASSERT_TRUE(ecs.HasComponent<ParticleEmitter>(burst.ID()));
+    // Not marked: its other components go at the next update, and the emitter finishes first.
+    const size_t pending = ecs.PendingActions();
+    ecs.SetToDestroyEntity(burst.ID(), true);
+    EXPECT_FALSE(ecs.EntityIsDestroyed(burst.ID()));
+    EXPECT_EQ(ecs.PendingActions(), pending + 1);
+}
+
+} // namespace
