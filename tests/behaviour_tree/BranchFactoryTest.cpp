@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 #include <stdexcept>
 
@@ -83,6 +84,18 @@ const std::vector<std::string> kShipped = {"SelectorBranch",
                                            "BossIsTransforming",
                                            "Check_Boss_HealthRange"};
 
+// Takes the installed table out, fills a factory and exits with 0 when it holds exactly the tree's
+// own node kinds in their order, 1 otherwise.
+void InitWithoutTheTable() {
+    QWBranchFactory::InstallTable(nullptr);
+    QWBranchFactory factory;
+    factory.Init();
+    const std::vector<std::string> own = {"SelectorBranch", "SequenceBranch", "Succeeder",
+                                          "SucceedOnFail",  "Leaf_Timer",     "Decorator_DelayTimer"};
+    const bool ok = factory.GetNames() == own && !factory.Has("EntityIsAlive") && !factory.Has("BossAction_Idle");
+    std::exit(ok ? 0 : 1);
+}
+
 } // namespace
 
 TEST(BranchFactory, EmptyUntilInitThenTheShippedNamesInRegistrationOrder) {
@@ -97,6 +110,13 @@ TEST(BranchFactory, EmptyUntilInitThenTheShippedNamesInRegistrationOrder) {
     for (const char* name : {"CompositeBranch", "Leaf", "DecoratorBranch", "selectorbranch", "SELECTORBRANCH", ""})
         EXPECT_FALSE(factory.Has(name)) << name;
     EXPECT_EQ(QWBranchFactory::Name(), "BranchFactory");
+}
+
+// The node table is installed when the engine library loads; without it the factory still knows
+// the node kinds of the tree itself, in their order. Run in a child process, so the table taken out
+// here stays installed for every other test.
+TEST(BranchFactoryDeathTest, WithoutTheInstalledTableOnlyTheTreesOwnNodeKinds) {
+    EXPECT_EXIT(InitWithoutTheTable(), testing::ExitedWithCode(0), "");
 }
 
 TEST(BranchFactory, CreateMakesAFreshNodeOfTheNamedType) {
