@@ -11,8 +11,8 @@
 #include "core/SaveFile.h"
 #include "ecs/ECS.h"
 #include "ecs/Transform.h"
-#include "editor/Script.h"
 #include "graphics/QWGfx.h"
+#include "world/CollisionScript.h"
 #include "world/CollisionShapes.h"
 
 namespace {
@@ -63,8 +63,6 @@ bool Collider::operator==(const Collider& other) const {
 }
 
 bool Collider::HasTransform() { return HasComponent<Transform>(); }
-
-bool Collider::HasScript() { return HasComponent<Script>(); }
 
 void Collider::Read(rapidjson::Value& object) {
     Transform* transform = HasTransform() ? &GetComponent<Transform>() : nullptr;
@@ -169,10 +167,10 @@ BoundingBox Collider::Bounds() {
 }
 
 void Collider::Tell(Collider* other) {
-    if (mHandler != nullptr && HasScript())
-        mHandler(this, other);
-    else
-        mCollisionEvent.Invoke(other);
+    if (mHandler != nullptr)
+        if (CollisionScript* scripts = CollisionScript::Installed(); scripts != nullptr && scripts->Tell(*this, other))
+            return;
+    mCollisionEvent.Invoke(other);
 }
 
 void Collider::Check(Collider* other) {

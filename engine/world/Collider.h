@@ -99,8 +99,7 @@ protected:
 
 private:
     bool HasTransform();
-    // A handler only replaces the event on an entity that runs a script.
-    bool HasScript();
+    // A handler only replaces the event on an entity that runs a script (CollisionScript.h).
     void Tell(Collider* other);
 
     Action<Collider*> mCollisionEvent;

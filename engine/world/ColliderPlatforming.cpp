@@ -7,7 +7,7 @@
 #include "ecs/ECS.h"
 #include "ecs/Tag.h"
 #include "ecs/Transform.h"
-#include "game/QWLevelManager.h"
+#include "world/LevelGravity.h"
 #include "world/Physics.h"
 #include "world/QWNavigationMesh.h"
 #include "world/Tileset.h"
@@ -137,12 +137,13 @@ float ColliderPlatforming::DepthInSolid(glm::vec2 centre, glm::vec2 scale) {
 void ColliderPlatforming::BlendGravity(Physics& physics) {
     if (!physics.HasGravity() || GetCollisionRecord().vertical != 0)
         return;
-    QWLevelManager* level = QWEngine::Instance().Get<QWLevelManager>();
-    if (level == nullptr) {
+    const LevelGravity* level = LevelGravity::Installed();
+    vector2D gravity;
+    vector2D damped;
+    if (level == nullptr || !level->Read(gravity, damped)) {
         ReportFault("no level module: gravity is not applied");
         return;
     }
-    vector2D gravity = level->GetGravity();
     const float vy = physics.Velocity().y;
     Physics::VerticalDisplacement& state = physics.GetVerticalDispalcement();
     if (vy > 0.0f)
@@ -151,7 +152,7 @@ void ColliderPlatforming::BlendGravity(Physics& physics) {
         state = Physics::Falling;
     if ((vy < 0.0f || state != Physics::Grounded) && std::fabs(vy) < kSlowSpeed && state != Physics::Unset) {
         state = Physics::Slow;
-        gravity = level->DampedGravity();
+        gravity = damped;
     }
     vector2D& external = physics.ExternalAcceleration();
     external += (gravity - external) * kGravityBlend;

@@ -13,11 +13,8 @@
 #include "core/QWEngine.h"
 #include "ecs/ECSArchetype.h"
 #include "ecs/Tag.h"
-#include "game/QWBarrierManager.h"
-#include "game/QWCheckpointManager.h"
 #include "graphics/Polymap.h"
-#include "scene/QWSceneManager.h"
-#include "scene/Scene.h"
+#include "world/MapScenes.h"
 #include "world/QWNavigationMesh.h"
 #include "world/QWTilesetManager.h"
 #include "world/TileGid.h"
@@ -105,9 +102,9 @@ void Tilemap::Read(rapidjson::Value& object) {
             std::cout << "Tile map: \"DrawDistance\" is not a number" << std::endl;
     }
 
-    // A new map holds new checkpoints: none of the last map's stays registered.
-    if (auto* checkpoints = QWEngine::Instance().Get<QWCheckpointManager>())
-        checkpoints->ClearCheckpoints();
+    // A new map holds new objects: none that the last map registered stays.
+    if (MapSpawner* spawner = MapSpawner::Installed())
+        spawner->MapStarts();
     rapidjson::Document map;
     if (mFilePath.empty()) {
         std::cout << "Tile map: no map named" << std::endl;
@@ -227,14 +224,14 @@ void Tilemap::ReadTilesets(const rapidjson::Value& map) {
 }
 
 void Tilemap::ReadLayers(rapidjson::Value& map) {
-    QWSceneManager* scenes = QWSceneManager::Instance();
-    Scene* target = scenes != nullptr ? scenes->GetScene("Main Game") : nullptr;
-    ECS* ecs = target != nullptr ? target->GetECS() : nullptr;
-    ECSArchetype* archetypes = target != nullptr ? target->GetArchetypeECS() : nullptr;
+    ECS* ecs = nullptr;
+    ECSArchetype* archetypes = nullptr;
+    if (const MapScenes* scenes = MapScenes::Installed())
+        scenes->SpawnLayer(ecs, archetypes);
 
-    // The barrier groups of the last map go before this map's barriers come.
-    if (auto* barriers = QWEngine::Instance().Get<QWBarrierManager>())
-        barriers->ClearBarriers();
+    // What the last map's layers registered goes before this map's layers come.
+    if (MapSpawner* spawner = MapSpawner::Installed())
+        spawner->LayersStart();
 
     rapidjson::Value* list = map.IsObject() && map.HasMember("layers") ? &map["layers"] : nullptr;
     if (list == nullptr)
@@ -361,10 +358,8 @@ void Tilemap::ReadTileLayer(int number, const std::string& name, rapidjson::Valu
             return;
         }
         const SpawnedByMap spawned(ecs);
-        if (name == "Props")
-            ReadProps(layer["data"], archetypes, ecs);
-        else
-            ReadEntities(layer["data"], archetypes, ecs);
+        if (MapSpawner* spawner = MapSpawner::Installed())
+            spawner->SpawnTileLayer(name, TypedTiles(cells, name == "Props"), archetypes, ecs);
         return;
     }
     std::vector<std::int32_t>& stored = mLayerData[number];
@@ -382,16 +377,8 @@ void Tilemap::ReadObjectLayer(const std::string& name, rapidjson::Value& objects
         return;
     }
     const SpawnedByMap spawned(ecs);
-    if (name == "Barriers")
-        ReadBarriers(objects, archetypes, ecs);
-    else if (name == "Tutorial")
-        ReadTutorial(objects, archetypes, ecs);
-    else if (name == "CameraTrigger")
-        ReadCameraTrigger(objects, archetypes, ecs);
-    else if (name == "BarrierEnemySections")
-        ReadBarrierEnemySections(objects, archetypes);
-    else
-        ReadCutsceneTrigger(objects, archetypes, ecs);
+    if (MapSpawner* spawner = MapSpawner::Installed())
+        spawner->SpawnObjectLayer(*this, name, objects, archetypes, ecs);
 }
 
 void Tilemap::HandOverNamedLayers() {

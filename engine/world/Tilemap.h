@@ -17,6 +17,7 @@
 #include "graphics/Mesh.h"
 #include "graphics/RenderData.h"
 #include "graphics/VertexBuffer.h"
+#include "world/MapSpawner.h"
 #include "world/Tileset.h"
 
 class ECS;
@@ -69,10 +70,17 @@ public:
     const std::map<std::string, std::map<int, Mesh>>& Meshes() const { return mMeshes; }
 
     // Single map objects ("x", "y", "width", "height" in map pixels) that the map reader itself never
-    // places: a light entity "Light" + n from the archetype "Siren", initialised at once, and the exit
-    // door "ExitDoor", made active with its collider sized to the object.
+    // places, built by the installed spawner (MapSpawner.h): a light "Light" + n, n counting the lights
+    // of this map, and the exit door.
     void ReadCollision(const rapidjson::Value& object, ECSArchetype* archetypes, ECS* ecs);
     void ReadExitDoor(const rapidjson::Value& object, ECSArchetype* archetypes, ECS* ecs);
+
+    // A map object's rectangle while the map is read: its centre in world units, moved with the layer
+    // being read, and its size. False (and a line for a member of the wrong type) when one of "x", "y",
+    // "width", "height" is missing or no number.
+    bool ObjectRectangle(const rapidjson::Value& object, glm::vec2& centre, glm::vec2& size) const;
+    // One line about the map file.
+    void Report(const std::string& what) const;
 
     // The instance record of a tile of local id `localId` from a sheet of `columns` x `rows` frames and
     // tiles of tileSize, for the cell (column, row) of a map of mapSize cells of cellSize pixels.
@@ -98,6 +106,9 @@ private:
     // pixels, y down) and visibility.
     void ReadLayerList(rapidjson::Value& list, glm::vec2 offset, bool visible, int& number, ECSArchetype* archetypes,
                        ECS* ecs);
+    // A tile layer is kept for drawing, or, for "Props" and "Entities", its typed tiles are handed to
+    // the spawner; the known object layers are handed over whole. The objects they spawn are not saved
+    // with the layer store.
     void ReadTileLayer(int number, const std::string& name, rapidjson::Value& layer, ECSArchetype* archetypes,
                        ECS* ecs);
     void ReadObjectLayer(const std::string& name, rapidjson::Value& objects, ECSArchetype* archetypes, ECS* ecs);
@@ -106,45 +117,15 @@ private:
     // Gives the navigation module and the lighting their layers, after every layer is read.
     void HandOverNamedLayers();
 
-    // The tile layers whose tiles name archetypes: "Props" (checkpoints and trap barriers are built
-    // and registered, the rest spawned as props sized to their tile box) and "Entities". A tile
-    // without a collision box stands on the tile's own box.
-    void ReadProps(rapidjson::Value& cells, ECSArchetype* archetypes, ECS* ecs);
-    void ReadEntities(rapidjson::Value& cells, ECSArchetype* archetypes, ECS* ecs);
-    // The object layers (TilemapTriggers.cpp): trap barriers, arena sections, tutorial, camera and
-    // cut-scene triggers. Anything but an array of objects is ignored.
-    void ReadBarriers(rapidjson::Value& objects, ECSArchetype* archetypes, ECS* ecs);
-    void ReadTutorial(rapidjson::Value& objects, ECSArchetype* archetypes, ECS* ecs);
-    void ReadCameraTrigger(rapidjson::Value& objects, ECSArchetype* archetypes, ECS* ecs);
-    void ReadCutsceneTrigger(rapidjson::Value& objects, ECSArchetype* archetypes, ECS* ecs);
-    void ReadBarrierEnemySections(rapidjson::Value& objects, ECSArchetype* archetypes);
-    // A trap barrier placed as a prop joins barrier group 0.
-    void RegisterPropBarrier(const Entity& barrier);
-
-    // An entity named and made after the archetype, placed (and for props sized) in world units.
-    // A name that is no plain name, or names no object file, prints one line and spawns nothing; an
-    // archetype without a Transform prints the same line and its entity stays.
-    void SpawnProp(ECS* ecs, ECSArchetype* archetypes, std::string_view type, vector2D position, vector2D size);
-    void SpawnEntity(ECS* ecs, ECSArchetype* archetypes, std::string_view type, vector2D position);
-    void SpawnCollider(ECSArchetype* archetypes, ECS* ecs, glm::vec2 position, glm::vec2 size);
-    void SpawnExitDoor(ECSArchetype* archetypes, ECS* ecs, glm::vec2 position, glm::vec2 size);
-    // Calls `spawn` with the world box and the type of every cell whose tile has a "PropType" (`props`)
-    // or "EntityType", in cell order.
-    void ForEachTypedTile(const rapidjson::Value& cells, bool props,
-                          const std::function<void(const Tileset::Collidable&, const std::string&)>& spawn) const;
+    // The typed tiles of a "Props" (`props`) or "Entities" layer's cells, in cell order: each cell whose
+    // tile has a "PropType" or an "EntityType", with that type and the tile's box in world units (a tile
+    // without a collision box stands on the tile's own box).
+    std::vector<MapTile> TypedTiles(const std::vector<std::int32_t>& cells, bool props) const;
     // The collision box of the tile of global id g in cell i of a layer (the whole tile when it has
     // none), its x and y replaced by its centre in world units. As in Tiled, the tile stands on the
     // cell's bottom-left corner and the box's x and y are measured from the tile's top-left corner,
     // y down.
     Tileset::Collidable GetCollidableInWorld(const Tileset* tileset, int g, int i) const;
-    // For each object of an object layer that has a rectangle: an entity `archetype` + its place in the
-    // layer, made from that archetype and placed at the rectangle's centre; then `placed` with the
-    // entity, the object, its rectangle and its place.
-    void SpawnObjects(rapidjson::Value& objects, ECSArchetype* archetypes, ECS* ecs, const std::string& archetype,
-                      const std::function<void(unsigned, const rapidjson::Value&, glm::vec2, glm::vec2, int)>& placed);
-    // A map object's rectangle: its centre in world units and its size. False (and a line for a
-    // member of the wrong type) when one of "x", "y", "width", "height" is missing or no number.
-    bool ObjectRectangle(const rapidjson::Value& object, glm::vec2& centre, glm::vec2& size) const;
 
     Tileset* TilesetFromID(int g);
     const Tileset* TilesetFromID(int g) const;
@@ -162,9 +143,6 @@ private:
     // by name only when the store changed or the player went away, and while there is none, once
     // every kPlayerRetryFrames draws.
     glm::vec2 PlayerLocation() const;
-
-    // One line about the map file.
-    void Report(const std::string& what) const;
 
     std::string mFilePath;
     float mDrawDistance = 0.0f;

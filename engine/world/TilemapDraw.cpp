@@ -8,8 +8,7 @@
 #include "graphics/QWGfx.h"
 #include "graphics/QWTileLightManager.h"
 #include "graphics/SpriteSource.h"
-#include "scene/QWSceneManager.h"
-#include "scene/Scene.h"
+#include "world/MapScenes.h"
 #include "world/TileGid.h"
 #include "world/Tilemap.h"
 #include "world/Tileset.h"
@@ -110,14 +109,8 @@ void Tilemap::BuildDrawGroups() {
 }
 
 glm::vec2 Tilemap::PlayerLocation() const {
-    QWSceneManager* scenes = QWEngine::Instance().Get<QWSceneManager>();
-    ECS* ecs = nullptr;
-    if (scenes != nullptr)
-        for (Scene* layer : scenes->GetSceneList())
-            if (layer != nullptr && layer->mMainGame) {
-                ecs = layer->GetECS();
-                break;
-            }
+    const MapScenes* scenes = MapScenes::Installed();
+    ECS* ecs = scenes != nullptr ? scenes->PlayerStore() : nullptr;
     if (ecs == nullptr)
         return glm::vec2(0.0f);
 

@@ -10,22 +10,21 @@
 #include "ecs/ECS.h"
 #include "ecs/Entity.h"
 #include "ecs/Transform.h"
+#include "game/BehaviourSupport.h"
 #include "game/QWBarrierManager.h"
 #include "game/QWCutsceneManager.h"
 #include "game/barriers/BehaviourTrapBarrier.h"
 #include "game/cutscene/BehaviourCutsceneMachine.h"
+#include "game/map/GameMapSpawner.h"
 #include "game/tutorial/BehaviourTutorial.h"
+#include "scene/QWEntityFactory.h"
 #include "world/Collider.h"
 #include "world/ColliderInteractive.h"
 #include "world/Tilemap.h"
 
-namespace {
+using BehaviourSupport::Find;
 
-template <class T>
-T* Find(ECS& ecs, unsigned id) {
-    auto* manager = ecs.FindComponentManager<T>();
-    return manager != nullptr ? manager->Find(id) : nullptr;
-}
+namespace {
 
 // Calls `use` with the name and the value (null when it has none) of each custom property of the
 // object that has a string "name". Anything but an array of properties is no property.
@@ -51,7 +50,49 @@ void RegisterCutscene(const std::string& name) {
 
 } // namespace
 
-void Tilemap::RegisterPropBarrier(const Entity& barrier) {
+void GameMapSpawner::SpawnObjectLayer(const Tilemap& map, const std::string& layer, rapidjson::Value& objects,
+                                      ECSArchetype* archetypes, ECS* ecs) {
+    if (layer == "Barriers")
+        ReadBarriers(map, objects, archetypes, ecs);
+    else if (layer == "Tutorial")
+        ReadTutorial(map, objects, archetypes, ecs);
+    else if (layer == "CameraTrigger")
+        ReadCameraTrigger(map, objects, archetypes, ecs);
+    else if (layer == "BarrierEnemySections")
+        ReadBarrierEnemySections(map, objects);
+    else if (layer == "CutsceneTrigger")
+        ReadCutsceneTrigger(map, objects, archetypes, ecs);
+}
+
+void GameMapSpawner::SpawnObjects(
+    const Tilemap& map, rapidjson::Value& objects, ECSArchetype* archetypes, ECS* ecs, const std::string& archetype,
+    const std::function<void(unsigned, const rapidjson::Value&, glm::vec2, glm::vec2, int)>& placed) {
+    if (!objects.IsArray() || ecs == nullptr || archetypes == nullptr)
+        return;
+    int i = -1;
+    for (const rapidjson::Value& object : objects.GetArray()) {
+        ++i;
+        glm::vec2 centre, size;
+        if (!map.ObjectRectangle(object, centre, size))
+            continue;
+        Entity entity = QWEntityFactory::Create(ecs, archetype + std::to_string(i));
+        entity.Read(ecs, archetypes, archetype);
+        if (auto* transform = Find<Transform>(*ecs, entity.ID()))
+            transform->Translation() = vector2D(centre.x, centre.y);
+        placed(entity.ID(), object, centre, size, i);
+    }
+}
+
+void GameMapSpawner::ReadCameraTrigger(const Tilemap& map, rapidjson::Value& objects, ECSArchetype* archetypes,
+                                       ECS* ecs) {
+    SpawnObjects(map, objects, archetypes, ecs, "CameraTrigger",
+                 [&](unsigned trigger, const rapidjson::Value&, glm::vec2, glm::vec2 size, int) {
+                     if (auto* collider = Find<Collider>(*ecs, trigger))
+                         collider->SetCollisionscale(vector2D(size.x, size.y));
+                 });
+}
+
+void GameMapSpawner::RegisterPropBarrier(const Entity& barrier) {
     ECS* ecs = barrier.Parent();
     auto* trap = ecs != nullptr ? Find<BehaviourTrapBarrier>(*ecs, barrier.ID()) : nullptr;
     if (trap == nullptr)
@@ -61,9 +102,10 @@ void Tilemap::RegisterPropBarrier(const Entity& barrier) {
         barriers->AddBarrier(barrier);
 }
 
-void Tilemap::ReadBarriers(rapidjson::Value& objects, ECSArchetype* archetypes, ECS* ecs) {
+void GameMapSpawner::ReadBarriers(const Tilemap& map, rapidjson::Value& objects, ECSArchetype* archetypes,
+                                  ECS* ecs) {
     auto* barriers = QWEngine::Instance().Get<QWBarrierManager>();
-    SpawnObjects(objects, archetypes, ecs, "TrapBarrierSkull",
+    SpawnObjects(map, objects, archetypes, ecs, "TrapBarrierSkull",
                  [&](unsigned id, const rapidjson::Value& object, glm::vec2 centre, glm::vec2 size, int i) {
         // A barrier stands on its object's point, not on a rectangle.
         auto* transform = Find<Transform>(*ecs, id);
@@ -77,7 +119,7 @@ void Tilemap::ReadBarriers(rapidjson::Value& objects, ECSArchetype* archetypes, 
                 return;
             if (name == "BarrierGroup") {
                 if (!value->IsInt()) {
-                    Report("barrier " + std::to_string(i) + ": \"BarrierGroup\" is not a whole number; not registered");
+                    map.Report("barrier " + std::to_string(i) + ": \"BarrierGroup\" is not a whole number; not registered");
                     return;
                 }
                 trap->SetBarrierGroup(value->GetInt());
@@ -92,7 +134,7 @@ void Tilemap::ReadBarriers(rapidjson::Value& objects, ECSArchetype* archetypes, 
     });
 }
 
-void Tilemap::ReadBarrierEnemySections(rapidjson::Value& objects, ECSArchetype*) {
+void GameMapSpawner::ReadBarrierEnemySections(const Tilemap& map, rapidjson::Value& objects) {
     if (!objects.IsArray())
         return;
     auto* barriers = QWEngine::Instance().Get<QWBarrierManager>();
@@ -100,13 +142,13 @@ void Tilemap::ReadBarrierEnemySections(rapidjson::Value& objects, ECSArchetype*)
     for (const rapidjson::Value& object : objects.GetArray()) {
         ++i;
         glm::vec2 centre, size;
-        if (!ObjectRectangle(object, centre, size))
+        if (!map.ObjectRectangle(object, centre, size))
             continue;
         ForEachProperty(object, [&](const std::string& name, const rapidjson::Value* value) {
             if (name != "BarrierGroup" || value == nullptr)
                 return;
             if (!value->IsInt()) {
-                Report("enemy section " + std::to_string(i) + ": \"BarrierGroup\" is not a whole number; skipped");
+                map.Report("enemy section " + std::to_string(i) + ": \"BarrierGroup\" is not a whole number; skipped");
                 return;
             }
             if (barriers != nullptr)
@@ -115,8 +157,9 @@ void Tilemap::ReadBarrierEnemySections(rapidjson::Value& objects, ECSArchetype*)
     }
 }
 
-void Tilemap::ReadTutorial(rapidjson::Value& objects, ECSArchetype* archetypes, ECS* ecs) {
-    SpawnObjects(objects, archetypes, ecs, "Tutorial",
+void GameMapSpawner::ReadTutorial(const Tilemap& map, rapidjson::Value& objects, ECSArchetype* archetypes,
+                                  ECS* ecs) {
+    SpawnObjects(map, objects, archetypes, ecs, "Tutorial",
                  [&](unsigned id, const rapidjson::Value& object, glm::vec2, glm::vec2 size, int i) {
         if (auto* volume = Find<ColliderInteractive>(*ecs, id))
             volume->SetCollisionscale(vector2D(size.x, size.y));
@@ -129,7 +172,7 @@ void Tilemap::ReadTutorial(rapidjson::Value& objects, ECSArchetype* archetypes, 
                 return;
             const bool text = name == "Tutorial" || name == "ControllerTutorial" || name == "TriggerCutscene";
             if ((text && !value->IsString()) || (name == "ID" && !value->IsInt())) {
-                Report("tutorial " + std::to_string(i) + ": \"" + name + "\" is not a " +
+                map.Report("tutorial " + std::to_string(i) + ": \"" + name + "\" is not a " +
                        (text ? "string" : "whole number") + "; ignored");
                 return;
             }
@@ -148,8 +191,9 @@ void Tilemap::ReadTutorial(rapidjson::Value& objects, ECSArchetype* archetypes, 
     });
 }
 
-void Tilemap::ReadCutsceneTrigger(rapidjson::Value& objects, ECSArchetype* archetypes, ECS* ecs) {
-    SpawnObjects(objects, archetypes, ecs, "CutsceneTrigger",
+void GameMapSpawner::ReadCutsceneTrigger(const Tilemap& map, rapidjson::Value& objects, ECSArchetype* archetypes,
+                                         ECS* ecs) {
+    SpawnObjects(map, objects, archetypes, ecs, "CutsceneTrigger",
                  [&](unsigned id, const rapidjson::Value& object, glm::vec2, glm::vec2 size, int i) {
         if (auto* volume = Find<Collider>(*ecs, id))
             volume->SetCollisionscale(vector2D(size.x, size.y));
@@ -158,7 +202,7 @@ void Tilemap::ReadCutsceneTrigger(rapidjson::Value& objects, ECSArchetype* arche
             if (name != "TriggerCutscene" || value == nullptr)
                 return;
             if (!value->IsString()) {
-                Report("cut-scene trigger " + std::to_string(i) + ": \"TriggerCutscene\" is not a string; ignored");
+                map.Report("cut-scene trigger " + std::to_string(i) + ": \"TriggerCutscene\" is not a string; ignored");
                 return;
             }
             const std::string cutscene = CutsceneNameFrom(value->GetString());
