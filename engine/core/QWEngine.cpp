@@ -10,7 +10,7 @@
 #include "core/Trace.h"
 #include "core/WindowPort.h"
 #include "ui/ButtonFunction.h"
-#include "ui/UIFunction.h"
+#include "game/hud/UIFunction.h"
 
 bool QWEngine::editor = false;
 
