@@ -12,7 +12,7 @@
 #include "graphics/QWCameraController.h"
 #include "graphics/Texture.h"
 #include "ui/ButtonFunction.h"
-#include "ui/UIFunction.h"
+#include "game/hud/UIFunction.h"
 
 namespace {
 

@@ -2,157 +2,19 @@
 
 #include <stdexcept>
 
-#include "audio/Audio.h"
-#include "behaviour_tree/BehaviourTree.h"
-#include "ecs/Children.h"
-#include "ecs/Owner.h"
-#include "ecs/Tag.h"
-#include "ecs/Transform.h"
-#include "editor/Script.h"
-#include "game/ability/BehaviourAbility.h"
-#include "game/ability/BehaviourArrow.h"
-#include "game/ability/BehaviourFireball.h"
-#include "game/ability/BehaviourLightning.h"
-#include "game/ability/BehaviourWisp.h"
-#include "game/ability/BehaviourWispVolley.h"
-#include "game/audio/BehaviourAudioTrigger.h"
-#include "game/audio/BehaviourBackgroundAudio.h"
-#include "game/barriers/BehaviourMapModifier.h"
-#include "game/barriers/BehaviourTrapBarrier.h"
-#include "game/boss/BehaviourBoss.h"
-#include "game/boss/BehaviourDarkWisp.h"
-#include "game/boss/BehaviourEarthSpike.h"
-#include "game/boss/BehaviourFireVolley.h"
-#include "game/boss/BehaviourLightningTraps.h"
-#include "game/boss/BehaviourVoidBlast.h"
-#include "game/camera/BehaviourBackdrop.h"
-#include "game/camera/BehaviourCamera.h"
-#include "game/camera/BehaviourParallax.h"
-#include "game/camera/BehaviourScreenShake.h"
-#include "game/cutscene/BehaviourCutsceneMachine.h"
-#include "game/effects/BehaviourRadialForce.h"
-#include "game/effects/BehaviourRideAlong.h"
-#include "game/enemy/BehaviourEnemy.h"
-#include "game/level/BehaviourCheckpoint.h"
-#include "game/level/BehaviourExitDoor.h"
-#include "game/level/BehaviourStub.h"
-#include "game/pickups/BehaviourPickup.h"
-#include "game/player/BehaviourPlayer.h"
-#include "game/player/MeleeFoe.h"
-#include "game/pools/AmmoPool.h"
-#include "game/pools/HealthPool.h"
-#include "game/pools/ManaPool.h"
-#include "game/pools/ShieldPool.h"
-#include "game/pools/StaggerPool.h"
-#include "game/props/BehaviourProps.h"
-#include "game/screens/BehaviourCredits.h"
-#include "game/screens/BehaviourCursor.h"
-#include "game/screens/BehaviourFade.h"
-#include "game/screens/BehaviourSettingView.h"
-#include "game/screens/BehaviourSplashScreen.h"
-#include "game/tutorial/BehaviourTutorial.h"
-#include "graphics/Animation.h"
-#include "graphics/Animator.h"
-#include "graphics/CameraHandler.h"
-#include "graphics/LightSource.h"
-#include "graphics/Sprite.h"
-#include "graphics/TileLight.h"
-#include "particles/ParticleEmitter.h"
-#include "ui/Button.h"
-#include "ui/StatBar.h"
-#include "ui/TextManager.h"
-#include "ui/UIDisplay.h"
-#include "world/CharacterController.h"
-#include "world/Collider.h"
-#include "world/ColliderEnvironment.h"
-#include "world/ColliderHurt.h"
-#include "world/ColliderInteractive.h"
-#include "world/ColliderPlatforming.h"
-#include "world/Pathfinder.h"
-#include "world/Physics.h"
-#include "world/Sight.h"
-#include "world/Tilemap.h"
-#include "world/Tileset.h"
+namespace {
 
-// Every component type in its fixed order. BehaviourStub comes twice: the second registration changes
-// nothing.
+// The table of every component type; none until the library's composition root installs one.
+constinit QWComponentFactory::Table gTable = nullptr;
+
+} // namespace
+
+void QWComponentFactory::InstallTable(Table table) { gTable = table; }
+
+// Registers the installed table's types, in its order.
 void QWComponentFactory::Init() {
-    RegisterComponent<Transform>();
-    RegisterComponent<Sprite>();
-    RegisterComponent<BehaviourBackgroundAudio>();
-    RegisterComponent<BehaviourSpeaker>();
-    RegisterComponent<Physics>();
-    RegisterComponent<Script>();
-    RegisterComponent<Tag>();
-    RegisterComponent<Animation>();
-    RegisterComponent<Audio>();
-    RegisterComponent<Collider>();
-    RegisterComponent<Children>();
-    RegisterComponent<CameraHandler>();
-    RegisterComponent<Owner>();
-    RegisterComponent<BehaviourCamera>();
-    RegisterComponent<AmmoPool>();
-    RegisterComponent<ShieldPool>();
-    RegisterComponent<HealthPool>();
-    RegisterComponent<Tileset>();
-    RegisterComponent<Tilemap>();
-    RegisterComponent<BehaviourStub>();
-    RegisterComponent<BehaviourTree>();
-    RegisterComponent<ColliderHurt>();
-    RegisterComponent<ColliderEnvironment>();
-    RegisterComponent<BehaviourCursor>();
-    RegisterComponent<Animator>();
-    RegisterComponent<BehaviourRadialForce>();
-    RegisterComponent<BehaviourExitDoor>();
-    RegisterComponent<Button>();
-    RegisterComponent<BehaviourSplashScreen>();
-    RegisterComponent<Pathfinder>();
-    RegisterComponent<Sight>();
-    RegisterComponent<CharacterController>();
-    RegisterComponent<BehaviourScreenShake>();
-    RegisterComponent<ParticleEmitter>();
-    RegisterComponent<UIDisplay>();
-    RegisterComponent<LightSource>();
-    RegisterComponent<BehaviourMapModifier>();
-    RegisterComponent<BehaviourRideAlong>();
-    RegisterComponent<BehaviourTutorial>();
-    RegisterComponent<BehaviourCredits>();
-    RegisterComponent<BehaviourFadeIn>();
-    RegisterComponent<BehaviourFadeOut>();
-    RegisterComponent<BehaviourBoss>();
-    RegisterComponent<BehaviourAudioTrigger>();
-    RegisterComponent<BehaviourSettingView>();
-    RegisterComponent<BehaviourParallax>();
-    RegisterComponent<BehaviourPlayer>();
-    RegisterComponent<ColliderPlatforming>();
-    RegisterComponent<BehaviourCheckpoint>();
-    RegisterComponent<BehaviourFireball>();
-    RegisterComponent<BehaviourLightning>();
-    RegisterComponent<BehaviourWisp>();
-    RegisterComponent<BehaviourPickup>();
-    RegisterComponent<BehaviourEnemy>();
-    RegisterComponent<TextManager>();
-    RegisterComponent<StatBar>();
-    RegisterComponent<TileLight>();
-    RegisterComponent<BehaviourBackdrop>();
-    RegisterComponent<StaggerPool>();
-    RegisterComponent<BehaviourAbility>();
-    RegisterComponent<BehaviourEarthSpike>();
-    RegisterComponent<BehaviourArrow>();
-    RegisterComponent<BehaviourFireVolley>();
-    RegisterComponent<BehaviourLightningTraps>();
-    RegisterComponent<BehaviourWispVolley>();
-    RegisterComponent<ManaPool>();
-    RegisterComponent<BehaviourVoidBlast>();
-    RegisterComponent<BehaviourTrapBarrier>();
-    RegisterComponent<ColliderInteractive>();
-    RegisterComponent<BehaviourProps>();
-    RegisterComponent<BehaviourStub>();
-    RegisterComponent<BehaviourCutsceneMachine>();
-    RegisterComponent<BehaviourDarkWisp>();
-    // The player's melee hits find enemies and the boss through these.
-    MeleeFoes::Add(&BehaviourEnemy::FindMeleeFoe);
-    MeleeFoes::Add(&BehaviourBoss::FindMeleeFoe);
+    if (gTable != nullptr)
+        gTable(*this);
 }
 
 void QWComponentFactory::Update() {}

@@ -25,8 +25,16 @@ public:
     using CreateFunction = std::function<Component&(Entity&)>;
     using WriteFunction = std::function<void(Writer*, PrettyWriter&, unsigned, unsigned)>;
 
+    // Registers every component type on the factory it is given, in a fixed order.
+    using Table = void (*)(QWComponentFactory&);
+
     static std::string_view Name() { return "QWComponentFactory"; }
 
+    // The table Init runs. The library's composition root installs it when the library loads; with
+    // none installed the factory starts empty.
+    static void InstallTable(Table table);
+
+    // Registers the installed table's types.
     void Init() override;
     void Update() override;
     void Shutdown() override;

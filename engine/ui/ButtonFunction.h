@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -11,11 +12,22 @@ class ButtonFunction {
 public:
     using Func = void (*)(Collider* cursor, Component& button);
 
+    // One named function of the table.
+    struct Entry {
+        const char* name;
+        Func fn;
+    };
+
     static ButtonFunction& Instance();
     ButtonFunction& operator=(const ButtonFunction&) { return *this; }
 
-    // Registers the button functions once; called by the engine before the modules load (later
-    // calls find them registered and add nothing).
+    // The table Init registers, in its order (the order of the names in the button inspector's
+    // lists). The library's composition root installs it when the library loads; with none
+    // installed there are no button functions.
+    static void InstallTable(const Entry* entries, std::size_t count);
+
+    // Registers the installed table's functions once; called by the engine before the modules load
+    // (later calls find them registered and add nothing).
     static void Init();
     static void Shutdown() {}
 

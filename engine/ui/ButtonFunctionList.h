@@ -7,9 +7,10 @@ class Component;
 class QWMenuManager;
 class QWSceneManager;
 
-// The button functions, by theme: effects on the button itself (ButtonEffects.cpp), sounds
+// The menus' button functions, by theme: effects on the button itself (ButtonEffects.cpp), sounds
 // (ButtonSounds.cpp), menus and packages (ButtonNavigation.cpp) and settings (ButtonSettings.cpp).
-// ButtonFunction::Init registers them by name.
+// The button function table registers them by name, with the game's own (those that act on game
+// modules live with the game).
 namespace buttonfn {
 
 // The button that raised the event; null when the component is not a Button.
@@ -17,6 +18,11 @@ Button* AsButton(Component& component);
 // The modules the functions work with; null when not registered.
 QWMenuManager* Menus();
 QWSceneManager* Scenes();
+// Switches to the scene package, opens a menu, and has the next package load unpaused; each does
+// nothing without its module.
+void SwitchPackage(const char* package);
+void OpenMenu(std::string_view menu, bool toRoot);
+void ResetPausedOnLoad();
 // Posts the sound event on the universal emitter on the first frame of a run of `state` events.
 void FirstFrameSound(Component& button, std::string_view event, std::string_view state);
 
@@ -49,8 +55,6 @@ void Switch_HowToPlayMovement(Collider* cursor, Component& button);
 void SwitchToSettingsRight(Collider* cursor, Component& button);
 void SwitchToSettingsLeft(Collider* cursor, Component& button);
 void ToMainMenu(Collider* cursor, Component& button);
-void RestartBossFight(Collider* cursor, Component& button);
-void QuitBossFight(Collider* cursor, Component& button);
 void GoBackInMenu(Collider* cursor, Component& button);
 void ToHoverFrame(Collider* cursor, Component& button);
 void ToDownFrame(Collider* cursor, Component& button);

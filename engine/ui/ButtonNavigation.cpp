@@ -4,8 +4,6 @@
 #include "core/EventList.h"
 #include "core/QWControllerInput.h"
 #include "core/QWEngine.h"
-#include "game/QWCheckpointManager.h"
-#include "game/QWCutsceneManager.h"
 #include "scene/QWSceneManager.h"
 #include "ui/Button.h"
 #include "ui/ButtonFunctionList.h"
@@ -26,19 +24,9 @@ void GoTo(std::string_view node) {
         menus->GoToNode(node);
 }
 
-void SwitchPackage(const char* package) {
-    if (QWSceneManager* scenes = Scenes())
-        scenes->SwitchScene(package, false, -1.0f);
-}
-
 void SetPauseMenuFlag(bool active) {
     if (QWMenuManager* menus = Menus())
         menus->SetPauseMenuActiveFlag(active);
-}
-
-void OpenMenu(std::string_view menu, bool toRoot) {
-    if (QWMenuManager* menus = Menus())
-        menus->OpenMenu(menu, toRoot);
 }
 
 void GoToArrowNeighbour(QWMenuManager::ArrowNums direction) {
@@ -46,22 +34,22 @@ void GoToArrowNeighbour(QWMenuManager::ArrowNums direction) {
         menus->GoToNode(std::string(menus->GetArrowButtonText(direction)) + " Menu");
 }
 
-// Any cut-scene ends without counting as played and holds nothing paused, the game resumes and no
-// player health is carried.
-void LeaveBossFight() {
-    if (auto* cutscenes = QWEngine::Instance().Get<QWCutsceneManager>())
-        cutscenes->Reset(0);
-    EventList::ResumeGameEvent().Invoke(1);
-    if (auto* checkpoints = QWEngine::Instance().Get<QWCheckpointManager>())
-        checkpoints->SetLastHealth(-1.0f);
+} // namespace
+
+void SwitchPackage(const char* package) {
+    if (QWSceneManager* scenes = Scenes())
+        scenes->SwitchScene(package, false, -1.0f);
+}
+
+void OpenMenu(std::string_view menu, bool toRoot) {
+    if (QWMenuManager* menus = Menus())
+        menus->OpenMenu(menu, toRoot);
 }
 
 void ResetPausedOnLoad() {
     if (QWSceneManager* scenes = Scenes())
         scenes->ResetGamePausedOnSceneSwitch();
 }
-
-} // namespace
 
 void RestartGame(Collider*, Component&) { SwitchPackage("Sandbox"); }
 
@@ -131,18 +119,6 @@ void ToMainMenu(Collider*, Component&) {
     ResetPausedOnLoad();
     OpenMenu("Settings Menu", true);
     SetPauseMenuFlag(false);
-    SwitchPackage("Main Menu");
-}
-
-void RestartBossFight(Collider*, Component&) {
-    LeaveBossFight();
-    SwitchPackage("Throne Room");
-}
-
-void QuitBossFight(Collider*, Component&) {
-    LeaveBossFight();
-    ResetPausedOnLoad();
-    OpenMenu("Settings Menu", true);
     SwitchPackage("Main Menu");
 }
 

@@ -12,11 +12,11 @@
 #include "ecs/ComponentTypes.h"
 #include "ecs/ECS.h"
 #include "ecs/Transform.h"
-#include "game/pools/Pool.h"
 #include "graphics/QWGfx.h"
 #include "graphics/QWMeshManager.h"
 #include "graphics/QWSpriteSourceManager.h"
 #include "graphics/Sprite.h"
+#include "ui/StatBarValue.h"
 #include "ui/WriterFormat.h"
 
 namespace {
@@ -128,7 +128,7 @@ void StatBar::Draw() const {
         Component* named = manager != nullptr ? manager->TryGet(ID()) : nullptr;
         if (named == nullptr)
             continue;
-        auto* pool = dynamic_cast<Pool*>(named);
+        auto* pool = dynamic_cast<StatBarValue*>(named);
         if (pool == nullptr) {
             if (!mReportedNotPool)
                 std::cout << "StatBar of entity " << ID() << ": \"" << bar.statPoolName
@@ -136,12 +136,12 @@ void StatBar::Draw() const {
             mReportedNotPool = true;
             continue;
         }
-        float& current = pool->PoolCurr(); // clamped into 0..max and kept
+        float& current = pool->BarCurrent(); // clamped into 0..max and kept
         if (drain) {
             current -= kDrainStep;
-            pool->PoolCurr();
+            pool->BarCurrent();
         }
-        const float max = pool->PoolMax();
+        const float max = pool->BarMax();
         // A pool without room shows an empty bar.
         const float fill = max > 0.0f ? current / max : 0.0f;
         const float loss = 1.0f - fill;

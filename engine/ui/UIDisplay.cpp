@@ -35,13 +35,19 @@ void ReadNumber(const rapidjson::Value& object, const char* key, float& out) {
         out = JsonHelper::GetFloat(object, key, out);
 }
 
+// The installed lookups; none until the library's composition root installs them.
+constinit UIDisplay::Lookup gUpdateLookup = nullptr;
+constinit UIDisplay::Lookup gPositionLookup = nullptr;
+
 // Reads a function name; the function is taken only when the name is registered.
-void ReadFunction(const rapidjson::Value& object, const char* key, std::string& name, UIFunction::Func& fn,
-                  UIFunction::Func (*lookup)(const std::string&)) {
+void ReadFunction(const rapidjson::Value& object, const char* key, std::string& name, UIDisplay::Func& fn,
+                  UIDisplay::Lookup lookup) {
     if (!JsonHelper::IsString(object, key))
         return;
     name = JsonHelper::GetString(object, key);
-    if (UIFunction::Func found = lookup(name))
+    if (lookup == nullptr)
+        return;
+    if (UIDisplay::Func found = lookup(name))
         fn = std::move(found);
 }
 
@@ -56,6 +62,11 @@ ECS* MainGameStore() {
 }
 
 } // namespace
+
+void UIDisplay::InstallFunctions(Lookup update, Lookup position) {
+    gUpdateLookup = update;
+    gPositionLookup = position;
+}
 
 UIDisplay::UIDisplay(const UIDisplay& other) : Component(other) { *this = other; }
 
@@ -82,8 +93,8 @@ void UIDisplay::Read(rapidjson::Value& object) {
     ReadNumber(object, "YOffset", mYOffset);
     ReadNumber(object, "Time", mTime);
     ReadNumber(object, "Frames", mFrames);
-    ReadFunction(object, "PositionFunc", mPositionFuncName, mPositionFunc, &UIFunction::GetPositionFunc);
-    ReadFunction(object, "UpdateFunc", mUpdateFuncName, mUpdateFunc, &UIFunction::GetUpdateFunc);
+    ReadFunction(object, "PositionFunc", mPositionFuncName, mPositionFunc, gPositionLookup);
+    ReadFunction(object, "UpdateFunc", mUpdateFuncName, mUpdateFunc, gUpdateLookup);
 }
 
 void UIDisplay::Write(rapidjson::PrettyWriter<rapidjson::StringBuffer>& writer) const {

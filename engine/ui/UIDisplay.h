@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -10,7 +11,6 @@
 
 #include "core/vector2D.h"
 #include "ecs/Component.h"
-#include "ui/UIFunction.h"
 
 class Camera;
 class ECS;
@@ -20,6 +20,15 @@ class ECS;
 // turns game state (the player's and the boss's pools and elements) into the entity's looks.
 class UIDisplay : public Component {
 public:
+    // A named update or position function, run with the display.
+    using Func = std::function<void(Component&)>;
+    // The function registered under a name, or an empty one.
+    using Lookup = Func (*)(const std::string& name);
+
+    // The lookups Read resolves "UpdateFunc" and "PositionFunc" with. The library's composition root
+    // installs the game's when the library loads; with none installed no name is registered.
+    static void InstallFunctions(Lookup update, Lookup position);
+
     explicit UIDisplay(unsigned entityId) : Component(entityId) {}
     // Every field, the entity id and the manager included.
     UIDisplay(const UIDisplay& other);
@@ -52,7 +61,7 @@ public:
     float Frames() const { return mFrames; }
     const std::string& PositionFuncName() const { return mPositionFuncName; }
     const std::string& UpdateFuncName() const { return mUpdateFuncName; }
-    const UIFunction::Func& UpdateFunc() const { return mUpdateFunc; }
+    const Func& UpdateFunc() const { return mUpdateFunc; }
 
     // For the update functions: the live entity of that name in the main-game layer, or 0. The
     // answer is kept while the entity lives, so a frame looks the name up only when it is not known.
@@ -73,8 +82,8 @@ private:
     vector2D mOriginalScale{0.0f, 0.0f};
     std::string mPositionFuncName;
     std::string mUpdateFuncName;
-    UIFunction::Func mPositionFunc;
-    UIFunction::Func mUpdateFunc;
+    Func mPositionFunc;
+    Func mUpdateFunc;
 
     // What the display has found; not copied.
     struct Links {

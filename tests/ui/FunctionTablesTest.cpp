@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/ButtonFunction.h"
-#include "ui/UIFunction.h"
+#include "game/hud/UIFunction.h"
 
 namespace {
 

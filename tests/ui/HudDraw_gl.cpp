@@ -21,7 +21,7 @@
 #include "scene/Scene.h"
 #include "ui/TextManager.h"
 #include "ui/UIDisplay.h"
-#include "ui/UIFunction.h"
+#include "game/hud/UIFunction.h"
 
 namespace {
 

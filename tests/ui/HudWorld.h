@@ -16,7 +16,7 @@
 #include "scene/QWSceneManager.h"
 #include "scene/Scene.h"
 #include "support/TempDir.h"
-#include "ui/UIFunction.h"
+#include "game/hud/UIFunction.h"
 
 namespace hudtest {
 

@@ -6,6 +6,7 @@
 #include <rapidjson/stringbuffer.h>
 
 #include "ecs/Component.h"
+#include "ui/StatBarValue.h"
 
 // What a pool holds: 0 health (the stagger pool gives it too), 1 shield, 2 ammunition, 3 mana.
 enum class PoolType : std::int32_t {
@@ -19,7 +20,7 @@ enum class PoolType : std::int32_t {
 // clamps it and refills it on request: a current value of exactly -1 is refilled to "Max" at the
 // next update, between the exit and the entry hook. Gains and losses are applied by the behaviours,
 // always through PoolCurr(), which clamps first.
-class Pool : public Component {
+class Pool : public Component, public StatBarValue {
 public:
     using PrettyWriter = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
 
@@ -47,6 +48,9 @@ public:
 
     // Clamps the current value into 0..max in place (not a number gives 0) and returns it.
     virtual float& PoolCurr();
+    // What a stat bar shows: the current value, clamped as by PoolCurr(), against the max.
+    float& BarCurrent() override { return PoolCurr(); }
+    float BarMax() const override { return mMax; }
     // The current value as it is, unclamped.
     float PoolCurr() const { return mCurr; }
     float GetPoolCurr() { return PoolCurr(); }

@@ -19,7 +19,7 @@
 #include "support/ShippedLevel.h"
 #include "ui/ButtonFunction.h"
 #include "ui/QWMenuManager.h"
-#include "ui/UIFunction.h"
+#include "game/hud/UIFunction.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/UIFunction.h"
+#include "game/hud/UIFunction.h"
 
 #include <string>
 

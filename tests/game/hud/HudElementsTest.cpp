@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "HudWorld.h"
+#include "../../ui/HudWorld.h"
 #include "core/QWControllerInput.h"
 #include "game/player/BehaviourPlayer.h"
 #include "graphics/Animation.h"

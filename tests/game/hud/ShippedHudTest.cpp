@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "HudWorld.h"
+#include "../../ui/HudWorld.h"
 #include "game/player/BehaviourPlayer.h"
 #include "game/pools/HealthPool.h"
 #include "game/pools/ManaPool.h"

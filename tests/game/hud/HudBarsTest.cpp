@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "HudWorld.h"
+#include "../../ui/HudWorld.h"
 #include "game/pools/HealthPool.h"
 #include "game/pools/ManaPool.h"
 #include "game/pools/ShieldPool.h"

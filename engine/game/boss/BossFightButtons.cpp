@@ -1,0 +1,35 @@
+#include "game/boss/BossFightButtons.h"
+
+#include "core/EventList.h"
+#include "core/QWEngine.h"
+#include "game/QWCheckpointManager.h"
+#include "game/QWCutsceneManager.h"
+#include "ui/ButtonFunctionList.h"
+
+namespace buttonfn {
+
+namespace {
+
+void LeaveBossFight() {
+    if (auto* cutscenes = QWEngine::Instance().Get<QWCutsceneManager>())
+        cutscenes->Reset(0);
+    EventList::ResumeGameEvent().Invoke(1);
+    if (auto* checkpoints = QWEngine::Instance().Get<QWCheckpointManager>())
+        checkpoints->SetLastHealth(-1.0f);
+}
+
+} // namespace
+
+void RestartBossFight(Collider*, Component&) {
+    LeaveBossFight();
+    SwitchPackage("Throne Room");
+}
+
+void QuitBossFight(Collider*, Component&) {
+    LeaveBossFight();
+    ResetPausedOnLoad();
+    OpenMenu("Settings Menu", true);
+    SwitchPackage("Main Menu");
+}
+
+} // namespace buttonfn
