@@ -16,7 +16,6 @@
 #include "graphics/QWGfx.h"
 #include "graphics/QWShaderManager.h"
 #include "graphics/Shader.h"
-#include "world/Tileset.h"
 
 namespace {
 
@@ -50,17 +49,17 @@ bool& Polymap::ShowFans() {
     return show;
 }
 
-Polymap::Polymap(std::vector<int> tiles, int width, int height, const Tileset& tileset)
+Polymap::Polymap(std::vector<int> tiles, int width, int height, int firstTileId)
     : mWidth(std::max(width, 0)), mHeight(std::max(height, 0)) {
-    mCells = ReadCells(tiles, tileset);
+    mCells = ReadCells(tiles, firstTileId);
     BuildEdges();
 }
 
-std::vector<Polymap::Cell> Polymap::ReadCells(const std::vector<int>& tiles, const Tileset& tileset) const {
+std::vector<Polymap::Cell> Polymap::ReadCells(const std::vector<int>& tiles, int firstTileId) const {
     std::vector<Cell> cells(static_cast<size_t>(mWidth) * static_cast<size_t>(mHeight));
     const size_t count = std::min(cells.size(), tiles.size());
     for (size_t i = 0; i < count; ++i)
-        cells[i].exist = tiles[i] != 0 && tiles[i] != tileset.GetOffset();
+        cells[i].exist = tiles[i] != 0 && tiles[i] != firstTileId;
     return cells;
 }
 
@@ -117,7 +116,9 @@ void Polymap::BuildEdges() {
     }
 }
 
-void Polymap::ReadLightMask(std::vector<int> tiles, const Tileset& tileset) { BuildMaskSegments(ReadCells(tiles, tileset)); }
+void Polymap::ReadLightMask(std::vector<int> tiles, int firstTileId) {
+    BuildMaskSegments(ReadCells(tiles, firstTileId));
+}
 
 void Polymap::BuildMaskSegments(const std::vector<Cell>& cells) {
     struct Rect {

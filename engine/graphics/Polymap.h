@@ -75,7 +75,11 @@ public:
     static bool& ShowFans();
 
 private:
-    std::vector<Cell> ReadCells(const std::vector<int>& tiles, const Tileset& tileset) const;
+    // The same with the tileset's first id: the tileset (a map's) stands above graphics, so the two
+    // public forms that take one are defined with it, in the world layer.
+    Polymap(std::vector<int> tiles, int width, int height, int firstTileId);
+    void ReadLightMask(std::vector<int> tiles, int firstTileId);
+    std::vector<Cell> ReadCells(const std::vector<int>& tiles, int firstTileId) const;
     void BuildEdges();
     void BuildMaskSegments(const std::vector<Cell>& cells);
     void CastRays(const std::vector<Edge>& candidates, size_t edge, float x, float y, float reach);

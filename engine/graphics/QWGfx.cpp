@@ -21,9 +21,9 @@
 #include "graphics/Polymap.h"
 #include "graphics/QWCameraController.h"
 #include "graphics/QWRenderer.h"
+#include "graphics/RenderedWorld.h"
 #include "graphics/RenderMath.h"
 #include "graphics/SpriteSource.h"
-#include "world/QWNavigationMesh.h"
 
 namespace {
 
@@ -258,8 +258,8 @@ void QWGfx::EndRender() {
     // does that as it reads the scene.
     bool flip = false;
     float sceneLight = 1.0f;
-    auto* navigation = QWEngine::Instance().Get<QWNavigationMesh>();
-    if (Polymap* polymap = navigation != nullptr ? navigation->GetPolymap() : nullptr) {
+    const RenderedWorld* world = InstalledRenderedWorld();
+    if (Polymap* polymap = world != nullptr ? world->CurrentPolymap() : nullptr) {
         const bool pointLights = !PointLightBuffer::Instance().WorldLights().empty();
         const bool fans = !polymap->GetLightFans().empty() || !polymap->GetLightMap().empty();
         if (mRunLighting && (pointLights || fans || mLightRendered)) {

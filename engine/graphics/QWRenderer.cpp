@@ -22,12 +22,12 @@
 #include "graphics/QWSpriteSourceManager.h"
 #include "graphics/QWTileLightManager.h"
 #include "graphics/RenderMath.h"
+#include "graphics/RenderedWorld.h"
 #include "graphics/Shader.h"
 #include "graphics/SpriteFill.h"
 #include "graphics/SpriteSource.h"
 #include "graphics/Texture.h"
-#include "scene/QWSceneManager.h"
-#include "world/QWNavigationMesh.h"
+#include "graphics/Polymap.h"
 
 namespace {
 
@@ -60,53 +60,32 @@ void UploadStorage(unsigned buffer, unsigned binding, const Record* records, std
     glBindBufferBase(GL_SHADER_STORAGE_BUFFER, binding, buffer);
 }
 
-// The scene manager's pause state, the navigation module's polymap and the tile-light table are read
-// through these. A module class without the operation counts as not paused, without a polymap and
-// without tile lights.
-template <class Scene>
-bool PausedOf(Scene* scene) {
-    if constexpr (requires { scene->GamePaused(); })
-        return scene && scene->GamePaused();
-    else
-        return false;
-}
-
-template <class Nav>
-bool HasPolymapOf(Nav* nav) {
-    if constexpr (requires { nav->GetPolymap(); })
-        return nav && nav->GetPolymap() != nullptr;
-    else
-        return false;
-}
-
 // Fills `data` again, keeping its storage.
-template <class Nav>
-void PolymapDataOf(Nav* nav, PolymapLightData& data) {
+void PolymapDataOf(Polymap* polymap, PolymapLightData& data) {
     data.screenRecords.clear();
     data.fanCount = 0;
     data.lightMap.clear();
     data.ambience = 0.0f;
-    if constexpr (requires { nav->GetPolymap(); }) {
-        auto* polymap = nav ? nav->GetPolymap() : nullptr;
-        if (!polymap)
-            return;
-        for (const auto& record : polymap->GetScreenRecords()) {
-            static_assert(sizeof(record) == sizeof(LightFanRecord));
-            LightFanRecord copy;
-            std::memcpy(&copy, &record, sizeof(copy));
-            data.screenRecords.push_back(copy);
-        }
-        data.fanCount = static_cast<int>(polymap->GetLightFans().size());
-        for (const auto& edge : polymap->GetLightMap()) {
-            static_assert(sizeof(edge) == sizeof(LightMapEdge));
-            LightMapEdge copy;
-            std::memcpy(&copy, &edge, sizeof(copy));
-            data.lightMap.push_back(copy);
-        }
-        data.ambience = polymap->mAmbience;
+    if (!polymap)
+        return;
+    for (const auto& record : polymap->GetScreenRecords()) {
+        static_assert(sizeof(record) == sizeof(LightFanRecord));
+        LightFanRecord copy;
+        std::memcpy(&copy, &record, sizeof(copy));
+        data.screenRecords.push_back(copy);
     }
+    data.fanCount = static_cast<int>(polymap->GetLightFans().size());
+    for (const auto& edge : polymap->GetLightMap()) {
+        static_assert(sizeof(edge) == sizeof(LightMapEdge));
+        LightMapEdge copy;
+        std::memcpy(&copy, &edge, sizeof(copy));
+        data.lightMap.push_back(copy);
+    }
+    data.ambience = polymap->mAmbience;
 }
 
+// The tile-light table is read through this. A module class without the operations counts as
+// without tile lights.
 // Uploads the tile lights (through `table`, whose storage is kept) and their colour table when both
 // buffers exist; the light count.
 template <class Lights, class Table>
@@ -149,15 +128,18 @@ void TileLightReach(const std::vector<TileLightRecord>& lights, std::array<glm::
 } // namespace
 
 bool QWRenderer::GamePaused() const {
-    return PausedOf(Find<QWSceneManager>());
+    const RenderedWorld* world = InstalledRenderedWorld();
+    return world != nullptr && world->GamePaused();
 }
 
 bool QWRenderer::HasPolymap() const {
-    return HasPolymapOf(Find<QWNavigationMesh>());
+    const RenderedWorld* world = InstalledRenderedWorld();
+    return world != nullptr && world->CurrentPolymap() != nullptr;
 }
 
 const PolymapLightData& QWRenderer::CurrentPolymapData() {
-    PolymapDataOf(Find<QWNavigationMesh>(), mPolymapData);
+    const RenderedWorld* world = InstalledRenderedWorld();
+    PolymapDataOf(world != nullptr ? world->CurrentPolymap() : nullptr, mPolymapData);
     return mPolymapData;
 }
 

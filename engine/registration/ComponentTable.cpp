@@ -53,7 +53,7 @@
 #include "graphics/Animation.h"
 #include "graphics/Animator.h"
 #include "graphics/CameraHandler.h"
-#include "graphics/LightSource.h"
+#include "world/LightSource.h"
 #include "graphics/Sprite.h"
 #include "graphics/TileLight.h"
 #include "particles/ParticleEmitter.h"

@@ -8,7 +8,6 @@
 #include "audio/Audio.h"
 #include "graphics/Animation.h"
 #include "graphics/Animator.h"
-#include "graphics/LightSource.h"
 #include "graphics/Mesh.h"
 #include "graphics/Polymap.h"
 #include "graphics/Sprite.h"
@@ -18,6 +17,7 @@
 #include "ui/ButtonFunction.h"
 #include "ui/StatBar.h"
 #include "ui/TextManager.h"
+#include "world/LightSource.h"
 #include "world/QWNavigationMesh.h"
 #include "world/Tileset.h"
 

@@ -5,6 +5,7 @@
 #include "ecs/ColliderPass.h"
 #include "ecs/LingeringType.h"
 #include "ecs/StoreLayer.h"
+#include "graphics/RenderedWorld.h"
 #include "particles/ParticleEmitter.h"
 #include "support/ShippedContent.h"
 #include "support/ShippedLevel.h"
@@ -14,10 +15,11 @@ using namespace scenetest;
 
 namespace {
 
-// The store reaches what stands above it only through these slots; the
+// The store and the graphics modules reach what stands above them only through these slots; the
 // engine library fills them as it loads, with no call of the program's own.
 TEST(StoreSeams, TheLibraryFillsEverySlotAsItLoads) {
     EXPECT_NE(InstalledStoreLayer(), nullptr);
+    EXPECT_NE(InstalledRenderedWorld(), nullptr);
     ASSERT_NE(InstalledColliderPass(), nullptr);
     EXPECT_EQ(InstalledColliderPass()->Types().size(), 5u);
     ASSERT_NE(InstalledLingeringType(), nullptr);
@@ -25,8 +27,8 @@ TEST(StoreSeams, TheLibraryFillsEverySlotAsItLoads) {
 }
 
 // The first level as the game ships it, run through every slot: its components made by the factory,
-// the layer found by name from a component, the player landing through the map pass, and an emitter
-// outliving its entity's destruction.
+// the layer found by name from a component, the player landing through the map pass, the renderer
+// reading the map's polymap, and an emitter outliving its entity's destruction.
 TEST(StoreSeams, TheShippedFirstLevelRunsThroughTheSlots) {
     qwtest::ShippedLevel run;
     const std::string loadOutput = run.Load("Level One");
@@ -46,6 +48,10 @@ TEST(StoreSeams, TheShippedFirstLevelRunsThroughTheSlots) {
         run.Frame();
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(feet.GetCollisionRecord().vertical, ColliderPlatforming::kFloor);
+
+    ASSERT_NE(run.navigation.GetPolymap(), nullptr);
+    EXPECT_EQ(InstalledRenderedWorld()->CurrentPolymap(), run.navigation.GetPolymap());
+    EXPECT_FALSE(InstalledRenderedWorld()->GamePaused());
 
     testing::internal::CaptureStdout();
     const std::string burstObject =

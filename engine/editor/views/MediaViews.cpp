@@ -11,13 +11,13 @@
 #include "core/JsonHelper.h"
 #include "core/QWEngine.h"
 #include "editor/ComponentViews.h"
-#include "graphics/LightSource.h"
 #include "graphics/Polymap.h"
 #include "particles/ParticleEmitter.h"
 #include "ui/Button.h"
 #include "ui/ButtonFunction.h"
 #include "ui/StatBar.h"
 #include "ui/TextManager.h"
+#include "world/LightSource.h"
 #include "world/QWNavigationMesh.h"
 
 namespace {

@@ -13,11 +13,11 @@
 #include "ecs/ECS.h"
 #include "ecs/Transform.h"
 #include "graphics/Camera.h"
-#include "graphics/LightSource.h"
 #include "graphics/PointLightBuffer.h"
 #include "graphics/QWCameraController.h"
 #include "graphics/QWGfx.h"
 #include "graphics/QWRenderer.h"
+#include "world/LightSource.h"
 #include "world/QWNavigationMesh.h"
 #include "world/Tileset.h"
 

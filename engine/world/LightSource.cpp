@@ -1,4 +1,4 @@
-#include "graphics/LightSource.h"
+#include "world/LightSource.h"
 
 #include <algorithm>
 #include <cmath>
