@@ -28,7 +28,6 @@ public:
     // The tile-map check of one collider; safe on a worker thread.
     using MapCheck = void (*)(Component* collider);
 
-
     // The collider types in the order the pass takes them.
     virtual const std::vector<Type>& Types() const = 0;
     // Replaces `entries` with one entry per id of the manager's colliders, in the ids' order.

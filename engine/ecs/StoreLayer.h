@@ -20,7 +20,6 @@ class Scene;
 // installed a store stands alone: it has no layer, makes no components and builds no entities.
 class StoreLayer {
 public:
-
     // The live store and the archetype store of a layer.
     virtual ECS* LiveStore(const Scene& scene) const = 0;
     virtual ECSArchetype* ArchetypeStore(const Scene& scene) const = 0;

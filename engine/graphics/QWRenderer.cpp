@@ -16,6 +16,7 @@
 #include "graphics/Camera.h"
 #include "graphics/Mesh.h"
 #include "graphics/PointLightBuffer.h"
+#include "graphics/Polymap.h"
 #include "graphics/QWCameraController.h"
 #include "graphics/QWMeshManager.h"
 #include "graphics/QWShaderManager.h"
@@ -27,7 +28,6 @@
 #include "graphics/SpriteFill.h"
 #include "graphics/SpriteSource.h"
 #include "graphics/Texture.h"
-#include "graphics/Polymap.h"
 
 namespace {
 
@@ -84,10 +84,8 @@ void PolymapDataOf(Polymap* polymap, PolymapLightData& data) {
     data.ambience = polymap->mAmbience;
 }
 
-// The tile-light table is read through this. A module class without the operations counts as
-// without tile lights.
 // Uploads the tile lights (through `table`, whose storage is kept) and their colour table when both
-// buffers exist; the light count.
+// buffers exist; the light count. A module class without these operations has no tile lights.
 template <class Lights, class Table>
 int UploadTileLights(Lights* lights, Table& table) {
     if constexpr (requires { lights->Lights(table); lights->GetTextureBufferID(); lights->GetLightBufferID();

@@ -16,10 +16,5 @@ bool MapScenesFromManager::SpawnLayer(ECS*& ecs, ECSArchetype*& archetypes) cons
 
 ECS* MapScenesFromManager::PlayerStore() const {
     QWSceneManager* scenes = QWEngine::Instance().Get<QWSceneManager>();
-    if (scenes == nullptr)
-        return nullptr;
-    for (Scene* layer : scenes->GetSceneList())
-        if (layer != nullptr && layer->mMainGame)
-            return layer->GetECS();
-    return nullptr;
+    return scenes != nullptr ? scenes->FirstMainGameStore() : nullptr;
 }

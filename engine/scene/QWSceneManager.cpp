@@ -418,10 +418,15 @@ bool QWSceneManager::SceneHasMainGame() {
 }
 
 Entity QWSceneManager::GetPlayer() {
+    ECS* store = FirstMainGameStore();
+    return store != nullptr ? store->GetEntity("Player") : Entity();
+}
+
+ECS* QWSceneManager::FirstMainGameStore() {
     for (Scene* layer : mScenes)
         if (layer != nullptr && layer->mMainGame)
-            return layer->GetECS()->GetEntity("Player");
-    return Entity();
+            return layer->GetECS();
+    return nullptr;
 }
 
 Scene* QWSceneManager::GetScene(std::string name) {

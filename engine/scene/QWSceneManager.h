@@ -82,6 +82,8 @@ public:
     bool SceneHasMainGame();
     // The entity named "Player" of the first main-game layer; an empty handle when none.
     Entity GetPlayer();
+    // The store of the first main-game layer; null when none.
+    ECS* FirstMainGameStore();
 
     // Writes the current package's file from the live layers, then the package list. 0 on success;
     // on failure a line is printed (and added to `report` when given) and a non-zero value returned.

@@ -13,7 +13,6 @@
 #include "graphics/Camera.h"
 #include "graphics/QWCameraController.h"
 #include "scene/QWSceneManager.h"
-#include "scene/Scene.h"
 
 namespace {
 
@@ -53,12 +52,7 @@ void ReadFunction(const rapidjson::Value& object, const char* key, std::string& 
 
 ECS* MainGameStore() {
     auto* scenes = QWEngine::Instance().Get<QWSceneManager>();
-    if (scenes == nullptr)
-        return nullptr;
-    for (Scene* layer : scenes->GetSceneList())
-        if (layer != nullptr && layer->mMainGame)
-            return layer->GetECS();
-    return nullptr;
+    return scenes != nullptr ? scenes->FirstMainGameStore() : nullptr;
 }
 
 } // namespace
