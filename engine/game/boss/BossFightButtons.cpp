@@ -10,6 +10,8 @@ namespace buttonfn {
 
 namespace {
 
+// Any cut-scene ends without counting as played and holds nothing paused, the game resumes and no
+// player health is carried.
 void LeaveBossFight() {
     if (auto* cutscenes = QWEngine::Instance().Get<QWCutsceneManager>())
         cutscenes->Reset(0);
