@@ -80,6 +80,7 @@ void BehaviourEditorPannel::Clear() {
     mHasTree = false;
     mTree = ComponentHandle();
     mRoot = nullptr;
+    mEdited = false;
 }
 
 void BehaviourEditorPannel::Edit(BehaviourTree& tree) {
@@ -149,11 +150,14 @@ bool BehaviourEditorPannel::LinkNodes(int parent, int child) {
                   << std::endl;
         return false;
     }
-    return parentNode.Link(childNode);
+    const bool linked = parentNode.Link(childNode);
+    mEdited = mEdited || linked;
+    return linked;
 }
 
 void BehaviourEditorPannel::UnlinkNodes(int parent, int child) {
     NodeList[static_cast<size_t>(parent)]->Unlink(*NodeList[static_cast<size_t>(child)]);
+    mEdited = true;
 }
 
 void BehaviourEditorPannel::DeleteNode(int index) {
@@ -169,6 +173,7 @@ void BehaviourEditorPannel::DeleteNode(int index) {
             UnlinkNodes(link.ParentIndex, link.ChildIndex);
     node->OnDelete();
     delete node;
+    mEdited = true;
     NodeList.erase(NodeList.begin() + index);
     for (size_t i = 0; i < LinkList.size();) {
         NodeLink& link = LinkList[i];

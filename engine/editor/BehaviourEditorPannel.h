@@ -40,6 +40,10 @@ public:
     // tree are left to it.
     void Clear();
 
+    // The edited tree was changed through the graph (branches linked, unlinked or deleted) since the
+    // graph was filled; no file keeps such a change.
+    bool HoldsEdits() const { return mHasTree && mEdited; }
+
     const std::vector<Node*>& Nodes() const { return NodeList; }
     const std::vector<NodeLink>& Links() const { return LinkList; }
     ImVec2 Origin() const { return CanvasOrigin; }
@@ -85,4 +89,5 @@ private:
     bool mHasTree = false;
     ComponentHandle mTree;
     Branch* mRoot = nullptr;
+    bool mEdited = false;
 };

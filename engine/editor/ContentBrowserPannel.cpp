@@ -13,6 +13,7 @@
 
 #include "core/ContentName.h"
 #include "core/Input.h"
+#include "core/MessageBox.h"
 #include "core/SaveFile.h"
 #include "core/Time.h"
 #include "editor/FileOpener.h"
@@ -31,6 +32,8 @@ constexpr float kIconSize = 100.0f;
 constexpr float kRefreshSeconds = 1.0f;
 constexpr int kEnter = 257;
 constexpr int kEscape = 256;
+// The delete question lists at most this many of a folder's files.
+constexpr size_t kListedFiles = 12;
 
 ImTextureID TextureId(unsigned name) { return reinterpret_cast<ImTextureID>(static_cast<intptr_t>(name)); }
 } // namespace
@@ -239,6 +242,47 @@ bool ContentBrowserPannel::Delete(std::string name) {
     return true;
 }
 
+void ContentBrowserPannel::AskDelete(std::string name) {
+    ClearSelection();
+    if (!ContentName::IsPlain(name)) {
+        Report("Content Browser: cannot delete \"" + name + "\": not a plain name");
+        return;
+    }
+    const fs::path folder = mCurrent;
+    const fs::path target = folder / name;
+    std::error_code ec;
+    std::string text;
+    if (fs::is_directory(fs::symlink_status(target, ec))) {
+        std::vector<std::string> files;
+        size_t count = 0;
+        for (auto it = fs::recursive_directory_iterator(target, ec); !ec && it != fs::recursive_directory_iterator();
+             it.increment(ec)) {
+            if (it->is_directory(ec))
+                continue;
+            if (++count <= kListedFiles)
+                files.push_back(fs::relative(it->path(), folder, ec).generic_string());
+        }
+        text = "Delete the folder " + target.generic_string() + " and the " + std::to_string(count) +
+               (count == 1 ? " file" : " files") + " in it?\n";
+        for (const std::string& file : files)
+            text += "    " + file + "\n";
+        if (count > files.size())
+            text += "    ... and " + std::to_string(count - files.size()) + " more\n";
+    } else {
+        text = "Delete the file " + target.generic_string() + "?\n";
+    }
+    text += "This cannot be undone.";
+    QWQuestionBox(kDeleteCaption, text, {"Delete", "Cancel"}, [this, folder, name](int answer) {
+        if (answer != 0)
+            return;
+        if (mCurrent != folder) {
+            Report("Content Browser: \"" + name + "\" not deleted: the browser left " + folder.generic_string());
+            return;
+        }
+        Delete(name);
+    });
+}
+
 bool ContentBrowserPannel::Rename(std::string from, std::string to) {
     ClearSelection();
     const fs::path target = mCurrent / to;
@@ -289,7 +333,7 @@ void ContentBrowserPannel::Run(Action action) {
         break;
     case Action::Delete:
         if (mSelected)
-            Delete(mSelectedName);
+            AskDelete(mSelectedName);
         break;
     case Action::Rename:
         StartRename();
@@ -316,8 +360,10 @@ void ContentBrowserPannel::DrawEntry(Entry& entry, bool inTextures, bool& thumbn
     const unsigned texture = EntryTexture(entry, inTextures, thumbnailLoaded);
     ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0.0f, 0.0f, 0.0f, 0.0f));
     ImGui::ImageButton(TextureId(texture), ImVec2(kIconSize, kIconSize), ImVec2(1.0f, 0.0f), ImVec2(0.0f, 1.0f));
-    if (ImGui::IsItemHovered() && ImGui::IsMouseClicked(ImGuiMouseButton_Right))
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenBlockedByPopup) && ImGui::IsMouseClicked(ImGuiMouseButton_Right)) {
         Select(entry.name);
+        mEntryRightClicked = true;
+    }
     if (ImGui::BeginDragDropSource(ImGuiDragDropFlags_SourceNoPreviewTooltip)) {
         ImGui::SetDragDropPayload(kPayloadType, entry.name.c_str(), entry.name.size() + 1);
         ImGui::EndDragDropSource();
@@ -373,6 +419,7 @@ void ContentBrowserPannel::Draw() {
     Filter().Draw("##searchbar", 340.0f);
 
     ImGui::Columns(ColumnCount(width), nullptr, false);
+    mEntryRightClicked = false;
     const bool inTextures = mCurrent == kTextures;
     bool thumbnailLoaded = false;
     for (Entry& entry : mEntries) {
@@ -381,6 +428,10 @@ void ContentBrowserPannel::Draw() {
         DrawEntry(entry, inTextures, thumbnailLoaded);
     }
     ImGui::Columns(1);
+    // A right click beside every entry is about the folder itself: no entry stays offered.
+    if (!mEntryRightClicked && ImGui::IsMouseClicked(ImGuiMouseButton_Right) &&
+        ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByPopup))
+        ClearSelection();
     DrawContextMenu();
     ImGui::End();
 

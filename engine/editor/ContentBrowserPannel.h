@@ -58,15 +58,22 @@ public:
         std::string label;
     };
     std::vector<MenuItem> ContextMenu() const;
+    // Runs a menu item. Delete asks first (the question names what goes) and deletes once answered.
     void Run(Action action);
+
+    static constexpr const char* kDeleteCaption = "Delete";
 
     // Each change reports a failure as one line (standard output and the editor console) and
     // returns false.
     bool CreateScript();
     bool CreateFile();
     bool CreateFolder();
-    // Both take their names by value: they clear the selection the names may come from.
+    // Both take their names by value: they clear the selection the names may come from. Delete
+    // deletes at once; the menu's Delete asks first.
     bool Delete(std::string name);
+    // Asks whether to delete the entry of the current folder, naming it and, for a folder, the files
+    // it holds; deletes it when the answer is Delete and the browser is still in that folder.
+    void AskDelete(std::string name);
     // Refused: a new name that is empty, contains "/" or "..", or names an existing entry.
     bool Rename(std::string from, std::string to);
 
@@ -99,6 +106,8 @@ private:
     bool mPendingBack = false;
     bool mPendingRename = false;
 
+    // An entry was right-clicked this frame (a right click elsewhere clears the selection).
+    bool mEntryRightClicked = false;
     bool mSelected = false;
     std::string mSelectedName;
     bool mRenaming = false;

@@ -3,15 +3,20 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
 #include <iostream>
 
 #include "core/MessageBox.h"
 #include "core/QWEngine.h"
 #include "core/Time.h"
+#include "editor/BehaviourEditorPannel.h"
 #include "editor/ImGuiPannel.h"
+#include "editor/ObjectPannel.h"
+#include "editor/ParticleEditorPannel.h"
 #include "editor/SceneViewPannel.h"
 #include "graphics/GLCall.h"
 #include "scene/QWSceneManager.h"
+#include "scene/ScenePackage.h"
 
 namespace {
 
@@ -32,17 +37,40 @@ bool ExitGuard::MayClose() {
     case State::Editing:
         break;
     }
-    if (!Time::IsFrozen() && mHost != nullptr && mHost->GetSceneViewPannel() != nullptr) {
-        // What is unsaved is the package as edited, which comes back once play has stopped.
-        mHost->GetSceneViewPannel()->StopPlay();
-        if (!Time::IsFrozen()) {
-            mHost->ConsoleLine("Not closed: play cannot stop while scripts build; close again once they are built");
-            return false;
-        }
-        mState = State::StoppingPlay;
+    mPurpose = Purpose::Close;
+    mLeave = nullptr;
+    if (!StopPlay())
+        return false;
+    if (mState == State::StoppingPlay)
+        return false;
+    return Decide();
+}
+
+void ExitGuard::LeavePackage(std::function<void()> leave) {
+    if (mState != State::Editing || !leave)
+        return;
+    mPurpose = Purpose::Leave;
+    mLeave = std::move(leave);
+    if (!StopPlay()) {
+        mLeave = nullptr;
+        return;
+    }
+    if (mState == State::Editing)
+        Decide();
+}
+
+bool ExitGuard::StopPlay() {
+    if (Time::IsFrozen() || mHost == nullptr || mHost->GetSceneViewPannel() == nullptr)
+        return true;
+    mHost->GetSceneViewPannel()->StopPlay();
+    if (!Time::IsFrozen()) {
+        mHost->ConsoleLine(mPurpose == Purpose::Close
+                               ? "Not closed: play cannot stop while scripts build; close again once they are built"
+                               : "Package not left: play cannot stop while scripts build; try again once they are built");
         return false;
     }
-    return Decide();
+    mState = State::StoppingPlay;
+    return true;
 }
 
 void ExitGuard::Update() {
@@ -51,40 +79,104 @@ void ExitGuard::Update() {
     QWSceneManager* scenes = Scenes(mHost);
     if (scenes != nullptr && scenes->SwitchPending())
         return;
-    if (Decide())
+    mState = State::Editing;
+    if (Decide() && mPurpose == Purpose::Close)
         RequestClose();
 }
 
-bool ExitGuard::Decide() {
+std::vector<std::string> ExitGuard::UnsavedOnLeave() const {
     QWSceneManager* scenes = Scenes(mHost);
-    const std::vector<std::string> unsaved = scenes != nullptr ? scenes->UnsavedFiles() : std::vector<std::string>();
+    std::vector<std::string> unsaved = scenes != nullptr ? scenes->UnsavedFiles() : std::vector<std::string>();
+    // The package list is the editor's, not the package's: it stays as it is across a switch.
+    unsaved.erase(std::remove(unsaved.begin(), unsaved.end(), ScenePackage::ListPath()), unsaved.end());
+    return unsaved;
+}
+
+std::vector<std::string> ExitGuard::UnsavedOnClose() const {
+    QWSceneManager* scenes = Scenes(mHost);
+    std::vector<std::string> unsaved = scenes != nullptr ? scenes->UnsavedFiles() : std::vector<std::string>();
+    if (mHost == nullptr)
+        return unsaved;
+    if (ObjectPannel* objects = mHost->GetObjectPannel()) {
+        const std::string archetype = objects->UnsavedArchetype();
+        if (!archetype.empty())
+            unsaved.push_back(archetype + " (Archetype Editor)");
+    }
+    if (ParticleEditorPannel* particles = mHost->GetParticleEditor())
+        for (const std::string& file : particles->UnsavedFiles())
+            unsaved.push_back(file + " (Particle Editor)");
+    if (BehaviourEditorPannel* graph = mHost->GetBehaviourEditor(); graph != nullptr && graph->HoldsEdits())
+        unsaved.push_back("the behaviour tree in the Behaviour Editor (edited in memory; no file holds it)");
+    return unsaved;
+}
+
+bool ExitGuard::Decide() {
+    const std::vector<std::string> unsaved = mPurpose == Purpose::Close ? UnsavedOnClose() : UnsavedOnLeave();
     if (unsaved.empty()) {
-        mState = State::Closing;
+        Proceed();
         return true;
     }
     std::string text = "These files have changes that are not saved:\n";
     for (const std::string& file : unsaved)
         text += "    " + file + "\n";
-    text += "Save them before closing?";
+    text += mPurpose == Purpose::Close ? "Save them before closing?" : "Save them before leaving the package?";
     mState = State::Asking;
     QWQuestionBox(kCaption, text, {"Save", "Discard", "Cancel"}, [this](int answer) { Answered(answer); });
     return false;
 }
 
 void ExitGuard::Answered(int answer) {
-    QWSceneManager* scenes = Scenes(mHost);
-    if (answer == Save && scenes != nullptr && !mHost->SaveLayers(scenes->GetSceneList())) {
-        mHost->ConsoleLine("Not closed: not everything could be saved");
-        std::cout << "Not closed: not everything could be saved" << std::endl;
-        mState = State::Editing;
+    mState = State::Editing;
+    if (answer == Save && !SaveAll()) {
+        const std::string line =
+            mPurpose == Purpose::Close ? "Not closed: not everything could be saved" : "Package not left: not everything could be saved";
+        mHost->ConsoleLine(line);
+        std::cout << line << std::endl;
+        mLeave = nullptr;
         return;
     }
     if (answer == Save || answer == Discard) {
+        Proceed();
+        if (mPurpose == Purpose::Close)
+            RequestClose();
+        return;
+    }
+    mLeave = nullptr;
+}
+
+bool ExitGuard::SaveAll() {
+    std::vector<std::string> failed;
+    QWSceneManager* scenes = Scenes(mHost);
+    if (scenes != nullptr && !scenes->UnsavedFiles().empty() && !mHost->SaveLayers(scenes->GetSceneList()))
+        failed.push_back("the package's layers and files");
+    if (mPurpose == Purpose::Close) {
+        ObjectPannel* objects = mHost->GetObjectPannel();
+        if (objects != nullptr && !objects->UnsavedArchetype().empty() && !objects->SaveArchetype())
+            failed.push_back(objects->UnsavedArchetype());
+        if (ParticleEditorPannel* particles = mHost->GetParticleEditor())
+            for (const std::string& file : particles->SaveEdited())
+                failed.push_back(file);
+    }
+    if (failed.empty())
+        return true;
+    std::string line = "Not saved:";
+    for (const std::string& what : failed)
+        line += " " + what + (&what == &failed.back() ? "" : ";");
+    mHost->ConsoleLine(line);
+    std::cout << line << std::endl;
+    return false;
+}
+
+void ExitGuard::Proceed() {
+    if (mPurpose == Purpose::Close) {
         mState = State::Closing;
-        RequestClose();
         return;
     }
     mState = State::Editing;
+    std::function<void()> leave = std::move(mLeave);
+    mLeave = nullptr;
+    if (leave)
+        leave();
 }
 
 void ExitGuard::RequestClose() {

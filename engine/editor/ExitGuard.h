@@ -1,11 +1,16 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
 class ImGuiPannel;
 
-// Closing the editor with unsaved changes: before the window closes, play is stopped and, when a
-// save would change a file, a question asks whether to save the changes, discard them or stay.
+// Leaving work with unsaved changes: closing the editor, or leaving the current package for another
+// one. Play is stopped first (what is unsaved is the package as edited, which comes back once play
+// has stopped); then, when something would be lost, a question asks whether to save the changes,
+// discard them or stay. Closing asks about every editor that holds changes (the package's layers and
+// files, the archetype editor, the particle editor, the behaviour-tree graph); leaving the package
+// asks about the package's files only, which are all a switch throws away.
 class ExitGuard {
 public:
     static constexpr const char* kCaption = "Unsaved Changes";
@@ -16,18 +21,37 @@ public:
     // The window was asked to close: true when it may close now; otherwise false, after stopping
     // play or asking the question (the window then closes once it is answered with save or discard).
     bool MayClose();
-    // Once per editor frame: goes on with a close that waited for play to stop.
+    // The designer leaves the current package (a switch to another one, its deletion, a new one):
+    // `leave` runs now when nothing of the package is unsaved, otherwise once the question is answered
+    // with discard, or with save and everything saved; never on cancel. Ignored while another
+    // question or close is under way.
+    void LeavePackage(std::function<void()> leave);
+    // Once per editor frame: goes on with a close or a leave that waited for play to stop.
     void Update();
+
+    // What closing now would lose, one line per file (or per edit that no file holds).
+    std::vector<std::string> UnsavedOnClose() const;
+    // What leaving the current package now would lose.
+    std::vector<std::string> UnsavedOnLeave() const;
 
 private:
     enum class State { Editing, StoppingPlay, Asking, Closing };
+    enum class Purpose { Close, Leave };
 
-    // With play stopped: closes when nothing is unsaved, otherwise asks.
+    // Stops play when it runs; false when it cannot stop (scripts build).
+    bool StopPlay();
+    // With play stopped: goes on when nothing is unsaved, otherwise asks.
     bool Decide();
     void Answered(int answer);
+    // Saves what the question named; false (with a line saying what was not saved) when not all of it.
+    bool SaveAll();
+    // Goes on with what was asked for: the close or the leave.
+    void Proceed();
     // Asks the window to close again (the launcher then calls MayClose).
     static void RequestClose();
 
     ImGuiPannel* mHost;
     State mState = State::Editing;
+    Purpose mPurpose = Purpose::Close;
+    std::function<void()> mLeave;
 };

@@ -18,6 +18,7 @@
 #include "core/Time.h"
 #include "ecs/ECS.h"
 #include "editor/ChangeLog.h"
+#include "editor/ExitGuard.h"
 #include "editor/ImGuiLayer.h"
 #include "editor/ImGuiPannel.h"
 #include "editor/SceneViewPannel.h"
@@ -356,7 +357,7 @@ void HierarchyPannel::DrawHierarchy() {
         if (!mOwner->mSelectedPackageName.empty())
             DrawPackageRename();
         if (ImGui::Button("New Scene"))
-            mScenes->NewScene("NewScene");
+            mOwner->GetExitGuard().LeavePackage([this] { mScenes->NewScene("NewScene"); });
         if (ImGui::Button("Save Scene"))
             SaveAllLayers();
         if (const ImGuiPayload* payload = WindowDropTarget())
@@ -391,11 +392,12 @@ void HierarchyPannel::DrawScenePackages() {
     switch (mPendingPackageAction) {
     case PackageAction::None:
         break;
+    // Leaving the package throws its unsaved edits away: the guard asks about them first.
     case PackageAction::Switch:
-        SwitchToPackage(mPendingPackage);
+        mOwner->GetExitGuard().LeavePackage([this, package = mPendingPackage] { SwitchToPackage(package); });
         break;
     case PackageAction::Delete:
-        DeletePackage(mPendingPackage);
+        mOwner->GetExitGuard().LeavePackage([this, package = mPendingPackage] { DeletePackage(package); });
         break;
     case PackageAction::MoveUp:
     case PackageAction::MoveDown: {

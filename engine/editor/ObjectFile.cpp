@@ -55,13 +55,16 @@ bool Read(const std::string& path, rapidjson::Document& doc) {
     return JsonHelper::ParseContent(doc, std::string_view(utf8.GetString(), utf8.GetSize()), path);
 }
 
-bool Write(ECS& store, unsigned id, const std::string& path, const rapidjson::Value* keptChildren) {
+namespace {
+
+// The object text of the entity into `buffer`; false, with the reason, when it cannot be made.
+bool Build(ECS& store, unsigned id, const rapidjson::Value* keptChildren, rapidjson::StringBuffer& buffer,
+           std::string& reason) {
     QWComponentFactory* factory = QWEngine::Instance().Get<QWComponentFactory>();
     if (factory == nullptr) {
-        std::cout << "Object not saved: " << path << ": no component factory" << std::endl;
+        reason = "no component factory";
         return false;
     }
-    rapidjson::StringBuffer buffer;
     PrettyWriter json(buffer);
     try {
         json.StartObject();
@@ -78,11 +81,34 @@ bool Write(ECS& store, unsigned id, const std::string& path, const rapidjson::Va
         json.EndArray();
         json.EndObject();
     } catch (const std::exception& error) {
-        std::cout << "Object not saved: " << path << ": " << error.what() << std::endl;
+        reason = error.what();
         return false;
     }
+    if (!json.IsComplete()) {
+        reason = "the text is incomplete";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool Text(ECS& store, unsigned id, const rapidjson::Value* keptChildren, std::string& text, std::string& reason) {
+    rapidjson::StringBuffer buffer;
+    if (!Build(store, id, keptChildren, buffer, reason))
+        return false;
+    text.assign(buffer.GetString(), buffer.GetSize());
+    return true;
+}
+
+bool Write(ECS& store, unsigned id, const std::string& path, const rapidjson::Value* keptChildren) {
+    rapidjson::StringBuffer buffer;
     std::string reason;
-    if (!SaveFile::WriteJson(path, buffer, json.IsComplete(), &reason)) {
+    if (!Build(store, id, keptChildren, buffer, reason)) {
+        std::cout << "Object not saved: " << path << ": " << reason << std::endl;
+        return false;
+    }
+    if (!SaveFile::WriteJson(path, buffer, true, &reason)) {
         std::cout << "Object not saved: could not write " << path << ": " << reason << std::endl;
         return false;
     }

@@ -24,6 +24,8 @@ bool Read(const std::string& path, rapidjson::Document& doc);
 // `keptChildren` element is written in place of the entity's Children component: a store of no layer
 // (the archetype editor's) cannot hold the children an object file lists, so they are kept as read.
 bool Write(ECS& store, unsigned id, const std::string& path, const rapidjson::Value* keptChildren = nullptr);
+// The text Write would save for the entity; false, with the reason, when it cannot be made.
+bool Text(ECS& store, unsigned id, const rapidjson::Value* keptChildren, std::string& text, std::string& reason);
 
 // Builds an entity in `ecs` from the object file of archetype `name`, read into the layer that owns
 // the store (named from the file's "name", else name + " Archetype"). Its id, or 0 with one line when

@@ -299,9 +299,22 @@ void ObjectPannel::SaveAsArchetype(ECS& store, unsigned id) {
         return;
     const std::string path = ObjectFile::PathOf(name);
     std::error_code error;
-    const bool existed = fs::exists(path, error);
-    if (ObjectFile::Write(store, id, path) && existed)
-        std::cout << "Save As Archetype: replaced the archetype " << path << std::endl;
+    if (!fs::exists(path, error) && !error) {
+        ObjectFile::Write(store, id, path);
+        return;
+    }
+    // Every entity made from the archetype takes its values from that file: replacing it is asked.
+    const ComponentHandle entity(store, id, std::string());
+    QWQuestionBox(kReplaceCaption,
+                  "The archetype " + path + " exists; every " + name +
+                      " made from it takes its values from that file.\nReplace it with this entity as it is now?",
+                  {"Replace", "Cancel"}, [entity, path](int answer) {
+                      if (answer != 0)
+                          return;
+                      ECS* live = ObjectActions::Live(entity, "Save As Archetype");
+                      if (live != nullptr && ObjectFile::Write(*live, entity.Entity(), path))
+                          std::cout << "Save As Archetype: replaced the archetype " << path << std::endl;
+                  });
 }
 
 void ObjectPannel::DrawComponentsWindow(ECS& store) {
@@ -494,15 +507,41 @@ void ObjectPannel::TakeArchetypeDrop(const std::string& file) {
     mArchetypeEntity = entity.ID();
     mArchetypeHandle = ComponentHandle(*edit, entity.ID(), std::string());
     mArchetypeLoaded = true;
+    mArchetypeSaved = ArchetypeText();
 }
 
-void ObjectPannel::SaveArchetype() {
+std::string ObjectPannel::ArchetypeText() {
+    ECS* edit = mHost->EditECS();
+    const unsigned id = ArchetypeEntity();
+    std::string text, reason;
+    if (edit == nullptr || id == 0 || !edit->EManager().EntityExists(id))
+        return text;
+    const bool keep = !mKeptChildren.IsNull() && edit->HasComponent<Children>(id);
+    ObjectFile::Text(*edit, id, keep ? &mKeptChildren : nullptr, text, reason);
+    return text;
+}
+
+std::string ObjectPannel::UnsavedArchetype() {
+    if (ArchetypeEntity() == 0 || ArchetypeText() == mArchetypeSaved)
+        return std::string();
+    return Entity::ObjectsFolder() + mArchetypeFile;
+}
+
+bool ObjectPannel::SaveArchetype() {
     ECS* edit = mHost->EditECS();
     const unsigned id = ArchetypeEntity();
     if (edit == nullptr || id == 0) {
-        std::cout << "Archetype Editor: " << mArchetypeFile << " did not load; nothing saved" << std::endl;
-        return;
+        const std::string line = "Archetype Editor: " + mArchetypeFile + " did not load; nothing saved";
+        std::cout << line << std::endl;
+        mHost->ConsoleLine(line);
+        return false;
     }
     const bool keep = !mKeptChildren.IsNull() && edit->HasComponent<Children>(id);
-    ObjectFile::Write(*edit, id, Entity::ObjectsFolder() + mArchetypeFile, keep ? &mKeptChildren : nullptr);
+    const std::string path = Entity::ObjectsFolder() + mArchetypeFile;
+    if (!ObjectFile::Write(*edit, id, path, keep ? &mKeptChildren : nullptr)) {
+        mHost->ConsoleLine("Archetype Editor: " + path + " was not saved");
+        return false;
+    }
+    mArchetypeSaved = ArchetypeText();
+    return true;
 }

@@ -18,6 +18,9 @@ class Scene;
 // and component changes go to the undo history through ObjectActions.
 class ObjectPannel {
 public:
+    // The question "Save As Archetype" asks before it replaces an archetype file.
+    static constexpr const char* kReplaceCaption = "Replace Archetype";
+
     explicit ObjectPannel(ImGuiPannel* host);
     ObjectPannel(const ObjectPannel&) = delete;
     ObjectPannel& operator=(const ObjectPannel&) = delete;
@@ -37,6 +40,11 @@ public:
     void ArchetypeEditor();
 
     const std::string& ArchetypeFile() const { return mArchetypeFile; }
+    // The file of the archetype editor when its entity differs from what was last read or saved;
+    // empty otherwise.
+    std::string UnsavedArchetype();
+    // The archetype editor's "Save". False (with a line in the console) when nothing was written.
+    bool SaveArchetype();
     // The entity the archetype editor shows in the editor's store; 0 when none.
     unsigned ArchetypeEntity() const { return mArchetypeLoaded ? mArchetypeEntity : 0; }
 
@@ -64,7 +72,8 @@ private:
     void SaveAsArchetype(ECS& store, unsigned id);
 
     void TakeArchetypeDrop(const std::string& file);
-    void SaveArchetype();
+    // The text the archetype editor's entity would be saved as; empty when it cannot be made.
+    std::string ArchetypeText();
     // The registered type names, sorted, and the labels of the behaviours; refreshed when a popup opens.
     void RefreshTypeNames();
 
@@ -81,6 +90,8 @@ private:
     // The Children element of the archetype's file (null when it has none), written back by "Save".
     rapidjson::Document mKeptChildren;
     bool mArchetypeLoaded = false;
+    // The archetype's text as last read or saved: an edit is what makes the entity's text differ.
+    std::string mArchetypeSaved;
     // The selection the name field was last filled for.
     unsigned mNamedEntity = 0;
     std::vector<std::string> mTypeNames;

@@ -205,6 +205,7 @@ unsigned ParticleEditorPannel::OpenParticleFile(const std::string& path) {
     PreviewECS->GetComponent<Transform>(id).Translation() = vector2D(0.0f, 0.0f);
     emitter.ReadSprite();
     Entity(id, PreviewECS).Init();
+    MarkSaved(id);
     return id;
 }
 
@@ -214,6 +215,7 @@ unsigned ParticleEditorPannel::AddEmitter() {
         return 0;
     PreviewECS->GetComponent<Transform>(id).Translation() = vector2D(0.0f, 0.0f);
     Entity(id, PreviewECS).Init();
+    MarkSaved(id);
     return id;
 }
 
@@ -236,19 +238,14 @@ bool ParticleEditorPannel::LoadParticleComponents(const std::string& path, unsig
 bool ParticleEditorPannel::SaveSelected() {
     if (SelectedEmitter == nullptr || PreviewECS == nullptr)
         return false;
-    // The emitter checks the names and refuses to write over a file that does not load.
-    std::string report;
-    if (SelectedEmitter->SaveParticleFile(PreviewECS->EManager().NameOf(mSelectedId), &report))
-        return true;
-    if (PanelHost != nullptr)
-        PanelHost->ConsoleLine(report);
-    return false;
+    return SaveEmitter(mSelectedId);
 }
 
 void ParticleEditorPannel::DeleteEmitter(unsigned entity) {
     if (PreviewECS == nullptr)
         return;
     PreviewECS->DestroyEntity(entity);
+    mSavedForms.erase(entity);
     Select(0);
 }
 

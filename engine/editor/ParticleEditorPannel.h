@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,6 +62,10 @@ public:
     // What "Save" > "Selected Particle" does. False (with one line, in the console too) when nothing
     // was written.
     bool SaveSelected();
+    // The particle files of the emitters edited since they were opened, made or last saved.
+    std::vector<std::string> UnsavedFiles() const;
+    // Saves every edited emitter as its particle file; the files that were not saved.
+    std::vector<std::string> SaveEdited();
 
     // The selected emitter, or null; checked against the preview store every frame.
     ParticleEmitter* SelectedEmitter = nullptr;
@@ -88,6 +93,14 @@ private:
     // template cannot be read or lacks an emitter or a transform.
     unsigned EmitterFromTemplate(const std::string& name);
     void DeleteEmitter(unsigned entity);
+    // Saves that emitter as the particle file of its name; false (with one line, in the console too)
+    // when nothing was written.
+    bool SaveEmitter(unsigned entity);
+    // What saving the emitter would write (its name, its components and its sprite settings); empty
+    // when the entity holds no emitter. An edit is what makes it differ from the one kept last.
+    std::string SavedForm(unsigned entity) const;
+    // The emitter's form from now on counts as saved.
+    void MarkSaved(unsigned entity);
 
     void DrawMainWindow();
     void DrawMenuBar();
@@ -128,4 +141,6 @@ private:
     // The main camera as the editor had it, while the mode shows the preview's view.
     Camera* mCameraKept = nullptr;
     std::unique_ptr<Camera> mCameraBefore;
+    // Per emitter entity, its form when it was opened, made or last saved.
+    std::map<unsigned, std::string> mSavedForms;
 };

@@ -185,6 +185,15 @@ void QWSceneManager::BuildLayers(bool temp) {
     for (Scene* layer : mScenes)
         if (layer != nullptr)
             layer->GetECS()->Init();
+    // A layer that did not load is never saved: what it holds now is the mark against which an edit
+    // to it shows (a play copy brings its mark along).
+    std::string reason;
+    for (Scene* layer : mScenes)
+        if (layer != nullptr && !layer->Loaded() && layer->RefusedText().empty()) {
+            std::string text;
+            layer->WriteText(text, reason);
+            layer->SetRefusedText(std::move(text));
+        }
     ++mLoadCount;
     UpdateEditorSelection();
 }
@@ -204,6 +213,7 @@ void QWSceneManager::BuildFromPlayCopy() {
         layer->ReadText(mPlayCopy[i].name, mPlayCopy[i].text, "the play copy of " + mPlayCopy[i].name);
         // A layer whose file did not load stays one: its file is still not to be written over.
         layer->SetLoaded(mPlayCopy[i].loaded);
+        layer->SetRefusedText(std::move(mPlayCopy[i].refusedText));
     }
     mPackageLoaded = mPlayCopyPackageLoaded;
     mPlayCopy.clear();
@@ -216,7 +226,8 @@ bool QWSceneManager::HoldPlayCopy(std::string* report) {
     for (Scene* layer : mScenes) {
         if (layer == nullptr)
             continue;
-        HeldLayer held{layer->GetName(), layer->mActive, layer->mMainGame, layer->Loaded(), std::string()};
+        HeldLayer held{layer->GetName(), layer->mActive, layer->mMainGame, layer->Loaded(), std::string(),
+                       layer->RefusedText()};
         std::string reason;
         if (!layer->WriteText(held.text, reason)) {
             const std::string line = "Play refused: layer \"" + held.name + "\" cannot be kept: " + reason;
@@ -483,11 +494,17 @@ std::vector<std::string> QWSceneManager::UnsavedFiles() {
         return !SceneFiles::ReadWhole(path, onDisk) || onDisk != text;
     };
     for (Scene* layer : mScenes) {
-        if (layer == nullptr || !layer->Loaded() || !ContentName::IsPlain(layer->GetName()))
+        if (layer == nullptr || !ContentName::IsPlain(layer->GetName()))
             continue;
         std::string text, reason;
-        if (!layer->WriteText(text, reason) || differs(Scene::LayerPath(layer->GetName(), false), text))
+        const bool written = layer->WriteText(text, reason);
+        if (!layer->Loaded()) {
+            // Its file is not written over: an edit to it is named as one that Save cannot keep.
+            if (!written || text != layer->RefusedText())
+                unsaved.push_back(Scene::LayerPath(layer->GetName(), false) + " (did not load: Save cannot write it)");
+        } else if (!written || differs(Scene::LayerPath(layer->GetName(), false), text)) {
             unsaved.push_back(Scene::LayerPath(layer->GetName(), false));
+        }
     }
     rapidjson::StringBuffer buffer;
     if (!mCurrent.empty() && mPackageLoaded && ContentName::IsPlain(mCurrent) &&

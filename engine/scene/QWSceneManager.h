@@ -93,7 +93,8 @@ public:
     bool PackageLoaded() const { return mPackageLoaded; }
     // The files a save would change: the layer files of the current layers, the package file and the
     // package list whose saved text would differ from what is on disk (or that are not on disk), by
-    // name. Files that did not load, which no save writes, are not among them.
+    // name. A layer whose file did not load, which no save writes, is named (with a note saying so)
+    // only once it has been edited since it was read.
     std::vector<std::string> UnsavedFiles();
     // Adds the package (once) from the template without overwriting an existing file, requests a switch
     // to it and writes the package files. A name that cannot be a file name is refused.
@@ -128,6 +129,8 @@ private:
         bool mainGame = false;
         bool loaded = true;
         std::string text;
+        // The text it held when read, for a layer that did not load.
+        std::string refusedText;
     };
 
     void BuildLayers(bool temp);

@@ -42,6 +42,10 @@ public:
     // entry that is not an entity object): saving it would write over what could not be read.
     bool Loaded() const { return mLoaded; }
     void SetLoaded(bool loaded) { mLoaded = loaded; }
+    // For a layer that did not load, its text as read (what it held before any edit); edits to it
+    // cannot be saved, and this is what shows them.
+    const std::string& RefusedText() const { return mRefusedText; }
+    void SetRefusedText(std::string text) { mRefusedText = std::move(text); }
 
     // Builds one entity of `ecs` from an entity object ("name", "archetype", "components"); returns its id.
     // `source` names the file it came from in the lines about what was skipped.
@@ -64,4 +68,5 @@ private:
     ECSArchetype* mArchetypeECS = nullptr;
     std::string mName;
     bool mLoaded = true;
+    std::string mRefusedText;
 };

@@ -217,9 +217,12 @@ TEST_F(GraphTest, SlotGeometrySpreadsSlotsAlongTheEdges) {
 
 TEST_F(GraphTest, DeletingNodeOneShutsItsBranchDownAndCompactsIdsAndLinks) {
     Open(Composite("SequenceBranch", {P("a"), P("b")}));
+    EXPECT_FALSE(graph.HoldsEdits());
     Log().clear();
     Menu(Body(1), {"Delete"});
     ASSERT_EQ(graph.Nodes().size(), 2u);
+    // The live tree lost a branch: the graph holds an edit that no file keeps.
+    EXPECT_TRUE(graph.HoldsEdits());
     EXPECT_EQ(graph.Nodes()[0]->ID, 0);
     EXPECT_EQ(graph.Nodes()[1]->ID, 1);
     EXPECT_EQ(LinkEnds(), (std::vector<std::vector<int>>{{0, 1, 1, 0}}));
@@ -246,6 +249,8 @@ TEST_F(GraphTest, TheRootOfTheTreeIsNeitherDeletedNorLinkedUnderANode) {
     EXPECT_EQ(BranchOf(0)->mParent, nullptr);
     EXPECT_TRUE(Children(2).empty());
     ExpectLinksMatchTheTree();
+    // Refused changes and a free branch change nothing of the tree.
+    EXPECT_FALSE(graph.HoldsEdits());
 }
 
 TEST_F(GraphTest, LinkAndUnlinkOnRealBranchesWithEachRefusal) {

@@ -3,12 +3,14 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <thread>
 
 #include "HeadlessEditor.h"
+#include "core/MessageBox.h"
 #include "editor/ContentBrowserPannel.h"
 #include "editor/FileOpener.h"
 
@@ -154,7 +156,86 @@ TEST(ContentBrowser, SelectedEntriesAreDeletedAndRenamedByKind) {
 
     browser.Select("Cave");
     browser.Run(Action::Delete);
+    EXPECT_TRUE(browser.SelectedName().empty());
+    ASSERT_TRUE(editor.AnswerQuestion(ContentBrowserPannel::kDeleteCaption, "Delete"));
     EXPECT_FALSE(fs::exists(editor.dir.Path() / "Data/Maps/Cave"));
+}
+
+namespace {
+
+// The content browser at the top left of the screen, in front, showing Data/`folder`.
+ContentBrowserPannel& ShownBrowser(edtest::HeadlessEditor& editor, const char* folder) {
+    ContentBrowserPannel& browser = *editor.Host().GetContentBrowser();
+    browser.Enter(folder);
+    editor.Frame();
+    ImGui::SetWindowPos("Content Browser", ImVec2(0.0f, 0.0f));
+    ImGui::SetWindowSize("Content Browser", ImVec2(600.0f, 400.0f));
+    ImGui::SetWindowFocus("Content Browser");
+    editor.Frame();
+    return browser;
+}
+
+// A right click at `at` (pressed, let go) and the labels of the context menu it opened (none when
+// it opened none).
+std::vector<std::string> RightClickMenu(edtest::HeadlessEditor& editor, ImVec2 at) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = at;
+    editor.Frame();
+    io.MouseDown[1] = true;
+    editor.Frame();
+    io.MouseDown[1] = false;
+    editor.Frame();
+    std::vector<std::string> shown;
+    ImGuiContext& g = *ImGui::GetCurrentContext();
+    if (g.OpenPopupStack.empty())
+        return shown;
+    for (const ContentBrowserPannel::MenuItem& item : editor.Host().GetContentBrowser()->ContextMenu())
+        shown.push_back(item.label);
+    return shown;
+}
+
+bool Offers(const std::vector<std::string>& labels, const std::string& prefix) {
+    return std::any_of(labels.begin(), labels.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+}
+
+} // namespace
+
+// The first icon of the grid is right-clicked, then empty space beside the grid: the second menu
+// offers no delete. Deleting asks, naming the folder and what is in it; cancel keeps everything.
+TEST(ContentBrowser, DeleteIsOfferedOnlyOnAnEntryAndAsksFirst) {
+    edtest::HeadlessEditor editor;
+    editor.dir.Write("Data/Mods/Objects/Crate.json", "{}");
+    editor.dir.Write("Data/Mods/Objects/Deep/Barrel.json", "{}");
+    ContentBrowserPannel& browser = ShownBrowser(editor, "Mods");
+    ASSERT_EQ(browser.VisibleNames(), std::vector<std::string>{"Objects"});
+
+    const std::vector<std::string> onFolder = RightClickMenu(editor, ImVec2(60.0f, 110.0f));
+    EXPECT_TRUE(Offers(onFolder, "Delete Folder: Objects")) << ::testing::PrintToString(onFolder);
+    ImGui::GetIO().MousePos = ImVec2(700.0f, 700.0f);
+    editor.Frame();
+    editor.Frame();
+    const std::vector<std::string> onEmpty = RightClickMenu(editor, ImVec2(500.0f, 350.0f));
+    EXPECT_FALSE(Offers(onEmpty, "Delete")) << ::testing::PrintToString(onEmpty);
+    EXPECT_FALSE(Offers(onEmpty, "Rename")) << ::testing::PrintToString(onEmpty);
+    ImGui::GetIO().MousePos = ImVec2(700.0f, 700.0f);
+    editor.Frame();
+    editor.Frame();
+
+    RightClickMenu(editor, ImVec2(60.0f, 110.0f));
+    ImGuiContext& g = *ImGui::GetCurrentContext();
+    ASSERT_FALSE(g.OpenPopupStack.empty());
+    ImGui::ActivateItem(ImHashStr("Delete Folder: Objects", 0, g.OpenPopupStack.back().Window->ID));
+    editor.Frame();
+    editor.Frame();
+    EXPECT_TRUE(fs::exists(editor.dir.Path() / "Data/Mods/Objects/Crate.json"));
+    ASSERT_FALSE(QWMessageBoxRecord().empty());
+    const MessageBoxRecord question = QWMessageBoxRecord().back();
+    EXPECT_EQ(question.caption, ContentBrowserPannel::kDeleteCaption);
+    EXPECT_EQ(question.answers, (std::vector<std::string>{"Delete", "Cancel"}));
+    for (const char* named : {"Data/Mods/Objects", "2 files", "Objects/Crate.json", "Objects/Deep/Barrel.json"})
+        EXPECT_NE(question.text.find(named), std::string::npos) << named << " in " << question.text;
+    ASSERT_TRUE(editor.AnswerQuestion(ContentBrowserPannel::kDeleteCaption, "Cancel"));
+    EXPECT_TRUE(fs::exists(editor.dir.Path() / "Data/Mods/Objects/Deep/Barrel.json"));
     EXPECT_TRUE(browser.SelectedName().empty());
 }
 

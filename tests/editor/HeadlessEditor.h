@@ -4,6 +4,7 @@
 #include <string>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "../core/ScriptedInputBackend.h"
 #include "../core/TestHome.h"
@@ -89,6 +90,20 @@ public:
             poll();
         Now() += seconds;
         Time::UpdateDeltaTime();
+    }
+
+    // Presses the button `answer` of the open question `caption` (as a click on it would); false when
+    // no such question is shown.
+    bool AnswerQuestion(const char* caption, const char* answer) {
+        // A box opened this frame is laid out in the next.
+        Frame();
+        ImGuiWindow* box = ImGui::FindWindowByName(caption);
+        if (box == nullptr || !box->Active)
+            return false;
+        ImGui::ActivateItem(ImHashStr(answer, 0, box->ID));
+        Frame();
+        Frame();
+        return true;
     }
 
     // A layer named `name` in the scene manager's list.

@@ -274,12 +274,18 @@ TEST_F(HierarchyTest, MovesAreRecordedEvenWhenNothingMoves) {
 
 TEST_F(HierarchyTest, ClickingAPackageWhilePlayingStopsPlayFirstThenSwitches) {
     Packages({"Alpha", "Beta"}, {{"Meadow", "Tree"}});
+    // Saved, so that leaving the package has nothing to ask about.
+    Press("Scene Hierarchy", {}, "Save Scene");
     editor.Host().mSelectedLayerName = "Meadow";
     View().Play();
     ASSERT_FALSE(Time::IsFrozen());
     Frame();
     Click(Row("Scene Hierarchy", 1));
     EXPECT_TRUE(Time::IsFrozen());
+    // The edited package comes back first (what it holds unsaved would be asked about), then the
+    // switch starts.
+    FinishSwitch();
+    Frame();
     EXPECT_EQ(editor.scenes.SwitchTarget(), "Beta");
     EXPECT_EQ(editor.Host().mSelectedPackageName, "Beta");
     EXPECT_TRUE(editor.Host().mSelectedLayerName.empty());
@@ -290,6 +296,8 @@ TEST_F(HierarchyTest, ClickingAPackageWhilePlayingStopsPlayFirstThenSwitches) {
 
 TEST_F(HierarchyTest, DeleteSceneSwitchesToNoPackageWithoutAnErrorAndKeepsTheFile) {
     Packages({"Alpha", "Beta"}, {{"Meadow", "Tree"}});
+    // Saved, so that leaving the package has nothing to ask about.
+    Press("Scene Hierarchy", {}, "Save Scene");
     const std::string loadScreen = editor.dir.Read("Data/Scenes/ScenePkg/Load Screen.scene");
     testing::internal::CaptureStdout();
     ContextMenu(Row("Scene Hierarchy", 0), "Delete Scene");

@@ -10,6 +10,8 @@
 
 #include "ObjectPannelFixture.h"
 #include "core/JsonHelper.h"
+#include "core/MessageBox.h"
+#include "ecs/Transform.h"
 #include "editor/ObjectFile.h"
 
 namespace fs = std::filesystem;
@@ -74,11 +76,28 @@ TEST_F(ObjectArchetypeTest, SaveAsArchetypeWritesDoorWithEveryComponentInFull) {
     EXPECT_DOUBLE_EQ(JsonHelper::GetDouble(transform, "PosX", -1.0), 3.0);
     EXPECT_EQ(ReadFile(saved).find("    \"components\""), 2u) << "pretty, four-space indentation";
 
-    // A second save replaces the file and says so in one line.
-    testing::internal::CaptureStdout();
+    // A second save asks before it replaces the file: cancelled, the file stays; answered with
+    // Replace, it is replaced and a line says so.
+    store->GetComponent<Transform>(door).Translation() = vector2D(-630.0f, -208.0f);
+    const std::string first = ReadFile(saved);
     RowMenu(RowId(door), "Save As Archetype");
+    ASSERT_FALSE(QWMessageBoxRecord().empty());
+    const MessageBoxRecord question = QWMessageBoxRecord().back();
+    EXPECT_EQ(question.caption, ObjectPannel::kReplaceCaption);
+    EXPECT_EQ(question.answers, (std::vector<std::string>{"Replace", "Cancel"}));
+    EXPECT_NE(question.text.find("Data/Objects/Door.json"), std::string::npos) << question.text;
+    EXPECT_EQ(ReadFile(saved), first);
+    ASSERT_TRUE(AnswerQuestion(ObjectPannel::kReplaceCaption, "Cancel"));
+    EXPECT_EQ(ReadFile(saved), first);
+
+    RowMenu(RowId(door), "Save As Archetype");
+    testing::internal::CaptureStdout();
+    const bool answered = AnswerQuestion(ObjectPannel::kReplaceCaption, "Replace");
     const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(answered);
     EXPECT_NE(out.find("replaced the archetype"), std::string::npos) << out;
+    ASSERT_TRUE(JsonHelper::ParseContent(doc, ReadFile(saved), saved.string()));
+    EXPECT_DOUBLE_EQ(JsonHelper::GetDouble(doc["components"][0], "PosX", 0.0), -630.0);
 }
 
 TEST_F(ObjectArchetypeTest, NamesThatAreNoPlainFileNameAreRefused) {

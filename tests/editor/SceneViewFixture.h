@@ -90,6 +90,7 @@ protected:
         Frame(ok, false);
         Frame();
     }
+    bool AnswerQuestion(const char* caption, const char* answer) { return editor.AnswerQuestion(caption, answer); }
     // Activates the text field `id` of the focused window as the keyboard would, replaces its text
     // by `text`, typed (an empty text deletes it), and presses Enter (the engine's key) when asked.
     void TypeInto(ImGuiID id, const std::string& text, bool enter) {

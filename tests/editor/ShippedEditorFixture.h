@@ -2,10 +2,12 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "HierarchyFixture.h"
 #include "core/MessageBox.h"
+#include "ecs/ComponentTypes.h"
 #include "editor/ExitGuard.h"
 #include "game/QWCheckpointManager.h"
 #include "game/QWLevelManager.h"
@@ -70,6 +72,16 @@ protected:
     static std::string LayerFile(const std::string& layer) { return "Data/Scenes/Layers/" + layer + ".qws"; }
     static std::string PackageFile(const std::string& package) { return "Data/Scenes/ScenePkg/" + package + ".scene"; }
 
+    // The id of a widget in the view of component `type` that `window` draws (the "Components" window
+    // or the archetype editor).
+    static ImGuiID FieldId(const char* window, std::string_view type, const char* label) {
+        ImGuiID id = ImGui::FindWindowByName(window)->ID;
+        const int scope = static_cast<int>(ComponentTypes::Index(type));
+        id = ImHashData(&scope, sizeof(scope), id);
+        id = ImHashStr("##header", 0, id);
+        return ImHashStr(label, 0, id);
+    }
+
     // Ctrl+S pressed and let go, as the keyboard does it.
     void SaveWithCtrlS() {
         constexpr int kLeftControl = 341;
@@ -83,14 +95,7 @@ protected:
         Frame();
     }
     // Presses the button `answer` of the open closing question, as the mouse would.
-    void Answer(const char* answer) {
-        Frame();
-        ImGuiWindow* box = ImGui::FindWindowByName(ExitGuard::kCaption);
-        ASSERT_TRUE(box != nullptr && box->Active);
-        ImGui::ActivateItem(ImHashStr(answer, 0, box->ID));
-        Frame();
-        Frame();
-    }
+    void Answer(const char* answer) { ASSERT_TRUE(AnswerQuestion(ExitGuard::kCaption, answer)); }
     // How often the closing question has been asked.
     static size_t Questions() {
         size_t count = 0;

@@ -78,17 +78,7 @@ INSTANTIATE_TEST_SUITE_P(ShippedPackages, ShownAndSaved, ::testing::ValuesIn(qwt
 
 namespace {
 
-class OneFieldEdited : public ShownLevel {
-protected:
-    // The id of a widget in the "Components" window's view of `type`.
-    static ImGuiID FieldId(std::string_view type, const char* label) {
-        ImGuiID id = ImGui::FindWindowByName("Components")->ID;
-        const int scope = static_cast<int>(ComponentTypes::Index(type));
-        id = ImHashData(&scope, sizeof(scope), id);
-        id = ImHashStr("##header", 0, id);
-        return ImHashStr(label, 0, id);
-    }
-};
+class OneFieldEdited : public ShownLevel {};
 
 } // namespace
 
@@ -114,7 +104,7 @@ TEST_F(OneFieldEdited, OnlyThatComponentIsAddedToTheLayerFile) {
     ImGui::SetWindowFocus("Components");
     Frame();
     ImGui::SetWindowFocus("Components");
-    TypeInto(FieldId("Sprite", "##alpha"), "0.5", true);
+    TypeInto(FieldId("Components", "Sprite", "##alpha"), "0.5", true);
     ImGui::ClearActiveID();
     Show(10);
     ASSERT_FLOAT_EQ(store.GetComponent<Sprite>(crate).Alpha(), 0.5f);
