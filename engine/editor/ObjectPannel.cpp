@@ -494,6 +494,14 @@ void ObjectPannel::TakeArchetypeDrop(const std::string& file) {
     mArchetypeEntity = entity.ID();
     mArchetypeHandle = ComponentHandle(*edit, entity.ID(), std::string());
     mArchetypeLoaded = true;
+    mArchetypeRead.Swap(doc);
+    mArchetypeBase.SetNull();
+    ObjectFile::Compose(*edit, entity.ID(), filePath, mArchetypeBase, KeptChildren(*edit));
+}
+
+const rapidjson::Value* ObjectPannel::KeptChildren(ECS& edit) const {
+    const bool keep = !mKeptChildren.IsNull() && edit.HasComponent<Children>(mArchetypeEntity);
+    return keep ? &mKeptChildren : nullptr;
 }
 
 void ObjectPannel::SaveArchetype() {
@@ -503,6 +511,8 @@ void ObjectPannel::SaveArchetype() {
         std::cout << "Archetype Editor: " << mArchetypeFile << " did not load; nothing saved" << std::endl;
         return;
     }
-    const bool keep = !mKeptChildren.IsNull() && edit->HasComponent<Children>(id);
-    ObjectFile::Write(*edit, id, Entity::ObjectsFolder() + mArchetypeFile, keep ? &mKeptChildren : nullptr);
+    const std::string path = Entity::ObjectsFolder() + mArchetypeFile;
+    if (ObjectFile::WriteEdit(*edit, id, path, mArchetypeRead, mArchetypeBase, KeptChildren(*edit)) ==
+        ObjectFile::Saved::Unchanged)
+        std::cout << "Archetype Editor: " << mArchetypeFile << " has no change; the file is left as it is" << std::endl;
 }
