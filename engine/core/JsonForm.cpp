@@ -1,5 +1,6 @@
 #include "core/JsonForm.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -169,12 +170,44 @@ bool Merge(const rapidjson::Value& file, const rapidjson::Value& base, const rap
     return Equal(out, file, true);
 }
 
+namespace {
+
+using Pretty = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
+
+bool Scalar(const rapidjson::Value& value) { return !value.IsObject() && !value.IsArray(); }
+
+// Writes the value; a list of plain values on one line when `oneLineLists`.
+bool Put(const rapidjson::Value& value, Pretty& writer, bool oneLineLists) {
+    bool ok = true;
+    if (value.IsObject()) {
+        ok = writer.StartObject();
+        for (const auto& member : value.GetObject()) {
+            ok = writer.Key(member.name.GetString(), member.name.GetStringLength()) && ok;
+            ok = Put(member.value, writer, oneLineLists) && ok;
+        }
+        return writer.EndObject() && ok;
+    }
+    if (value.IsArray()) {
+        const bool flat = oneLineLists && std::all_of(value.Begin(), value.End(), Scalar);
+        // Set once the list has its place in its parent, and unset once it is closed.
+        ok = writer.StartArray();
+        if (flat)
+            writer.SetFormatOptions(rapidjson::kFormatSingleLineArray);
+        for (const rapidjson::Value& element : value.GetArray())
+            ok = Put(element, writer, oneLineLists) && ok;
+        ok = writer.EndArray() && ok;
+        writer.SetFormatOptions(rapidjson::kFormatDefault);
+        return ok;
+    }
+    return value.Accept(writer);
+}
+
+} // namespace
+
 bool Text(const rapidjson::Value& value, rapidjson::StringBuffer& text, bool oneLineLists) {
-    rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(text);
+    Pretty writer(text);
     writer.SetIndent(' ', 4);
-    if (oneLineLists)
-        writer.SetFormatOptions(rapidjson::kFormatSingleLineArray);
-    const bool ok = value.Accept(writer) && writer.IsComplete();
+    const bool ok = Put(value, writer, oneLineLists) && writer.IsComplete();
     SaveFile::EndLine(text);
     return ok;
 }

@@ -222,8 +222,15 @@ TEST_F(ObjectArchetypeTest, SaveWritesOnlyWhatChangedAndKeepsARelativeColliderRe
     const unsigned crate = Panel().ArchetypeEntity();
     ASSERT_NE(crate, 0u);
     const fs::path file = Objects() / "Crate.json";
+    // Tall enough to show the three components and the button under them.
+    ImGui::SetWindowPos("Archetype Editor###Arch", ImVec2(940.0f, 10.0f));
+    ImGui::SetWindowSize("Archetype Editor###Arch", ImVec2(400.0f, 1060.0f));
+    Frame();
 
+    testing::internal::CaptureStdout();
     Press("Archetype Editor###Arch", "Save");
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Crate.json has no change"), std::string::npos) << out;
     EXPECT_EQ(ReadFile(file), shipped);
 
     // The element of that type in the saved file.
