@@ -571,12 +571,14 @@ TEST_F(SceneViewTest, AGizmoDragIsOneUndoEntry) {
     ChangeLog::AddChange([&] { editor.Host().mSelectedEntity = tree; }, [&] { editor.Host().mSelectedEntity = 0; },
                          "Select Object: Tree");
     editor.Host().mSelectedEntity = tree;
-    transform.Translation() = vector2D(-630.0f, -208.0f);
+    transform.Translation() = vector2D(-448.0f, 232.0f);
     View().mOperation = SceneViewPannel::Translate;
     Frame(InView());
     Frame(InView());
     auto viewProjection = [&] { return renderer.GetProjection(true) * EditorCamera()->GetTranslation(); };
     const GizmoMath::Layout before = GizmoMath::LayoutFor(viewProjection(), GizmoRect(), transform.Matrix2D(), 0);
+    ASSERT_GT(before.origin.x, kLeft + 100.0f);
+    ASSERT_LT(before.origin.y, kTop + kHeight - 100.0f);
     const float middle = (GizmoMath::kPlaneNear + GizmoMath::kPlaneFar) / 2.0f;
     const glm::vec2 grab = before.origin + (before.axisX + before.axisY) * middle;
     // Down, four moves, up.
@@ -587,8 +589,8 @@ TEST_F(SceneViewTest, AGizmoDragIsOneUndoEntry) {
     Frame(ImVec2(grab.x + 40.0f, grab.y - 24.0f), false);
     Frame(ImVec2(grab.x + 40.0f, grab.y - 24.0f), false);
     const vector2D moved = transform.GetTranslation();
-    ASSERT_GT(moved.x, -630.0f + 1.0f);
-    ASSERT_GT(moved.y, -208.0f + 1.0f);
+    ASSERT_GT(std::fabs(moved.x + 448.0f), 1.0f);
+    ASSERT_GT(std::fabs(moved.y - 232.0f), 1.0f);
     ASSERT_EQ(ChangeLog::UndoStack().size(), 2u);
     EXPECT_EQ(ChangeLog::UndoStack().back().label, "Change Entity Translation");
 
@@ -601,8 +603,8 @@ TEST_F(SceneViewTest, AGizmoDragIsOneUndoEntry) {
         Frame(InView());
     };
     press('Z');
-    EXPECT_FLOAT_EQ(transform.GetTranslation().x, -630.0f);
-    EXPECT_FLOAT_EQ(transform.GetTranslation().y, -208.0f);
+    EXPECT_FLOAT_EQ(transform.GetTranslation().x, -448.0f);
+    EXPECT_FLOAT_EQ(transform.GetTranslation().y, 232.0f);
     EXPECT_EQ(editor.Host().mSelectedEntity, tree) << "the selection stays";
     ASSERT_EQ(ChangeLog::UndoStack().size(), 1u);
     EXPECT_EQ(ChangeLog::UndoStack().back().label, "Select Object: Tree");

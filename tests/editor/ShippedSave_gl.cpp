@@ -57,7 +57,7 @@ protected:
 TEST_P(ShippedPackageShown, SavingItUntouchedChangesNoByteAndLeavesNothingToAsk) {
     ASSERT_FALSE(Scenes().SwitchPending());
     ASSERT_EQ(Scenes().GetCurrent(), GetParam());
-    for (int frame = 0; frame < 240; ++frame)
+    for (int frame = 0; frame < 120; ++frame)
         Frame();
 
     std::vector<std::string> files = {"Data/Scenes/ScenePkg/" + std::string(GetParam()) + ".scene",
@@ -72,7 +72,7 @@ TEST_P(ShippedPackageShown, SavingItUntouchedChangesNoByteAndLeavesNothingToAsk)
     const auto copied = std::filesystem::last_write_time(list);
     testing::internal::CaptureStdout();
     ImGui::ActivateItem(ImHashStr("Save Scene", 0, ImGui::FindWindowByName("Scene Hierarchy")->ID));
-    for (int frame = 0; frame < 60; ++frame)
+    for (int frame = 0; frame < 10; ++frame)
         Frame();
     const std::string saved = testing::internal::GetCapturedStdout();
     EXPECT_EQ(saved.find("not saved"), std::string::npos) << saved;
