@@ -11,11 +11,13 @@
 #include <rapidjson/stringbuffer.h>
 
 #include "core/ContentName.h"
+#include "core/JsonForm.h"
 #include "core/JsonHelper.h"
 #include "core/QWEngine.h"
 #include "core/SaveFile.h"
 #include "ecs/ECS.h"
 #include "ecs/Entity.h"
+#include "ecs/Transform.h"
 #include "scene/QWComponentFactory.h"
 #include "scene/Scene.h"
 
@@ -57,7 +59,8 @@ bool Read(const std::string& path, rapidjson::Document& doc) {
 
 namespace {
 
-// The object text of the entity into `buffer`; false, with the reason, when it cannot be made.
+// The object text of the entity into `buffer`: every component in full. False, with the reason, when
+// it cannot be made.
 bool Build(ECS& store, unsigned id, const rapidjson::Value* keptChildren, rapidjson::StringBuffer& buffer,
            std::string& reason) {
     QWComponentFactory* factory = QWEngine::Instance().Get<QWComponentFactory>();
@@ -91,6 +94,42 @@ bool Build(ECS& store, unsigned id, const rapidjson::Value* keptChildren, rapidj
     return true;
 }
 
+// The same, with one line naming the file when it cannot be made.
+bool ComposeText(ECS& store, unsigned id, const std::string& path, rapidjson::StringBuffer& buffer,
+                 const rapidjson::Value* keptChildren) {
+    std::string reason;
+    if (Build(store, id, keptChildren, buffer, reason))
+        return true;
+    std::cout << "Object not saved: " << path << ": " << reason << std::endl;
+    return false;
+}
+
+// A collider that the file sizes relative to its transform ("ScaleX", "ScaleY") and whose size the
+// edit changed (written as "Width", "Height") keeps the relative form: the new size over the
+// transform's scale.
+void KeepCollidersRelative(rapidjson::Value& out, ECS& store, unsigned id) {
+    auto* transforms = store.FindComponentManager<Transform>();
+    const Transform* transform = transforms != nullptr ? transforms->Find(id) : nullptr;
+    rapidjson::Value* list = out.IsObject() && out.HasMember("components") ? &out["components"] : nullptr;
+    if (transform == nullptr || list == nullptr || !list->IsArray())
+        return;
+    const vector2D scale = transform->GetScale();
+    for (rapidjson::Value& component : list->GetArray()) {
+        if (JsonHelper::GetString(component, "type") != "Collider")
+            continue;
+        const std::pair<const char*, const char*> keys[] = {{"Width", "ScaleX"}, {"Height", "ScaleY"}};
+        const float sides[] = {scale.x, scale.y};
+        for (int i = 0; i < 2; ++i) {
+            const auto [absolute, relative] = keys[i];
+            if (!JsonHelper::IsNumber(component, absolute) || !JsonHelper::IsNumber(component, relative) ||
+                sides[i] == 0.0f)
+                continue;
+            component[relative].SetDouble(component[absolute].GetDouble() / static_cast<double>(sides[i]));
+            component.RemoveMember(absolute);
+        }
+    }
+}
+
 } // namespace
 
 bool Text(ECS& store, unsigned id, const rapidjson::Value* keptChildren, std::string& text, std::string& reason) {
@@ -113,6 +152,40 @@ bool Write(ECS& store, unsigned id, const std::string& path, const rapidjson::Va
         return false;
     }
     return true;
+}
+
+bool Compose(ECS& store, unsigned id, const std::string& path, rapidjson::Document& doc,
+             const rapidjson::Value* keptChildren) {
+    rapidjson::StringBuffer buffer;
+    if (!ComposeText(store, id, path, buffer, keptChildren))
+        return false;
+    std::string problem;
+    if (!JsonHelper::ParseText(doc, std::string_view(buffer.GetString(), buffer.GetSize()), problem)) {
+        std::cout << "Object not saved: " << path << ": " << problem << std::endl;
+        return false;
+    }
+    return true;
+}
+
+Saved WriteEdit(ECS& store, unsigned id, const std::string& path, rapidjson::Document& file,
+                rapidjson::Document& base, const rapidjson::Value* keptChildren) {
+    rapidjson::Document now;
+    if (!Compose(store, id, path, now, keptChildren))
+        return Saved::Failed;
+    rapidjson::Document out;
+    if (JsonForm::Merge(file, base, now, out, out.GetAllocator()))
+        return Saved::Unchanged;
+    KeepCollidersRelative(out, store, id);
+    rapidjson::StringBuffer buffer;
+    const bool complete = JsonForm::Text(out, buffer, false);
+    std::string reason;
+    if (!SaveFile::WriteJson(path, buffer, complete, &reason)) {
+        std::cout << "Object not saved: could not write " << path << ": " << reason << std::endl;
+        return Saved::Failed;
+    }
+    file.Swap(out);
+    base.Swap(now);
+    return Saved::Written;
 }
 
 unsigned CreateObjectFromFile(const std::string& name, ECS* ecs) {

@@ -27,6 +27,18 @@ bool Write(ECS& store, unsigned id, const std::string& path, const rapidjson::Va
 // The text Write would save for the entity; false, with the reason, when it cannot be made.
 bool Text(ECS& store, unsigned id, const rapidjson::Value* keptChildren, std::string& text, std::string& reason);
 
+// What Write would write for the entity, as a document. False, with one line, when it cannot be built.
+bool Compose(ECS& store, unsigned id, const std::string& path, rapidjson::Document& doc,
+             const rapidjson::Value* keptChildren = nullptr);
+
+enum class Saved { Unchanged, Written, Failed };
+// Saves an edit of an object file that was read as `file` and, right after reading, composed as
+// `base`: only what changed since is written, into the file as it was (a collider sized relative to
+// its transform stays relative, keys the editor never writes stay), in the layer files' form. A file
+// whose meaning did not change is not written. On success `file` and `base` become what was saved.
+Saved WriteEdit(ECS& store, unsigned id, const std::string& path, rapidjson::Document& file,
+                rapidjson::Document& base, const rapidjson::Value* keptChildren = nullptr);
+
 // Builds an entity in `ecs` from the object file of archetype `name`, read into the layer that owns
 // the store (named from the file's "name", else name + " Archetype"). Its id, or 0 with one line when
 // the name is not plain, the file does not open or parse, or the store belongs to no layer.

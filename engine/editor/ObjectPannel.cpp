@@ -507,7 +507,15 @@ void ObjectPannel::TakeArchetypeDrop(const std::string& file) {
     mArchetypeEntity = entity.ID();
     mArchetypeHandle = ComponentHandle(*edit, entity.ID(), std::string());
     mArchetypeLoaded = true;
+    mArchetypeRead.Swap(doc);
+    mArchetypeBase.SetNull();
+    ObjectFile::Compose(*edit, entity.ID(), filePath, mArchetypeBase, KeptChildren(*edit));
     mArchetypeSaved = ArchetypeText();
+}
+
+const rapidjson::Value* ObjectPannel::KeptChildren(ECS& edit) const {
+    const bool keep = !mKeptChildren.IsNull() && edit.HasComponent<Children>(mArchetypeEntity);
+    return keep ? &mKeptChildren : nullptr;
 }
 
 std::string ObjectPannel::ArchetypeText() {
@@ -516,8 +524,7 @@ std::string ObjectPannel::ArchetypeText() {
     std::string text, reason;
     if (edit == nullptr || id == 0 || !edit->EManager().EntityExists(id))
         return text;
-    const bool keep = !mKeptChildren.IsNull() && edit->HasComponent<Children>(id);
-    ObjectFile::Text(*edit, id, keep ? &mKeptChildren : nullptr, text, reason);
+    ObjectFile::Text(*edit, id, KeptChildren(*edit), text, reason);
     return text;
 }
 
@@ -536,12 +543,15 @@ bool ObjectPannel::SaveArchetype() {
         mHost->ConsoleLine(line);
         return false;
     }
-    const bool keep = !mKeptChildren.IsNull() && edit->HasComponent<Children>(id);
     const std::string path = Entity::ObjectsFolder() + mArchetypeFile;
-    if (!ObjectFile::Write(*edit, id, path, keep ? &mKeptChildren : nullptr)) {
+    const ObjectFile::Saved saved =
+        ObjectFile::WriteEdit(*edit, id, path, mArchetypeRead, mArchetypeBase, KeptChildren(*edit));
+    if (saved == ObjectFile::Saved::Failed) {
         mHost->ConsoleLine("Archetype Editor: " + path + " was not saved");
         return false;
     }
+    if (saved == ObjectFile::Saved::Unchanged)
+        std::cout << "Archetype Editor: " << mArchetypeFile << " has no change; the file is left as it is" << std::endl;
     mArchetypeSaved = ArchetypeText();
     return true;
 }

@@ -74,6 +74,8 @@ private:
     void TakeArchetypeDrop(const std::string& file);
     // The text the archetype editor's entity would be saved as; empty when it cannot be made.
     std::string ArchetypeText();
+    // The file's Children element when the archetype still has a Children component, else null.
+    const rapidjson::Value* KeptChildren(ECS& edit) const;
     // The registered type names, sorted, and the labels of the behaviours; refreshed when a popup opens.
     void RefreshTypeNames();
 
@@ -89,6 +91,10 @@ private:
     ComponentHandle mArchetypeHandle;
     // The Children element of the archetype's file (null when it has none), written back by "Save".
     rapidjson::Document mKeptChildren;
+    // The archetype's file as read, and what the editor wrote for it right after reading: "Save"
+    // writes only what changed since, into the file's own words.
+    rapidjson::Document mArchetypeRead;
+    rapidjson::Document mArchetypeBase;
     bool mArchetypeLoaded = false;
     // The archetype's text as last read or saved: an edit is what makes the entity's text differ.
     std::string mArchetypeSaved;

@@ -286,14 +286,15 @@ void SceneViewPannel::GizmoKeys() {
 void SceneViewPannel::DrawGizmo(float left, float top, float width, float height) {
     if (!Editing() || mOperation == MoveMode || mOwner == nullptr || mOwner->mSelectedEntity == 0 ||
         mOwner->mSelectedLayer == nullptr || mCamera == nullptr)
-        return;
+        return EndGizmoHold();
     ECS* store = mOwner->mSelectedLayer->GetECS();
     auto* transforms = store != nullptr ? store->FindComponentManager<Transform>() : nullptr;
     if (transforms == nullptr || !store->EManager().EntityExists(mOwner->mSelectedEntity))
-        return;
+        return EndGizmoHold();
     Transform* transform = transforms->Find(mOwner->mSelectedEntity);
     if (transform == nullptr)
-        return;
+        return EndGizmoHold();
+    const Pose before{transform->Translation(), transform->Rotation(), transform->Scale()};
 
     const glm::mat4 projection = mRenderer != nullptr ? mRenderer->GetProjection(true) : glm::mat4(1.0f);
     const bool snapping = EditorKeyHeld(kLeftControl);
@@ -301,6 +302,36 @@ void SceneViewPannel::DrawGizmo(float left, float top, float width, float height
     const float snap[3] = {step, step, step};
     PlaceWithGizmo(*transform, mCamera->GetTranslation(), projection, left, top, width, height, mOperation,
                    snapping ? snap : nullptr);
+    if (!Gizmo::IsUsing())
+        return EndGizmoHold();
+    if (!mGizmoHold.held)
+        mGizmoHold = GizmoHold{true, mOperation, ComponentHandle(*store, mOwner->mSelectedEntity, "Transform"), before};
+}
+
+void SceneViewPannel::EndGizmoHold() {
+    if (!mGizmoHold.held)
+        return;
+    mGizmoHold.held = false;
+    const Transform* transform = mGizmoHold.transform.As<Transform>();
+    if (transform == nullptr)
+        return;
+    const Pose start = mGizmoHold.start;
+    const Pose end{transform->GetTranslation(), transform->GetRotation(), transform->GetScale()};
+    if (end.translation == start.translation && end.rotation == start.rotation && end.scale == start.scale)
+        return;
+    auto place = [](const Pose& pose) {
+        return [pose](Transform& t) {
+            t.Translation() = pose.translation;
+            t.Rotation() = pose.rotation;
+            t.Scale() = pose.scale;
+        };
+    };
+    // Labelled as the inspector labels the same edit.
+    const char* label = mGizmoHold.operation == Rotate  ? "Change Entity Rotation"
+                        : mGizmoHold.operation == Scale ? "Change Entity Scale"
+                                                        : "Change Entity Translation";
+    ChangeLog::AddChange(mGizmoHold.transform.Bind<Transform>(place(end)),
+                         mGizmoHold.transform.Bind<Transform>(place(start)), label);
 }
 
 void SceneViewPannel::DrawTools() {

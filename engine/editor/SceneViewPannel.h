@@ -5,6 +5,9 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
+#include "core/vector2D.h"
+#include "editor/ComponentHandle.h"
+
 class Camera;
 class ImGuiLayer;
 class ImGuiPannel;
@@ -78,6 +81,8 @@ private:
     void TakeDrop(const std::string& file);
     void GizmoKeys();
     void DrawGizmo(float left, float top, float width, float height);
+    // Ends the gizmo drag in progress, if any: what it changed becomes one undo entry.
+    void EndGizmoHold();
     void DrawTools();
     bool Editing() const;
     bool ScriptsBuilding();
@@ -106,6 +111,22 @@ private:
     QWNavigationMesh* mNavigation = nullptr;
     QWRenderer* mRenderer = nullptr;
     std::vector<unsigned> mScriptIds;
+
+    // A transform's place, turn and size.
+    struct Pose {
+        vector2D translation;
+        float rotation = 0.0f;
+        vector2D scale;
+    };
+    // The gizmo drag in progress (mouse down to mouse up): the transform it moves and where that was
+    // when the mouse went down.
+    struct GizmoHold {
+        bool held = false;
+        int operation = 0;
+        ComponentHandle transform;
+        Pose start;
+    };
+    GizmoHold mGizmoHold;
 };
 
 // Splits a column-major 4 x 4 matrix into translation, rotation (radians about x, y and z) and

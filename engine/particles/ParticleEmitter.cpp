@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,6 +14,7 @@
 
 #include "core/ContentName.h"
 #include "core/EditorView.h"
+#include "core/JsonForm.h"
 #include "core/JsonHelper.h"
 #include "core/QWEngine.h"
 #include "core/QWSys.h"
@@ -73,6 +75,32 @@ bool ReadJsonFile(const std::string& path, const char* listKey, rapidjson::Docum
 
 // A file that is there but does not read as what it should hold is never written over: it did not
 // load, and what it holds would be lost.
+// The text to save for an edited content file: `now` (what the editor composes) merged into the file
+// on disk against `base` (the same composed from the file). False when the file's meaning did not
+// change: nothing is to be written. A file that is not there yet gets `now` in the content form.
+bool ContentEdit(const std::string& path, const rapidjson::StringBuffer& base, const rapidjson::StringBuffer& now,
+                 rapidjson::StringBuffer& out) {
+    rapidjson::Document nowDoc, baseDoc, fileDoc, merged;
+    std::string why;
+    // A text that does not parse goes on as it is, for the save to refuse.
+    if (!JsonHelper::ParseText(nowDoc, std::string_view(now.GetString(), now.GetSize()), why)) {
+        out.Clear();
+        std::memcpy(out.Push(now.GetSize()), now.GetString(), now.GetSize());
+        return true;
+    }
+    std::string text;
+    if (!ReadWhole(path, text) || !JsonHelper::ParseText(fileDoc, text, why)) {
+        JsonForm::Text(nowDoc, out, true);
+        return true;
+    }
+    if (base.GetSize() == 0 || !JsonHelper::ParseText(baseDoc, std::string_view(base.GetString(), base.GetSize()), why))
+        baseDoc.SetNull();
+    if (JsonForm::Merge(fileDoc, baseDoc, nowDoc, merged, merged.GetAllocator()))
+        return false;
+    JsonForm::Text(merged, out, true);
+    return true;
+}
+
 bool MayReplace(const std::string& path, const char* listKey, std::string& problem) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec) && !ec)
@@ -83,6 +111,56 @@ bool MayReplace(const std::string& path, const char* listKey, std::string& probl
         return true;
     problem = path + " did not load (" + why + "); it is left as it is";
     return false;
+}
+
+// Reads the particle-sprite file `name` into `sprite` (no sheet, mesh or shader); false, with the
+// reader's line, when the name is not plain or the file does not load.
+bool ReadSpriteFile(const std::string& name, SpriteData& sprite) {
+    rapidjson::Document doc;
+    const std::string path = kSpriteFolder + name + ".json";
+    bool usable = ContentName::Accept(name, "particle sprite file", "") &&
+                  JsonHelper::ReadContentFile(doc, path);
+    if (usable && !doc.IsObject()) {
+        std::cout << "Particle sprite file " << path << " does not hold an object" << std::endl;
+        usable = false;
+    }
+    if (!usable)
+        return false;
+    sprite.Texture = JsonHelper::GetString(doc, "Texture", sprite.Texture);
+    const std::string where = "Particle sprite file " + path;
+    ParticleComponent::ReadInRange(doc, "Rows", sprite.Rows, 1, kMaxSheetSide, where);
+    ParticleComponent::ReadInRange(doc, "Cols", sprite.Cols, 1, kMaxSheetSide, where);
+    sprite.Alpha = JsonHelper::GetFloat(doc, "Alpha", sprite.Alpha);
+    sprite.TintColor.r = JsonHelper::GetFloat(doc, "TintColorR", sprite.TintColor.r);
+    sprite.TintColor.g = JsonHelper::GetFloat(doc, "TintColorG", sprite.TintColor.g);
+    sprite.TintColor.b = JsonHelper::GetFloat(doc, "TintColorB", sprite.TintColor.b);
+    sprite.TintColor.a = JsonHelper::GetFloat(doc, "TintColorA", sprite.TintColor.a);
+    if (const rapidjson::Value* transparent = JsonHelper::Find(doc, "Transparent"))
+        sprite.Transparent = transparent->IsBool() && transparent->GetBool();
+    ParticleComponent::ReadInRange(doc, "DrawOrder", sprite.DrawOrder, DrawOrderDefault, DrawOrderBack, where);
+    ParticleComponent::ReadInRange(doc, "FrameIndex", sprite.FrameIndex, 0, sprite.Rows * sprite.Cols - 1, where);
+    sprite.DrawDepthOffset = JsonHelper::GetFloat(doc, "DrawDepthOffset", sprite.DrawDepthOffset);
+    return true;
+}
+
+// The particle file's text for the components, and the first "ParticleSettings" among them.
+bool ComposeParticleText(const std::vector<ParticleComponent*>& components, rapidjson::StringBuffer& text,
+                         const ParticleSettings*& settings) {
+    ParticleEmitter::Writer json(text);
+    bool ok = json.StartObject();
+    json.Key("ParticleComponents");
+    json.StartArray();
+    settings = nullptr;
+    for (const ParticleComponent* component : components) {
+        json.StartObject();
+        component->Write(json);
+        json.EndObject();
+        if (settings == nullptr && component->Name() == ParticleSettings::TypeName())
+            settings = static_cast<const ParticleSettings*>(component);
+    }
+    json.EndArray();
+    ok = json.EndObject() && ok;
+    return ok && json.IsComplete();
 }
 
 } // namespace
@@ -180,35 +258,11 @@ bool ParticleEmitter::AppendParticleFile(const std::string& path, std::string* p
 }
 
 void ParticleEmitter::ReadSprite() {
-    if (!mSpriteFilename.empty()) {
-        rapidjson::Document doc;
-        const std::string path = kSpriteFolder + mSpriteFilename + ".json";
-        bool usable = ContentName::Accept(mSpriteFilename, "particle sprite file", "") &&
-                      JsonHelper::ReadContentFile(doc, path);
-        if (usable && !doc.IsObject()) {
-            std::cout << "Particle sprite file " << path << " does not hold an object" << std::endl;
-            usable = false;
-        }
-        if (!usable) {
-            // The line is out; with no sheet the emitter draws nothing.
-            mSprite.Source = nullptr;
-            mSprite.Mesh = nullptr;
-            return;
-        }
-        mSprite.Texture = JsonHelper::GetString(doc, "Texture", mSprite.Texture);
-        const std::string where = "Particle sprite file " + path;
-        ParticleComponent::ReadInRange(doc, "Rows", mSprite.Rows, 1, kMaxSheetSide, where);
-        ParticleComponent::ReadInRange(doc, "Cols", mSprite.Cols, 1, kMaxSheetSide, where);
-        mSprite.Alpha = JsonHelper::GetFloat(doc, "Alpha", mSprite.Alpha);
-        mSprite.TintColor.r = JsonHelper::GetFloat(doc, "TintColorR", mSprite.TintColor.r);
-        mSprite.TintColor.g = JsonHelper::GetFloat(doc, "TintColorG", mSprite.TintColor.g);
-        mSprite.TintColor.b = JsonHelper::GetFloat(doc, "TintColorB", mSprite.TintColor.b);
-        mSprite.TintColor.a = JsonHelper::GetFloat(doc, "TintColorA", mSprite.TintColor.a);
-        if (const rapidjson::Value* transparent = JsonHelper::Find(doc, "Transparent"))
-            mSprite.Transparent = transparent->IsBool() && transparent->GetBool();
-        ParticleComponent::ReadInRange(doc, "DrawOrder", mSprite.DrawOrder, DrawOrderDefault, DrawOrderBack, where);
-        ParticleComponent::ReadInRange(doc, "FrameIndex", mSprite.FrameIndex, 0, mSprite.Rows * mSprite.Cols - 1, where);
-        mSprite.DrawDepthOffset = JsonHelper::GetFloat(doc, "DrawDepthOffset", mSprite.DrawDepthOffset);
+    if (!mSpriteFilename.empty() && !ReadSpriteFile(mSpriteFilename, mSprite)) {
+        // The line is out; with no sheet the emitter draws nothing.
+        mSprite.Source = nullptr;
+        mSprite.Mesh = nullptr;
+        return;
     }
     mSprite.Source = nullptr;
     mSprite.Mesh = nullptr;
@@ -237,20 +291,8 @@ bool ParticleEmitter::SaveParticleFile(const std::string& name, std::string* rep
     if (!ContentName::Accept(name, "particle file", ""))
         return refuse("Particle file not saved: \"" + name + "\" is not a plain file name", true);
     rapidjson::StringBuffer buffer;
-    Writer json(buffer);
-    bool ok = json.StartObject();
-    json.Key("ParticleComponents");
-    json.StartArray();
     const ParticleSettings* settings = nullptr;
-    for (const ParticleComponent* component : mComponents) {
-        json.StartObject();
-        component->Write(json);
-        json.EndObject();
-        if (settings == nullptr && component->Name() == ParticleSettings::TypeName())
-            settings = static_cast<const ParticleSettings*>(component);
-    }
-    json.EndArray();
-    ok = json.EndObject() && ok;
+    const bool ok = ComposeParticleText(mComponents, buffer, settings);
     const std::string path = kParticleFolder + name + ".json";
 
     // The particle file and its sprite file (written from the settings) go together: both or neither.
@@ -263,14 +305,33 @@ bool ParticleEmitter::SaveParticleFile(const std::string& name, std::string* rep
     if (!MayReplace(path, "ParticleComponents", problem) ||
         (settings != nullptr && !MayReplace(spritePath, nullptr, problem)))
         return refuse("Particle file not saved: " + problem);
+
+    // What the files on disk mean, composed the same way: only a file whose meaning changed is
+    // written, and then in its own words.
+    ParticleEmitter disk(0);
+    rapidjson::StringBuffer diskParticle, diskSprite;
+    const ParticleSettings* diskSettings = nullptr;
+    if (std::filesystem::exists(path) && disk.AppendParticleFile(path))
+        ComposeParticleText(disk.mComponents, diskParticle, diskSettings);
+    disk.mSpriteFilename = mSpriteFilename;
+    std::string ignored;
+    if (settings != nullptr && diskSettings != nullptr && std::filesystem::exists(spritePath) &&
+        ReadSpriteFile(disk.mSpriteFilename, disk.mSprite))
+        diskSettings->SpriteText(diskSprite, ignored);
+    rapidjson::StringBuffer particleText, spriteText;
+    const bool writeSprite = settings != nullptr && ContentEdit(spritePath, diskSprite, sprite, spriteText);
+    const bool writeParticle = ContentEdit(path, diskParticle, buffer, particleText);
+    if (!writeSprite && !writeParticle)
+        return true;
+
     std::string oldSprite;
-    const bool hadSprite = settings != nullptr && ReadWhole(spritePath, oldSprite);
+    const bool hadSprite = writeSprite && ReadWhole(spritePath, oldSprite);
     std::string reason;
-    if (settings != nullptr && !SaveFile::WriteJson(spritePath, sprite, true, &reason))
+    if (writeSprite && !SaveFile::WriteJson(spritePath, spriteText, true, &reason))
         return refuse("Particle file not saved: could not write " + spritePath + ": " + reason);
-    if (!SaveFile::WriteJson(path, buffer, ok && json.IsComplete(), &reason)) {
+    if (writeParticle && !SaveFile::WriteJson(path, particleText, ok, &reason)) {
         // Put the sprite file back as it was, so that the pair still matches.
-        if (settings != nullptr) {
+        if (writeSprite) {
             if (hadSprite)
                 SaveFile::Write(spritePath, oldSprite);
             else

@@ -128,17 +128,18 @@ Camera* UIDisplay::DefaultCamera() {
 }
 
 void UIDisplay::Update(float) {
-    // While the editor edits the layer the element stays where its file puts it: its place on the
-    // game's screen belongs to the run and is not the layer's to save.
-    if (!Time::IsFrozen()) {
-        vector2D base(1.0f, 1.0f);
-        if (Camera* camera = DefaultCamera()) {
-            const glm::vec3 at = camera->GetTranslationVec3();
-            base = vector2D(at.x, at.y);
-        }
-        if (Transform* transform = FindComponent<Transform>())
-            transform->Translation() = vector2D(base.x + mXOffset, base.y + mYOffset);
+    // While the editor edits the layer the element stays as its file has it: its place on the game's
+    // screen and what the update function makes of it (a bar's fill, the element slots laid out, the
+    // locked icons hidden) belong to the run, not to the layer the designer edits and saves.
+    if (Time::IsFrozen())
+        return;
+    vector2D base(1.0f, 1.0f);
+    if (Camera* camera = DefaultCamera()) {
+        const glm::vec3 at = camera->GetTranslationVec3();
+        base = vector2D(at.x, at.y);
     }
+    if (Transform* transform = FindComponent<Transform>())
+        transform->Translation() = vector2D(base.x + mXOffset, base.y + mYOffset);
     if (mUpdateFunc)
         mUpdateFunc(*this);
 }

@@ -47,7 +47,8 @@ public:
     void Write(rapidjson::PrettyWriter<rapidjson::StringBuffer>& writer) const;
     // Starts the entity's animation (when "Frames" is above 0) and captures the original scale.
     void Init() override;
-    // Pins the entity to the camera, then runs the update function. The frame time is not used.
+    // Pins the entity to the camera, then runs the update function; nothing while the clock is frozen
+    // (the editor edits the layer). The frame time is not used.
     void Update(float dt) override;
     // Takes part in the shut-down pass with nothing to release.
     void Shutdown() override {}

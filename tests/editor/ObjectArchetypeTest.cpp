@@ -1,18 +1,23 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include "ObjectPannelFixture.h"
 #include "core/JsonHelper.h"
 #include "core/MessageBox.h"
 #include "ecs/Transform.h"
 #include "editor/ObjectFile.h"
+#include "support/ShippedContent.h"
+#include "world/Collider.h"
 
 namespace fs = std::filesystem;
 using objtest::ObjectPannelTest;
@@ -45,6 +50,14 @@ std::string Utf16(const std::string& ascii) {
         bytes.push_back('\0');
     }
     return bytes;
+}
+
+// A JSON value as compact text.
+std::string ObjectFileText(const rapidjson::Value& value) {
+    rapidjson::StringBuffer text;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+    value.Accept(writer);
+    return text.GetString();
 }
 
 class ObjectArchetypeTest : public ObjectPannelTest {
@@ -135,6 +148,8 @@ TEST_F(ObjectArchetypeTest, ASecondDropLeavesNothingOfTheFirstArchetype) {
     EXPECT_FALSE(edit->HasComponent<Tag>(rock));
     EXPECT_FLOAT_EQ(edit->GetComponent<Transform>(rock).GetTranslation().x, 9.0f);
 
+    // Moved, so that "Save" has a change to write.
+    edit->GetComponent<Transform>(rock).Translation().x = 10.0f;
     Press("Archetype Editor###Arch", "Save");
     EXPECT_EQ(Types(Objects() / "Rock.json"), std::vector<std::string>{"Transform"});
 }
@@ -211,4 +226,70 @@ TEST_F(ObjectArchetypeTest, TheBackupOfADeletionLivesAsLongAsItsChange) {
     for (size_t change = 0; change < ChangeLog::kMaxChanges; ++change)
         Press("Object List", "Create New Object");
     EXPECT_EQ(ECS::FromSerial(backup), nullptr);
+}
+
+// The archetype editor's "Save" writes what the file meant and only what changed: the shipped crate
+// saved untouched keeps every byte; a changed value is written alone, the rest kept in the file's own
+// words, in the layer files' form (shortest numbers, a final newline); the collider, sized relative
+// to the transform, stays relative, also when its own size is what changed.
+TEST_F(ObjectArchetypeTest, SaveWritesOnlyWhatChangedAndKeepsARelativeColliderRelative) {
+    const std::string shipped = qwtest::ShippedText("Data/Objects/Crate.json");
+    ASSERT_NE(shipped.find("\"ScaleX\": 1.0"), std::string::npos);
+    editor.dir.Write("Data/Objects/Crate.json", shipped);
+    ECS* edit = editor.Host().EditECS();
+    DropOn("Archetype Editor###Arch", "Crate.json");
+    const unsigned crate = Panel().ArchetypeEntity();
+    ASSERT_NE(crate, 0u);
+    const fs::path file = Objects() / "Crate.json";
+    // Tall enough to show the three components and the button under them.
+    ImGui::SetWindowPos("Archetype Editor###Arch", ImVec2(940.0f, 10.0f));
+    ImGui::SetWindowSize("Archetype Editor###Arch", ImVec2(400.0f, 1060.0f));
+    Frame();
+
+    testing::internal::CaptureStdout();
+    Press("Archetype Editor###Arch", "Save");
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Crate.json has no change"), std::string::npos) << out;
+    EXPECT_EQ(ReadFile(file), shipped);
+
+    // The element of that type in the saved file.
+    auto saved = [&](const char* type) {
+        rapidjson::Document doc;
+        EXPECT_TRUE(JsonHelper::ParseContent(doc, ReadFile(file), file.string()));
+        if (doc.IsObject() && JsonHelper::IsArray(doc, "components"))
+            for (const auto& component : doc["components"].GetArray())
+                if (JsonHelper::GetString(component, "type") == type)
+                    return ObjectFileText(component);
+        return std::string();
+    };
+    struct Case {
+        const char* edit;
+        std::function<void()> change;
+        const char* transform;
+        const char* collider;
+    };
+    const Case cases[] = {
+        {"the crate scaled", [&] { edit->GetComponent<Transform>(crate).Scale() = vector2D(120.0f, 96.0f); },
+         R"({"type":"Transform","PosX":0.0,"PosY":0.0,"ScaleX":120.0,"ScaleY":96.0,"Rotation":0.0})",
+         R"({"type":"Collider","cType":2,"cRidgidBody":0,"ScaleX":1.0,"ScaleY":1.0,"Active":true})"},
+        {"its collider widened", [&] { edit->GetComponent<Collider>(crate).Scale().x = 150.0f; },
+         R"({"type":"Transform","PosX":0.0,"PosY":0.0,"ScaleX":120.0,"ScaleY":96.0,"Rotation":0.0})",
+         R"({"type":"Collider","cType":2,"cRidgidBody":0,"ScaleX":1.25,"ScaleY":1.0,"Active":true})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edit);
+        c.change();
+        Press("Archetype Editor###Arch", "Save");
+        const std::string text = ReadFile(file);
+        ASSERT_FALSE(text.empty());
+        EXPECT_EQ(text.back(), '\n');
+        EXPECT_EQ(text.find("Width"), std::string::npos) << text;
+        EXPECT_EQ(saved("Transform"), c.transform);
+        EXPECT_EQ(saved("Collider"), c.collider);
+        EXPECT_EQ(Types(file), (std::vector<std::string>{"Transform", "Sprite", "Collider"}));
+    }
+    // The sprite, never changed, is as shipped.
+    rapidjson::Document before;
+    before.Parse(shipped.c_str());
+    EXPECT_EQ(saved("Sprite"), ObjectFileText(before["components"][1]));
 }

@@ -102,17 +102,12 @@ TEST_F(ParticleEditorTest, OpenNamesTheEmitterAfterTheFileAndSaveWritesItsCompon
         },
         {
             "type": "SizeMod",
-            "InitSize": [
-                4.0,
-                4.0
-            ],
-            "EndSize": [
-                1.0,
-                1.0
-            ]
+            "InitSize": [4.0, 4.0],
+            "EndSize": [1.0, 1.0]
         }
     ]
-})");
+}
+)");
 }
 
 TEST_F(ParticleEditorTest, ElementsThatAreNoRegisteredComponentAddNothing) {

@@ -131,3 +131,52 @@ TEST_F(ParticleSaveTest, BothFilesAreWrittenOrNeither) {
     EXPECT_NE(Read(kEffect), effect);
     EXPECT_NE(Read(kSprite), sprite);
 }
+
+// "Save" writes only what the editor changed: an effect saved untouched leaves its file and its
+// sprite file byte for byte as they were; an edit of one value changes that value alone, in the
+// file's own form (lists on one line, whole numbers whole, the final newline), and the sprite file,
+// which was not changed, is not written.
+TEST_F(ParticleSaveTest, OnlyAChangedFileIsWrittenAndInItsOwnForm) {
+    const std::string effectFile = "Data/ParticleBehaviours/LandingDust.json";
+    const std::string spriteFile = "Data/ParticleSprites/DustSprite.json";
+    for (const std::string& file : {effectFile, spriteFile})
+        fs::copy_file(fs::path(qwtest::SourceDir()) / file, editor.dir.Path() / file, fs::copy_options::overwrite_existing);
+    const std::string effect = Read(effectFile.c_str()), sprite = Read(spriteFile.c_str());
+    ASSERT_NE(effect.find("\"EmitRate\": 30,"), std::string::npos);
+    ASSERT_NE(sprite.find("\"Alpha\": 1.0,"), std::string::npos);
+    const auto spriteWritten = fs::last_write_time(editor.dir.Path() / spriteFile);
+
+    Menu("Open", "Particle File");
+    Panel().Picker().Choose((editor.dir.Path() / effectFile).string());
+    Frame();
+    const unsigned id = Store().EManager().GetIDByName("LandingDust");
+    ASSERT_NE(id, 0u);
+    Panel().Select(id);
+    Frame();
+    ParticleEmitter& emitter = Store().GetComponent<ParticleEmitter>(id);
+    ASSERT_EQ(emitter.GetSpriteFilename(), "DustSprite");
+
+    auto save = [&] {
+        testing::internal::CaptureStdout();
+        Menu("Save", "Selected Particle");
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out.find("not saved"), std::string::npos) << out;
+    };
+    auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+        return text.replace(text.find(from), from.size(), to);
+    };
+    save();
+    EXPECT_EQ(Read(effectFile.c_str()), effect);
+    EXPECT_EQ(Read(spriteFile.c_str()), sprite);
+
+    emitter.GetSettings().EmitRate = 31.0f;
+    save();
+    EXPECT_EQ(Read(effectFile.c_str()), replaced(effect, "\"EmitRate\": 30,", "\"EmitRate\": 31,"));
+    EXPECT_EQ(Read(spriteFile.c_str()), sprite);
+    EXPECT_EQ(fs::last_write_time(editor.dir.Path() / spriteFile), spriteWritten) << "the sprite file is not written";
+
+    emitter.GetSprite().Alpha = 0.5f;
+    save();
+    EXPECT_EQ(Read(effectFile.c_str()), replaced(effect, "\"EmitRate\": 30,", "\"EmitRate\": 31,"));
+    EXPECT_EQ(Read(spriteFile.c_str()), replaced(sprite, "\"Alpha\": 1.0,", "\"Alpha\": 0.5,"));
+}

@@ -558,6 +558,71 @@ TEST_F(SceneViewTest, GizmoDragsMoveTurnAndSnapTheSelectedEntity) {
     EXPECT_FLOAT_EQ(transform.Translation().y, 232.1f);
 }
 
+// One drag of the gizmo, mouse down to mouse up, is one entry of the history, as a drag in the
+// inspector is: Ctrl+Z puts the entity back where the drag found it (and leaves the selection
+// recorded before it), Ctrl+Y moves it again.
+TEST_F(SceneViewTest, AGizmoDragIsOneUndoEntry) {
+    LoadPackage("Meadowland", {{"Meadow", "Tree"}});
+    Scene* meadow = editor.scenes.GetSceneList()[0];
+    const unsigned tree = meadow->GetECS()->EManager().GetIDByName("Tree");
+    Transform& transform = meadow->GetECS()->GetComponent<Transform>(tree);
+    editor.Host().mSelectedLayerName = "Meadow";
+    editor.Host().mSelectedLayer = meadow;
+    ChangeLog::AddChange([&] { editor.Host().mSelectedEntity = tree; }, [&] { editor.Host().mSelectedEntity = 0; },
+                         "Select Object: Tree");
+    editor.Host().mSelectedEntity = tree;
+    transform.Translation() = vector2D(-448.0f, 232.0f);
+    View().mOperation = SceneViewPannel::Translate;
+    Frame(InView());
+    Frame(InView());
+    auto viewProjection = [&] { return renderer.GetProjection(true) * EditorCamera()->GetTranslation(); };
+    const GizmoMath::Layout before = GizmoMath::LayoutFor(viewProjection(), GizmoRect(), transform.Matrix2D(), 0);
+    ASSERT_GT(before.origin.x, kLeft + 100.0f);
+    ASSERT_LT(before.origin.y, kTop + kHeight - 100.0f);
+    const float middle = (GizmoMath::kPlaneNear + GizmoMath::kPlaneFar) / 2.0f;
+    const glm::vec2 grab = before.origin + (before.axisX + before.axisY) * middle;
+    // Down, four moves, up.
+    Frame(ImVec2(grab.x, grab.y), false);
+    Frame(ImVec2(grab.x, grab.y), true);
+    for (int step = 1; step <= 4; ++step)
+        Frame(ImVec2(grab.x + 10.0f * step, grab.y - 6.0f * step), true);
+    Frame(ImVec2(grab.x + 40.0f, grab.y - 24.0f), false);
+    Frame(ImVec2(grab.x + 40.0f, grab.y - 24.0f), false);
+    const vector2D moved = transform.GetTranslation();
+    ASSERT_GT(std::fabs(moved.x + 448.0f), 1.0f);
+    ASSERT_GT(std::fabs(moved.y - 232.0f), 1.0f);
+    ASSERT_EQ(ChangeLog::UndoStack().size(), 2u);
+    EXPECT_EQ(ChangeLog::UndoStack().back().label, "Change Entity Translation");
+
+    auto press = [&](int key) {
+        editor.input.keys = {341};
+        Frame(InView());
+        editor.input.keys = {341, key};
+        Frame(InView());
+        editor.input.keys.clear();
+        Frame(InView());
+    };
+    press('Z');
+    EXPECT_FLOAT_EQ(transform.GetTranslation().x, -448.0f);
+    EXPECT_FLOAT_EQ(transform.GetTranslation().y, 232.0f);
+    EXPECT_EQ(editor.Host().mSelectedEntity, tree) << "the selection stays";
+    ASSERT_EQ(ChangeLog::UndoStack().size(), 1u);
+    EXPECT_EQ(ChangeLog::UndoStack().back().label, "Select Object: Tree");
+    press('Y');
+    EXPECT_FLOAT_EQ(transform.GetTranslation().x, moved.x);
+    EXPECT_FLOAT_EQ(transform.GetTranslation().y, moved.y);
+
+    // A click on a handle that moves nothing records nothing.
+    Frame(ImVec2(grab.x, grab.y), false);
+    const glm::vec2 again = GizmoMath::LayoutFor(viewProjection(), GizmoRect(), transform.Matrix2D(), 0).origin +
+                            (before.axisX + before.axisY) * middle;
+    Frame(ImVec2(again.x, again.y), false);
+    Frame(ImVec2(again.x, again.y), true);
+    Frame(ImVec2(again.x, again.y), false);
+    Frame(ImVec2(again.x, again.y), false);
+    EXPECT_EQ(ChangeLog::UndoStack().size(), 2u);
+}
+
 TEST_F(SceneViewTest, TheGizmoSitsWhereTheGameImageShowsTheEntity) {
     LoadPackage("Meadowland", {{"Meadow", "Tree"}});
     Scene* meadow = editor.scenes.GetSceneList()[0];
