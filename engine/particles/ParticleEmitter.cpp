@@ -263,22 +263,14 @@ bool ParticleEmitter::SaveParticleFile(const std::string& name, std::string* rep
     if (!MayReplace(path, "ParticleComponents", problem) ||
         (settings != nullptr && !MayReplace(spritePath, nullptr, problem)))
         return refuse("Particle file not saved: " + problem);
-    std::string oldSprite;
-    const bool hadSprite = settings != nullptr && ReadWhole(spritePath, oldSprite);
+    std::vector<SaveFile::Change> set;
     std::string reason;
-    if (settings != nullptr && !SaveFile::WriteJson(spritePath, sprite, true, &reason))
+    if (settings != nullptr && !SaveFile::JsonChange(spritePath, sprite, true, set, &reason))
         return refuse("Particle file not saved: could not write " + spritePath + ": " + reason);
-    if (!SaveFile::WriteJson(path, buffer, ok && json.IsComplete(), &reason)) {
-        // Put the sprite file back as it was, so that the pair still matches.
-        if (settings != nullptr) {
-            if (hadSprite)
-                SaveFile::Write(spritePath, oldSprite);
-            else
-                std::remove(spritePath.c_str());
-        }
-        return refuse("Particle file not saved: could not write " + path + ": " + reason + "; " + spritePath +
-                      " is left as it was");
-    }
+    if (!SaveFile::JsonChange(path, buffer, ok && json.IsComplete(), set, &reason) ||
+        !SaveFile::WriteSet(set, &reason))
+        return refuse("Particle file not saved: could not write " + path + ": " + reason +
+                      (settings != nullptr ? "; " + spritePath + " is left as it was" : std::string()));
     return true;
 }
 
