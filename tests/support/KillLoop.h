@@ -74,7 +74,9 @@ inline int KillLoop(const char* kind, int kills, int longestMs, const std::funct
         ::waitpid(child, &status, 0);
         testing::internal::CaptureStdout();
         SaveFile::Recover("./Data");
-        testing::internal::GetCapturedStdout();
+        const std::string recovered = testing::internal::GetCapturedStdout();
+        if (std::getenv("QW_DEBUG_SAVE") != nullptr)
+            std::printf("%s", recovered.c_str());
         const int from = check();
         if (from < 0)
             ++mixed;
