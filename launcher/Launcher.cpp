@@ -5,6 +5,8 @@
 #include <csignal>
 #include <system_error>
 
+#include "core/SaveFile.h"
+
 namespace Launcher {
 
 namespace {
@@ -38,6 +40,8 @@ bool Prepare(IEngine& engine, const std::function<void(IEngine&)>& registerModul
     const std::filesystem::path here = std::filesystem::current_path(ec);
     if (!CheckDataFolder(ec ? std::filesystem::path(".") : here, out))
         return false;
+    // Saves a kill cut short are completed or undone before any content is read.
+    SaveFile::Recover("./Data");
     registerModules(engine);
     return true;
 }

@@ -1,18 +1,38 @@
 #include "core/ContentName.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <iostream>
 
 namespace ContentName {
 
+namespace {
+bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }
+} // namespace
+
 bool IsPlain(std::string_view name) {
     return !name.empty() && name.find('/') == std::string_view::npos && name.find('\\') == std::string_view::npos &&
-           name.find("..") == std::string_view::npos;
+           name.find("..") == std::string_view::npos && std::none_of(name.begin(), name.end(), IsControl);
+}
+
+std::string Shown(std::string_view name) {
+    std::string shown;
+    for (char c : name) {
+        if (!IsControl(c)) {
+            shown += c;
+            continue;
+        }
+        char escaped[8];
+        std::snprintf(escaped, sizeof(escaped), "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
+        shown += escaped;
+    }
+    return shown;
 }
 
 bool Accept(std::string_view name, std::string_view what, std::string_view file) {
     if (IsPlain(name))
         return true;
-    std::cout << "Refused " << what << " \"" << name << "\"";
+    std::cout << "Refused " << what << " \"" << Shown(name) << "\"";
     if (!file.empty())
         std::cout << " in " << file;
     std::cout << ": only a plain file name is accepted" << std::endl;

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <string_view>
 
 // Names that content files give for other content files (archetypes, layers, packages, textures,
@@ -6,8 +7,12 @@
 // plain name is accepted, so no file can lead outside its folder.
 namespace ContentName {
 
-// Not empty, no "/" or "\\" (hence not absolute), no "..".
+// Not empty, no "/" or "\\" (hence not absolute), no "..", no control character (below U+0020, or
+// U+007F: a NUL would cut the name short where it becomes a path, a line break would split a line).
 bool IsPlain(std::string_view name);
+
+// The name as a log line shows it: each control character written as \u00XX.
+std::string Shown(std::string_view name);
 
 // IsPlain, with one line for a refused name: `what` says what the name is for, `file` (when not
 // empty) where it was read.

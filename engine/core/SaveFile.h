@@ -1,13 +1,15 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
-// The one way files are saved: a new temporary file beside the target (a unique name, created
-// exclusively, never through a link), written, flushed and synced, then renamed over the target and
-// the folder synced. On any failure the old file stays as it was and the temporary file is removed.
+// The one way files are saved: a new temporary file beside the target (a unique name of fixed
+// length, created exclusively, never through a link), written, flushed and synced, then renamed over
+// the target and the folder synced. On any failure the old file stays as it was and the temporary
+// file is removed.
 namespace SaveFile {
 
 using JsonWriter = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
@@ -19,6 +21,33 @@ bool Write(const std::string& path, std::string_view text, std::string* reason =
 // IsComplete() holds. Text that is not complete, or does not read back as JSON, is never written.
 bool WriteJson(const std::string& path, const rapidjson::StringBuffer& text, bool complete,
                std::string* reason = nullptr);
+
+// One file of a set: its new text, or, with `remove`, the file is taken away.
+struct Change {
+    std::string path;
+    std::string text;
+    bool remove = false;
+};
+
+// Saves files that belong together, all or nothing, also when the process dies at any moment: every
+// new text goes to a temporary file first; then a journal naming the renames (and removals) is
+// written beside the first file, and only then are the files renamed. `Recover` at the next start
+// completes a set whose journal exists and removes the temporary files of a set without one. False
+// (nothing changed) when a temporary file or the journal cannot be written.
+bool WriteSet(const std::vector<Change>& changes, std::string* reason = nullptr);
+
+// The text of a JSON writer as a change of a set: false, with the reason, when `complete` is false
+// or the text does not read back as JSON.
+bool JsonChange(const std::string& path, const rapidjson::StringBuffer& text, bool complete, std::vector<Change>& set,
+                std::string* reason = nullptr);
+
+// At start: completes every set whose journal a killed save left below `folder` and removes the
+// temporary files of killed saves there (not those of a save still running in another process).
+// One line for each set completed and one for the files removed.
+void Recover(const std::string& folder);
+
+// Whether `fileName` (a name without folder) is that of a temporary file or journal of a save.
+bool IsTemporary(std::string_view fileName);
 
 // Ends a finished JSON text with a newline, as every text file of the game's content ends.
 void EndLine(rapidjson::StringBuffer& text);

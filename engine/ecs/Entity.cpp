@@ -60,7 +60,7 @@ void Entity::Read(ECS* ecs, ECSArchetype* archetypes, std::string archetype) {
         return;
     // Archetype names come from content files and become paths.
     if (!archetype.empty() && !ContentName::IsPlain(archetype)) {
-        std::cout << "Archetype name rejected: " << archetype << std::endl;
+        std::cout << "Archetype name rejected: " << ContentName::Shown(archetype) << std::endl;
         return;
     }
     // A failed load leaves the name unmapped, so a later Read tries the file again.

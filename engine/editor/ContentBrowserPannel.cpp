@@ -76,6 +76,9 @@ void ContentBrowserPannel::Refresh() {
     mEntries.clear();
     std::error_code ec;
     for (fs::directory_iterator it(mCurrent, ec), end; !ec && it != end; it.increment(ec)) {
+        // A save's temporary file or journal is no content of the game.
+        if (SaveFile::IsTemporary(it->path().filename().string()))
+            continue;
         std::error_code kind;
         mEntries.push_back(Entry{it->path().filename().string(), it->is_directory(kind), nullptr});
     }
@@ -224,7 +227,7 @@ bool ContentBrowserPannel::CreateFolder() {
 bool ContentBrowserPannel::Delete(std::string name) {
     ClearSelection();
     if (!ContentName::IsPlain(name)) {
-        Report("Content Browser: cannot delete \"" + name + "\": not a plain name");
+        Report("Content Browser: cannot delete \"" + ContentName::Shown(name) + "\": not a plain name");
         return false;
     }
     const fs::path target = mCurrent / name;
@@ -289,11 +292,12 @@ bool ContentBrowserPannel::Rename(std::string from, std::string to) {
     std::error_code ec;
     std::string refused;
     if (!ContentName::IsPlain(from) || !ContentName::IsPlain(to))
-        refused = "the new name must be a plain name without \"/\" or \"..\"";
+        refused = "the new name must be a plain name without \"/\", \"..\" or a control character";
     else if (fs::exists(fs::symlink_status(target, ec)))
         refused = "\"" + to + "\" exists";
     if (!refused.empty()) {
-        Report("Content Browser: rename of \"" + from + "\" refused: " + refused);
+        Report("Content Browser: rename of \"" + ContentName::Shown(from) + "\" to \"" + ContentName::Shown(to) +
+               "\" refused: " + refused);
         return false;
     }
     fs::rename(mCurrent / from, target, ec);

@@ -15,6 +15,7 @@
 #include "core/MessageBox.h"
 #include "core/QWEngine.h"
 #include "core/QWSys.h"
+#include "core/SaveFile.h"
 #include "core/Time.h"
 #include "ecs/ECS.h"
 #include "editor/ChangeLog.h"
@@ -24,6 +25,7 @@
 #include "editor/SceneViewPannel.h"
 #include "scene/QWSceneManager.h"
 #include "scene/Scene.h"
+#include "scene/SceneFiles.h"
 #include "scene/ScenePackage.h"
 
 namespace fs = std::filesystem;
@@ -485,7 +487,8 @@ void HierarchyPannel::RenamePackage() {
     const std::string from = mOwner->mSelectedPackageName;
     const std::string to = mPackageRename;
     auto refuse = [&](const std::string& reason) {
-        std::cout << "Package not renamed: \"" << from << "\" to \"" << to << "\": " << reason << std::endl;
+        std::cout << "Package not renamed: \"" << ContentName::Shown(from) << "\" to \"" << ContentName::Shown(to)
+                  << "\": " << reason << std::endl;
     };
     if (!ContentName::IsPlain(to)) {
         refuse("only a plain file name is accepted");
@@ -508,21 +511,23 @@ void HierarchyPannel::RenamePackage() {
         refuse(ec ? "cannot check " + newFile + ": " + ec.message() : newFile + " already exists");
         return;
     }
-    fs::copy_file(oldFile, newFile, fs::copy_options::none, ec);
-    if (ec) {
-        refuse("cannot copy " + oldFile + " to " + newFile + ": " + ec.message());
+    // The file under its new name, the old one gone and the list: one set, so a crash at any moment
+    // leaves either the old name everywhere or the new one.
+    std::vector<SaveFile::Change> set;
+    if (!SceneFiles::ReadWhole(oldFile, set.emplace_back().text)) {
+        refuse("cannot copy " + oldFile + " to " + newFile + ": it cannot be read");
         return;
     }
-    fs::remove(oldFile, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(newFile, ignored);
-        refuse("cannot remove " + oldFile + ": " + ec.message());
-        return;
-    }
+    set.back().path = newFile;
+    set.push_back({oldFile, std::string(), true});
     mScenes->RenamePackageEntry(from, to);
-    mOwner->mSelectedPackageName = to;
-    mScenes->SerializePaths();
+    std::string report;
+    if (mScenes->PathChanges(set, &report) == 0 && SaveFile::WriteSet(set, &report)) {
+        mOwner->mSelectedPackageName = to;
+        return;
+    }
+    mScenes->RenamePackageEntry(to, from);
+    refuse(report);
 }
 
 void HierarchyPannel::SaveAllLayers() { mOwner->SaveLayers(mScenes->GetSceneList()); }

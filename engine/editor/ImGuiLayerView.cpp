@@ -70,6 +70,11 @@ SceneEditorHooks::Selection ImGuiLayerView::EditorSelection() {
     return {&host->mSelectedPackageName, &host->mSelectedLayerName, &host->mSelectedLayer};
 }
 
+void ImGuiLayerView::ConsoleLine(const std::string& line) {
+    if (ImGuiPannel* host = SystemHost())
+        host->ConsoleLine(line);
+}
+
 void ImGuiLayerView::ShowInSceneView(Camera& camera) {
     if (ImGuiPannel* host = SystemHost())
         host->GetSceneViewPannel()->mCamera = &camera;

@@ -24,4 +24,5 @@ public:
     void DetachScripts(ECS& store) override;
     Selection EditorSelection() override;
     void ShowInSceneView(Camera& camera) override;
+    void ConsoleLine(const std::string& line) override;
 };

@@ -176,19 +176,11 @@ void ImGuiPannel::autoSave() {
 bool ImGuiPannel::SaveLayers(const std::vector<Scene*>& layers) {
     if (mScenes == nullptr)
         return false;
-    bool saved = true;
     std::string report;
-    for (Scene* layer : layers)
-        if (layer != nullptr && layer->SceneSerialize(false, &report) != 0) {
-            ConsoleLine(report);
-            saved = false;
-        }
-    report.clear();
-    if (mScenes->SerializePaths(&report) != 0) {
-        ConsoleLine(report);
-        saved = false;
-    }
-    return saved;
+    if (mScenes->SaveLayers(layers, &report) == 0)
+        return true;
+    ConsoleLine(report);
+    return false;
 }
 
 void ImGuiPannel::DrawMessageBox() {

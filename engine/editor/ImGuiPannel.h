@@ -56,9 +56,10 @@ public:
     // Adds one line to the console text.
     void ConsoleLine(const std::string& line);
     float SaveTimer() const { return mSaveTimer; }
-    // Saves the layers (their files), then the package file and the package list: the one save of
-    // "Save Layer", Ctrl+S, "Save Scene" and autosave. What is not saved is said in the console as
-    // well as on standard output. False when something was not saved.
+    // Saves the layers (their files, with every other layer whose file would change), the package file
+    // and the package list as one set (QWSceneManager::SaveLayers): the one save of "Save Layer",
+    // Ctrl+S, "Save Scene" and autosave. What is not saved is said in the console as well as on
+    // standard output. False when something was not saved.
     bool SaveLayers(const std::vector<Scene*>& layers);
 
     std::string mConsole;

@@ -324,22 +324,14 @@ bool ParticleEmitter::SaveParticleFile(const std::string& name, std::string* rep
     if (!writeSprite && !writeParticle)
         return true;
 
-    std::string oldSprite;
-    const bool hadSprite = writeSprite && ReadWhole(spritePath, oldSprite);
+    std::vector<SaveFile::Change> set;
     std::string reason;
-    if (writeSprite && !SaveFile::WriteJson(spritePath, spriteText, true, &reason))
+    if (writeSprite && !SaveFile::JsonChange(spritePath, spriteText, true, set, &reason))
         return refuse("Particle file not saved: could not write " + spritePath + ": " + reason);
-    if (writeParticle && !SaveFile::WriteJson(path, particleText, ok, &reason)) {
-        // Put the sprite file back as it was, so that the pair still matches.
-        if (writeSprite) {
-            if (hadSprite)
-                SaveFile::Write(spritePath, oldSprite);
-            else
-                std::remove(spritePath.c_str());
-        }
-        return refuse("Particle file not saved: could not write " + path + ": " + reason + "; " + spritePath +
-                      " is left as it was");
-    }
+    if ((writeParticle && !SaveFile::JsonChange(path, particleText, ok, set, &reason)) ||
+        !SaveFile::WriteSet(set, &reason))
+        return refuse("Particle file not saved: could not write " + path + ": " + reason +
+                      (writeSprite ? "; " + spritePath + " is left as it was" : std::string()));
     return true;
 }
 

@@ -463,28 +463,104 @@ Scene* QWSceneManager::GetScene(std::string name) {
     return nullptr;
 }
 
-int QWSceneManager::SerializePaths(std::string* report) {
+namespace {
+
+void AddLine(std::string* report, const std::string& line) {
+    if (report != nullptr)
+        *report += (report->empty() ? "" : "\n") + line;
+}
+
+// Writes a save set; a failure gives one line, `what` followed by the reason, and 1.
+int WriteSet(const std::vector<SaveFile::Change>& set, const std::string& what, std::string* report) {
+    std::string reason;
+    if (SaveFile::WriteSet(set, &reason))
+        return 0;
+    const std::string line = what + ": " + reason;
+    std::cout << line << std::endl;
+    AddLine(report, line);
+    return 1;
+}
+
+} // namespace
+
+int QWSceneManager::PathChanges(std::vector<SaveFile::Change>& set, std::string* report, bool withPackage) {
     int result = 0;
     auto refuse = [&](const std::string& line) {
         std::cout << line << std::endl;
-        if (report != nullptr)
-            *report += (report->empty() ? "" : "\n") + line;
+        AddLine(report, line);
         result = 1;
     };
-    if (mCurrent.empty()) {
-        // No package is loaded: only the list is written.
+    rapidjson::StringBuffer buffer;
+    std::string reason;
+    if (mCurrent.empty() || !withPackage) {
+        // No package is loaded (or it is left out): only the list is written.
     } else if (!ContentName::IsPlain(mCurrent)) {
-        refuse("Package not saved: invalid package name \"" + mCurrent + "\"");
+        refuse("Package not saved: invalid package name \"" + ContentName::Shown(mCurrent) + "\"");
     } else if (!mPackageLoaded) {
         refuse("Package not saved: " + ScenePackage::PackagePath(mCurrent) + " did not load; the file is left as it is");
-    } else if (!ScenePackage::WritePackage(mCurrent, mScenes)) {
-        refuse("Package not saved: could not write " + ScenePackage::PackagePath(mCurrent));
+    } else if (!SaveFile::JsonChange(ScenePackage::PackagePath(mCurrent), buffer,
+                                     ScenePackage::PackageText(mScenes, buffer), set, &reason)) {
+        refuse("Package not saved: could not write " + ScenePackage::PackagePath(mCurrent) + ": " + reason);
     }
+    buffer.Clear();
     if (!mListLoaded)
         refuse("Package list not saved: " + ScenePackage::ListPath() + " did not load; the file is left as it is");
-    else if (!ScenePackage::WritePackageList(mScenePackages))
-        refuse("Package list not saved: could not write " + ScenePackage::ListPath());
+    else if (!SaveFile::JsonChange(ScenePackage::ListPath(), buffer, ScenePackage::PackageListText(mScenePackages, buffer),
+                                   set, &reason))
+        refuse("Package list not saved: could not write " + ScenePackage::ListPath() + ": " + reason);
     return result;
+}
+
+int QWSceneManager::SerializePaths(std::string* report) {
+    std::vector<SaveFile::Change> set;
+    const int result = PathChanges(set, report);
+    const bool withPackage = set.size() > 1 || (set.size() == 1 && set[0].path != ScenePackage::ListPath());
+    return WriteSet(set, withPackage ? "Package list not saved, nor " + ScenePackage::PackagePath(mCurrent) : "Package list not saved", report) | result;
+}
+
+int QWSceneManager::SaveLayers(const std::vector<Scene*>& chosen, std::string* report) {
+    int result = 0;
+    std::vector<SaveFile::Change> set;
+    std::vector<const Scene*> taken;
+    auto take = [&](Scene* layer) {
+        if (layer == nullptr || std::find(taken.begin(), taken.end(), layer) != taken.end())
+            return;
+        std::string line;
+        if (layer->SaveChange(set, &line) != 0) {
+            AddLine(report, line);
+            result = 1;
+            return;
+        }
+        taken.push_back(layer);
+    };
+    for (Scene* layer : chosen)
+        take(layer);
+    // A layer renamed or changed since its file was written goes with the package that names it.
+    for (Scene* layer : mScenes)
+        if (layer != nullptr && layer->Loaded() && ContentName::IsPlain(layer->GetName()) && LayerDiffers(*layer))
+            take(layer);
+    std::string missing;
+    for (Scene* layer : mScenes) {
+        std::error_code ec;
+        if (layer != nullptr && std::find(taken.begin(), taken.end(), layer) == taken.end() &&
+            !std::filesystem::exists(Scene::LayerPath(layer->GetName(), false), ec))
+            missing += (missing.empty() ? "" : ", ") + Scene::LayerPath(layer->GetName(), false);
+    }
+    if (!missing.empty() && !mCurrent.empty()) {
+        const std::string line = "Package not saved: it would name " + missing +
+                                 ", which is not written; " + ScenePackage::PackagePath(mCurrent) + " is left as it was";
+        std::cout << line << std::endl;
+        AddLine(report, line);
+        result = 1;
+    }
+    result |= PathChanges(set, report, missing.empty());
+    return WriteSet(set, "Layers and package files not saved", report) | result;
+}
+
+bool QWSceneManager::LayerDiffers(Scene& layer) {
+    std::string text, reason, onDisk;
+    return !layer.WriteText(text, reason) || !SceneFiles::ReadWhole(Scene::LayerPath(layer.GetName(), false), onDisk) ||
+           onDisk != text;
 }
 
 std::vector<std::string> QWSceneManager::UnsavedFiles() {
@@ -520,7 +596,7 @@ std::vector<std::string> QWSceneManager::UnsavedFiles() {
 
 void QWSceneManager::NewScene(std::string package) {
     if (!ContentName::IsPlain(package)) {
-        std::cout << "New scene refused: invalid package name \"" << package << "\"" << std::endl;
+        std::cout << "New scene refused: invalid package name \"" << ContentName::Shown(package) << "\"" << std::endl;
         return;
     }
     const std::string target = ScenePackage::PackagePath(package);

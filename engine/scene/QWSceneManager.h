@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/Module.h"
+#include "core/SaveFile.h"
 #include "ecs/Entity.h"
 
 class Scene;
@@ -90,6 +91,16 @@ public:
     // With no current package (after a switch to the empty name) only the list is written; a package
     // file or list that exists but did not load is never written over.
     int SerializePaths(std::string* report = nullptr);
+    // The package file and the package list as changes of a save set, with the same checks and lines
+    // as SerializePaths; `withPackage` false leaves the package file out.
+    int PathChanges(std::vector<SaveFile::Change>& set, std::string* report, bool withPackage = true);
+    // Saves the `chosen` layers, every other loaded layer whose file would change (a renamed one among
+    // them), the package file and the package list as one set: all of it or none, also when the
+    // process is killed. The package is left as it was while it names a layer whose file is not on disk
+    // and is not written with it. 0 on success; otherwise lines as SerializePaths.
+    int SaveLayers(const std::vector<Scene*>& chosen, std::string* report = nullptr);
+    // Whether the layer's file is missing or holds other text than a save would write.
+    static bool LayerDiffers(Scene& layer);
     bool PackageLoaded() const { return mPackageLoaded; }
     // The files a save would change: the layer files of the current layers, the package file and the
     // package list whose saved text would differ from what is on disk (or that are not on disk), by

@@ -15,6 +15,7 @@
 #include "ecs/Owner.h"
 #include "ecs/Tag.h"
 #include "graphics/QWCameraController.h"
+#include "scene/SceneEditorHooks.h"
 #include "scene/SceneFiles.h"
 
 Scene::Scene() : mECS(new ECS()), mArchetypeECS(new ECSArchetype()) {
@@ -86,13 +87,14 @@ bool Scene::BuildText(rapidjson::StringBuffer& buffer, std::string& reason) {
                 continue;
             json.StartObject();
             json.Key("name");
-            json.String(mECS->EManager().GetNameByID(id).c_str());
+            const std::string& name = mECS->EManager().GetNameByID(id);
+            json.String(name.data(), static_cast<rapidjson::SizeType>(name.size()));
             // The archetype the entity was read with stays, also while its object file is missing or
             // broken: the entity is written with its own components and finds its archetype again
             // once the file is mended.
             if (!archetype.empty()) {
                 json.Key("archetype");
-                json.String(archetype.c_str());
+                json.String(archetype.data(), static_cast<rapidjson::SizeType>(archetype.size()));
             }
             if (!HasTagged(*mECS, id, "NoSaveComponents") && !HasTilemap(*mECS, id)) {
                 json.Key("components");
@@ -126,8 +128,17 @@ bool Scene::WriteText(std::string& text, std::string& reason) {
 }
 
 int Scene::SceneSerialize(bool temp, std::string* report) {
+    if (!temp) {
+        std::vector<SaveFile::Change> set;
+        if (const int refused = SaveChange(set, report); refused != 0)
+            return refused;
+        std::string reason;
+        if (!SaveFile::WriteSet(set, &reason))
+            return Refuse("Layer not saved: could not write " + LayerPath(mName, false) + ": " + reason, report);
+        return 0;
+    }
     if (!ContentName::IsPlain(mName))
-        return Refuse("Layer not saved: invalid layer name \"" + mName + "\"", report);
+        return Refuse("Layer not saved: invalid layer name \"" + ContentName::Shown(mName) + "\"", report);
     const std::string path = LayerPath(mName, temp);
     if (!mLoaded && !temp)
         return Refuse("Layer not saved: " + path + " did not load; the file is left as it is", report);
@@ -140,19 +151,34 @@ int Scene::SceneSerialize(bool temp, std::string* report) {
     return 0;
 }
 
+int Scene::SaveChange(std::vector<SaveFile::Change>& set, std::string* report) {
+    if (!ContentName::IsPlain(mName))
+        return Refuse("Layer not saved: invalid layer name \"" + ContentName::Shown(mName) + "\"", report);
+    const std::string path = LayerPath(mName, false);
+    if (!mLoaded)
+        return Refuse("Layer not saved: " + path + " did not load; the file is left as it is", report);
+    rapidjson::StringBuffer buffer;
+    std::string reason;
+    if (!BuildText(buffer, reason) || !SaveFile::JsonChange(path, buffer, true, set, &reason))
+        return Refuse("Layer not saved: " + path + ": " + reason, report);
+    return 0;
+}
+
 int Scene::SceneDeserialize(const std::string& name, bool temp) {
     mName = name;
     if (!ContentName::IsPlain(name)) {
-        std::cout << "Layer not read: invalid layer name \"" << name << "\"" << std::endl;
+        std::cout << "Layer not read: invalid layer name \"" << ContentName::Shown(name) << "\"" << std::endl;
         return 1;
     }
     const std::string path = LayerPath(name, temp);
     std::string text;
     if (!SceneFiles::ReadWhole(path, text)) {
-        std::cout << "Layer not read: cannot open " << path << std::endl;
-        // A file that is there but cannot be read is not written over; a missing one is new.
-        std::error_code ec;
-        mLoaded = !std::filesystem::exists(path, ec) || temp;
+        // A missing file is not a new empty layer: a save would write an empty list in its place.
+        const std::string line = "Layer not read: cannot open " + path;
+        std::cout << line << std::endl;
+        if (SceneEditorHooks* editor = SceneEditorHooks::Current(); editor != nullptr && !temp)
+            editor->ConsoleLine(line);
+        mLoaded = temp;
         return 1;
     }
     ReadText(name, text, path);

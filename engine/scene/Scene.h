@@ -6,6 +6,7 @@
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 
+#include "core/SaveFile.h"
 #include "scene/QWComponentFactory.h"
 
 class ECS;
@@ -30,6 +31,9 @@ public:
     // printed (and put in `report` when given), a non-zero value returned and the old file left as it
     // was. A layer whose file did not load is never written over it.
     int SceneSerialize(bool temp, std::string* report = nullptr);
+    // The layer file's new text as a change of a save set (see SaveFile::WriteSet), with the same
+    // checks and lines as SceneSerialize; non-zero, with nothing added, when the layer may not be saved.
+    int SaveChange(std::vector<SaveFile::Change>& set, std::string* report = nullptr);
     // Names the layer and reads its file (or its temporary copy, which is deleted afterwards). Returns 1.
     int SceneDeserialize(const std::string& name, bool temp);
     // The layer file's text as a save would write it; false, with the reason, when it cannot be built.

@@ -27,6 +27,8 @@ public:
     virtual Selection EditorSelection() = 0;
     // The scene view looks through `camera`; nothing happens while no panel host is up.
     virtual void ShowInSceneView(Camera& camera) = 0;
+    // Shows a line in the editor's console (besides the standard output, where the caller prints it).
+    virtual void ConsoleLine(const std::string& line) { (void)line; }
 
     // The installed hooks, or null.
     static SceneEditorHooks* Current();

@@ -102,7 +102,7 @@ bool PackageText(const std::vector<Scene*>& layers, rapidjson::StringBuffer& buf
     for (const Scene* layer : layers) {
         if (layer == nullptr)
             continue;
-        ok = ok && json.StartObject() && json.Key("path") && json.String(layer->GetName().c_str()) &&
+        ok = ok && json.StartObject() && json.Key("path") && json.String(layer->GetName().data(), static_cast<rapidjson::SizeType>(layer->GetName().size())) &&
              json.Key("active") && json.Int(layer->mActive ? 1 : 0) && json.Key("main game") &&
              json.Int(layer->mMainGame ? 1 : 0) && json.EndObject();
     }
@@ -116,7 +116,7 @@ bool PackageListText(const std::vector<std::string>& packages, rapidjson::String
     rapidjson::PrettyWriter<rapidjson::StringBuffer> json(buffer);
     bool ok = json.StartObject() && json.Key("list") && json.StartArray();
     for (const std::string& package : packages)
-        ok = ok && json.StartObject() && json.Key("path") && json.String(package.c_str()) && json.EndObject();
+        ok = ok && json.StartObject() && json.Key("path") && json.String(package.data(), static_cast<rapidjson::SizeType>(package.size())) && json.EndObject();
     ok = ok && json.EndArray() && json.EndObject() && json.IsComplete();
     if (ok)
         SaveFile::EndLine(buffer);

@@ -27,3 +27,31 @@ TEST(ContentName, OnlyPlainNamesAreAccepted) {
     EXPECT_FALSE(ContentName::Accept("../x", "animation file", ""));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Refused animation file \"../x\": only a plain file name is accepted\n");
 }
+
+// A control character would cut a name short where it becomes a path (NUL) or split a log line (a
+// line break): refused, and the one line shows it escaped.
+TEST(ContentName, ControlCharactersAreRefusedAndShownEscaped) {
+    const struct {
+        std::string name;
+        const char* shown;
+    } cases[] = {
+        {std::string("nul\0cut", 7), "nul\\u0000cut"},
+        {"new\nline", "new\\u000aline"},
+        {"tab\there", "tab\\u0009here"},
+        {"bell\x07", "bell\\u0007"},
+        {"del\x7f", "del\\u007f"},
+        {"\x1f", "\\u001f"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        EXPECT_FALSE(ContentName::IsPlain(c.name));
+        EXPECT_EQ(ContentName::Shown(c.name), c.shown);
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(ContentName::Accept(c.name, "layer name", ""));
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  std::string("Refused layer name \"") + c.shown + "\": only a plain file name is accepted\n");
+    }
+    // Letters beyond ASCII are no control characters.
+    EXPECT_TRUE(ContentName::IsPlain("Dr\xc3\xa4gon \xe2\x80\x94 Lair"));
+    EXPECT_EQ(ContentName::Shown("Level One"), "Level One");
+}

@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <set>
 
 #include <rapidjson/document.h>
 
 #include "core/SaveFile.h"
 #include "support/FailingDisk.h"
+#include "support/KillLoop.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -126,4 +130,84 @@ TEST_F(SaveFileTest, NonFiniteNumbersAreWrittenAsZeroAndLoggedOncePerField) {
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_STREQ(buffer.GetString(), "[\n    1.5,\n    0.0,\n    0.0,\n    0.0\n]");
     EXPECT_EQ(out, "Save: \"SaveFileTest.value\" is not a finite number; 0 is written\n");
+}
+
+// The temporary name does not grow with the target's: a name as long as the system allows saves.
+TEST_F(SaveFileTest, NamesUpToTheLongestTheSystemAllowsAreSaved) {
+    for (size_t length : {240u, 241u, 250u, 255u}) {
+        SCOPED_TRACE(length);
+        const std::string name = std::string(length - 4, 'n') + ".qws";
+        std::string reason;
+        EXPECT_TRUE(SaveFile::Write(PathOf(name), "text", &reason)) << reason;
+        std::vector<SaveFile::Change> set{{PathOf(name), "set", false}, {PathOf("other.qws"), "set", false}};
+        EXPECT_TRUE(SaveFile::WriteSet(set, &reason)) << reason;
+        EXPECT_EQ(dir.Read(name), "set");
+        EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{name, "other.qws"}));
+        fs::remove(dir.Path() / name);
+    }
+}
+
+// A set saved by a process that dies before each of its syncs in turn: after the next start's
+// recovery every file is from the old set or every file from the new one, and no temporary file or
+// journal is left.
+TEST_F(SaveFileTest, ASetCutShortAtAnyStepIsWholeAfterTheNextStart) {
+    const std::vector<std::string> files = {"Layers/Field.qws", "Layers/Sky.qws", "Level.scene", "paths.json"};
+    auto save = [&](const std::string& version, bool withGone) {
+        std::vector<SaveFile::Change> set;
+        for (const std::string& file : files)
+            set.push_back({PathOf(file), file + " " + version, false});
+        if (withGone)
+            set.push_back({PathOf("Old.scene"), std::string(), true});
+        return set;
+    };
+    std::set<std::string> seen;
+    for (int step = 1; step < 40; ++step) {
+        SCOPED_TRACE(step);
+        for (const std::string& file : files)
+            dir.Write(file, file + " old");
+        dir.Write("Old.scene", "Old.scene old");
+        const bool finished = qwtest::SaveAndDieAtSync(step, [&] { SaveFile::WriteSet(save("new", true)); });
+        testing::internal::CaptureStdout();
+        SaveFile::Recover(dir.Path().string());
+        testing::internal::GetCapturedStdout();
+        const std::string version = dir.Read(files.front()).substr(files.front().size() + 1);
+        for (const std::string& file : files)
+            EXPECT_EQ(dir.Read(file), file + " " + version);
+        EXPECT_EQ(fs::exists(dir.Path() / "Old.scene"), version == "old");
+        for (const auto& entry : fs::recursive_directory_iterator(dir.Path()))
+            EXPECT_FALSE(SaveFile::IsTemporary(entry.path().filename().string())) << entry.path();
+        seen.insert(version);
+        if (finished)
+            break;
+    }
+    // Both ends were reached: the cut fell before the journal and after it.
+    EXPECT_EQ(seen, (std::set<std::string>{"old", "new"}));
+}
+
+// Temporary files of a dead process go at the next start; those of a process still running stay.
+TEST_F(SaveFileTest, StartRemovesOnlyTheTemporaryFilesOfDeadSaves) {
+    dir.Write("Layers/Field.qws", "kept");
+    // Dies with the temporary file of a save of its own written, before its rename.
+    qwtest::SaveAndDieAtSync(1, [&] { SaveFile::Write(PathOf("Layers/Field.qws"), "half"); });
+    std::vector<std::string> before = FolderEntries(dir.Path() / "Layers");
+    ASSERT_EQ(before.size(), 2u);
+    EXPECT_TRUE(SaveFile::IsTemporary(before[0])) << before[0];
+    EXPECT_EQ(before[0].size(), 23u);
+    // A file of this very process (a save running now) and files that only look alike.
+    char own[32];
+    std::snprintf(own, sizeof(own), ".qs%08x00000000.tmp", static_cast<unsigned>(::getpid()));
+    dir.Write(std::string("Layers/") + own, "running");
+    for (const char* name : {"Field.qws.tmp", ".qsnothex00000000.tmp", ".qs0000000100000000.txt"}) {
+        EXPECT_FALSE(SaveFile::IsTemporary(name)) << name;
+        dir.Write(std::string("Layers/") + name, "content");
+    }
+    testing::internal::CaptureStdout();
+    SaveFile::Recover(dir.Path().string());
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Removed 1 temporary files"), std::string::npos) << out;
+    std::vector<std::string> kept = {".qs0000000100000000.txt", ".qsnothex00000000.tmp", own, "Field.qws",
+                                     "Field.qws.tmp"};
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(FolderEntries(dir.Path() / "Layers"), kept);
+    EXPECT_EQ(dir.Read("Layers/Field.qws"), "kept");
 }

@@ -11,6 +11,8 @@
 
 #include "HeadlessEditor.h"
 #include "core/MessageBox.h"
+#include "core/SaveFile.h"
+#include "support/KillLoop.h"
 #include "editor/ContentBrowserPannel.h"
 #include "editor/FileOpener.h"
 
@@ -315,4 +317,15 @@ TEST(FileOpener, AFailedLaunchShowsItsMessageBox) {
             EXPECT_NE(boxes[0].text.find(fs::absolute("Data/readme.txt").string()), std::string::npos);
         }
     }
+}
+
+// The temporary file of a save killed before its rename is no content: the browser does not list it.
+TEST(ContentBrowser, TemporaryFilesOfKilledSavesAreNotListed) {
+    edtest::HeadlessEditor editor;
+    editor.dir.Write("Data/Things/Field.qws", "old");
+    qwtest::SaveAndDieAtSync(1, [] { SaveFile::Write("./Data/Things/Field.qws", "new"); });
+    ASSERT_EQ(std::distance(fs::directory_iterator(editor.dir.Path() / "Data/Things"), fs::directory_iterator()), 2);
+    ContentBrowserPannel& browser = *editor.Host().GetContentBrowser();
+    browser.Enter("Things");
+    EXPECT_EQ(browser.VisibleNames(), std::vector<std::string>{"Field.qws"});
 }

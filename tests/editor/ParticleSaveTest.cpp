@@ -8,6 +8,7 @@
 
 #include "ParticleEditorFixture.h"
 #include "core/SaveFile.h"
+#include "support/KillLoop.h"
 
 namespace fs = std::filesystem;
 
@@ -179,4 +180,45 @@ TEST_F(ParticleSaveTest, OnlyAChangedFileIsWrittenAndInItsOwnForm) {
     save();
     EXPECT_EQ(Read(effectFile.c_str()), replaced(effect, "\"EmitRate\": 30,", "\"EmitRate\": 31,"));
     EXPECT_EQ(Read(spriteFile.c_str()), replaced(sprite, "\"Alpha\": 1.0,", "\"Alpha\": 0.5,"));
+}
+
+// "Save" of the shipped effect over and over, each save giving the sprite's frame index and the
+// emit rate its number, killed at random moments: after the next start the effect and its sprite
+// file always come from one save.
+TEST_F(ParticleSaveTest, EffectAndSpriteFileComeFromOneSaveWhereverAKillFalls) {
+    const unsigned id = OpenEffect();
+    ASSERT_NE(id, 0u);
+    ParticleEmitter& emitter = Store().GetComponent<ParticleEmitter>(id);
+    int last = 0;
+    auto saves = [&] {
+        for (int save = last + 1;; ++save) {
+            emitter.GetSprite().FrameIndex = save;
+            emitter.GetSettings().EmitRate = static_cast<float>(save);
+            Panel().SaveSelected();
+        }
+    };
+    auto number = [this](const char* file, const char* key) {
+        rapidjson::Document doc;
+        doc.Parse(Read(file).c_str());
+        if (doc.HasParseError() || !doc.IsObject())
+            return -1;
+        if (doc.HasMember(key) && doc[key].IsNumber())
+            return static_cast<int>(doc[key].GetDouble());
+        for (const auto& component : doc["ParticleComponents"].GetArray())
+            if (component.HasMember(key) && component[key].IsNumber())
+                return static_cast<int>(component[key].GetDouble());
+        return -1;
+    };
+    const int shippedFrame = number(kSprite, "FrameIndex");
+    const int shippedRate = number(kEffect, "EmitRate");
+    auto check = [&] {
+        const int frame = number(kSprite, "FrameIndex"), rate = number(kEffect, "EmitRate");
+        if (frame == shippedFrame && rate == shippedRate && last == 0)
+            return 0;
+        if (frame != rate || frame < 0)
+            return -1;
+        last = frame;
+        return frame;
+    };
+    EXPECT_EQ(qwtest::KillLoop("particle and sprite file", qwtest::KillCount(30), 300, saves, check), 0);
 }

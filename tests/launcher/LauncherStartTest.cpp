@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
+#include <vector>
 
 #include "Launcher.h"
 #include "core/QWEngine.h"
+#include "core/SaveFile.h"
+#include "support/KillLoop.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -65,4 +69,42 @@ TEST(LauncherStart, WithoutADataFolderNothingIsRegistered) {
                                  (std::ostringstream() << fs::current_path()).str() +
                                  "; run the game from the project root\n");
     }
+}
+
+namespace {
+
+void SaveAndDie(int sync, const std::vector<SaveFile::Change>& set) {
+    qwtest::SaveAndDieAtSync(sync, [&] { SaveFile::WriteSet(set); });
+}
+
+} // namespace
+
+// Saves killed before the start: the set whose journal was written is completed, the temporary files
+// of the one killed before it are removed, before any module is registered.
+TEST(LauncherStart, SavesCutShortAreCompletedOrUndoneAtStart) {
+    DefaultSignals restore;
+    qwtest::TempDir dir;
+    for (const char* file : {"Data/Scenes/Layers/Field.qws", "Data/Scenes/ScenePkg/Level.scene", "Data/paths.json"})
+        dir.Write(file, "old");
+    qwtest::ScopedCwd cwd{dir.Path()};
+    // Killed once its journal was in place, before any rename (two temporary files, then the journal).
+    SaveAndDie(4, {{"./Data/Scenes/Layers/Field.qws", "new", false}, {"./Data/Scenes/ScenePkg/Level.scene", "new", false}});
+    // Killed before its journal: only its temporary file is left.
+    SaveAndDie(2, {{"./Data/paths.json", "new", false}, {"./Data/Scenes/Layers/Field.qws", "newer", false}});
+    auto leftovers = [&] {
+        int found = 0;
+        for (const auto& entry : fs::recursive_directory_iterator(dir.Path()))
+            found += SaveFile::IsTemporary(entry.path().filename().string()) ? 1 : 0;
+        return found;
+    };
+    ASSERT_EQ(leftovers(), 5); // four temporary files and one journal
+    std::ostringstream out;
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(Launcher::Prepare(QWEngine::Instance(), [](IEngine&) {}, out));
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(leftovers(), 0) << said;
+    EXPECT_EQ(dir.Read("Data/Scenes/Layers/Field.qws"), "new");
+    EXPECT_EQ(dir.Read("Data/Scenes/ScenePkg/Level.scene"), "new");
+    EXPECT_EQ(dir.Read("Data/paths.json"), "old");
+    EXPECT_NE(said.find("Completed a save cut short: 2 files"), std::string::npos) << said;
 }
