@@ -3,12 +3,15 @@
 #include <deque>
 #include <iostream>
 #include <mutex>
+#include <unordered_set>
 
 namespace {
 struct Boxes {
     std::mutex mutex;
     std::vector<MessageBoxRecord> shown;
     std::deque<MessageBoxRecord> pending;
+    unsigned long serial = 0;
+    std::unordered_set<unsigned long> withdrawn;
 };
 Boxes& TheBoxes() {
     static Boxes boxes;
@@ -19,6 +22,7 @@ void Queue(MessageBoxRecord box) {
     Boxes& boxes = TheBoxes();
     std::lock_guard<std::mutex> lock(boxes.mutex);
     std::cout << box.caption << ": " << box.text << std::endl;
+    box.serial = ++boxes.serial;
     boxes.shown.push_back(box);
     boxes.pending.push_back(std::move(box));
 }
@@ -33,6 +37,22 @@ void QWQuestionBox(std::string_view caption, std::string_view text, std::vector<
     Queue(MessageBoxRecord{std::string(caption), std::string(text), std::move(answers), std::move(answered)});
 }
 
+void QWMessageBoxWithdraw(std::string_view caption, std::string_view text) {
+    Boxes& boxes = TheBoxes();
+    std::lock_guard<std::mutex> lock(boxes.mutex);
+    for (const MessageBoxRecord& box : boxes.shown)
+        if (box.caption == caption && box.text == text)
+            boxes.withdrawn.insert(box.serial);
+    for (auto it = boxes.pending.begin(); it != boxes.pending.end();)
+        it = it->caption == caption && it->text == text ? boxes.pending.erase(it) : it + 1;
+}
+
+bool QWMessageBoxWithdrawn(unsigned long serial) {
+    Boxes& boxes = TheBoxes();
+    std::lock_guard<std::mutex> lock(boxes.mutex);
+    return boxes.withdrawn.count(serial) != 0;
+}
+
 std::vector<MessageBoxRecord> QWMessageBoxRecord() {
     Boxes& boxes = TheBoxes();
     std::lock_guard<std::mutex> lock(boxes.mutex);
@@ -44,6 +64,7 @@ void QWMessageBoxClearRecord() {
     std::lock_guard<std::mutex> lock(boxes.mutex);
     boxes.shown.clear();
     boxes.pending.clear();
+    boxes.withdrawn.clear();
 }
 
 bool QWMessageBoxTakePending(MessageBoxRecord& box) {

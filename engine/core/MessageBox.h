@@ -11,6 +11,8 @@ struct MessageBoxRecord {
     std::string text;
     std::vector<std::string> answers;
     std::function<void(int)> answered;
+    // Numbers the boxes in the order they were queued, from 1.
+    unsigned long serial = 0;
 };
 
 // A modal message box with an OK button. Prints one line "<caption>: <text>" on standard output,
@@ -21,6 +23,12 @@ void QWMessageBox(std::string_view caption, std::string_view text);
 // editor calls `answered` (on the main thread) with the index of the button pressed.
 void QWQuestionBox(std::string_view caption, std::string_view text, std::vector<std::string> answers,
                    std::function<void(int)> answered);
+
+// Takes back the boxes with this caption and text: those not shown yet are dropped, and a shown one
+// closes (QWMessageBoxWithdrawn).
+void QWMessageBoxWithdraw(std::string_view caption, std::string_view text);
+// Whether the box with that serial was taken back.
+bool QWMessageBoxWithdrawn(unsigned long serial);
 
 // Every box shown since the start (or the last clear), oldest first.
 std::vector<MessageBoxRecord> QWMessageBoxRecord();

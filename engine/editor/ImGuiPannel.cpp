@@ -205,7 +205,9 @@ void ImGuiPannel::DrawMessageBox() {
                     answer = static_cast<int>(i);
             }
         }
-        if (answer >= 0) {
+        // Taken back by its sender (a failed build that later succeeded): closed unanswered.
+        const bool withdrawn = answer < 0 && QWMessageBoxWithdrawn(mBox.serial);
+        if (answer >= 0 || withdrawn) {
             mBoxShown = false;
             ImGui::CloseCurrentPopup();
         }

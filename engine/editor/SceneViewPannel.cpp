@@ -54,6 +54,7 @@ constexpr int kLeftShift = 340;
 constexpr int kLeftControl = 341;
 constexpr float kRadiansToDegrees = 57.29578f;
 constexpr const char* kWindow = "Sceneview";
+constexpr const char* kWaitingForScripts = "Recompiling Scripts: Play and Stop wait for the build";
 constexpr const char* kFileTypeText = "The file type you submitted was not a .qws or .scene\nPlease try again";
 
 // The view's process-wide state: there is one editor.
@@ -150,6 +151,9 @@ void SceneViewPannel::Draw() {
     Bind();
     mScriptsRebuilding = false;
     bool open = true;
+    // The frame is fitted to the window, so the window cannot size itself to the frame: without a
+    // saved layout it starts at the layout's size.
+    ImGui::SetNextWindowSize(ImVec2(1180.0f, 706.0f), ImGuiCond_FirstUseEver);
     ImGui::Begin(kWindow, &open,
                  ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
     const ImVec2 origin = ImGui::GetCursorScreenPos();
@@ -158,13 +162,13 @@ void SceneViewPannel::Draw() {
     UpdateCamera();
     mScriptsRebuilding = ScriptsBuilding();
 
-    ImVec2 size(1920.0f, 1080.0f);
-    if (!Editing()) {
-        if (windowSize.y / 9.0f > windowSize.x / 16.0f)
-            size = ImVec2(windowSize.x, windowSize.x / 16.0f * 9.0f);
-        else
-            size = ImVec2(windowSize.y / 9.0f * 16.0f, windowSize.y);
-    }
+    // The whole 16:9 frame fits the window, editing or playing: the selected entity stays in sight
+    // in a panel smaller than the frame.
+    ImVec2 size;
+    if (windowSize.y / 9.0f > windowSize.x / 16.0f)
+        size = ImVec2(windowSize.x, windowSize.x / 16.0f * 9.0f);
+    else
+        size = ImVec2(windowSize.y / 9.0f * 16.0f, windowSize.y);
     ImGuiLayer* layer = mSys != nullptr ? mSys->GetGuiLayer() : nullptr;
     if (layer != nullptr) {
         const ImVec2 cursor = ImGui::GetCursorScreenPos();
@@ -418,16 +422,20 @@ void SceneViewPannel::DrawToolbar() {
     if (ToolbarButton("History", mHistoryIcon, 5.0f, 0, nullptr))
         ChangeLog::Visible() = !ChangeLog::Visible();
 
+    // Play and Stop wait for a script build: the game runs the code being built once it has loaded.
     const ImVec4 green(0.1f, 0.5f, 0.1f, 1.0f);
-    const bool canPlay = editing;
+    const bool canPlay = editing && !mScriptsRebuilding;
     if (ToolbarButton("Play", mPlayIcon, w / 2.0f - 70.0f, -1, canPlay ? &green : nullptr) && canPlay)
         Play();
+    const bool playHovered = ImGui::IsItemHovered();
 
     const ImVec4 red(0.5f, 0.0f, 0.0f, 1.0f);
-    const bool canStop = !editing;
+    const bool canStop = !editing && !mScriptsRebuilding;
     const bool stopPressed = ToolbarButton("Stop", mStopIcon, w / 2.0f - 30.0f, 0, canStop ? &red : nullptr);
     if ((stopPressed || Input::KeyDown(kEscape)) && canStop)
         StopPlay();
+    if (mScriptsRebuilding && (playHovered || ImGui::IsItemHovered()))
+        ImGui::SetTooltip("%s", kWaitingForScripts);
 
     ImGuiLayer* layer = mSys != nullptr ? mSys->GetGuiLayer() : nullptr;
     const ImVec4 blue(0.0f, 0.0f, 0.5f, 1.0f);
@@ -437,6 +445,11 @@ void SceneViewPannel::DrawToolbar() {
         layer->mMaximizeOnPlay = !layer->mMaximizeOnPlay;
         if (!Editing())
             QWSys::QWShowCursor(false);
+    }
+
+    if (mScriptsRebuilding) {
+        ImGui::SetCursorPos(ImVec2(w / 2.0f + 50.0f, 5.0f));
+        ImGui::TextUnformatted(kWaitingForScripts);
     }
 
     ImGui::PopStyleVar();

@@ -47,7 +47,7 @@ public:
     void Draw();
     // Keeps the edited package in memory (layer list, flags, entities), runs the clock and remembers
     // the package. Ignored while playing; refused (with a console line) when a layer cannot be kept.
-    // A script that is building meanwhile loads when its build ends.
+    // The toolbar's Play and Stop wait while a script builds.
     void Play();
     // Freezes the clock, stops every sound, switches back to the saved package, rebuilt from what Play
     // kept, and re-selects the layer by name. Ignored while editing.

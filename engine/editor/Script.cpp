@@ -66,6 +66,7 @@ Script& Script::operator=(const Script& other) {
     mEditTime = other.mEditTime;
     mCompileTime = other.mCompileTime;
     mLibTime = other.mLibTime;
+    mBuiltFrom = other.mBuiltFrom;
     mScriptObject = other.mScriptObject;
     mDetached = other.mDetached;
     mType = other.mType;

@@ -27,8 +27,9 @@ public:
     struct Settings {
         // The build tool; empty: "build-script" beside the engine library.
         std::string tool;
-        // The pause after a build is started, in milliseconds.
-        int buildPauseMs = 500;
+        // The pause after a build is started, in milliseconds: none, as the watcher follows the tool's
+        // process and a pause would only hold the editor's frame.
+        int buildPauseMs = 0;
         // How long a build may take before it is reported as failed, in seconds.
         float waitLimit = 20.0f;
         // The clock in seconds; null: the window library's timer.
@@ -106,6 +107,8 @@ private:
     static bool HasEditorLayer();
     // Starts the build tool for the name; then pauses and restarts the wait.
     static void StartBuild(const std::string& name);
+    // The source's exact time when the name's last build started; 0 when the editor started none.
+    static int64_t BuiltFrom(const std::string& name);
     // In the editor, for a failed script: builds again once the source was saved after the failed
     // build started, or waits for a build of the name that another component started.
     void RetryAfterSave();
@@ -122,6 +125,8 @@ private:
     int64_t mEditTime = 0;
     int64_t mCompileTime = 0;
     int64_t mLibTime = 0;
+    // The source's exact time when the build of the loaded library started; 0 when unknown.
+    int64_t mBuiltFrom = 0;
     LibraryHandle mLibrary = nullptr;
     ScriptBase* mScriptObject = nullptr;
     int mType = 0;

@@ -34,33 +34,22 @@ double Now() {
     return clock != nullptr ? clock() : glfwGetTime();
 }
 
-// The file's modification time in whole seconds; 0 when it is missing.
-int64_t FileTime(const char* path) {
+// The file's modification time to the nanosecond (two saves within one second differ); 0 when it is
+// missing.
+int64_t Stamp(const char* path, int64_t* seconds = nullptr) {
     struct stat info {};
-    return ::stat(path, &info) == 0 ? static_cast<int64_t>(info.st_mtime) : 0;
+    if (::stat(path, &info) != 0)
+        return 0;
+    if (seconds != nullptr)
+        *seconds = static_cast<int64_t>(info.st_mtim.tv_sec);
+    return static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
 }
-
-// Stores a found time; a missing file leaves the stored one.
-int64_t Refresh(const char* path, int64_t& stored) {
-    const int64_t found = FileTime(path);
-    if (found != 0)
-        stored = found;
-    return found;
-}
+int64_t Stamp(const std::string& path) { return Stamp(path.c_str()); }
 
 void Pause() {
     const int ms = Script::GetSettings().buildPauseMs;
     if (ms > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
-// The source's modification time to the nanosecond (two saves within one second differ); 0 when it is
-// missing.
-int64_t SourceStamp(const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
-        return 0;
-    return static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
 }
 
 // The last build the editor started for each script name: the tool's pid, whether it has ended, and the
@@ -75,10 +64,16 @@ std::map<std::string, Build>& Builds() {
     return builds;
 }
 
+// A build is of a name in a working folder: the same name elsewhere is another script.
+std::string BuildKey(const std::string& name) {
+    std::error_code ec;
+    return fs::current_path(ec).string() + "/" + name;
+}
+
 // The record of the name's last build, its end taken from the process table; null when the editor
 // started none.
 Build* LastBuild(const std::string& name) {
-    auto found = Builds().find(name);
+    auto found = Builds().find(BuildKey(name));
     if (found == Builds().end())
         return nullptr;
     Build& build = found->second;
@@ -91,6 +86,12 @@ Build* LastBuild(const std::string& name) {
 bool ToolRunning(const std::string& name) {
     const Build* build = LastBuild(name);
     return build != nullptr && !build->ended;
+}
+
+constexpr const char* kFailedCaption = "Compile Failed";
+
+std::string FailedText(const std::string& name) {
+    return name + " Failed to Compile or Link. \nPlease view console for more information and try again.";
 }
 
 void AppendLines(std::string& out, const std::string& path) {
@@ -123,10 +124,21 @@ bool Script::OutOfDate(const std::string& name, bool withEngineLibrary) {
         mSourcePath = SourcePath(name);
         mLibraryPath = ScriptLibraries::LibraryPath(name);
     }
-    const int64_t source = Refresh(mSourcePath.c_str(), mEditTime);
-    const int64_t library = Refresh(mLibraryPath.c_str(), mCompileTime);
-    const int64_t engine = Refresh(ScriptLibraries::EngineLibraryPath().c_str(), mLibTime);
-    return library < source || (withEngineLibrary && library < engine);
+    // Exact times: a save in the second the library was written is newer than it. A missing file
+    // leaves the stored whole seconds.
+    const int64_t source = Stamp(mSourcePath.c_str(), &mEditTime);
+    const int64_t library = Stamp(mLibraryPath.c_str(), &mCompileTime);
+    const int64_t engine = Stamp(ScriptLibraries::EngineLibraryPath().c_str(), &mLibTime);
+    if (library < source || (withEngineLibrary && library < engine))
+        return true;
+    // Saved while the build ran: the library is newer than the save but was built from the source
+    // before it. Built again once that build's tool has ended.
+    return mBuiltFrom != 0 && source != 0 && source != mBuiltFrom && !ToolRunning(name);
+}
+
+int64_t Script::BuiltFrom(const std::string& name) {
+    const Build* build = LastBuild(name);
+    return build != nullptr ? build->source : 0;
 }
 
 void Script::UpdateS() {
@@ -162,19 +174,23 @@ void Script::UpdateS() {
     const Build* build = LastBuild(mName);
     const bool toolEnded = build != nullptr && build->ended;
     link();
+    if (mLibrary != nullptr)
+        mBuiltFrom = build != nullptr ? build->source : 0;
     if (mLibrary == nullptr) {
         sWaitTimer += sStep;
         // The tool's end is the build's end; without a tool of ours the library gets the wait limit.
         if (toolEnded || (build == nullptr && sWaitTimer >= GetSettings().waitLimit)) {
             mFailed = true;
-            QWMessageBox("Compile Failed",
-                         mName + " Failed to Compile or Link. \nPlease view console for more information and try again.");
+            QWMessageBox(kFailedCaption, FailedText(mName));
         }
     }
     if (mLibrary != nullptr || mFailed) {
         mBuilding = false;
         setOutput();
     }
+    // Built at last: an earlier failure's box is out of date.
+    if (mLibrary != nullptr)
+        QWMessageBoxWithdraw(kFailedCaption, FailedText(mName));
 }
 
 void Script::RetryAfterSave() {
@@ -189,7 +205,7 @@ void Script::RetryAfterSave() {
         mBuilding = true;
         return;
     }
-    if (SourceStamp(SourcePath(mName)) == build->source)
+    if (Stamp(SourcePath(mName)) == build->source)
         return;
     // Saved since the failed build: build again.
     mFailed = false;
@@ -225,12 +241,12 @@ void Script::StartBuild(const std::string& name) {
     if (tool.empty())
         tool = (fs::path(ScriptLibraries::EngineLibraryPath()).parent_path() / "build-script").string();
     Build build;
-    build.source = SourceStamp(SourcePath(name));
+    build.source = Stamp(SourcePath(name));
     build.pid = Processes::Spawn({tool, name});
     // A tool that did not start has ended at once; the watcher reports the failure.
     build.ended = build.pid <= 0;
     Processes::Watch(build.pid);
-    Builds()[name] = build;
+    Builds()[BuildKey(name)] = build;
     Pause();
     sWaitTimer = 0.0f;
 }
@@ -266,16 +282,19 @@ void Script::CompileAndLink(std::string name) {
         return;
     QWOptions* options = QWEngine::Instance().Get<QWOptions>();
     const bool withEngineLibrary = options == nullptr || options->compileLibOnStartup;
+    mBuiltFrom = BuiltFrom(name);
     if (QWEngine::editor && !AnyBuilding(name) && OutOfDate(name, withEngineLibrary) && HasEditorLayer()) {
         RemoveLibrary(name);
         mBuilding = true;
         StartBuild(name);
     }
     link();
+    mBuiltFrom = BuiltFrom(name);
     // A build that ended during the pause is reported here; the watcher reports the others.
     if (mBuilding && mLibrary != nullptr) {
         mBuilding = false;
         setOutput();
+        QWMessageBoxWithdraw(kFailedCaption, FailedText(name));
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -259,7 +260,9 @@ TEST_F(SceneViewTest, StopWhileEditingDoesNothing) {
     EXPECT_EQ(QWSound::CountPosted("STOP_ALL", 1), 1u);
 }
 
-TEST_F(SceneViewTest, PlayAndStopWorkWhileAScriptBuilds) {
+// The toolbar waits for a build (SceneView_gl); the sequences themselves do not look at builds, so
+// the system module's Escape in a maximised game still stops it.
+TEST_F(SceneViewTest, PlayAndStopCalledDirectlyRunWhileAScriptBuilds) {
     LoadPackage("Meadowland", {{"Meadow", "Tree"}});
     ECS& store = *editor.scenes.GetSceneList()[0]->GetECS();
     store.EManager().Add(1, "", std::string(Script::TypeName()));
@@ -416,6 +419,32 @@ TEST_F(SceneViewTest, WhilePlayingTheCursorHidesOverTheImageAndEscapeHeldStops) 
     EXPECT_EQ(QWSound::CountPosted("STOP_ALL", 1), 1u);
 }
 
+// While editing the whole 16:9 frame fits the view, as the layout's 1180 x 706 panel shows it, so the
+// selected entity is never beyond the panel's edge; the wheel still zooms the camera.
+TEST_F(SceneViewTest, WhileEditingTheWholeFrameFitsTheView) {
+    struct Case {
+        ImVec2 window;
+        glm::vec2 image;
+    };
+    const Case cases[] = {
+        {ImVec2(kWidth, kHeight), glm::vec2(kWidth, kWidth / 16.0f * 9.0f)},
+        {ImVec2(1180.0f, 706.0f), glm::vec2(1180.0f, 1180.0f / 16.0f * 9.0f)},
+        {ImVec2(600.0f, 300.0f), glm::vec2(300.0f / 9.0f * 16.0f, 300.0f)},
+    };
+    for (const Case& c : cases) {
+        ImGui::SetWindowSize("Sceneview", c.window);
+        Frame(InView());
+        Frame(InView());
+        EXPECT_NEAR(editor.layer.mViewSize.x, c.image.x, 1e-3f) << c.window.x << " x " << c.window.y;
+        EXPECT_NEAR(editor.layer.mViewSize.y, c.image.y, 1e-3f) << c.window.x << " x " << c.window.y;
+    }
+    const glm::vec2 fitted = editor.layer.mViewSize;
+    SceneViewPannel::ScrollCallback(nullptr, 0.0, 2.0);
+    Frame(InView());
+    EXPECT_NEAR(EditorCamera()->GetZoomMat2()[0][0], 0.8f - 2.0f / 7.0f, 1e-5f) << "the wheel zooms the camera";
+    EXPECT_EQ(editor.layer.mViewSize, fitted) << "and leaves the frame fitted";
+}
+
 TEST_F(SceneViewTest, EveryPackageLoadGivesTheHostItsPackageAndFindsTheSelectedLayerAgain) {
     ImGuiPannel& host = editor.Host();
     LoadPackage("Meadowland", {{"Meadow", "Tree"}, {"Cave", "Bat"}, {"Meadow", "Tree"}});
@@ -464,7 +493,8 @@ namespace {
 // Where the gizmo of the view draws: over the game image.
 GizmoMath::ScreenRect GizmoRect() {
     ImGuiWindow* window = ImGui::FindWindowByName("Sceneview");
-    return {window->DC.CursorStartPos.x, window->DC.CursorStartPos.y, 1920.0f, 1080.0f};
+    const float width = std::min(window->Size.x, window->Size.y / 9.0f * 16.0f);
+    return {window->DC.CursorStartPos.x, window->DC.CursorStartPos.y, width, width / 16.0f * 9.0f};
 }
 
 } // namespace
@@ -477,6 +507,9 @@ TEST_F(SceneViewTest, GizmoDragsMoveTurnAndSnapTheSelectedEntity) {
     editor.Host().mSelectedLayerName = "Meadow";
     editor.Host().mSelectedLayer = meadow;
     editor.Host().mSelectedEntity = tree;
+    // A view that fits the frame at 1920 x 1080, so that a pixel is a unit of the game's frame.
+    ImGui::SetWindowSize("Sceneview", ImVec2(1920.0f, 1080.0f));
+    Frame(InView());
     auto viewProjection = [&] { return renderer.GetProjection(true) * EditorCamera()->GetTranslation(); };
     auto layout = [&] { return GizmoMath::LayoutFor(viewProjection(), GizmoRect(), transform.Matrix2D(), 0); };
     // A drag of the left button from `from` by `by` pixels, over four frames.

@@ -63,6 +63,20 @@ protected:
             Frame();
         ASSERT_FALSE(Scenes().SwitchPending());
     }
+    // The middles of the toolbar's images, left to right: history, play, stop, full screen. A button
+    // may be taller than the menu bar, which clips it: the middle of the part that shows (and takes
+    // clicks).
+    static std::vector<ImVec2> ToolbarButtons() {
+        std::vector<ImRect> rects = ImageRects("DockSpace Demo");
+        std::sort(rects.begin(), rects.end(), [](const ImRect& a, const ImRect& b) { return a.Min.x < b.Min.x; });
+        const ImRect bar = ImGui::FindWindowByName("DockSpace Demo")->MenuBarRect();
+        std::vector<ImVec2> middles;
+        for (ImRect& rect : rects) {
+            rect.ClipWith(bar);
+            middles.push_back(rect.GetCenter());
+        }
+        return middles;
+    }
     std::vector<std::string> LayerNames() {
         std::vector<std::string> names;
         for (Scene* scene : Scenes().GetSceneList())
@@ -100,8 +114,14 @@ TEST_F(SceneViewSession, TheViewShowsTheLatestGameFrameUpright) {
     gameFrame();
     sys->FrameStart();
 
-    // The image is 1920 x 1080 while editing; the game frame fills it, its upper half red.
-    EXPECT_EQ(layer->mViewSize, glm::vec2(1920.0f, 1080.0f));
+    // While editing the whole frame fits the view at 16:9, as while playing; the game frame fills
+    // it, its upper half red.
+    const ImVec2 window = ImGui::FindWindowByName("Sceneview")->Size;
+    const glm::vec2 size = layer->mViewSize;
+    EXPECT_NEAR(size.x / size.y, 16.0f / 9.0f, 1e-3f);
+    EXPECT_TRUE(size.x == window.x || size.y == window.y) << size.x << " x " << size.y;
+    EXPECT_LE(size.x, window.x);
+    EXPECT_LE(size.y, window.y);
     const glm::vec2 corner = layer->mViewCenter - layer->mViewSize / 2.0f;
     auto pixel = [&](float x, float y) {
         unsigned char rgba[4] = {};
@@ -109,8 +129,9 @@ TEST_F(SceneViewSession, TheViewShowsTheLatestGameFrameUpright) {
                      GL_UNSIGNED_BYTE, rgba);
         return std::vector<int>{rgba[0], rgba[1], rgba[2]};
     };
-    EXPECT_EQ(pixel(300.0f, 200.0f), (std::vector<int>{255, 0, 0}));
-    EXPECT_EQ(pixel(300.0f, 640.0f), (std::vector<int>{0, 0, 255}));
+    EXPECT_EQ(pixel(size.x * 0.3f, size.y * 0.25f), (std::vector<int>{255, 0, 0}))
+        << corner.x << "," << corner.y << " " << size.x << " x " << size.y << " in " << width << " x " << height;
+    EXPECT_EQ(pixel(size.x * 0.3f, size.y * 0.75f), (std::vector<int>{0, 0, 255}));
 
     // With the grid, its lines show over the opaque frame: along a row of the blue half some pixels
     // are lighter than the frame.
@@ -118,8 +139,8 @@ TEST_F(SceneViewSession, TheViewShowsTheLatestGameFrameUpright) {
     gameFrame();
     sys->FrameStart();
     int lines = 0;
-    for (float x = 20.0f; x < 700.0f; x += 1.0f)
-        lines += pixel(x, 640.0f) != std::vector<int>{0, 0, 255} ? 1 : 0;
+    for (float x = 20.0f; x < size.x - 20.0f; x += 1.0f)
+        lines += pixel(x, size.y * 0.75f) != std::vector<int>{0, 0, 255} ? 1 : 0;
     EXPECT_GT(lines, 2) << "grid lines over the game's frame";
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
@@ -142,7 +163,7 @@ TEST_F(SceneViewSession, MouseDrivesTheGizmoAndTheToolbarPlaysAndStopsInPlace) {
     // The gizmo lies over the game image.
     ImGuiWindow* view = ImGui::FindWindowByName("Sceneview");
     const glm::vec2 corner = layer->mViewCenter - layer->mViewSize / 2.0f;
-    const GizmoMath::ScreenRect rect{corner.x, corner.y, 1920.0f, 1080.0f};
+    const GizmoMath::ScreenRect rect{corner.x, corner.y, layer->mViewSize.x, layer->mViewSize.y};
     auto viewProjection = [&] {
         return engine.Get<QWRenderer>()->GetProjection(true) * View().mCamera->GetTranslation();
     };
@@ -177,16 +198,9 @@ TEST_F(SceneViewSession, MouseDrivesTheGizmoAndTheToolbarPlaysAndStopsInPlace) {
     // The toolbar's images: history, play, stop, full screen.
     const std::string edited = Scenes().GetCurrent();
     const std::vector<std::string> layers = LayerNames();
-    std::vector<ImRect> buttons = ImageRects("DockSpace Demo");
+    const std::vector<ImVec2> buttons = ToolbarButtons();
     ASSERT_EQ(buttons.size(), 4u);
-    std::sort(buttons.begin(), buttons.end(), [](const ImRect& a, const ImRect& b) { return a.Min.x < b.Min.x; });
-    // A button may be taller than the menu bar, which clips it: the mouse goes to the middle of the
-    // part that shows (and takes clicks).
-    const ImRect bar = ImGui::FindWindowByName("DockSpace Demo")->MenuBarRect();
-    for (ImRect& button : buttons)
-        button.ClipWith(bar);
-    const ImVec2 history = buttons[0].GetCenter(), play = buttons[1].GetCenter(), stop = buttons[2].GetCenter(),
-                 fullScreen = buttons[3].GetCenter();
+    const ImVec2 history = buttons[0], play = buttons[1], stop = buttons[2], fullScreen = buttons[3];
     const bool historyShown = ChangeLog::Visible();
     Click(history);
     EXPECT_NE(ChangeLog::Visible(), historyShown);

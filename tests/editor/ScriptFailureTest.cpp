@@ -8,6 +8,7 @@
 #include <rapidjson/document.h>
 
 #include "SceneViewFixture.h"
+#include "ScriptWorld.h"
 #include "core/MessageBox.h"
 #include "editor/Processes.h"
 #include "editor/Script.h"
@@ -91,7 +92,8 @@ protected:
 };
 
 // The failure is reported once the tool ends, not after the wait limit: the console shows the log
-// as the compiler wrote it, and the message box tells the user. Play and Stop work while it builds.
+// as the compiler wrote it, and the message box tells the user. Play and Stop, called as the system
+// module calls them, run while it builds.
 TEST_F(ScriptFailureTest, AFailedBuildIsReportedWhenItsToolEndsWithItsLogInTheConsole) {
     ASSERT_TRUE(AttachScript().mBuilding);
     Frame(InView());
@@ -137,6 +139,31 @@ TEST_F(ScriptFailureTest, ASaveAfterAFailedBuildStartsANewBuild) {
     EXPECT_FALSE(TreeScript()->mFailed);
     EXPECT_FLOAT_EQ(TreeScript()->mVars["speed"], 3.5f) << "the saved source was read";
     ASSERT_TRUE(FramesUntil([&] { return TreeScript()->mFailed; }, 15.0)) << "and reported again";
+}
+
+// The "Compile Failed" box closes by itself once a later build of the script succeeds: the modal box
+// no longer stands between the designer and the menus.
+TEST_F(ScriptFailureTest, TheFailureBoxClosesWhenALaterBuildSucceeds) {
+    AttachScript();
+    Release();
+    ASSERT_TRUE(FramesUntil([&] { return TreeScript()->mFailed; }, 15.0));
+    Frame();
+    Frame();
+    ImGuiWindow* box = ImGui::FindWindowByName("Compile Failed");
+    ASSERT_TRUE(box != nullptr && box->Active) << "the failure is shown";
+
+    // The designer mends the script; the tool now builds it.
+    const fs::path tool = editor.dir.Write(
+        "tool.sh", "#!/bin/sh\necho \"$1\" >> builds.txt\ncp '" + edtest::FixtureLibrary().string() +
+                       "' \"Data/Scripts/dll/$1.partial\"\nmv \"Data/Scripts/dll/$1.partial\" \"Data/Scripts/dll/$1.so\"\n");
+    fs::permissions(tool, fs::perms::owner_all);
+    editor.dir.Write("Data/Scripts/Mover.cpp", "struct M {\npublic:\n publicFloat speed = 3.5f;\n};");
+    ASSERT_TRUE(FramesUntil([&] { return TreeScript()->isValid(); }, 15.0));
+    Frame();
+    Frame();
+    box = ImGui::FindWindowByName("Compile Failed");
+    EXPECT_TRUE(box == nullptr || !box->Active) << "the box closed without a click";
+    EXPECT_TRUE(ConsoleHas("Mover Compiled and Linked Cleanly")) << editor.Host().mConsole;
 }
 
 } // namespace

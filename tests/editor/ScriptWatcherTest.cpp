@@ -112,6 +112,48 @@ TEST_F(ScriptWatcherTest, ABuildPastTheLimitIsReportedWithBothLogs) {
     EXPECT_EQ(QWMessageBoxRecord().size(), 1u);
 }
 
+// A save made while the build runs is built too: the library written after it was built from the
+// source before it.
+TEST_F(ScriptWatcherTest, ASaveDuringABuildIsBuiltOnceThatBuildEnds) {
+    // The tool notes the first line of the source it builds, then waits for "go" before it writes
+    // the library.
+    const fs::path tool = world.dir.Write(
+        "tool.sh", "#!/bin/sh\nhead -n 1 \"Data/Scripts/$1.cpp\" >> builds.txt\n"
+                   "i=0; while [ ! -e go ] && [ $i -lt 500 ]; do sleep 0.02; i=$((i+1)); done\n"
+                   "cp '" + edtest::FixtureLibrary().string() + "' \"Data/Scripts/dll/$1.partial\"\n"
+                   "mv \"Data/Scripts/dll/$1.partial\" \"Data/Scripts/dll/$1.so\"\n");
+    fs::permissions(tool, fs::perms::owner_all);
+    Script::GetSettings().tool = tool.string();
+    world.Source("Mover", "// first save\nstruct M {};");
+    Script& script = world.AddScript(1, "Mover");
+    ASSERT_TRUE(script.mBuilding);
+    ASSERT_TRUE(world.FramesUntil([&] { return Builds() == "// first save\n"; }, 10.0));
+
+    world.Source("Mover", "// second save\nstruct M {};");
+    world.dir.Write("go", "");
+    EXPECT_TRUE(world.FramesUntil(
+        [&] { return Builds() == "// first save\n// second save\n" && script.isValid() && !script.mBuilding; }, 10.0))
+        << Builds();
+    for (int i = 0; i < 30; ++i)
+        world.Frame();
+    WaitForTools();
+    EXPECT_EQ(Builds(), "// first save\n// second save\n") << "the second save is built once";
+    EXPECT_TRUE(script.isValid());
+}
+
+// A save in the same second as the library is newer than it.
+TEST_F(ScriptWatcherTest, ASaveInTheSecondOfTheLibraryIsNewerThanIt) {
+    world.Built("Mover");
+    const auto second = std::chrono::time_point_cast<std::chrono::seconds>(fs::file_time_type::clock::now()) -
+                        std::chrono::hours(1);
+    fs::last_write_time(world.dir.Path() / "Data/Scripts/dll/Mover.so", second + std::chrono::milliseconds(200));
+    fs::last_write_time(world.dir.Path() / "Data/Scripts/Mover.cpp", second + std::chrono::milliseconds(700));
+    Script script(1);
+    EXPECT_TRUE(script.OutOfDate("Mover", false));
+    fs::last_write_time(world.dir.Path() / "Data/Scripts/Mover.cpp", second + std::chrono::milliseconds(100));
+    EXPECT_FALSE(script.OutOfDate("Mover", false));
+}
+
 TEST(Processes, ArgumentsReachTheProgramUnchangedWithoutAShell) {
     qwtest::TempDir dir;
     qwtest::ScopedCwd cwd(dir.Path());
