@@ -141,7 +141,7 @@ TEST(LaterLevelsFrame, TheThroneRoomsFloorLedgesAndWallsShowAlongThePath) {
         {"the floor at the far end", HallCell(43, 14)},
         {"the right wall", HallCell(46, 12)},
     };
-    const std::vector<Stop> stops = {{{-1050.0f, -190.0f}}, {{-300.0f, -190.0f}}, {{1200.0f, -190.0f}}};
+    const std::vector<Stop> stops = {{{-1300.0f, -190.0f}}, {{-1050.0f, -190.0f}}, {{-300.0f, -190.0f}}, {{1200.0f, -190.0f}}};
     ExpectThePathLit(game, stops, places);
 }
 
