@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "../../launcher/Modules.h"
+#include "GameWindow.h"
 #include "../core/TestHome.h"
 #include "core/QWEngine.h"
 #include "core/Random.h"
@@ -40,80 +41,12 @@ namespace {
 constexpr int kWidth = 640;
 constexpr int kHeight = 360;
 
-double gClock = 0.0;
-double Clock() { return gClock; }
-
 // The whole game in a window of `width` x `height` on the shipped content, switched to Level One
-// through the load screen and settled for 120 frames; every frame takes 1/60 s of a clock of its own.
-class LevelOneGame {
+// through the load screen and settled for 120 frames.
+class LevelOneGame : public qwtest::GameWindow {
 public:
     explicit LevelOneGame(int windowWidth = kWidth, int windowHeight = kHeight)
-        : width(windowWidth), height(windowHeight) {
-        QWEngine::ClearRegistryForTests();
-        QWEngine::editor = false;
-        gClock = 0.0;
-        Time::ResetForTests();
-        Time::SetClockSource(&Clock);
-        RegisterModules(engine, [&]<class T>() -> Module* {
-            modules.push_back(std::make_unique<T>());
-            return modules.back().get();
-        });
-        testing::internal::CaptureStdout();
-        QWSysInitInfo info;
-        info.width = width;
-        info.height = height;
-        if (engine.Get<QWSys>()->InitWindow(&info) != 1)
-            return;
-        engine.Init();
-        started = true;
-        Random::Seed(7);
-        QWSceneManager* scenes = engine.Get<QWSceneManager>();
-        scenes->SwitchScene("Level One", false, -1.0f);
-        for (int i = 0; i < 900 && scenes->SwitchPending(); ++i)
-            Frame();
-        for (int i = 0; i < 120; ++i)
-            Frame();
-        int shownWidth = 0, shownHeight = 0;
-        glfwGetFramebufferSize(engine.Get<QWSys>()->Window(), &shownWidth, &shownHeight);
-        ready = !scenes->SwitchPending() && shownWidth == width && shownHeight == height;
-    }
-    ~LevelOneGame() {
-        if (started)
-            engine.Shutdown();
-        testing::internal::GetCapturedStdout();
-        QWEngine::ClearRegistryForTests();
-        Time::SetClockSource(nullptr);
-        Time::ResetForTests();
-    }
-
-    void Frame() {
-        gClock += 1.0 / 60.0;
-        engine.Update(0.0f);
-    }
-
-    // The last frame's pixels, RGBA, rows from the top.
-    std::vector<unsigned char> Pixels() const {
-        std::vector<unsigned char> rows(static_cast<size_t>(width * height * 4));
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-        glReadBuffer(GL_BACK);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
-        std::vector<unsigned char> pixels(rows.size());
-        const size_t stride = static_cast<size_t>(width * 4);
-        for (int y = 0; y < height; ++y)
-            std::copy_n(rows.data() + static_cast<size_t>(height - 1 - y) * stride, stride,
-                        pixels.data() + static_cast<size_t>(y) * stride);
-        return pixels;
-    }
-
-    const int width;
-    const int height;
-    qwtest::TestHome home;
-    qwtest::ScopedCwd cwd{qwtest::SourceDir()};
-    IEngine& engine = QWEngine::Instance();
-    std::vector<std::unique_ptr<Module>> modules;
-    bool started = false;
-    bool ready = false;
+        : GameWindow("Level One", windowWidth, windowHeight) {}
 };
 
 } // namespace
@@ -197,26 +130,6 @@ const Place kLitPlaces[] = {{"the floor under the spawn", {-672.0f, -288.0f}},
 const Place kUnlitPlaces[] = {{"the rock deep under the spawn's left", {-1312.0f, -608.0f}},
                               {"the rock deep under the ledge left of the spawn", {-1248.0f, -608.0f}}};
 
-// The mean of the colour channels (0 to 255) over the middle half of a cell, as the window shows it:
-// `view` takes a world point to pixels from the window's centre.
-double Brightness(const std::vector<unsigned char>& pixels, int width, int height, const glm::mat4& view,
-                  glm::vec2 centre) {
-    const glm::vec4 middle = view * glm::vec4(centre, 0.0f, 1.0f);
-    const glm::vec4 corner = view * glm::vec4(centre + glm::vec2(16.0f), 0.0f, 1.0f);
-    const int half = std::max(1, static_cast<int>(std::abs(corner.x - middle.x)));
-    const int x0 = static_cast<int>(width / 2 + middle.x);
-    const int y0 = static_cast<int>(height / 2 - middle.y); // rows from the top
-    double sum = 0.0;
-    int count = 0;
-    for (int y = std::max(0, y0 - half); y < std::min(height, y0 + half); ++y)
-        for (int x = std::max(0, x0 - half); x < std::min(width, x0 + half); ++x) {
-            const size_t at = (static_cast<size_t>(y) * width + x) * 4;
-            sum += pixels[at] + pixels[at + 1] + pixels[at + 2];
-            count += 3;
-        }
-    return count != 0 ? sum / count : -1.0;
-}
-
 } // namespace
 
 // The frame at the spawn in a 1920 x 1080 window, as a player first sees it: the platforms of the
@@ -231,13 +144,13 @@ TEST(LevelOneFrame, ThePathsPlatformsAndTheFirstPitsSpikesShowAtTheSpawn) {
     const glm::mat4 view = camera->GetViewTransform();
     QWTileLightManager& lights = *game.engine.Get<QWTileLightManager>();
     for (const Place& place : kLitPlaces) {
-        const double shown = Brightness(frame, kShownWidth, kShownHeight, view, place.centre);
+        const double shown = qwtest::CellBrightness(frame, kShownWidth, kShownHeight, view, place.centre);
         EXPECT_GE(shown, 12.0) << place.what << " is drawn (nearly) black";
     }
     for (const Place& place : kUnlitPlaces) {
         const glm::vec4 light = lights.CalculateAccumulatedLight(vector2D(place.centre.x, place.centre.y));
         ASSERT_LT(light.a + std::max({light.r, light.g, light.b}), 0.05f) << place.what << " is lit";
-        const double shown = Brightness(frame, kShownWidth, kShownHeight, view, place.centre);
+        const double shown = qwtest::CellBrightness(frame, kShownWidth, kShownHeight, view, place.centre);
         EXPECT_GE(shown, 0.0) << place.what << " is out of the window";
         EXPECT_LE(shown, 6.0) << place.what << " is not dark";
     }

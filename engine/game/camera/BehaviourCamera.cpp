@@ -17,13 +17,21 @@
 namespace {
 
 constexpr float kBossPan = 0.95f;
-constexpr float kBossZoomPerDistanceSquared = 0.000003f;
-constexpr float kPityZoomPerDistanceSquared = 0.00005f;
-constexpr float kPityMinDistanceSquared = 1000.0f;
-constexpr float kPityZoomRate = 0.7f;
-constexpr float kMinZoom = 0.3f, kMaxZoom = 0.8f;
+// The world seen at zoom 1, whatever the window's size (the camera module's base zoom scales it).
+constexpr float kViewWidth = 1920.0f;
+constexpr float kViewHeight = 1080.0f;
+// The boss fight keeps both fighters in view: this much room beside each of them, the lower one's
+// centre this share of the view above the bottom edge (clear of the hotbar) and the higher one's this
+// share below the top edge (clear of the health bars), never closer than the level's own zoom and at
+// most this far pulled back.
+constexpr float kFightSideRoom = 400.0f;
+constexpr float kFightLeastSideRoom = 128.0f;
+constexpr float kFightBelowShare = 0.3f;
+constexpr float kFightAboveShare = 0.25f;
+constexpr float kFightMostPullBack = 1.6f;
 constexpr float kTriggerPan = 0.02f;
-constexpr float kTriggerZoom = 0.4f;
+// A camera trigger pulls the view back a little, so that the platforms around it stay in view.
+constexpr float kTriggerPullBack = 1.15f;
 constexpr float kRecenterPan = 0.05f;
 constexpr float kRecenteredDistanceSquared = 100.0f;
 constexpr float kMaxLagDistance = 800.0f;
@@ -33,9 +41,30 @@ constexpr float kLookAheadY = 0.01f;
 constexpr float kStickX = 2.0f;
 constexpr float kStickY = 100.0f;
 constexpr float kVerticalShare = 0.02f;
-constexpr float kZoomEase = 0.05f;
+// Seconds a zoom change takes to settle, starting and ending slowly, at any frame rate.
+constexpr float kZoomSmoothTime = 0.6f;
 
-float Lerp(float a, float b, float t) { return a + t * (b - a); }
+// A critically damped spring from `current` towards `target`; `speed` carries its velocity between
+// frames. Without time passing nothing moves.
+float SmoothTowards(float current, float target, float& speed, float dt) {
+    if (!(dt > 0.0f))
+        return current;
+    const float omega = 2.0f / kZoomSmoothTime;
+    const float x = omega * dt;
+    const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    const float change = current - target;
+    const float pull = (speed + omega * change) * dt;
+    speed = (speed - omega * pull) * decay;
+    return target + (change + pull) * decay;
+}
+
+// The zoom at which two points `dx` and `dy` apart fit the fight's frame with `side` units beside each
+// and the shares of the view above and below them.
+float FightZoom(float dx, float dy, float side) {
+    const float across = (std::abs(dx) + 2.0f * side) / kViewWidth;
+    const float upright = std::abs(dy) / ((1.0f - kFightBelowShare - kFightAboveShare) * kViewHeight);
+    return std::max(across, upright);
+}
 
 } // namespace
 
@@ -69,44 +98,56 @@ void BehaviourCamera::onUpdate(float dt) {
     auto* player = BehaviourSupport::Find<BehaviourPlayer>(*ecs, mPlayer.Find(*ecs));
     const bool triggered = player != nullptr && player->CameraTriggered();
     auto* boss = BehaviourSupport::Find<Transform>(*ecs, mBoss.Find(*ecs));
+    // The level's own zoom; a handler configured with none (or a negative one) keeps the full view.
+    const float levelZoom = handler->Zoom().x > 0.0f ? handler->Zoom().x : 1.0f;
 
     if (triggered) {
         player->ClearCameraTrigger();
         const vector2D& p = player->CameraTriggerPosition();
         PanToTrigger(camera, frame, p.x, p.y);
+        EaseZoom(camera, frame, levelZoom * kTriggerPullBack, dt);
     } else if (boss != nullptr) {
-        FrameBoss(camera, frame, boss->Translation().x, boss->Translation().y, dt);
+        FrameBoss(camera, frame, boss->Translation().x, boss->Translation().y, levelZoom, dt);
     } else {
-        Follow(camera, frame, handler->Zoom().x);
+        Follow(camera, frame);
+        EaseZoom(camera, frame, levelZoom, dt);
     }
 }
 
-void BehaviourCamera::FrameBoss(Camera& camera, const Frame& f, float bx, float by, float dt) {
-    const float dx = f.tx - bx, dy = f.ty - by;
-    const float d2 = dx * dx + dy * dy;
+void BehaviourCamera::FrameBoss(Camera& camera, const Frame& f, float bx, float by, float levelZoom, float dt) {
     auto* cutscenes = QWEngine::Instance().Get<QWCutsceneManager>();
     const bool pity = cutscenes != nullptr && cutscenes->CurrentCutsceneName() == "BossPity";
     if (pity && cutscenes->PausedDuringCutscene())
         return;
-    camera.SetTranslationXY(f.cx + ((f.tx + bx) / 2.0f - f.cx) * kBossPan, f.cy + ((f.ty + by) / 2.0f - f.cy) * kBossPan);
-    float z = 0.0f;
-    if (pity)
-        z = Lerp((f.zx + f.zy) / 2.0f, std::max(d2, kPityMinDistanceSquared) * kPityZoomPerDistanceSquared,
-                 dt * kPityZoomRate);
-    else
-        z = d2 * kBossZoomPerDistanceSquared;
-    z = std::clamp(z, kMinZoom, kMaxZoom);
+    const float x = f.cx + ((f.tx + bx) / 2.0f - f.cx) * kBossPan;
+    const float dx = f.tx - bx, dy = f.ty - by;
+    const float farthest = kFightMostPullBack * levelZoom;
+    const float wanted = std::clamp(FightZoom(dx, dy, kFightSideRoom), levelZoom, farthest);
+    float z = SmoothTowards((f.zx + f.zy) / 2.0f, wanted, mZoomSpeed, dt);
+    // Eased, but never so close that a fighter leaves the view this frame (a respawn far away cuts).
+    const float reach = std::max(std::abs(f.tx - x), std::abs(bx - x)) + kFightLeastSideRoom;
+    const float least = std::min(std::max(FightZoom(0.0f, dy, 0.0f), reach / (kViewWidth / 2.0f)), farthest);
+    if (z < least) {
+        z = least;
+        mZoomSpeed = 0.0f;
+    }
     camera.SetZoomXY(z, z);
+    const float goalY = std::min(f.ty, by) + (0.5f - kFightBelowShare) * kViewHeight * z;
+    camera.SetTranslationXY(x, f.cy + (goalY - f.cy) * kBossPan);
 }
 
 void BehaviourCamera::PanToTrigger(Camera& camera, const Frame& f, float px, float py) {
     mRecentering = true;
     camera.SetTranslationXY(f.cx + ((f.tx + px) / 2.0f - f.cx) * kTriggerPan,
                             f.cy + ((f.ty + py) / 2.0f - f.cy) * kTriggerPan);
-    camera.SetZoomXY(f.zx + (kTriggerZoom - f.zx) * kTriggerPan, f.zy + (kTriggerZoom - f.zy) * kTriggerPan);
 }
 
-void BehaviourCamera::Follow(Camera& camera, const Frame& f, float configuredZoom) {
+void BehaviourCamera::EaseZoom(Camera& camera, const Frame& f, float target, float dt) {
+    const float z = SmoothTowards((f.zx + f.zy) / 2.0f, target, mZoomSpeed, dt);
+    camera.SetZoomXY(z, z);
+}
+
+void BehaviourCamera::Follow(Camera& camera, const Frame& f) {
     float x = 0.0f, y = 0.0f;
     if (mRecentering) {
         x = f.cx + (f.tx - f.cx) * kRecenterPan;
@@ -128,5 +169,4 @@ void BehaviourCamera::Follow(Camera& camera, const Frame& f, float configuredZoo
         dy = QWControllerInput::AxisValue(3) * kStickY;
     }
     camera.SetTranslationXY(x, y + kVerticalShare * dy);
-    camera.SetZoomXY(f.zx + (configuredZoom - f.zx) * kZoomEase, f.zy + (configuredZoom - f.zy) * kZoomEase);
 }

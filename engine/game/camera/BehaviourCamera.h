@@ -8,8 +8,9 @@ class Camera;
 
 // Moves the game camera of its entity's CameraHandler every frame: it follows a target (the entity's
 // Owner, or the entity itself) with a lag that shrinks with the distance and a small look-ahead,
-// frames the target and the boss together during the boss fight, and pans and zooms towards a camera
-// trigger while the player stands in one. Every smoothing factor applies per frame.
+// frames the target and the boss together during the boss fight, clear of the HUD, and pans towards a
+// camera trigger, pulling back a little, while the player stands in one. The pans' smoothing factors
+// apply per frame; zoom changes ease in and out over a fixed time.
 class BehaviourCamera : public Behaviour {
 public:
     explicit BehaviourCamera(unsigned entityId = 0) : Behaviour(entityId, BehaviourType::Camera) {}
@@ -25,11 +26,14 @@ public:
 
 private:
     struct Frame;
-    void FrameBoss(Camera& camera, const Frame& frame, float bx, float by, float dt);
+    void FrameBoss(Camera& camera, const Frame& frame, float bx, float by, float levelZoom, float dt);
     void PanToTrigger(Camera& camera, const Frame& frame, float px, float py);
-    void Follow(Camera& camera, const Frame& frame, float configuredZoom);
+    void Follow(Camera& camera, const Frame& frame);
+    // Both axes towards `target`, easing in and out over a fixed time.
+    void EaseZoom(Camera& camera, const Frame& frame, float target, float dt);
 
     bool mRecentering = false;
+    float mZoomSpeed = 0.0f;
     NamedEntity mBoss{"Boss"};
     NamedEntity mPlayer{"Player"};
 };

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "game/QWCutsceneManager.h"
@@ -57,33 +59,76 @@ TEST(CameraBehaviour, FollowsWithADistanceLagLookAheadAndTheRightStick) {
         rig.world.Frame();
         EXPECT_NEAR(rig.X(), c.expectX, 1e-3f);
         EXPECT_NEAR(rig.Y(), c.expectY, 1e-3f);
-        // Both axes ease 5 % of the way to the configured zoom.
-        EXPECT_NEAR(rig.ZoomX(), 0.525f, 1e-5f);
-        EXPECT_NEAR(rig.ZoomY(), 0.525f, 1e-5f);
+        // Both axes start easing towards the configured zoom, slowly.
+        EXPECT_GT(rig.ZoomX(), 0.5f);
+        EXPECT_LT(rig.ZoomX(), 0.51f);
+        EXPECT_EQ(rig.ZoomY(), rig.ZoomX());
     }
 }
 
-TEST(CameraBehaviour, FramesTargetAndBossWithAClampedZoom) {
+// A zoom change starts slowly, never overshoots and settles within about two seconds, the same at 60
+// and at 240 frames a second.
+TEST(CameraBehaviour, TheZoomEasesToTheConfiguredOneAtAnyFrameRate) {
+    float settled[2] = {};
+    const int rates[2] = {60, 240};
+    for (int r = 0; r < 2; ++r) {
+        SCOPED_TRACE(rates[r]);
+        CameraRig rig(0.0f, 0.0f);
+        rig.View().SetZoomXY(0.5f, 0.5f);
+        float before = 0.5f, largest = 0.0f, first = 0.0f;
+        for (int i = 0; i < rates[r]; ++i) {
+            rig.world.Frame(1.0f / static_cast<float>(rates[r]));
+            const float step = rig.ZoomX() - before;
+            EXPECT_GE(step, 0.0f);
+            EXPECT_LE(rig.ZoomX(), 1.0f);
+            if (i == 0)
+                first = step;
+            largest = std::max(largest, step);
+            before = rig.ZoomX();
+        }
+        EXPECT_LT(first, largest / 2.0f) << "the change does not ease in";
+        settled[r] = rig.ZoomX();
+        for (int i = 0; i < rates[r]; ++i)
+            rig.world.Frame(1.0f / static_cast<float>(rates[r]));
+        EXPECT_NEAR(rig.ZoomX(), 1.0f, 0.01f);
+    }
+    EXPECT_NEAR(settled[0], settled[1], 0.01f);
+    EXPECT_GT(settled[0], 0.8f);
+}
+
+// The view is 1920 x 1080 world units at zoom 1. The fight is framed around both fighters with room
+// beside them, the lower one low in the view but well above its bottom edge: never closer than the
+// configured zoom, at most 1.6 times farther out; a boss far away is in view from the first frame.
+TEST(CameraBehaviour, FramesTargetAndBossTogetherNeverCloserThanTheLevel) {
     struct Case {
         float bossX;
-        float zoom;
+        float least, most; // the zoom after the first frame, and once settled
     };
-    // d^2 * 0.000003: 1000 apart gives 3, clamped to 0.8; 100 apart gives 0.03, clamped to 0.3;
-    // (400, 40) apart gives 0.4848.
-    const Case kCases[] = {{1000, 0.8f}, {100, 0.3f}, {400, 0.4848f}};
+    const Case kCases[] = {{100, 1.0f, 1.0f}, {1000, 1.0f, 1.0f}, {2000, 1.2f, 1.46f}, {3000, 1.6f, 1.6f}};
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.bossX);
         CameraRig rig(0.0f, 0.0f);
         rig.world.Make("Boss", c.bossX, 40.0f);
         rig.world.Frame();
         EXPECT_NEAR(rig.X(), c.bossX / 2.0f * 0.95f, 1e-3f);
-        EXPECT_NEAR(rig.Y(), 20.0f * 0.95f, 1e-3f);
-        EXPECT_NEAR(rig.ZoomX(), c.zoom, 1e-3f);
-        EXPECT_NEAR(rig.ZoomY(), c.zoom, 1e-3f);
+        EXPECT_GE(rig.ZoomX(), c.least - 1e-4f);
+        EXPECT_EQ(rig.ZoomY(), rig.ZoomX());
+        // Both in the window from the first frame, when the hall could hold them.
+        if (c.bossX + 192.0f < 1920.0f * 1.6f)
+            EXPECT_LE(c.bossX / 2.0f * 0.05f + c.bossX / 2.0f + 96.0f, 960.0f * rig.ZoomX());
+        for (int i = 0; i < 60; ++i)
+            rig.world.Frame();
+        EXPECT_NEAR(rig.ZoomX(), c.most, 0.02f);
+        EXPECT_GE(rig.ZoomX(), 1.0f);
+        EXPECT_LE(rig.ZoomX(), 1.6f);
+        const float bottom = rig.Y() - 540.0f * rig.ZoomX();
+        const float top = rig.Y() + 540.0f * rig.ZoomX();
+        EXPECT_NEAR((0.0f - bottom) / (top - bottom), 0.3f, 0.01f) << "the lower fighter's height in the view";
+        EXPECT_LT(40.0f + 96.0f, top);
     }
 }
 
-TEST(CameraBehaviour, DuringTheBossPityItHoldsWhilePausedAndEasesTheZoomOtherwise) {
+TEST(CameraBehaviour, DuringTheBossPityItHoldsWhilePausedAndFramesTheFightOtherwise) {
     CameraRig rig(0.0f, 0.0f);
     rig.world.Make("Boss", 200.0f, 0.0f);
     QWCutsceneManager cutscenes;
@@ -99,8 +144,9 @@ TEST(CameraBehaviour, DuringTheBossPityItHoldsWhilePausedAndEasesTheZoomOtherwis
     cutscenes.PausedDuringCutscene(false);
     rig.world.Frame(0.05f);
     EXPECT_NEAR(rig.X(), 95.0f, 1e-3f);
-    // lerp(0.5, 40000 * 0.00005 = 2, 0.05 * 0.7)
-    EXPECT_NEAR(rig.ZoomX(), 0.5f + 0.035f * 1.5f, 1e-4f);
+    // Framed as in the fight: the boss 200 away fits at the configured zoom, eased to from 0.5.
+    EXPECT_GT(rig.ZoomX(), 0.5f);
+    EXPECT_LT(rig.ZoomX(), 0.51f);
 }
 
 TEST(CameraBehaviour, ACameraTriggerPansSlowlyAndTheCameraThenRecenters) {
@@ -119,7 +165,9 @@ TEST(CameraBehaviour, ACameraTriggerPansSlowlyAndTheCameraThenRecenters) {
     EXPECT_FALSE(behaviour.CameraTriggered());
     EXPECT_NEAR(rig.X(), 150.0f * 0.02f, 1e-4f);
     EXPECT_NEAR(rig.Y(), 50.0f * 0.02f, 1e-4f);
-    EXPECT_NEAR(rig.ZoomX(), 1.0f - 0.6f * 0.02f, 1e-5f);
+    // The view starts pulling back a little, slowly.
+    EXPECT_GT(rig.ZoomX(), 1.0f);
+    EXPECT_LT(rig.ZoomX(), 1.005f);
     EXPECT_TRUE(rig.world.Get<BehaviourCamera>(rig.camera).Recentering());
 
     rig.world.ecs.DestroyEntity(rig.world.ecs.EManager().GetIDByName("Boss"));

@@ -1,10 +1,13 @@
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "game/camera/BehaviourScreenShake.h"
 #include "graphics/QWCameraController.h"
 #include "support/ShippedLevel.h"
+#include "world/Physics.h"
 
 using namespace scenetest;
 
@@ -106,6 +109,56 @@ TEST_F(ShippedCamera, TheBackdropLayersScrollAgainstEachOther) {
     EXPECT_NEAR(share[0], 0.95f, 0.01f);
     EXPECT_NEAR(share[1], 0.7f, 0.01f);
     EXPECT_NEAR(share[2], 0.4f, 0.01f);
+}
+
+} // namespace
+
+namespace {
+
+// Level One's camera trigger over the arena, by the free-standing wall block: walking into it, the
+// zoom eases in (no frame changes it by more than a little, the first ones least), never comes closer
+// than the level's own view, and the platforms around the wall block stay on the screen.
+TEST_F(ShippedCamera, TheArenasCameraTriggerEasesAndKeepsTheNextPlatformsInView) {
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 60; ++i)
+        Frame();
+    const float levelZoom = cameras.GetMainCamera()->GetZoomMat2()[0][0];
+    struct Platform {
+        const char* what;
+        glm::vec2 centre; // a cell's centre: x = -1888 + 64 column, y = 608 - 64 row
+    };
+    const Platform kPlatforms[] = {{"the ledge short of the wall block", {480.0f, -160.0f}},
+                                   {"the top of the wall block", {704.0f, -32.0f}},
+                                   {"the ledge over the wall block", {768.0f, -32.0f}},
+                                   {"the floor beyond the wall block", {1056.0f, -288.0f}}};
+    std::string wrong;
+    for (float heroX : {450.0f, 600.0f, 900.0f}) {
+        Transform& body = field->GetECS()->GetComponent<Transform>(player);
+        body.Translation() = vector2D(heroX, -190.0f);
+        field->GetECS()->GetComponent<Physics>(player).OldTranslation() = body.Translation();
+        float before = cameras.GetMainCamera()->GetZoomMat2()[0][0];
+        float firstStep = 0.0f, largestStep = 0.0f;
+        for (int i = 0; i < 240; ++i) {
+            Frame();
+            const float now = cameras.GetMainCamera()->GetZoomMat2()[0][0];
+            if (i == 0)
+                firstStep = std::abs(now - before);
+            largestStep = std::max(largestStep, std::abs(now - before));
+            before = now;
+            if (now < levelZoom - 1e-4f)
+                wrong += "closer than the level's view at " + std::to_string(heroX) + "; ";
+        }
+        EXPECT_LE(firstStep, 0.002f) << "the zoom jumps at " << heroX;
+        EXPECT_LE(largestStep, 0.01f) << "the zoom jumps at " << heroX;
+        const glm::vec3 at = cameras.GetMainCamera()->GetTranslationVec3();
+        const float zoom = cameras.GetMainCamera()->GetZoomMat2()[0][0];
+        const glm::vec2 half(1920.0f * zoom / 2.0f, 1080.0f * zoom / 2.0f);
+        for (const Platform& platform : kPlatforms)
+            if (std::abs(platform.centre.x - at.x) > half.x - 32.0f || std::abs(platform.centre.y - at.y) > half.y - 32.0f)
+                wrong += std::string(platform.what) + " off the screen at " + std::to_string(heroX) + "; ";
+    }
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(wrong, "");
 }
 
 } // namespace

@@ -1,0 +1,126 @@
+#pragma once
+// The whole game in a window on the shipped content, switched to a package through the load screen,
+// every frame 1/60 s of a clock of its own and the random source seeded, so that every run draws the
+// same frames; and what a test reads back from the window.
+#include <epoxy/gl.h>
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <gtest/gtest.h>
+
+#include "../../launcher/Modules.h"
+#include "../core/TestHome.h"
+#include "core/QWEngine.h"
+#include "core/Random.h"
+#include "core/Time.h"
+#include "scene/QWSceneManager.h"
+
+namespace qwtest {
+
+class GameWindow {
+public:
+    // Switched to `package` and settled for `settle` frames.
+    GameWindow(const std::string& package, int windowWidth, int windowHeight, int settle = 120)
+        : width(windowWidth), height(windowHeight) {
+        QWEngine::ClearRegistryForTests();
+        QWEngine::editor = false;
+        sClock = 0.0;
+        Time::ResetForTests();
+        Time::SetClockSource(&Clock);
+        RegisterModules(engine, [&]<class T>() -> Module* {
+            modules.push_back(std::make_unique<T>());
+            return modules.back().get();
+        });
+        testing::internal::CaptureStdout();
+        QWSysInitInfo info;
+        info.width = width;
+        info.height = height;
+        if (engine.Get<QWSys>()->InitWindow(&info) != 1)
+            return;
+        engine.Init();
+        started = true;
+        Random::Seed(7);
+        QWSceneManager* scenes = engine.Get<QWSceneManager>();
+        scenes->SwitchScene(package, false, -1.0f);
+        for (int i = 0; i < 900 && scenes->SwitchPending(); ++i)
+            Frame();
+        for (int i = 0; i < settle; ++i)
+            Frame();
+        int shownWidth = 0, shownHeight = 0;
+        glfwGetFramebufferSize(engine.Get<QWSys>()->Window(), &shownWidth, &shownHeight);
+        ready = !scenes->SwitchPending() && shownWidth == width && shownHeight == height;
+    }
+    ~GameWindow() {
+        if (started)
+            engine.Shutdown();
+        testing::internal::GetCapturedStdout();
+        QWEngine::ClearRegistryForTests();
+        Time::SetClockSource(nullptr);
+        Time::ResetForTests();
+    }
+    GameWindow(const GameWindow&) = delete;
+    GameWindow& operator=(const GameWindow&) = delete;
+
+    void Frame() {
+        sClock += 1.0 / 60.0;
+        engine.Update(0.0f);
+    }
+
+    // The last frame's pixels, RGBA, rows from the top.
+    std::vector<unsigned char> Pixels() const {
+        std::vector<unsigned char> rows(static_cast<size_t>(width * height * 4));
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+        std::vector<unsigned char> pixels(rows.size());
+        const size_t stride = static_cast<size_t>(width * 4);
+        for (int y = 0; y < height; ++y)
+            std::copy_n(rows.data() + static_cast<size_t>(height - 1 - y) * stride, stride,
+                        pixels.data() + static_cast<size_t>(y) * stride);
+        return pixels;
+    }
+
+    const int width;
+    const int height;
+    TestHome home;
+    ScopedCwd cwd{SourceDir()};
+    IEngine& engine = QWEngine::Instance();
+    std::vector<std::unique_ptr<Module>> modules;
+    bool started = false;
+    bool ready = false;
+
+private:
+    static double Clock() { return sClock; }
+    static inline double sClock = 0.0;
+};
+
+// The mean of the colour channels (0 to 255) over the middle half of a 64-unit map cell, as the window
+// shows it: `view` takes a world point to pixels from the window's centre. -1 when the cell is out of
+// the window.
+inline double CellBrightness(const std::vector<unsigned char>& pixels, int width, int height, const glm::mat4& view,
+                             glm::vec2 centre) {
+    const glm::vec4 middle = view * glm::vec4(centre, 0.0f, 1.0f);
+    const glm::vec4 corner = view * glm::vec4(centre + glm::vec2(16.0f), 0.0f, 1.0f);
+    const int half = std::max(1, static_cast<int>(std::abs(corner.x - middle.x)));
+    const int x0 = static_cast<int>(width / 2 + middle.x);
+    const int y0 = static_cast<int>(height / 2 - middle.y); // rows from the top
+    double sum = 0.0;
+    int count = 0;
+    for (int y = std::max(0, y0 - half); y < std::min(height, y0 + half); ++y)
+        for (int x = std::max(0, x0 - half); x < std::min(width, x0 + half); ++x) {
+            const size_t at = (static_cast<size_t>(y) * width + x) * 4;
+            sum += pixels[at] + pixels[at + 1] + pixels[at + 2];
+            count += 3;
+        }
+    return count != 0 ? sum / count : -1.0;
+}
+
+} // namespace qwtest

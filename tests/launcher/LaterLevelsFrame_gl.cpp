@@ -1,0 +1,255 @@
+// Frames of the second level and of the boss's hall, read back from a 1920 x 1080 window of the whole
+// game on the shipped content: the lamps of the path show every platform, ledge, wall and spike pit on
+// the way, and the boss fight's camera keeps the hero and the boss in view and clear of the HUD.
+#include <gtest/gtest.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "../../launcher/Modules.h"
+#include "GameWindow.h"
+#include "ecs/ECS.h"
+#include "ecs/Transform.h"
+#include "game/boss/BossFightButtons.h"
+#include "graphics/Camera.h"
+#include "graphics/QWCameraController.h"
+#include "graphics/Sprite.h"
+#include "scene/QWSceneManager.h"
+#include "scene/Scene.h"
+#include "ui/UIDisplay.h"
+#include "world/Physics.h"
+
+namespace {
+
+constexpr int kShownWidth = 1920, kShownHeight = 1080;
+// The least mean colour (0 to 255) of a cell drawn visibly, as Level One's lit path shows it.
+constexpr double kVisible = 12.0;
+
+// A cell of a map (64 units a side) by its centre, world units.
+struct Place {
+    const char* what;
+    glm::vec2 centre;
+};
+
+// A stretch of the path: the hero is put down at `hero` and the camera given a second to settle.
+struct Stop {
+    glm::vec2 hero;
+};
+
+class ShippedGame : public qwtest::GameWindow {
+public:
+    ShippedGame(const char* package, const char* fieldName)
+        : GameWindow(package, kShownWidth, kShownHeight), field(fieldName) {}
+
+    ECS* Field() {
+        Scene* scene = engine.Get<QWSceneManager>()->GetScene(field);
+        return scene != nullptr ? scene->GetECS() : nullptr;
+    }
+    unsigned Named(const char* name) {
+        ECS* ecs = Field();
+        return ecs != nullptr ? ecs->EManager().GetIDByName(name) : 0u;
+    }
+    // Puts the hero down at `at`, at rest, and runs `frames` frames.
+    void PutHero(glm::vec2 at, int frames) {
+        ECS* ecs = Field();
+        const unsigned hero = Named("Player");
+        ASSERT_NE(hero, 0u);
+        ecs->GetComponent<Transform>(hero).Translation() = vector2D(at.x, at.y);
+        ecs->GetComponent<Physics>(hero).OldTranslation() = vector2D(at.x, at.y);
+        ecs->GetComponent<Physics>(hero).Velocity() = vector2D();
+        for (int i = 0; i < frames; ++i)
+            Frame();
+    }
+    glm::mat4 View() {
+        Camera* camera = engine.Get<QWCameraController>()->GetMainCamera();
+        return camera != nullptr ? camera->GetViewTransform() : glm::mat4(0.0f);
+    }
+
+    const char* field;
+};
+
+// Walks the path stop by stop; every place must show in the window at some stop and be visibly drawn
+// wherever it shows.
+void ExpectThePathLit(ShippedGame& game, const std::vector<Stop>& stops, const std::vector<Place>& places) {
+    std::vector<int> seen(places.size(), 0);
+    for (const Stop& stop : stops) {
+        game.PutHero(stop.hero, 60);
+        const std::vector<unsigned char> frame = game.Pixels();
+        const glm::mat4 view = game.View();
+        for (size_t i = 0; i < places.size(); ++i) {
+            const glm::vec4 middle = view * glm::vec4(places[i].centre, 0.0f, 1.0f);
+            if (std::abs(middle.x) > kShownWidth / 2 - 32 || std::abs(middle.y) > kShownHeight / 2 - 32)
+                continue;
+            ++seen[i];
+            const double shown = qwtest::CellBrightness(frame, kShownWidth, kShownHeight, view, places[i].centre);
+            EXPECT_GE(shown, kVisible) << places[i].what << " is drawn (nearly) black with the hero at "
+                                       << stop.hero.x << ", " << stop.hero.y;
+        }
+    }
+    for (size_t i = 0; i < places.size(); ++i)
+        EXPECT_GT(seen[i], 0) << places[i].what << " never showed on the way";
+}
+
+// Level Two: 80 x 20 cells, a cell's centre at x = -2528 + 64 column, y = 608 - 64 row.
+glm::vec2 LevelTwoCell(int column, int row) { return {-2528.0f + 64.0f * column, 608.0f - 64.0f * row}; }
+
+TEST(LaterLevelsFrame, LevelTwosPlatformsLedgesWallsAndSpikesShowAlongThePath) {
+    ShippedGame game("Level Two", "Level Two Field");
+    ASSERT_TRUE(game.ready) << "no Level Two frame at 1920 x 1080";
+    std::vector<Place> places = {
+        {"the left wall", LevelTwoCell(1, 12)},
+        {"the floor under the spawn", LevelTwoCell(5, 14)},
+        {"the ledge before the first pit", LevelTwoCell(17, 12)},
+        {"the floor's edge at the first pit", LevelTwoCell(19, 14)},
+        {"the floor beyond the first pit", LevelTwoCell(26, 14)},
+        {"the ledge beyond the first pit", LevelTwoCell(27, 12)},
+        {"the first archer's ledge", LevelTwoCell(33, 10)},
+        {"the floor's edge at the second pit", LevelTwoCell(49, 14)},
+        {"the low ledge over the second pit", LevelTwoCell(55, 12)},
+        {"the floor beyond the second pit", LevelTwoCell(57, 14)},
+        {"the second archer's ledge", LevelTwoCell(60, 11)},
+        {"the floor before the exit door", LevelTwoCell(74, 14)},
+        {"the right wall", LevelTwoCell(78, 12)},
+    };
+    for (int column = 20; column <= 25; ++column)
+        places.push_back({"a spike of the first pit", LevelTwoCell(column, 17)});
+    for (int column = 50; column <= 55; ++column)
+        places.push_back({"a spike of the second pit", LevelTwoCell(column, 17)});
+    const std::vector<Stop> stops = {{{-2240.0f, -190.0f}}, {{-1600.0f, -190.0f}}, {{-600.0f, -190.0f}},
+                                     {{400.0f, -190.0f}},   {{1200.0f, -190.0f}},  {{2000.0f, -190.0f}}};
+    ExpectThePathLit(game, stops, places);
+}
+
+// The Throne Room: 48 x 20 cells, a cell's centre at x = -1504 + 64 column, y = 608 - 64 row.
+glm::vec2 HallCell(int column, int row) { return {-1504.0f + 64.0f * column, 608.0f - 64.0f * row}; }
+
+TEST(LaterLevelsFrame, TheThroneRoomsFloorLedgesAndWallsShowAlongThePath) {
+    ShippedGame game("Throne Room", "Throne Room Field");
+    ASSERT_TRUE(game.ready) << "no Throne Room frame at 1920 x 1080";
+    const std::vector<Place> places = {
+        {"the left wall", HallCell(1, 12)},
+        {"the floor at the entrance", HallCell(6, 14)},
+        {"the left ledge", HallCell(9, 10)},
+        {"the floor left of the middle", HallCell(17, 14)},
+        {"the middle ledge", HallCell(22, 7)},
+        {"the floor right of the middle", HallCell(30, 14)},
+        {"the right ledge", HallCell(39, 10)},
+        {"the floor at the far end", HallCell(43, 14)},
+        {"the right wall", HallCell(46, 12)},
+    };
+    const std::vector<Stop> stops = {{{-1300.0f, -190.0f}}, {{-1050.0f, -190.0f}}, {{-300.0f, -190.0f}}, {{1200.0f, -190.0f}}};
+    ExpectThePathLit(game, stops, places);
+}
+
+// A box on the screen, pixels from the window's top-left.
+struct Box {
+    float left, top, right, bottom;
+    bool Overlaps(const Box& other) const {
+        return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
+    }
+};
+
+// The box that a transform's quad covers, seen through `view` (world to pixels from the centre).
+Box ScreenBox(const glm::mat4& view, const vector2D& at, const vector2D& scale) {
+    const glm::vec4 a = view * glm::vec4(at.x - std::abs(scale.x) / 2, at.y - std::abs(scale.y) / 2, 0.0f, 1.0f);
+    const glm::vec4 b = view * glm::vec4(at.x + std::abs(scale.x) / 2, at.y + std::abs(scale.y) / 2, 0.0f, 1.0f);
+    return {kShownWidth / 2 + std::min(a.x, b.x), kShownHeight / 2 - std::max(a.y, b.y),
+            kShownWidth / 2 + std::max(a.x, b.x), kShownHeight / 2 - std::min(a.y, b.y)};
+}
+
+// The HUD's shown pieces: the UI layers' entities pinned to the camera, drawn at the UI zoom of 0.3
+// around the game camera's position.
+std::vector<Box> HudBoxes(ShippedGame& game, const vector2D& cameraAt) {
+    std::vector<Box> boxes;
+    for (const char* layer : {"InGame UI", "Throne Room UI"}) {
+        Scene* scene = game.engine.Get<QWSceneManager>()->GetScene(layer);
+        if (scene == nullptr)
+            continue;
+        ECS& ui = *scene->GetECS();
+        auto* displays = ui.FindComponentManager<UIDisplay>();
+        if (displays == nullptr)
+            continue;
+        std::vector<unsigned> ids;
+        displays->CollectIds(ids);
+        for (unsigned id : ids) {
+            if (!ui.HasComponent<Sprite>(id) || ui.GetComponent<Sprite>(id).Hide())
+                continue;
+            Transform& piece = ui.GetComponent<Transform>(id);
+            const glm::mat4 uiView = glm::scale(glm::mat4(1.0f), glm::vec3(1.0f / 0.3f, 1.0f / 0.3f, 1.0f)) *
+                                     glm::translate(glm::mat4(1.0f), glm::vec3(-cameraAt.x, -cameraAt.y, 0.0f));
+            boxes.push_back(ScreenBox(uiView, piece.Translation(), piece.Scale()));
+        }
+    }
+    return boxes;
+}
+
+// The hero's and the boss's boxes lie inside the window and off every HUD piece; what is wrong, or "".
+std::string FightFraming(ShippedGame& game) {
+    ECS* ecs = game.Field();
+    const unsigned hero = game.Named("Player"), boss = game.Named("Boss");
+    if (ecs == nullptr || hero == 0 || boss == 0)
+        return "no hero or no boss";
+    Camera* camera = game.engine.Get<QWCameraController>()->GetMainCamera();
+    if (camera == nullptr)
+        return "no camera";
+    const glm::vec3 cameraAt = camera->GetTranslationVec3();
+    const std::vector<Box> hud = HudBoxes(game, vector2D(cameraAt.x, cameraAt.y));
+    if (hud.empty())
+        return "no HUD";
+    std::string wrong;
+    const glm::mat4 view = game.View();
+    for (unsigned id : {hero, boss}) {
+        Transform& body = ecs->GetComponent<Transform>(id);
+        const Box box = ScreenBox(view, body.Translation(), body.Scale());
+        const std::string who = id == hero ? "the hero" : "the boss";
+        if (box.left < 0 || box.top < 0 || box.right > kShownWidth || box.bottom > kShownHeight)
+            wrong += who + " leaves the window (" + std::to_string(int(box.left)) + ", " + std::to_string(int(box.top)) +
+                     ")-(" + std::to_string(int(box.right)) + ", " + std::to_string(int(box.bottom)) + "); ";
+        for (const Box& piece : hud)
+            if (box.Overlaps(piece))
+                wrong += who + " is behind the HUD piece at (" + std::to_string(int(piece.left)) + ", " +
+                         std::to_string(int(piece.top)) + "); ";
+    }
+    return wrong;
+}
+
+// The fight from the start, with the hero far from the boss, close to it and beyond it, and again after
+// TRY AGAIN: both fighters stay in view, clear of the HUD, and the camera never zooms in closer than the
+// level's own view.
+TEST(LaterLevelsFrame, TheBossFightKeepsTheHeroAndTheBossInViewAndClearOfTheHud) {
+    ShippedGame game("Throne Room", "Throne Room Field");
+    ASSERT_TRUE(game.ready) << "no Throne Room frame at 1920 x 1080";
+    auto zoom = [&] { return game.engine.Get<QWCameraController>()->GetMainCamera()->GetZoomMat2()[0][0]; };
+    EXPECT_EQ(FightFraming(game), "") << "at the start";
+    EXPECT_GE(zoom(), 1.0f) << "at the start";
+
+    ECS* ecs = game.Field();
+    const unsigned boss = game.Named("Boss");
+    ASSERT_NE(boss, 0u);
+    const float bossX = ecs->GetComponent<Transform>(boss).Translation().x;
+    for (float hero : {-1300.0f, bossX - 250.0f, bossX + 300.0f, -600.0f}) {
+        game.PutHero({hero, -190.0f}, 90);
+        EXPECT_EQ(FightFraming(game), "") << "with the hero put down at " << hero;
+        EXPECT_GE(zoom(), 1.0f) << "with the hero put down at " << hero;
+    }
+
+    // TRY AGAIN loads the hall again; the hero starts over at the entrance.
+    Sprite anyButton(0);
+    buttonfn::RestartBossFight(nullptr, anyButton);
+    QWSceneManager* scenes = game.engine.Get<QWSceneManager>();
+    for (int i = 0; i < 900 && scenes->SwitchPending(); ++i)
+        game.Frame();
+    ASSERT_FALSE(scenes->SwitchPending());
+    for (int frames : {1, 60}) {
+        for (int i = 0; i < frames; ++i)
+            game.Frame();
+        EXPECT_EQ(FightFraming(game), "") << "after TRY AGAIN";
+        EXPECT_GE(zoom(), 1.0f) << "after TRY AGAIN";
+    }
+}
+
+} // namespace
