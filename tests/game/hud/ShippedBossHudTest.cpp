@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "game/enemy/BehaviourEnemy.h"
+#include "game/boss/BehaviourBoss.h"
 #include "game/hud/UIFunction.h"
 #include "game/pools/HealthPool.h"
 #include "game/pools/ShieldPool.h"
@@ -54,7 +54,7 @@ protected:
     float Full(const char* bar) { return hud->GetComponent<UIDisplay>(Hud(bar)).OriginalScale().x; }
     ECS& Field() { return *run.Field()->GetECS(); }
     void Hit(float damage) {
-        Field().GetComponent<BehaviourEnemy>(boss).TakeAttack(
+        Field().GetComponent<BehaviourBoss>(boss).TakeAttack(
             BehaviourUnit::AttackData{BehaviourUnit::Powerless, damage, 0.0f, 0.0f});
         run.Frame();
     }
@@ -75,7 +75,7 @@ TEST_F(ShippedBossHud, TheHallShowsTheBossesFullBarsInView) {
     EXPECT_FLOAT_EQ(Length("BossShieldBar"), Full("BossShieldBar"));
     for (const char* name : {"BossHealthBar", "BossHealthFrame", "BossShieldBar", "BossShieldFrame"}) {
         SCOPED_TRACE(name);
-        const Transform& at = hud->GetComponent<Transform>(Hud(name));
+        Transform& at = hud->GetComponent<Transform>(Hud(name));
         EXPECT_LE(std::fabs(at.Translation().x - 1.0f) + at.Scale().x / 2.0f, kHalfViewWidth);
         EXPECT_LE(std::fabs(at.Translation().y - 1.0f) + at.Scale().y / 2.0f, kHalfViewHeight);
         // The upper part of the view, clear of the player's bars on the left.
@@ -116,7 +116,7 @@ TEST_F(ShippedBossHud, AHitOnTheBossMovesItsBar) {
     ASSERT_LT(health.PoolCurr(), health.PoolMax());
     EXPECT_NEAR(Length("BossHealthBar"), Full("BossHealthBar") * health.PoolCurr() / health.PoolMax(), 1e-3f);
     EXPECT_LT(Length("BossHealthBar"), Full("BossHealthBar"));
-    const Transform& bar = hud->GetComponent<Transform>(Hud("BossHealthBar"));
+    Transform& bar = hud->GetComponent<Transform>(Hud("BossHealthBar"));
     EXPECT_NEAR(bar.Translation().x - bar.Scale().x / 2.0f, healthLeft, 1e-3f);
     EXPECT_EQ(hud->GetComponent<Sprite>(Hud("BossHealthFrame")).FrameIndex(), 0u);
 
@@ -127,15 +127,15 @@ TEST_F(ShippedBossHud, AHitOnTheBossMovesItsBar) {
 }
 
 // The boss's words are as large and as bright as the wisp's hints, and each line of its speech breaks
-// into lines that stay over its head and within a boss's width of it on either side, so they stay on
-// the screen wherever the fight's camera has the boss.
+// into lines that stand above its middle on the side of the hall the player comes from, within two
+// boss widths: they stay on the screen while the fight's camera has the boss near the right edge.
 TEST_F(ShippedBossHud, TheBossesWordsWrapOverItAsLargeAsTheHints) {
     run.Frame();
     TextManager& words = Field().GetComponent<TextManager>(boss);
     const TextManager& hints = Field().GetComponent<TextManager>(Field().EManager().GetIDByName("Wisp"));
     EXPECT_EQ(words.Scale(), hints.Scale());
     EXPECT_EQ(words.Tint(), hints.Tint());
-    const Transform& body = Field().GetComponent<Transform>(boss);
+    Transform& body = Field().GetComponent<Transform>(boss);
     const float reach = std::fabs(body.Scale().x);
     for (const char* line : {"You've come a long way to reach my throne.", "Seeing you struggle so, I ask you this.",
                              "Why climb so high...", "...just to fall?"}) {
@@ -150,9 +150,9 @@ TEST_F(ShippedBossHud, TheBossesWordsWrapOverItAsLargeAsTheHints) {
             const float y = glyph.model[3][1];
             const float w = glyph.model[0][0];
             const float h = glyph.model[1][1];
-            EXPECT_GE(x - w / 2.0f, body.Translation().x - reach);
-            EXPECT_LE(x + w / 2.0f, body.Translation().x + reach);
-            EXPECT_GE(y - h / 2.0f, body.Translation().y + body.Scale().y / 2.0f);
+            EXPECT_GE(x - w / 2.0f, body.Translation().x - 2.0f * reach);
+            EXPECT_LE(x + w / 2.0f, body.Translation().x + reach / 4.0f);
+            EXPECT_GE(y - h / 2.0f, body.Translation().y);
         }
     }
 }
