@@ -35,11 +35,14 @@ TextManager& TextManager::operator=(const TextManager& other) {
     mSpriteSource = other.mSpriteSource;
     mMesh = other.mMesh;
     mText = other.mText;
+    mWrap = other.mWrap;
+    mShown = other.mShown;
     return *this;
 }
 
 bool TextManager::operator==(const TextManager& other) const {
-    return mText == other.mText && mOffset == other.mOffset && mScale == other.mScale && mTint == other.mTint;
+    return mText == other.mText && mWrap == other.mWrap && mOffset == other.mOffset && mScale == other.mScale &&
+           mTint == other.mTint;
 }
 
 void TextManager::Read(rapidjson::Value& object) {
@@ -50,6 +53,9 @@ void TextManager::Read(rapidjson::Value& object) {
     if (JsonHelper::Has(object, "Tint"))
         mTint = readVec4(GetMemberValue(object, "Tint"));
     mText = JsonHelper::GetString(object, "Text", mText);
+    if (const rapidjson::Value* wrap = JsonHelper::Find(object, "Wrap"))
+        mWrap = wrap->IsInt() ? std::max(0, wrap->GetInt()) : 0;
+    Rewrap();
 }
 
 void TextManager::Write(rapidjson::PrettyWriter<rapidjson::StringBuffer>& writer) const {
@@ -63,6 +69,10 @@ void TextManager::Write(rapidjson::PrettyWriter<rapidjson::StringBuffer>& writer
         writer.Key("Text");
         writer.String(mText.c_str(), static_cast<rapidjson::SizeType>(mText.size()));
     }
+    if (mWrap > 0) {
+        writer.Key("Wrap");
+        writer.Int(mWrap);
+    }
     writer.EndObject();
 }
 
@@ -74,8 +84,39 @@ void TextManager::Init() {
 }
 
 void TextManager::UpdateText(std::string_view text) {
-    if (mText != text)
-        mText.assign(text.data(), text.size());
+    if (mText == text)
+        return;
+    mText.assign(text.data(), text.size());
+    Rewrap();
+}
+
+void TextManager::Wrap(int columns) {
+    mWrap = std::max(0, columns);
+    Rewrap();
+}
+
+void TextManager::Rewrap() {
+    mShown = mText;
+    if (mWrap <= 0)
+        return;
+    // Greedy: each line takes words while they fit; a word longer than the width stands alone.
+    std::size_t lineStart = 0;
+    std::size_t lastBlank = std::string::npos;
+    for (std::size_t i = 0; i < mShown.size(); ++i) {
+        const char c = mShown[i];
+        if (c == '\n') {
+            lineStart = i + 1;
+            lastBlank = std::string::npos;
+            continue;
+        }
+        if (i - lineStart + 1 > static_cast<std::size_t>(mWrap) && c != ' ' && lastBlank != std::string::npos) {
+            mShown[lastBlank] = '\n';
+            lineStart = lastBlank + 1;
+            lastBlank = std::string::npos;
+        }
+        if (c == ' ')
+            lastBlank = i;
+    }
 }
 
 int TextManager::GlyphFrame(char c) {
@@ -84,7 +125,7 @@ int TextManager::GlyphFrame(char c) {
 }
 
 void TextManager::Draw() const {
-    if (mText.empty())
+    if (mShown.empty())
         return;
     ECS* ecs = ParentECS();
     if (ecs == nullptr)
@@ -101,7 +142,7 @@ void TextManager::Draw() const {
     std::size_t lines = 1;
     std::size_t longest = 0;
     std::size_t run = 0;
-    for (char c : mText) {
+    for (char c : mShown) {
         if (c == '\n') {
             ++lines;
             run = 0;
@@ -131,7 +172,7 @@ void TextManager::Draw() const {
     data.lit = false;
 
     int sinceBreak = 0;
-    for (char c : mText) {
+    for (char c : mShown) {
         ++sinceBreak;
         if (c == '\n') {
             // Back to the line's start, two glyph heights down.

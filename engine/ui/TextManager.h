@@ -15,7 +15,8 @@ class SpriteSource;
 
 // Draws a text as a row of glyph quads cut from the "Font_Sheet" sheet (16 by 6 frames holding the
 // codes 32 to 127, row by row). A glyph advances two thirds of its width; "\n" returns to the line's
-// start two glyph heights lower. The entity's Sprite gives the draw order, layer and UI flag.
+// start two glyph heights lower. With a wrap width, a line longer than that many characters breaks at
+// its last blank that keeps it inside. The entity's Sprite gives the draw order, layer and UI flag.
 class TextManager : public Component {
 public:
     explicit TextManager(unsigned entityId) : Component(entityId) {}
@@ -23,7 +24,7 @@ public:
     TextManager(const TextManager& other) = default;
     // Every field; the entity id and the manager stay.
     TextManager& operator=(const TextManager& other);
-    // Text, offset, scale, tint, sprite sheet and mesh.
+    // Text, wrap width, offset, scale, tint, sprite sheet and mesh.
     bool operator==(const TextManager& other) const;
 
     static std::string_view TypeName() { return "TextManager"; }
@@ -32,9 +33,10 @@ public:
     // After the components of lower priority: the text lies over its entity's sprite.
     int Priority() const override { return 2; }
 
-    // "Offset", "Scale" (two numbers, else zeros), "Tint" (four numbers, else zeros), "Text".
+    // "Offset", "Scale" (two numbers, else zeros), "Tint" (four numbers, else zeros), "Text", "Wrap"
+    // (characters a line holds; 0, a negative or a non-integer number: lines are never broken).
     void Read(rapidjson::Value& object) override;
-    // "Text" only when there is one.
+    // "Text" only when there is one, "Wrap" only when it is set.
     void Write(rapidjson::PrettyWriter<rapidjson::StringBuffer>& writer) const;
     // Fetches the font sheet and its mesh.
     void Init() override;
@@ -55,6 +57,11 @@ public:
     std::string_view Text() const { return mText; }
     // Replaces the text when it differs.
     void UpdateText(std::string_view text);
+    // Characters a line holds before it breaks at a blank; 0: no breaks.
+    int Wrap() const { return mWrap; }
+    void Wrap(int columns);
+    // The text as it is drawn: the wrap's breaks are line breaks.
+    std::string_view Shown() const { return mShown; }
 
     // The sheet frame of a character: code - 32; -1 for a code outside 32..127, which draws nothing
     // and advances like a space.
@@ -67,4 +74,9 @@ private:
     SpriteSource* mSpriteSource = nullptr;
     Mesh* mMesh = nullptr;
     std::string mText;
+    int mWrap = 0;
+    // mText with the blanks where lines break turned into "\n"; kept with the text and the wrap.
+    std::string mShown;
+
+    void Rewrap();
 };

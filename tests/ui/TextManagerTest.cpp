@@ -140,6 +140,7 @@ TEST(TextManager, EqualityComparesEveryStoredField) {
         {"offset", [](TextManager& t) { t.Offset(glm::vec2(1.0f, 3.0f)); }},
         {"scale", [](TextManager& t) { t.Scale(glm::vec2(3.0f, 4.0f)); }},
         {"tint", [](TextManager& t) { t.Tint(glm::vec4(1.0f, 1.0f, 1.0f, 0.5f)); }},
+        {"wrap", [](TextManager& t) { t.Wrap(12); }},
     };
     TextManager same(base);
     EXPECT_TRUE(same == base);
@@ -155,6 +156,59 @@ TEST(TextManager, EqualityComparesEveryStoredField) {
         TextManager other(base);
         change(other);
         EXPECT_FALSE(other == base);
+    }
+}
+
+// A wrap width breaks a line at its last blank that keeps it inside; the text itself stays as it
+// was set, and the drawn lines start under each other, as "\n" breaks do.
+TEST(TextManager, WrapBreaksLongLinesAtBlanks) {
+    TextWorld world(R"({"Text": "ab cd ef", "Scale": [3, 3], "Wrap": 5})");
+    EXPECT_EQ(world.text->Text(), "ab cd ef");
+    EXPECT_EQ(world.text->Shown(), "ab cd\nef");
+    const float x = 10.0f - 0.25f * 3.0f * 5.0f;
+    const float y = 20.0f;
+    ExpectGlyphs(world.Drawn(),
+                 {{65, x, y}, {66, x + 2.0f, y}, {0, x + 4.0f, y}, {67, x + 6.0f, y}, {68, x + 8.0f, y},
+                  {69, x, y - 6.0f}, {70, x + 2.0f, y - 6.0f}},
+                 3.0f);
+
+    struct WrapCase {
+        const char* text;
+        int wrap;
+        const char* shown;
+    };
+    const WrapCase cases[] = {
+        {"ab cd ef", 0, "ab cd ef"},                  // no width: no breaks
+        {"abcdefg hi", 3, "abcdefg\nhi"},             // a word longer than the width stands alone
+        {"ab\ncd ef", 4, "ab\ncd\nef"},              // a line break starts the count again
+        {"ab cd", 5, "ab cd"},                        // exactly the width
+        {"Seeing you struggle so, I ask you this.", 16, "Seeing you\nstruggle so, I\nask you this."},
+    };
+    for (const WrapCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        world.text->Wrap(c.wrap);
+        world.text->UpdateText(c.text);
+        EXPECT_EQ(world.text->Shown(), c.shown);
+        EXPECT_EQ(world.text->Text(), c.text);
+    }
+    // A changed width breaks the text that is already there.
+    world.text->Wrap(0);
+    EXPECT_EQ(world.text->Shown(), "Seeing you struggle so, I ask you this.");
+}
+
+TEST(TextManager, WrapIsReadAndWrittenWhenSet) {
+    TextWorld world(R"({"Text": "Go", "Wrap": 12})");
+    EXPECT_EQ(world.text->Wrap(), 12);
+    rapidjson::Document doc;
+    doc.Parse(Written(*world.text).c_str());
+    ASSERT_TRUE(doc.HasMember("Wrap"));
+    EXPECT_EQ(doc["Wrap"].GetInt(), 12);
+    for (const char* json : {R"({"Wrap": -3})", R"({"Wrap": 2.5})", R"({"Wrap": "12"})"}) {
+        SCOPED_TRACE(json);
+        TextWorld odd(json);
+        EXPECT_EQ(odd.text->Wrap(), 0);
+        doc.Parse(Written(*odd.text).c_str());
+        EXPECT_FALSE(doc.HasMember("Wrap"));
     }
 }
 

@@ -1,6 +1,7 @@
 // Placeholder art of the in-game HUD: the health frame (four fill bands), the health bar (a four-frame
-// shimmer), the mana bar, the element slot (plain and selected) and the five element icons (four
-// pulsing frames each). Sheets are single rows of equal frames.
+// shimmer), the mana bar, the element slot (plain and selected), the five element icons (four
+// pulsing frames each) and the boss's health and shield bars with their frames. Sheets are single
+// rows of equal frames.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -85,6 +86,47 @@ Image ManaBar() {
     return img;
 }
 
+// The boss's bars: a long crimson health bar and a thin pale-blue shield bar under it.
+Image BossHealthBar() {
+    constexpr int w = 256, h = 12;
+    Image img(w, h);
+    Bar(img, 0, w, h, Colour{0.8f, 0.1f, 0.3f}, -1.0f);
+    return img;
+}
+
+Image BossShieldBar() {
+    constexpr int w = 256, h = 8;
+    Image img(w, h);
+    Bar(img, 0, w, h, Colour{0.45f, 0.8f, 1.0f}, -1.0f);
+    return img;
+}
+
+// The frame around the boss's health bar: a dark violet border with a horn at each end; the third
+// frame, shown once the boss is beaten, is dull and grey. The inside stays clear.
+Image BossHealthFrame() {
+    constexpr int w = 272, h = 24;
+    Image img(w * 3, h);
+    for (int frame = 0; frame < 3; ++frame) {
+        const int left = frame * w;
+        const Colour rim = frame == 2 ? Colour{0.4f, 0.4f, 0.42f} : Colour{0.62f, 0.38f, 0.85f};
+        img.Clip(left, 0, left + w, h);
+        Border(img, left + 5, 5, left + w - 5, h - 5, 2, rim);
+        Border(img, left + 7, 7, left + w - 7, h - 7, 1, Colour{0.12f, 0.06f, 0.16f});
+        img.Polygon({{left + 0.0f, h / 2.0f}, {left + 7.0f, 3.0f}, {left + 7.0f, h - 3.0f}}, rim);
+        img.Polygon({{left + static_cast<float>(w), h / 2.0f}, {left + w - 7.0f, 3.0f}, {left + w - 7.0f, h - 3.0f}}, rim);
+    }
+    img.Unclip();
+    return img;
+}
+
+// The thin frame around the boss's shield bar; hidden once the shield is broken.
+Image BossShieldFrame() {
+    constexpr int w = 272, h = 16;
+    Image img(w, h);
+    Border(img, 6, 3, w - 6, h - 3, 2, Colour{0.7f, 0.9f, 1.0f});
+    return img;
+}
+
 // A dark stone square; the selected one has a golden rim and glow.
 Image ElementSlot() {
     constexpr int s = 32;
@@ -156,6 +198,10 @@ int main(int argc, char** argv) {
     ok = HealthBar().Save(folder, "HUD_HealthBar") && ok;
     ok = ManaBar().Save(folder, "HUD_ManaBar") && ok;
     ok = ElementSlot().Save(folder, "HUD_ElementSlot") && ok;
+    ok = BossHealthBar().Save(folder, "HUD_BossHealthBar") && ok;
+    ok = BossShieldBar().Save(folder, "HUD_BossShieldBar") && ok;
+    ok = BossHealthFrame().Save(folder, "HUD_BossHealthFrame") && ok;
+    ok = BossShieldFrame().Save(folder, "HUD_BossShieldFrame") && ok;
     for (int element = 0; element < 5; ++element)
         ok = ElementIcon(element).Save(folder, std::string("HUD_ElementIcon_") + names[element]) && ok;
     return ok ? 0 : 1;

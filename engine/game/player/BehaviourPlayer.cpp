@@ -145,8 +145,11 @@ void BehaviourPlayer::Init() {
         return;
     }
     if (checkpoints != nullptr) {
-        if (checkpoints->GetLastHealth() != -1.0f)
-            health->PoolCurr() = checkpoints->GetLastHealth();
+        // A hero who fell in the door's last moments arrives as a restart would bring it back: with
+        // the pool's start value, not dead on the new level's first frame.
+        const float carried = checkpoints->GetLastHealth();
+        if (carried != -1.0f)
+            health->PoolCurr() = carried > 0.0f ? carried : health->PoolStart();
         if (checkpoints->GetLastMana() != -1.0f)
             mana->PoolCurr() = checkpoints->GetLastMana();
     }

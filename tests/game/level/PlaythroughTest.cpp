@@ -35,6 +35,8 @@
 #include "scene/QWSceneManager.h"
 #include "scene/SceneFixture.h"
 #include "ui/QWMenuManager.h"
+#include "ui/TextManager.h"
+#include "ui/UIDisplay.h"
 #include "world/Physics.h"
 #include "world/QWNavigationMesh.h"
 #include "world/QWTilesetManager.h"
@@ -168,6 +170,8 @@ protected:
             lowestHealth = std::min(lowestHealth, Health());
             highestMana = std::max(highestMana, Mana());
         }
+        if (!scenes.SwitchPending() && scenes.GetCurrent() == "Throne Room")
+            lowestBossBar = std::min(lowestBossBar, HudShare("Throne Room UI", "BossHealthBar"));
     }
     void Hold(int key, bool down) {
         if (down)
@@ -237,6 +241,15 @@ protected:
     }
 
     Scene* Field() { return scenes.SwitchPending() ? nullptr : scenes.GetScene("Main Game"); }
+    // How much of its full length a HUD bar shows; -1 without the layer or the bar.
+    float HudShare(const char* layer, const char* bar) {
+        Scene* hud = scenes.SwitchPending() ? nullptr : scenes.GetScene(layer);
+        const unsigned id = hud != nullptr ? hud->GetECS()->EManager().GetIDByName(bar) : 0;
+        if (id == 0)
+            return -1.0f;
+        return hud->GetECS()->GetComponent<Transform>(id).Scale().x /
+               hud->GetECS()->GetComponent<UIDisplay>(id).OriginalScale().x;
+    }
     ECS& Store() { return *Field()->GetECS(); }
     // The player's place and health; 0 while no level is up.
     bool PlayerUp() { return player != 0 && Field() != nullptr && Store().EManager().EntityExists(player); }
@@ -369,6 +382,7 @@ protected:
     int frames = 0;
     float lowestHealth = 1e9f;
     float highestMana = 0.0f;
+    float lowestBossBar = 1e9f;
     std::vector<std::string> printedLines;
     std::vector<std::string> seenCutscenes;
     std::ostringstream route;
@@ -480,9 +494,30 @@ TEST_F(Playthrough, FromTheTitleScreenThroughEveryLevelAndTheBossToTheCredits) {
     // The door ended the level: the next package of the list loads.
     EXPECT_EQ(scenes.SwitchTarget(), "Level Two");
     ASSERT_NO_FATAL_FAILURE(Arrive("Level Two"));
-    for (int i = 0; i < 60; ++i)
+    // From the first frame the hero stands with its health, and the HUD's bar shows it full.
+    Frame();
+    EXPECT_FLOAT_EQ(Health(), Store().GetComponent<HealthPool>(player).PoolMax());
+    EXPECT_FLOAT_EQ(HudShare("InGame UI", "HealthBar"), 1.0f);
+    const TextManager& wisp = Store().GetComponent<TextManager>(scenetest::Named(*Field(), "Wisp"));
+    bool toldOfTheRunes = false;
+    for (int i = 0; i < 60; ++i) {
         Frame();
+        EXPECT_FALSE(Playing("Death"));
+        toldOfTheRunes = toldOfTheRunes || wisp.Text().find("Runes stay in the level") != std::string::npos;
+    }
     EXPECT_EQ(scenes.GetCurrent(), "Level Two");
+    EXPECT_TRUE(toldOfTheRunes);
+    // The level's name card stands in the HUD's view (1920 x 1080 pixels at the UI zoom of 0.3 around the
+    // game camera) as the level begins.
+    Scene* cards = scenes.GetScene("Level Two UI");
+    ASSERT_NE(cards, nullptr);
+    const unsigned card = cards->GetECS()->EManager().GetIDByName("Caption");
+    ASSERT_NE(card, 0u);
+    const vector2D cardAt = cards->GetECS()->GetComponent<Transform>(card).Translation();
+    ASSERT_NE(cameras.GetCamera("default"), nullptr);
+    const glm::vec3 view = cameras.GetCamera("default")->GetTranslationVec3();
+    EXPECT_LT(std::abs(cardAt.x - view.x) + 60.0f, 1920.0f * 0.3f / 2.0f);
+    EXPECT_LT(std::abs(cardAt.y - view.y) + 10.0f, 1080.0f * 0.3f / 2.0f);
     // Only a player who holds every element carries them on; the Fire rune of Level One is left behind,
     // and Level Two offers it again.
     EXPECT_TRUE(Held().empty()) << testing::PrintToString(Held());
@@ -525,6 +560,8 @@ TEST_F(Playthrough, FromTheTitleScreenThroughEveryLevelAndTheBossToTheCredits) {
 
     const unsigned boss = scenetest::Named(*Field(), "Boss");
     ASSERT_NE(boss, 0u);
+    EXPECT_FLOAT_EQ(HudShare("Throne Room UI", "BossHealthBar"), 1.0f);
+    EXPECT_FLOAT_EQ(HudShare("Throne Room UI", "BossShieldBar"), 1.0f);
     const Leg throneRoom[] = {
         {"walk in until the boss has spoken", Right, [&] { return Seen("BossIntroduction") && !cutscenes.CutsceneActive(); }, 30.0f},
         {"close in on the boss", Right, [&] { return X() >= kNearTheBoss; }, 5.0f},
@@ -533,6 +570,8 @@ TEST_F(Playthrough, FromTheTitleScreenThroughEveryLevelAndTheBossToTheCredits) {
         {"let it go and stay until the Flare runs out", None, [&] { return Element() != BehaviourUnit::Flare; }, 20.0f},
     };
     ASSERT_NO_FATAL_FAILURE(Run(throneRoom));
+    // The charged Flare broke into the boss's shield, and its bar shows it.
+    EXPECT_LT(HudShare("Throne Room UI", "BossShieldBar"), 1.0f);
     // The Flare ended with its mana spent.
     const float manaLeft = Mana();
     EXPECT_LT(manaLeft, 0.25f * Store().GetComponent<ManaPool>(player).PoolMax());
@@ -542,6 +581,8 @@ TEST_F(Playthrough, FromTheTitleScreenThroughEveryLevelAndTheBossToTheCredits) {
     };
     ASSERT_NO_FATAL_FAILURE(Run(fight));
     EXPECT_TRUE(Seen("BossDefeated"));
+    // The boss's health bar fell with the hits, to empty.
+    EXPECT_FLOAT_EQ(lowestBossBar, 0.0f);
     // Holding every element, the player earns mana with its hits.
     EXPECT_GT(highestMana, manaLeft);
 

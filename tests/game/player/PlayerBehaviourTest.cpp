@@ -202,6 +202,9 @@ const CarryCase kCarried[] = {
      40.0f, 20.0f},
     {"no such element", 9, true, false, -1.0f, 0.0f, BehaviourUnit::Powerless, true, BehaviourUnit::Lightning, 100.0f,
      0.0f},
+    // Fallen in the door: the level starts with the pool's start value, not a dead hero.
+    {"no health carried", 0, false, false, 0.0f, 30.0f, BehaviourUnit::Powerless, false, BehaviourUnit::Powerless,
+     100.0f, 30.0f},
 };
 
 TEST(PlayerBehaviour, InitTakesWhatTheCheckpointModuleCarries) {
