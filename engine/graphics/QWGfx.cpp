@@ -255,7 +255,9 @@ void QWGfx::EndRender() {
     // pass that would only scale the scene's colour), the scene is drawn straight into the window and
     // scaled there: the frame fills the screen once less and never leaves the window's target.
     // Anything drawn into the scene buffer earlier in the frame keeps the frame on the scene buffer.
-    mSceneInWindow = renderer != nullptr && mSceneClearPending && !postFx && !lightingPass &&
+    // The bloom key, read at the end of the frame, already gives this frame's combine pass the bloom.
+    const bool bloom = postFx != (DebugOn() && Input::KeyPressed(KeyJ));
+    mSceneInWindow = renderer != nullptr && mSceneClearPending && !postFx && !bloom && !lightingPass &&
                      renderer->mWidth == mWidth && renderer->mHeight == mHeight && renderer->CanShadeInPlace(mSettings);
     if (renderer != nullptr)
         renderer->SetSceneInWindow(mSceneInWindow);

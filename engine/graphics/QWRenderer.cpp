@@ -633,9 +633,14 @@ bool QWRenderer::CanShadeInPlace(const RenderSettings& settings) {
 }
 
 void QWRenderer::RenderShade(const RenderSettings& settings, float sceneLight) {
-    // Nothing to take away: the target keeps all of its colour.
-    if (settings.vignette <= 0.0f && sceneLight >= 1.0f)
+    // Nothing to take away: the target keeps all of its colour and takes the picture's alpha.
+    if (settings.vignette <= 0.0f && sceneLight >= 1.0f) {
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+        glClearColor(0.0f, 0.0f, 0.0f, settings.alpha);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         return;
+    }
     Shader* shader = FindShader(Program::CombineShade);
     if (!shader)
         return;

@@ -85,7 +85,7 @@ public:
     bool CanShadeInPlace(const RenderSettings& settings);
     // Scales the colour of the bound target, which holds the scene, as the combine pass would have
     // scaled the scene on its way to the screen; its alpha becomes the picture's. Draws nothing when
-    // nothing would change.
+    // the colour would not change: then only the alpha is set.
     void RenderShade(const RenderSettings& settings, float sceneLight);
     // While on, scene passes draw as into the window rather than into a frame buffer that the
     // combine pass flips on its way to the window.
