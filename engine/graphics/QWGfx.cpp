@@ -229,6 +229,38 @@ void QWGfx::EndRender() {
         return;
     }
     camera = MainCamera();
+    QWRenderer* renderer = Renderer();
+
+    // With a polymap the lighting passes draw into "lightingBuffer", which the combine pass then
+    // reads; with lighting switched off the combine pass flips instead. A polymap without fans or
+    // edges and a frame without point lights only dim the scene to the ambience: the combine pass
+    // does that as it reads the scene.
+    bool lightingPass = false;
+    bool flip = false;
+    float sceneLight = 1.0f;
+    const RenderedWorld* world = InstalledRenderedWorld();
+    Polymap* polymap = world != nullptr ? world->CurrentPolymap() : nullptr;
+    const bool pointLights = polymap != nullptr && !PointLightBuffer::Instance().WorldLights().empty();
+    if (polymap != nullptr) {
+        const bool fans = !polymap->GetLightFans().empty() || !polymap->GetLightMap().empty();
+        lightingPass = mRunLighting && (pointLights || fans || mLightRendered);
+        if (!lightingPass) {
+            flip = true;
+            if (mRunLighting)
+                sceneLight = std::clamp(polymap->mAmbience, 0.0f, 1.0f);
+        }
+    }
+
+    // When nothing reads the scene buffer after the scene (no bloom, no lighting pass, and a combine
+    // pass that would only scale the scene's colour), the scene is drawn straight into the window and
+    // scaled there: the frame fills the screen once less and never leaves the window's target.
+    // Anything drawn into the scene buffer earlier in the frame keeps the frame on the scene buffer.
+    // The bloom key, read at the end of the frame, already gives this frame's combine pass the bloom.
+    const bool bloom = postFx != (DebugOn() && Input::KeyPressed(KeyJ));
+    mSceneInWindow = renderer != nullptr && mSceneClearPending && !postFx && !bloom && !lightingPass &&
+                     renderer->mWidth == mWidth && renderer->mHeight == mHeight && renderer->CanShadeInPlace(mSettings);
+    if (renderer != nullptr)
+        renderer->SetSceneInWindow(mSceneInWindow);
 
     DrawQueue(mSceneQueue);
     DrawQueue(mTransparentQueue);
@@ -247,22 +279,15 @@ void QWGfx::EndRender() {
 
     HandleDebugKeys();
 
-    unsigned sceneTexture = Buffer(mLightRendered ? LightingBuffer : SceneBuffer).GetTextureID(0);
-    const unsigned bloomTexture = postFx ? Buffer(BlurVBuffer).GetTextureID(0) : 0;
-
-    QWRenderer* renderer = Renderer();
-
-    // With a polymap the lighting passes draw into "lightingBuffer", which the combine pass then
-    // reads; with lighting switched off the combine pass flips instead. A polymap without fans or
-    // edges and a frame without point lights only dim the scene to the ambience: the combine pass
-    // does that as it reads the scene.
-    bool flip = false;
-    float sceneLight = 1.0f;
-    const RenderedWorld* world = InstalledRenderedWorld();
-    if (Polymap* polymap = world != nullptr ? world->CurrentPolymap() : nullptr) {
-        const bool pointLights = !PointLightBuffer::Instance().WorldLights().empty();
-        const bool fans = !polymap->GetLightFans().empty() || !polymap->GetLightMap().empty();
-        if (mRunLighting && (pointLights || fans || mLightRendered)) {
+    if (mSceneInWindow) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        renderer->RenderShade(mSettings, sceneLight);
+        renderer->SetSceneInWindow(false);
+        mSceneInWindow = false;
+    } else {
+        unsigned sceneTexture = Buffer(mLightRendered ? LightingBuffer : SceneBuffer).GetTextureID(0);
+        const unsigned bloomTexture = postFx ? Buffer(BlurVBuffer).GetTextureID(0) : 0;
+        if (lightingPass) {
             Buffer(LightingBuffer).BeginRender();
             if (renderer != nullptr) {
                 renderer->RenderPolymapLighting(sceneTexture, polymap->FanBufferID(), polymap->MaskBufferID());
@@ -271,21 +296,17 @@ void QWGfx::EndRender() {
             }
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
             sceneTexture = Buffer(LightingBuffer).GetTextureID(0);
-        } else {
-            flip = true;
-            if (mRunLighting)
-                sceneLight = std::clamp(polymap->mAmbience, 0.0f, 1.0f);
         }
-    }
 
-    const bool opaque = mSettings.alpha >= 1.0f;
-    if (!opaque)
-        ClearDefaultFrameBuffer();
-    const bool combined = renderer != nullptr &&
-                          renderer->RenderCombined(mSettings, sceneTexture, bloomTexture,
-                                                   bloomTexture != 0 ? kBloom : 0.0f, flip, sceneLight);
-    if (opaque && !combined)
-        ClearDefaultFrameBuffer();
+        const bool opaque = mSettings.alpha >= 1.0f;
+        if (!opaque)
+            ClearDefaultFrameBuffer();
+        const bool combined = renderer != nullptr &&
+                              renderer->RenderCombined(mSettings, sceneTexture, bloomTexture,
+                                                       bloomTexture != 0 ? kBloom : 0.0f, flip, sceneLight);
+        if (opaque && !combined)
+            ClearDefaultFrameBuffer();
+    }
 
     if (!mHideUI) {
         for (const auto& [key, data] : mUIQueue) {
@@ -338,14 +359,21 @@ void QWGfx::SettleSceneClear(const RenderData* first) {
     const glm::ivec4 painted = sameView && first != nullptr ? renderer->OpaquelyPainted(camera, *first) : glm::ivec4(0);
     if (painted == glm::ivec4(0, 0, mWidth, mHeight))
         return;
-    Buffer(SceneBuffer).BeginRender();
+    BindSceneTarget();
     QWRenderer::ClearColourAround(painted, glm::ivec2(mWidth, mHeight));
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+void QWGfx::BindSceneTarget() {
+    if (mSceneInWindow)
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    else
+        Buffer(SceneBuffer).BeginRender();
+}
+
 void QWGfx::DrawQueued(const RenderData& data) {
     SettleSceneClear(&data);
-    Buffer(SceneBuffer).BeginRender();
+    BindSceneTarget();
     if (QWRenderer* renderer = Renderer(); renderer != nullptr && camera != nullptr) {
         if (data.instanceCount != 0)
             renderer->RenderSceneInstances(camera, drawDepth, data, Instances(data), 1.0f);
@@ -398,7 +426,7 @@ void QWGfx::DrawQueue(const RenderQueue& queue) {
             mBatchRecords[i].frameOffset = RenderMath::FrameOffset(sheet.GetCols(), sheet.GetRows(), data.frame);
         }
         SettleSceneClear(nullptr);
-        Buffer(SceneBuffer).BeginRender();
+        BindSceneTarget();
         if (QWRenderer* renderer = Renderer(); renderer != nullptr && camera != nullptr)
             renderer->RenderSceneInstances(camera, drawDepth, first, mBatchRecords.data(), count, 1.0f);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -407,7 +435,7 @@ void QWGfx::DrawQueue(const RenderQueue& queue) {
 
 void QWGfx::DrawDebugShape(glm::mat4 transform, ColliderType type, glm::vec4 color) {
     SettleSceneClear(nullptr);
-    Buffer(SceneBuffer).BeginRender();
+    BindSceneTarget();
     if (QWRenderer* renderer = Renderer(); renderer != nullptr && camera != nullptr)
         renderer->RenderDebug(camera, transform, type, color);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

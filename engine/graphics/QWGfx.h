@@ -113,6 +113,8 @@ private:
     // pixels that `first`, the first draw into it, paints opaquely are left (nothing of the last frame
     // shows there).
     void SettleSceneClear(const RenderData* first);
+    // Binds where the scene draws go this frame: the scene buffer, or the window.
+    void BindSceneTarget();
     // Draw with the camera EndRender took for this frame.
     void DrawQueued(const RenderData& data);
     // The queue in its order; a run of single sprites of one sheet, quad and depth in one draw.
@@ -143,6 +145,8 @@ private:
     bool mLightRendered = false;
     // The frame began and nothing has drawn into the scene buffer yet.
     bool mSceneClearPending = false;
+    // This frame's scene goes straight into the window (see EndRender).
+    bool mSceneInWindow = false;
     std::array<FrameBuffer, kBufferCount> mFrameBuffers;
     bool mFrameBuffersMade = false;
     int mWidth = 0;

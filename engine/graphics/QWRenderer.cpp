@@ -191,12 +191,16 @@ glm::mat4 QWRenderer::GetProjection(bool flip) const {
     return RenderMath::Projection(mWidth, mHeight, flip);
 }
 
+glm::mat4 QWRenderer::ScenePassProjection(bool flip) const {
+    return GetProjection(flip || mSceneInWindow);
+}
+
 namespace {
 constexpr const char* kProgramNames[] = {"instance",        "default",       "outline",      "lighting",
                                          "brightFilter",    "blurHorizontal", "blurVertical", "combineFilter",
                                          "combineScene",    "polymapLighting", "pointLighting", "fxaa",
                                          "stencil",         "particle",       "instanceFolded",
-                                         "instanceViewEdges", "defaultMagnified"};
+                                         "instanceViewEdges", "defaultMagnified", "combineShade"};
 } // namespace
 
 QWShaderManager* QWRenderer::CurrentShaders() {
@@ -310,7 +314,7 @@ Shader* QWRenderer::BeginScenePass(Shader* fallback, const RenderData& data) {
 
 void QWRenderer::DrawSceneData(const Shader& shader, const RenderData& data, Camera* camera, bool flip, bool ui,
                                const SpriteFill* fill) {
-    shader.setFullTransform(data.model, ViewOf(camera), GetProjection(flip));
+    shader.setFullTransform(data.model, ViewOf(camera), ScenePassProjection(flip));
     SetFrameOffset(shader, data.spriteSource, data.frame);
     SceneStencil(data);
     // Pixels outside the box would sample only fully transparent texels, and be discarded.
@@ -364,7 +368,7 @@ glm::ivec4 QWRenderer::OpaquelyPainted(Camera* camera, const RenderData& data) {
         data.mesh == nullptr || data.mesh->GetShader() == nullptr ||
         data.mesh->GetShader() != FindShader(Program::Default))
         return glm::ivec4(0);
-    const glm::mat4 clip = GetProjection(false) * ViewOf(camera) * data.model;
+    const glm::mat4 clip = ScenePassProjection(false) * ViewOf(camera) * data.model;
     if (!PlanFill(data, clip, 1.0f).opaque)
         return glm::ivec4(0);
     const glm::vec2 half = data.mesh->GetHalfExtents();
@@ -412,7 +416,7 @@ void QWRenderer::RenderScene(Camera* camera, bool drawDepth, const RenderData& d
     SpriteFill fill;
     const bool planned = mFillOnlyWhatShows && shader == FindShader(Program::Default);
     if (planned) {
-        fill = PlanFill(data, GetProjection(flip) * ViewOf(camera) * data.model, alpha);
+        fill = PlanFill(data, ScenePassProjection(flip) * ViewOf(camera) * data.model, alpha);
         if (Shader* magnified = fill.magnified ? FindShader(Program::DefaultMagnified) : nullptr) {
             shader = magnified;
             shader->use();
@@ -477,7 +481,7 @@ void QWRenderer::RenderSceneInstances(Camera* camera, bool drawDepth, const Rend
         batch->use();
         SetSceneUniforms(*batch, drawDepth, data, mTime, alpha);
         SetDepthUniforms(*batch, data);
-        batch->setFullTransform(glm::mat4(1.0f), ViewOf(camera), GetProjection(false));
+        batch->setFullTransform(glm::mat4(1.0f), ViewOf(camera), ScenePassProjection(false));
         SceneStencil(data);
         mBatch.Draw(*data.mesh, data.spriteSource, instances, count);
         batch->remove();
@@ -489,7 +493,7 @@ void QWRenderer::RenderSceneInstances(Camera* camera, bool drawDepth, const Rend
     for (std::size_t i = 0; i < count; ++i) {
         const SpriteInstance& instance = instances[i];
         shader->setVec4(Uniform::TintColor, instance.tint);
-        shader->setFullTransform(instance.model, ViewOf(camera), GetProjection(false));
+        shader->setFullTransform(instance.model, ViewOf(camera), ScenePassProjection(false));
         shader->setTextureOffset(instance.frameOffset.x, instance.frameOffset.y);
         SceneStencil(data);
         data.mesh->render(data.spriteSource, false);
@@ -505,7 +509,7 @@ void QWRenderer::RenderDebug(Camera* camera, glm::mat4 model, ColliderType type,
     shader->use();
     shader->setVec4(Uniform::TintColor, color);
     shader->setTextureOffset(0.0f, 0.0f);
-    shader->setFullTransform(model, ViewOf(camera), GetProjection(false));
+    shader->setFullTransform(model, ViewOf(camera), ScenePassProjection(false));
     if (mQuad) {
         if (type == ColliderType::Circle)
             mQuad->render(mDebugCircle, false);
@@ -530,7 +534,7 @@ void QWRenderer::RenderOutline(Camera* camera, const SpriteSource* spriteSource,
     shader->setVec4(Uniform::OutlineColor, outline.first);
     shader->setFloat(Uniform::OutlineThickness, 1.0f + outline.second);
     shader->setFloat(Uniform::InputZ, RenderMath::OutlineInputZ(static_cast<int>(drawOrder)));
-    shader->setFullTransform(model, ViewOf(camera), GetProjection(false));
+    shader->setFullTransform(model, ViewOf(camera), ScenePassProjection(false));
     SetFrameOffset(*shader, spriteSource, frame);
     Mesh* target = mesh ? const_cast<Mesh*>(mesh) : UnitQuad();
     if (target)
@@ -621,6 +625,42 @@ bool QWRenderer::RenderCombined(const RenderSettings& settings, unsigned texture
     if (opaque)
         glEnable(GL_BLEND);
     return true;
+}
+
+bool QWRenderer::CanShadeInPlace(const RenderSettings& settings) {
+    return settings.alpha >= 1.0f && settings.chromaticAberration == 0.0f && settings.desaturation == 1.0f &&
+           settings.vignetteColor == glm::vec3(0.0f) && FindShader(Program::CombineShade) != nullptr;
+}
+
+void QWRenderer::RenderShade(const RenderSettings& settings, float sceneLight) {
+    // Nothing to take away: the target keeps all of its colour and takes the picture's alpha.
+    if (settings.vignette <= 0.0f && sceneLight >= 1.0f) {
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+        glClearColor(0.0f, 0.0f, 0.0f, settings.alpha);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        return;
+    }
+    Shader* shader = FindShader(Program::CombineShade);
+    if (!shader)
+        return;
+    // The target's colour times the program's: it keeps what the combine pass would have kept of the
+    // scene, and its alpha is the picture's.
+    glBlendEquation(GL_FUNC_ADD);
+    glBlendFuncSeparate(GL_ZERO, GL_SRC_COLOR, GL_ONE, GL_ZERO);
+    glDisable(GL_STENCIL_TEST);
+    shader->use();
+    shader->setFloat(Uniform::SceneLight, sceneLight);
+    shader->setFloat(Uniform::VignetteIntensity, settings.vignette);
+    shader->setFloat(Uniform::Alpha, settings.alpha);
+    shader->setTextureOffset(0.0f, 0.0f);
+    shader->setFullTransform(RenderMath::FullScreenModel(mWidth, mHeight, false), glm::mat4(1.0f),
+                             GetProjection(false));
+    if (Mesh* quad = UnitQuad())
+        quad->renderMesh();
+    shader->remove();
+    glEnable(GL_STENCIL_TEST);
+    AlphaBlending();
 }
 
 void QWRenderer::RenderPolymapLighting(unsigned sceneTexture, unsigned fanBufferID, unsigned maskBufferID) {

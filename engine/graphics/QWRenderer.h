@@ -79,6 +79,18 @@ public:
     // False when there is no program to draw with.
     bool RenderCombined(const RenderSettings& settings, unsigned texture0, unsigned texture1, float bloom, bool flip,
                         float sceneLight = 1.0f);
+    // A frame whose combine pass would only scale the scene's colour (by the vignette and `sceneLight`)
+    // can draw its scene straight into the window and have it scaled there: true when these settings
+    // allow it (opaque, no aberration, full saturation, a black vignette) and there is a program for it.
+    bool CanShadeInPlace(const RenderSettings& settings);
+    // Scales the colour of the bound target, which holds the scene, as the combine pass would have
+    // scaled the scene on its way to the screen; its alpha becomes the picture's. Draws nothing when
+    // the colour would not change: then only the alpha is set.
+    void RenderShade(const RenderSettings& settings, float sceneLight);
+    // While on, scene passes draw as into the window rather than into a frame buffer that the
+    // combine pass flips on its way to the window.
+    void SetSceneInWindow(bool on) { mSceneInWindow = on; }
+    bool SceneInWindow() const { return mSceneInWindow; }
     // With the navigation module's polymap, when there is one.
     void RenderPolymapLighting(unsigned sceneTexture, unsigned fanBufferID, unsigned maskBufferID);
     void RenderPolymapLighting(unsigned sceneTexture, unsigned fanBufferID, unsigned maskBufferID,
@@ -125,11 +137,14 @@ private:
         InstanceFolded,
         InstanceViewEdges,
         DefaultMagnified,
+        CombineShade,
         Count
     };
     static constexpr std::size_t kProgramCount = static_cast<std::size_t>(Program::Count);
 
     void ReadWindowSize();
+    // The projection of a scene pass: the window's orientation while the scene goes straight to it.
+    glm::mat4 ScenePassProjection(bool flip) const;
     // The pass's program, found by name once and kept until the shader manager's shaders change. An
     // unknown name is reported once, not at every draw, and is looked up again once they change.
     Shader* FindShader(Program program);
@@ -194,4 +209,5 @@ private:
     std::array<glm::vec4, kTileLightReachCount> mTileLightReach{};
     SpriteBatch mBatch;
     bool mFillOnlyWhatShows = true;
+    bool mSceneInWindow = false;
 };

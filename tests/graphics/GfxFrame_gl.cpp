@@ -3,6 +3,10 @@
 #include <epoxy/gl.h>
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <vector>
 
 #include "core/Input.h"
 #include "core/QWEngine.h"
@@ -80,6 +84,40 @@ TEST_F(GfxFrameGL, FrameCombinesTheSceneToTheScreenAndAlphaZeroIsBlack) {
     EXPECT_NEAR(grey.r, 0.299f, 0.01f);
     EXPECT_NEAR(grey.g, 0.299f, 0.01f);
     EXPECT_EQ(testing::internal::GetCapturedStdout().find("OpenGL Error"), std::string::npos);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// A frame that nothing reads back draws its scene into the window and shades it there with the
+// vignette and the ambience's light: the picture is the one the combine pass makes from the scene buffer
+// (a frame that drew into the scene buffer first takes that way).
+TEST_F(GfxFrameGL, TheSceneShadedInTheWindowLooksAsTheCombinedScene) {
+    gfx.SetVignetteValue(15.0f);
+    auto frame = [&](bool throughSceneBuffer) {
+        RenderData data;
+        data.mesh = meshes.GetMesh(1, 1);
+        data.model = glm::scale(glm::mat4(1.0f), glm::vec3(100000.0f, 100000.0f, 1.0f));
+        data.tint = glm::vec4(0.9f, 0.6f, 0.3f, 1.0f);
+        gfx.BeginRender();
+        gfx.AddRenderCall(data);
+        if (throughSceneBuffer) {
+            gfx.FrameBufferBeginRender("sceneBuffer");
+            gfx.FrameBufferEndRender("sceneBuffer");
+        }
+        gfx.EndRender();
+        return qwtest::ReadScreen();
+    };
+    const std::vector<glm::vec4> shaded = frame(false);
+    const std::vector<glm::vec4> combined = frame(true);
+    ASSERT_EQ(shaded.size(), combined.size());
+    float worst = 0.0f;
+    for (size_t i = 0; i < shaded.size(); ++i) {
+        const glm::vec3 off = glm::abs(glm::vec3(shaded[i]) - glm::vec3(combined[i]));
+        worst = std::max({worst, off.r, off.g, off.b});
+    }
+    EXPECT_LE(worst, 2.0f / 255.0f);
+    // The vignette darkens the corners and keeps the middle.
+    EXPECT_NEAR(ScreenCentre().r, 0.9f, 0.02f);
+    EXPECT_LT(shaded.front().r, 0.5f);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

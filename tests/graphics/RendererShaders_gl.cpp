@@ -15,7 +15,7 @@ namespace {
 
 const std::vector<std::string> kPrograms = {
     "default",      "instance",        "outline",       "lighting",    "brightFilter", "blurHorizontal",
-    "blurVertical", "combineFilter",   "combineScene",  "polymapLighting", "pointLighting", "fxaa",
+    "blurVertical", "combineFilter",   "combineScene",  "combineShade", "polymapLighting", "pointLighting", "fxaa",
     "stencil",      "particle",        "instanceFolded", "instanceViewEdges", "defaultMagnified"};
 
 class RendererShaders : public qwtest::GLTest {

@@ -223,9 +223,8 @@ TEST_F(RendererGL, UnknownShaderIsReportedOnceAndTheDrawFallsBackToTheMeshShader
 }
 
 TEST_F(RendererGL, BloomMakesBrightPixelsBleed) {
-    gfx.BeginRender();
-    gfx.AddRenderCall(Quad({0.0f, 0.0f}, 16.0f, {1, 1, 1, 1}));
-    gfx.EndRender();
+    FillScene(glm::vec4(0.0f));
+    DrawScene(Quad({0.0f, 0.0f}, 16.0f, {1, 1, 1, 1}));
     const Image scene = ReadTexture(Texture("sceneBuffer"));
     const glm::ivec2 centre = scene.size / 2;
     ASSERT_GT(scene.Centre().r, 0.9f);

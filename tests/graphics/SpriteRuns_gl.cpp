@@ -46,7 +46,7 @@ TEST_F(SpriteRunsGL, ARunOfOneSheetIsOneDrawWithThePictureOfOneDrawEach) {
     gfx.EndRender();
     const std::vector<glm::vec4> single = qwtest::ReadScreen();
 
-    // Queued: one draw for the run and one to combine.
+    // Queued: one draw for the run, straight into the window (nothing to shade there).
     gfx.BeginRender();
     for (const RenderData& data : sprites)
         gfx.AddRenderCall(data);
@@ -58,7 +58,7 @@ TEST_F(SpriteRunsGL, ARunOfOneSheetIsOneDrawWithThePictureOfOneDrawEach) {
     }
     const std::vector<glm::vec4> batched = qwtest::ReadScreen();
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(draws, 2);
+    EXPECT_EQ(draws, 1);
     ASSERT_EQ(single.size(), batched.size());
     int differ = 0;
     for (size_t i = 0; i < single.size(); ++i)
@@ -87,6 +87,7 @@ TEST_F(SpriteRunsGL, AnotherSheetOrDepthEndsTheRun) {
     qwtest::GLCallCounter counter;
     gfx.EndRender();
     testing::internal::GetCapturedStdout();
-    // The first two together, then the deeper one, the outlined one and the last: four, and the combine.
-    EXPECT_EQ(counter.Draws(), 5);
+    // The first two together, then the deeper one, the outlined one and the last: four, straight into
+    // the window.
+    EXPECT_EQ(counter.Draws(), 4);
 }

@@ -108,6 +108,19 @@ TEST(LevelOneFrame, ASteadyFrameDrawsOnlyWhatShows) {
     EXPECT_LT(static_cast<size_t>(counter.Draws()), queued + kFrames) << queued << " queued draws";
 }
 
+// Without bloom, aberration or a lighting pass nothing reads the scene after it is drawn: the scene
+// goes straight into the window and is shaded there by the vignette, with no frame buffer between.
+TEST(LevelOneFrame, ASteadyFrameDrawsItsSceneStraightIntoTheWindow) {
+    LevelOneGame game;
+    ASSERT_TRUE(game.ready) << "no Level One frame at 640 x 360";
+    ASSERT_GT(game.engine.Get<QWGfx>()->GetVignetteValue(), 0.0f);
+    qwtest::GLCallCounter counter;
+    for (int i = 0; i < 10; ++i)
+        game.Frame();
+    EXPECT_GT(counter.Draws(), 10);
+    EXPECT_EQ(counter.OffscreenDraws(), 0);
+}
+
 
 namespace {
 

@@ -14,6 +14,7 @@ struct Counts {
     int framebuffersMade = 0;
     int textureImages = 0;
     int draws = 0;
+    int offscreenDraws = 0;
     int clears = 0;
     int textureParameters = 0;
     decltype(epoxy_glGetUniformLocation) getUniformLocation = nullptr;
@@ -25,6 +26,14 @@ struct Counts {
     decltype(epoxy_glClear) clear = nullptr;
     decltype(epoxy_glTexParameteri) texParameteri = nullptr;
 } gCounts;
+
+// A draw into a frame buffer of the program's own rather than into the window.
+void CountDraw() {
+    ++gCounts.draws;
+    GLint bound = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+    gCounts.offscreenDraws += bound != 0 ? 1 : 0;
+}
 
 GLint GLAPIENTRY CountedGetUniformLocation(GLuint program, const GLchar* name) {
     ++gCounts.uniformLookups;
@@ -43,18 +52,18 @@ void GLAPIENTRY CountedTexImage2D(GLenum target, GLint level, GLint internalForm
 }
 
 void GLAPIENTRY CountedDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
-    ++gCounts.draws;
+    CountDraw();
     gCounts.drawElements(mode, count, type, indices);
 }
 
 void GLAPIENTRY CountedDrawElementsInstanced(GLenum mode, GLsizei count, GLenum type, const void* indices,
                                              GLsizei instances) {
-    ++gCounts.draws;
+    CountDraw();
     gCounts.drawElementsInstanced(mode, count, type, indices, instances);
 }
 
 void GLAPIENTRY CountedDrawArrays(GLenum mode, GLint first, GLsizei count) {
-    ++gCounts.draws;
+    CountDraw();
     gCounts.drawArrays(mode, first, count);
 }
 
@@ -116,6 +125,7 @@ int GLCallCounter::UniformLookups() const { return gCounts.uniformLookups; }
 int GLCallCounter::FramebuffersMade() const { return gCounts.framebuffersMade; }
 int GLCallCounter::TextureImages() const { return gCounts.textureImages; }
 int GLCallCounter::Draws() const { return gCounts.draws; }
+int GLCallCounter::OffscreenDraws() const { return gCounts.offscreenDraws; }
 int GLCallCounter::Clears() const { return gCounts.clears; }
 int GLCallCounter::TextureParameters() const { return gCounts.textureParameters; }
 

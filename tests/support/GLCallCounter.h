@@ -16,6 +16,7 @@ public:
     int FramebuffersMade() const; // glGenFramebuffers, one per name made
     int TextureImages() const; // glTexImage2D
     int Draws() const; // glDrawElements, glDrawElementsInstanced, glDrawArrays
+    int OffscreenDraws() const; // those of the draws made with a frame buffer other than the window bound
     int Clears() const; // glClear
     int TextureParameters() const; // glTexParameteri
 };
