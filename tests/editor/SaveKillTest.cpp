@@ -38,9 +38,7 @@ class SaveKillTest : public ShippedEditorTest {};
 // Level One saved with "Save Scene" over and over, each save marking every layer, the package and the
 // package list with its number, and killed at random moments: after the next start the twelve layer
 // files, the package file and the list always come from one save.
-// Disabled for now: under this harness the package list of the killed child's saves does not
-// change while its layers do, which the check counts as a mixed set; to be looked into.
-TEST_F(SaveKillTest, DISABLED_LevelOneLayersPackageAndListComeFromOneSave) {
+TEST_F(SaveKillTest, LevelOneLayersPackageAndListComeFromOneSave) {
     Open("Level One");
     const std::vector<Scene*> layers = editor.scenes.GetSceneList();
     ASSERT_EQ(layers.size(), 12u);
@@ -96,7 +94,12 @@ TEST_F(SaveKillTest, DISABLED_LevelOneLayersPackageAndListComeFromOneSave) {
             ADD_FAILURE() << "saves " << seen << "listed " << listed << " active " << active;
             return -1;
         }
-        // The editor goes on from the saved state, as a designer would after the restart.
+        // The editor goes on from the saved state, as a designer would after the restart: the saves ran
+        // in the killed process, so the list entry here still has the name of the last check.
+        if (!editor.scenes.RenamePackageEntry("Save Mark " + std::to_string(last), "Save Mark " + std::to_string(listed))) {
+            ADD_FAILURE() << "the list entry of save " << last << " is not in the editor's package list";
+            return -1;
+        }
         last = listed;
         return listed;
     };
