@@ -606,6 +606,8 @@ TEST_F(SceneViewTest, AGizmoDragIsOneUndoEntry) {
     editor.Host().mSelectedEntity = tree;
     transform.Translation() = vector2D(-448.0f, 232.0f);
     View().mOperation = SceneViewPannel::Translate;
+    // A view that fits the frame at 1920 x 1080, so that a pixel is a unit of the game's frame.
+    ImGui::SetWindowSize("Sceneview", ImVec2(1920.0f, 1080.0f));
     Frame(InView());
     Frame(InView());
     auto viewProjection = [&] { return renderer.GetProjection(true) * EditorCamera()->GetTranslation(); };
