@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -376,6 +375,5 @@ TEST(LevelOneFrame, TheHeroIsDrawnInFrontOfTheCheckpoint) {
             changed += most > 24 ? 1 : 0;
             ++all;
         }
-    std::printf("changed %d of %d\n", changed, all);
     EXPECT_GT(changed, all / 4) << changed << " of " << all << " pixels show the hero";
 }
