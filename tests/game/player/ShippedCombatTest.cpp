@@ -4,13 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "behaviour_tree/QWBranchFactory.h"
 #include "core/Input.h"
 #include "core/InputBackend.h"
 #include "core/QWControlsManager.h"
 #include "core/ScriptedInputBackend.h"
 #include "ecs/Transform.h"
-#include "game/QWCutsceneManager.h"
 #include "game/enemy/BehaviourEnemy.h"
 #include "game/player/BehaviourPlayer.h"
 #include "game/pools/HealthPool.h"
@@ -20,26 +18,16 @@
 #include "graphics/Animator.h"
 #include "graphics/Sprite.h"
 #include "particles/ParticleEmitter.h"
-#include "particles/QWParticleComponentFactory.h"
 #include "support/ShippedLevel.h"
+#include "support/ShippedTrees.h"
 
 using scenetest::Named;
 
 namespace {
 
-// A shipped level with what a fight reaches besides the level's modules: the branch factory (the
-// player, the enemies and the boss run their own trees), the particle components and the cut-scene
-// module the maps' triggers register with.
+// A shipped level with what a fight reaches besides the level's modules.
 class ShippedCombat : public ::testing::Test {
 public:
-    ShippedCombat() {
-        branches.Init();
-        particles.Init();
-        IEngine& engine = QWEngine::Instance();
-        engine.Add(&branches, QWBranchFactory::Name());
-        engine.Add(&particles, QWParticleComponentFactory::Name());
-        engine.Add(&cutscenes, QWCutsceneManager::Name());
-    }
     ~ShippedCombat() override { run.scenes.Shutdown(); }
 
     void Load(const std::string& package) {
@@ -81,10 +69,8 @@ public:
     // The pool's value as it is stored, before any clamp.
     static float Stored(const Pool& pool) { return pool.PoolCurr(); }
 
-    QWBranchFactory branches;
-    QWParticleComponentFactory particles;
-    QWCutsceneManager cutscenes;
     qwtest::ShippedLevel run;
+    qwtest::ShippedTrees trees; // after the level, whose set-up starts the engine's registry afresh
     Scene* field = nullptr;
     ECS* ecs = nullptr;
     unsigned player = 0;
