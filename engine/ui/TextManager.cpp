@@ -15,6 +15,8 @@
 #include "graphics/QWMeshManager.h"
 #include "graphics/QWSpriteSourceManager.h"
 #include "graphics/Sprite.h"
+#include "graphics/SpriteSource.h"
+#include "graphics/Texture.h"
 #include "ui/WriterFormat.h"
 
 namespace {
@@ -124,6 +126,25 @@ int TextManager::GlyphFrame(char c) {
     return code >= kFirstCode && code <= kLastCode ? code - kFirstCode : -1;
 }
 
+float TextManager::Advance(char c) const {
+    // The sheet's glyphs all start at the same place in their cells: a glyph narrower or wider than
+    // "n" moves the next one by the difference, so the gap after every glyph is the same.
+    constexpr float kStep = 2.0f / 3.0f;
+    const int frame = GlyphFrame(c);
+    const Texture* texture = mSpriteSource != nullptr ? mSpriteSource->GetTexture() : nullptr;
+    if (frame < 0 || texture == nullptr || texture->GetWidth() <= 0)
+        return kStep;
+    const int reference = GlyphFrame('n');
+    const FrameCoverage* glyph = texture->Coverage(kSheetCols, kSheetRows, frame);
+    const FrameCoverage* n = texture->Coverage(kSheetCols, kSheetRows, reference);
+    if (glyph == nullptr || n == nullptr || glyph->Empty() || n->Empty())
+        return kStep;
+    const float cell = static_cast<float>(texture->GetWidth()) / static_cast<float>(kSheetCols);
+    const float right = static_cast<float>(glyph->hi.x) - cell * static_cast<float>(frame % kSheetCols);
+    const float nRight = static_cast<float>(n->hi.x) - cell * static_cast<float>(reference % kSheetCols);
+    return kStep + (right - nRight) / cell;
+}
+
 void TextManager::Draw() const {
     if (mShown.empty())
         return;
@@ -139,6 +160,7 @@ void TextManager::Draw() const {
         return;
 
     // Lines and the longest line's length.
+    constexpr float kStep = 2.0f / 3.0f;
     std::size_t lines = 1;
     std::size_t longest = 0;
     std::size_t run = 0;
@@ -171,13 +193,12 @@ void TextManager::Draw() const {
     data.isUI = sprite->GetIsUI();
     data.lit = false;
 
-    int sinceBreak = 0;
+    float line = 0.0f;
     for (char c : mShown) {
-        ++sinceBreak;
         if (c == '\n') {
             // Back to the line's start, two glyph heights down.
-            step += glm::vec2(-(2.0f / 3.0f) * sx * static_cast<float>(sinceBreak), -2.0f * sy);
-            sinceBreak = 0;
+            step += glm::vec2(-(line + kStep) * sx, -2.0f * sy);
+            line = 0.0f;
         } else {
             const int frame = GlyphFrame(c);
             if (frame >= 0) {
@@ -185,7 +206,9 @@ void TextManager::Draw() const {
                 data.frame = frame;
                 gfx->AddRenderCall(data);
             }
-            step = glm::vec2((2.0f / 3.0f) * sx, 0.0f);
+            const float advance = Advance(c);
+            line += advance;
+            step = glm::vec2(advance * sx, 0.0f);
         }
         glyph = Move(step.x, step.y) * glyph;
     }

@@ -14,9 +14,11 @@ class Mesh;
 class SpriteSource;
 
 // Draws a text as a row of glyph quads cut from the "Font_Sheet" sheet (16 by 6 frames holding the
-// codes 32 to 127, row by row). A glyph advances two thirds of its width; "\n" returns to the line's
-// start two glyph heights lower. With a wrap width, a line longer than that many characters breaks at
-// its last blank that keeps it inside. The entity's Sprite gives the draw order, layer and UI flag.
+// codes 32 to 127, row by row). A glyph as wide as "n" advances two thirds of its quad's width, a
+// narrower or wider one less or more by the difference, so every gap is the same; "\n" returns to
+// the line's start two glyph heights lower. With a wrap width, a line longer than that many characters
+// breaks at its last blank that keeps it inside. The entity's Sprite gives the draw order, layer and
+// UI flag.
 class TextManager : public Component {
 public:
     explicit TextManager(unsigned entityId) : Component(entityId) {}
@@ -66,6 +68,10 @@ public:
     // The sheet frame of a character: code - 32; -1 for a code outside 32..127, which draws nothing
     // and advances like a space.
     static int GlyphFrame(char c);
+    // How far a character moves the next one, in quad widths: two thirds for a glyph as wide as "n"
+    // (and for a blank, an unknown code or a sheet not yet loaded), plus the glyph's width less
+    // that of "n".
+    float Advance(char c) const;
 
 private:
     glm::vec2 mOffset{0.0f, 0.0f};

@@ -1,5 +1,7 @@
 #include "world/Tilemap.h"
 
+#include <cmath>
+
 #include <filesystem>
 #include <iostream>
 #include <limits>
@@ -237,12 +239,42 @@ void Tilemap::ReadLayers(rapidjson::Value& map) {
     if (list == nullptr)
         return;
     int number = 0;
-    ReadLayerList(*list, glm::vec2(0.0f), true, number, archetypes, ecs);
+    std::string unmoved;
+    ReadLayerList(*list, glm::vec2(0.0f), true, number, archetypes, ecs, unmoved);
     mReadOffset = glm::vec2(0.0f);
+    if (!unmoved.empty())
+        Report("the offsets of the tile layers " + unmoved +
+               " are not whole cells, so their cells cannot follow; they are read and drawn unmoved");
+}
+
+bool Tilemap::WholeCells(glm::vec2 offset, glm::ivec2& cells) const {
+    if (mTileWidth <= 0 || mTileHeight <= 0)
+        return false;
+    const glm::vec2 count(offset.x / static_cast<float>(mTileWidth), offset.y / static_cast<float>(mTileHeight));
+    if (!std::isfinite(count.x) || !std::isfinite(count.y) || count.x != std::round(count.x) ||
+        count.y != std::round(count.y) || std::fabs(count.x) > 1.0e6f || std::fabs(count.y) > 1.0e6f)
+        return false;
+    cells = glm::ivec2(static_cast<int>(count.x), static_cast<int>(count.y));
+    return true;
+}
+
+void Tilemap::ShiftCells(std::vector<std::int32_t>& cells, glm::ivec2 by) const {
+    if (by == glm::ivec2(0))
+        return;
+    std::vector<std::int32_t> shifted(cells.size(), 0);
+    for (std::int32_t row = 0; row < mHeight; ++row)
+        for (std::int32_t column = 0; column < mWidth; ++column) {
+            const std::int64_t to = std::int64_t{column} + by.x;
+            const std::int64_t toRow = std::int64_t{row} + by.y;
+            if (to < 0 || to >= mWidth || toRow < 0 || toRow >= mHeight)
+                continue;
+            shifted[static_cast<size_t>(toRow * mWidth + to)] = cells[static_cast<size_t>(row) * mWidth + column];
+        }
+    cells.swap(shifted);
 }
 
 void Tilemap::ReadLayerList(rapidjson::Value& list, glm::vec2 offset, bool visible, int& number,
-                            ECSArchetype* archetypes, ECS* ecs) {
+                            ECSArchetype* archetypes, ECS* ecs, std::string& unmoved) {
     if (!list.IsArray()) {
         Report("\"layers\" is not an array");
         return;
@@ -256,18 +288,32 @@ void Tilemap::ReadLayerList(rapidjson::Value& list, glm::vec2 offset, bool visib
         const bool layerVisible = visible && JsonHelper::GetBool(layer, "visible", true);
         if (type == "group") {
             if (JsonHelper::Has(layer, "layers"))
-                ReadLayerList(layer["layers"], layerOffset, layerVisible, number, archetypes, ecs);
+                ReadLayerList(layer["layers"], layerOffset, layerVisible, number, archetypes, ecs, unmoved);
             continue;
         }
         ++number;
         mLayers.emplace(number, name);
         if (!layerVisible)
             mHiddenLayers.insert(number);
-        if (layerOffset != glm::vec2(0.0f))
-            mLayerOffsets[number] = layerOffset;
         mReadOffset = layerOffset;
+        // The entities of "Props", "Entities" and the object layers stand anywhere: they take the
+        // offset as it is. The other tile layers are drawn over the cells of the walls and the light
+        // colliders, so they all move by whole cells or not at all: the cell layers' cells move,
+        // the other layers' pictures move with them.
+        glm::ivec2 cellShift(0);
+        const bool drawn = type == "tilelayer" && name != "Props" && name != "Entities";
+        const bool cells = name == "Foreground" || name == "LightColliders" || name == "lightMask";
+        if (drawn && layerOffset != glm::vec2(0.0f)) {
+            glm::ivec2 whole(0);
+            if (!WholeCells(layerOffset, whole))
+                unmoved += (unmoved.empty() ? "\"" : ", \"") + name + "\"";
+            else if (cells)
+                cellShift = whole;
+            else
+                mLayerOffsets[number] = layerOffset;
+        }
         if (type == "tilelayer" && JsonHelper::Has(layer, "data"))
-            ReadTileLayer(number, name, layer, archetypes, ecs);
+            ReadTileLayer(number, name, layer, archetypes, ecs, cellShift);
         else if (type == "objectgroup" && JsonHelper::Has(layer, "objects"))
             ReadObjectLayer(name, layer["objects"], archetypes, ecs);
     }
@@ -348,10 +394,11 @@ private:
 } // namespace
 
 void Tilemap::ReadTileLayer(int number, const std::string& name, rapidjson::Value& layer, ECSArchetype* archetypes,
-                            ECS* ecs) {
+                            ECS* ecs, glm::ivec2 cellShift) {
     std::vector<std::int32_t> cells;
     if (!ReadCells(name, layer, cells))
         return;
+    ShiftCells(cells, cellShift);
     if (name == "Props" || name == "Entities") {
         if (ecs == nullptr) {
             Report("layer \"" + name + "\" not spawned: no main-game layer");

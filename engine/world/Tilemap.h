@@ -103,14 +103,19 @@ private:
     void ReadTilesets(const rapidjson::Value& map);
     void ReadLayers(rapidjson::Value& map);
     // The layers of a "layers" array, numbered on from `number`, inside groups with this offset (map
-    // pixels, y down) and visibility.
+    // pixels, y down) and visibility. The names of the tile layers whose offset is not whole cells,
+    // read unmoved, are added to `unmoved`.
     void ReadLayerList(rapidjson::Value& list, glm::vec2 offset, bool visible, int& number, ECSArchetype* archetypes,
-                       ECS* ecs);
+                       ECS* ecs, std::string& unmoved);
+    // An offset in map pixels as whole cells (x right, y down); false when it is not.
+    bool WholeCells(glm::vec2 offset, glm::ivec2& cells) const;
+    // Moves a layer's cells by whole cells; what leaves the map is dropped, what is left behind empty.
+    void ShiftCells(std::vector<std::int32_t>& cells, glm::ivec2 by) const;
     // A tile layer is kept for drawing, or, for "Props" and "Entities", its typed tiles are handed to
     // the spawner; the known object layers are handed over whole. The objects they spawn are not saved
     // with the layer store.
     void ReadTileLayer(int number, const std::string& name, rapidjson::Value& layer, ECSArchetype* archetypes,
-                       ECS* ecs);
+                       ECS* ecs, glm::ivec2 cellShift);
     void ReadObjectLayer(const std::string& name, rapidjson::Value& objects, ECSArchetype* archetypes, ECS* ecs);
     // The cells of a tile layer, when its data has the map's shape; one line and false otherwise.
     bool ReadCells(const std::string& name, const rapidjson::Value& layer, std::vector<std::int32_t>& cells) const;
@@ -156,7 +161,8 @@ private:
     std::map<std::string, std::map<int, std::vector<VBO::Instance>>> mInstances;
     std::map<std::string, std::map<int, Mesh>> mMeshes;
     std::int32_t mLightCount = 0;
-    // Layers not drawn ("visible" false, or in a hidden group), and layers' offsets in map pixels.
+    // Layers not drawn ("visible" false, or in a hidden group), and the offsets, in map pixels, of
+    // the layers that move as pictures only (none of them a layer of cells).
     std::set<int> mHiddenLayers;
     std::map<int, glm::vec2> mLayerOffsets;
     // The offset of the layer being read: objects and spawned tiles move with it.

@@ -28,6 +28,13 @@
 #include "core/QWEngine.h"
 #include "core/Random.h"
 #include "core/Time.h"
+#include "ecs/ECS.h"
+#include "ecs/Transform.h"
+#include "game/player/BehaviourPlayer.h"
+#include "graphics/Sprite.h"
+#include "graphics/SpriteSource.h"
+#include "scene/QWSceneManager.h"
+#include "scene/Scene.h"
 #include "graphics/Camera.h"
 #include "graphics/QWCameraController.h"
 #include "graphics/QWGfx.h"
@@ -167,4 +174,132 @@ TEST(LevelOneFrame, ThePathsPlatformsAndTheFirstPitsSpikesShowAtTheSpawn) {
         EXPECT_GE(shown, 0.0) << place.what << " is out of the window";
         EXPECT_LE(shown, 6.0) << place.what << " is not dark";
     }
+}
+
+namespace {
+
+// A rectangle of the window in pixels, rows from the top.
+struct Box {
+    int left = 0, top = 0, right = 0, bottom = 0; // right and bottom one past the last
+    bool Holds(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
+};
+
+// Where a quad of `model` (unit square, centred) shows in a window of `width` x `height`, `view`
+// taking a world point to pixels from the window's centre.
+Box OnScreen(const glm::mat4& view, const glm::mat4& model, int width, int height) {
+    const glm::vec4 a = view * (model * glm::vec4(-0.5f, 0.5f, 0.0f, 1.0f));
+    const glm::vec4 b = view * (model * glm::vec4(0.5f, -0.5f, 0.0f, 1.0f));
+    Box box;
+    box.left = static_cast<int>(std::lround(width / 2.0f + std::min(a.x, b.x)));
+    box.right = static_cast<int>(std::lround(width / 2.0f + std::max(a.x, b.x)));
+    box.top = static_cast<int>(std::lround(height / 2.0f - std::max(a.y, b.y)));
+    box.bottom = static_cast<int>(std::lround(height / 2.0f - std::min(a.y, b.y)));
+    return box;
+}
+
+BehaviourPlayer* Hero(LevelOneGame& game) {
+    Scene* field = game.engine.Get<QWSceneManager>()->GetScene("Main Game");
+    if (field == nullptr)
+        return nullptr;
+    ECS& ecs = *field->GetECS();
+    const unsigned id = ecs.EManager().GetIDByName("Player");
+    return id != 0 && ecs.HasComponent<BehaviourPlayer>(id) ? &ecs.GetComponent<BehaviourPlayer>(id) : nullptr;
+}
+
+} // namespace
+
+// The hotbar at 1920 x 1080 with every element unlocked: each key label (Q, W, E, R) lies wholly
+// inside its slot, white and at least 16 pixels tall.
+TEST(LevelOneFrame, TheHotbarsKeyLabelsStandInsideTheirSlots) {
+    constexpr int kShownWidth = 1920, kShownHeight = 1080;
+    LevelOneGame game(kShownWidth, kShownHeight);
+    ASSERT_TRUE(game.ready) << "no Level One frame at 1920 x 1080";
+    BehaviourPlayer* hero = Hero(game);
+    ASSERT_NE(hero, nullptr);
+    for (auto& [element, unlocked] : hero->mUnlockedElements)
+        unlocked = true;
+    for (int i = 0; i < 10; ++i)
+        game.Frame();
+    const std::vector<unsigned char> frame = game.Pixels();
+    Camera* ui = game.engine.Get<QWCameraController>()->GetCamera("uiCam");
+    ASSERT_NE(ui, nullptr);
+    const glm::mat4 view = ui->GetViewTransform();
+
+    std::vector<Box> slots;
+    for (const RenderQueue::Entry& entry : game.engine.Get<QWGfx>()->UIQueue())
+        if (entry.second.spriteSource != nullptr && entry.second.spriteSource->GetName() == "HUD_ElementSlot")
+            slots.push_back(OnScreen(view, entry.second.model, kShownWidth, kShownHeight));
+    // Five slots from the update function and the entity's own draw of the last one again.
+    ASSERT_GE(slots.size(), 5u);
+    slots.resize(5);
+    std::sort(slots.begin(), slots.end(), [](const Box& a, const Box& b) { return a.left < b.left; });
+
+    // White pixels in and around the row of slots: each in a slot; the label of each key slot tall.
+    const Box around{slots.front().left - 60, slots.front().top - 60, slots.back().right + 60,
+                     slots.front().bottom + 60};
+    std::vector<int> top(slots.size(), kShownHeight), bottom(slots.size(), -1);
+    int outside = 0;
+    for (int y = std::max(0, around.top); y < std::min(kShownHeight, around.bottom); ++y)
+        for (int x = std::max(0, around.left); x < std::min(kShownWidth, around.right); ++x) {
+            const unsigned char* p = &frame[(static_cast<size_t>(y) * kShownWidth + x) * 4];
+            if (p[0] < 200 || p[1] < 200 || p[2] < 200)
+                continue;
+            bool inside = false;
+            for (size_t i = 0; i < slots.size(); ++i)
+                if (slots[i].Holds(x, y)) {
+                    inside = true;
+                    top[i] = std::min(top[i], y);
+                    bottom[i] = std::max(bottom[i], y);
+                }
+            outside += inside ? 0 : 1;
+        }
+    EXPECT_EQ(outside, 0) << "label pixels outside the slots";
+    for (size_t i = 1; i < slots.size(); ++i) {
+        SCOPED_TRACE("slot " + std::to_string(i));
+        EXPECT_GE(bottom[i] - top[i] + 1, 16) << "the label is not readable";
+    }
+}
+
+// Back at a checkpoint, as after a respawn, the hero is drawn in front of the checkpoint's stone:
+// hiding the hero's sprite changes most of the part of the stone it stands over.
+TEST(LevelOneFrame, TheHeroIsDrawnInFrontOfTheCheckpoint) {
+    LevelOneGame game;
+    ASSERT_TRUE(game.ready) << "no Level One frame at 640 x 360";
+    Scene* field = game.engine.Get<QWSceneManager>()->GetScene("Main Game");
+    ASSERT_NE(field, nullptr);
+    ECS& ecs = *field->GetECS();
+    const unsigned player = ecs.EManager().GetIDByName("Player");
+    const unsigned checkpoint = ecs.EManager().GetIDByName("Checkpoint");
+    ASSERT_NE(player, 0u);
+    ASSERT_NE(checkpoint, 0u);
+    ecs.GetComponent<Transform>(player).Translation() = ecs.GetComponent<Transform>(checkpoint).Translation();
+    for (int i = 0; i < 60; ++i)
+        game.Frame();
+    const std::vector<unsigned char> shown = game.Pixels();
+    // The same frame again, the clock standing still, without the hero.
+    ecs.GetComponent<Sprite>(player).Hide() = true;
+    game.engine.Update(0.0f);
+    const std::vector<unsigned char> hidden = game.Pixels();
+
+    const glm::mat4 view = game.engine.Get<QWCameraController>()->GetMainCamera()->GetViewTransform();
+    const Box hero = OnScreen(view, ecs.GetComponent<Transform>(player).Matrix2D(), game.width, game.height);
+    const Box stone = OnScreen(view, ecs.GetComponent<Transform>(checkpoint).Matrix2D(), game.width, game.height);
+    // The middle half of the hero's quad, where its figure is, over the stone.
+    const Box middle{std::max(hero.left + (hero.right - hero.left) / 4, stone.left),
+                     std::max(hero.top + (hero.bottom - hero.top) / 4, stone.top),
+                     std::min(hero.right - (hero.right - hero.left) / 4, stone.right),
+                     std::min(hero.bottom - (hero.bottom - hero.top) / 4, stone.bottom)};
+    ASSERT_GT(middle.right - middle.left, 4);
+    ASSERT_GT(middle.bottom - middle.top, 4);
+    int changed = 0, all = 0;
+    for (int y = middle.top; y < middle.bottom; ++y)
+        for (int x = middle.left; x < middle.right; ++x) {
+            const size_t at = (static_cast<size_t>(y) * game.width + x) * 4;
+            int most = 0;
+            for (size_t c = 0; c < 3; ++c)
+                most = std::max(most, std::abs(int(shown[at + c]) - int(hidden[at + c])));
+            changed += most > 24 ? 1 : 0;
+            ++all;
+        }
+    EXPECT_GT(changed, all / 4) << changed << " of " << all << " pixels show the hero";
 }

@@ -3,6 +3,7 @@
 // sheet pixels in the middle half of a 32-pixel cell.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -154,7 +155,46 @@ TEST_F(FontGlyphsGL, EveryGlyphIsDrawnAsItsBitmap) {
             wrong += code;
     }
     EXPECT_EQ(wrong, "");
-    EXPECT_NE(Intended('N'), Intended('M'));
+    EXPECT_NE(Drawn('N'), Intended('M'));
+    EXPECT_EQ(Drawn('N'), Intended('N'));
+}
+
+// Glyphs are spaced by their width: in "within" the gap after each "i" is as wide as the gaps after
+// "w", "t" and "h". The word is drawn with a font pixel one screen pixel wide; each gap is a run of
+// screen columns without ink between two glyphs.
+TEST_F(FontGlyphsGL, EveryGapOfAWordIsAsWideAsTheOthers) {
+    ASSERT_EQ(qwtest::WindowSize(), glm::ivec2(64, 64));
+    ASSERT_TRUE(Settle()) << "the font's texture did not load";
+    ui->GetECS()->GetComponent<Transform>(label).Translation() = vector2D(0.0f, 0.0f);
+    TextManager& text = ui->GetECS()->GetComponent<TextManager>(label);
+    text.Scale(glm::vec2(kCell / 4.0f, kCell / 4.0f));
+    text.UpdateText("within");
+    const std::vector<glm::vec4> screen = Frame();
+    const int width = qwtest::WindowSize().x, height = qwtest::WindowSize().y;
+    std::string columns(static_cast<size_t>(width), '.');
+    for (int x = 0; x < width; ++x)
+        for (int y = 0; y < height; ++y) {
+            const glm::vec4& p = screen[static_cast<size_t>(y * width + x)];
+            if (p.r > 0.5f && p.g > 0.5f && p.b > 0.5f)
+                columns[static_cast<size_t>(x)] = '#';
+        }
+    // Six glyphs, each one run of inked columns, none cut by the window's edges.
+    std::vector<int> gaps;
+    int glyphs = 0;
+    for (size_t x = 0; x < columns.size(); ++x) {
+        if (columns[x] != '#' || (x > 0 && columns[x - 1] == '#'))
+            continue;
+        ++glyphs;
+        const size_t end = columns.find('#', columns.find('.', x));
+        if (end != std::string::npos)
+            gaps.push_back(static_cast<int>(end - columns.find('.', x)));
+    }
+    ASSERT_EQ(glyphs, 6) << columns;
+    ASSERT_EQ(columns.front(), '.') << columns;
+    ASSERT_EQ(columns.back(), '.') << columns;
+    ASSERT_EQ(gaps.size(), 5u) << columns;
+    const auto [narrowest, widest] = std::minmax_element(gaps.begin(), gaps.end());
+    EXPECT_LE(*widest - *narrowest, 1) << columns;
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 // A map saved by the Tiled editor itself (tests/world/tiled/): group layers with offsets, hidden
 // layers, flipped and rotated tiles, an entity tile without a collision box, a tall prop tile and an
 // XML tileset, loaded into a main-game layer by the real scene manager.
+#include <cmath>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,7 +20,8 @@ namespace {
 
 class TiledMap : public SpawnWorld {
 protected:
-    void LoadGrotto() {
+    // The map as Tiled saved it, or with `edit` applied to its text first.
+    void LoadGrotto(const std::function<void(std::string&)>& edit = nullptr) {
         for (const char* name : {"nav_mesh", "Rocks", "Critters", "Crates"})
             Tileset(name, qwtest::ShippedText(std::string("tests/world/tiled/") + name + ".tsj"));
         world.dir.Write("Data/Tilesets/Moss.tsx", qwtest::ShippedText("tests/world/tiled/Moss.tsx"));
@@ -25,8 +29,10 @@ protected:
         extraObjects = {{"Beetle", body}, {"Moth", body},
                         {"CameraTrigger", R"({"components": [{"type": "Transform"},
                             {"type": "Collider", "cType": 2, "cRidgidBody": 0, "Width": 1, "Height": 1, "Active": true}]})"}};
-        const std::string map = qwtest::ShippedText("tests/world/tiled/Grotto.tmj");
+        std::string map = qwtest::ShippedText("tests/world/tiled/Grotto.tmj");
         ASSERT_FALSE(map.empty());
+        if (edit)
+            edit(map);
         Load(map);
     }
     const Tilemap& Map() { return ecs->GetComponent<Tilemap>(scenetest::Named(*field, "Map")); }
@@ -119,3 +125,60 @@ TEST_F(TiledMap, ThingsStandWhereTiledDrawsThem) {
     }
     EXPECT_EQ(Size(AllNamed("Crate")[0]), vector2D(24.0f, 40.0f));
 }
+
+namespace {
+
+// The group "World" (the walls' "Foreground" and the drawn "Ground") given an offset along x.
+struct WorldOffset {
+    const char* name;
+    float offsetX;
+    // The columns its walls stand in, and whether the load says the offset was refused.
+    int firstWall;
+    bool refused;
+};
+constexpr WorldOffset kWorldOffsets[] = {
+    {"two cells right", 64.0f, 2, false},
+    {"a cell and a quarter right, not whole cells", 40.0f, 0, true},
+};
+
+} // namespace
+
+class TiledMapOffset : public TiledMap, public ::testing::WithParamInterface<WorldOffset> {};
+
+// A group's offset moves everything its layers make alike: the walls of the navigation grid stand
+// under the ground tiles as they are drawn. An offset that is not whole cells is refused in one line,
+// and then nothing is moved.
+TEST_P(TiledMapOffset, AGroupsOffsetMovesTheWallsWithTheDrawnGround) {
+    const WorldOffset& c = GetParam();
+    LoadGrotto([&](std::string& map) {
+        const std::string group = "\"name\":\"World\",";
+        const size_t at = map.find(group);
+        ASSERT_NE(at, std::string::npos);
+        map.insert(at + group.size(), "\"offsetx\":" + std::to_string(c.offsetX) + ",");
+    });
+    EXPECT_EQ(LinesWith("not whole cells").size(), c.refused ? 1u : 0u) << output;
+
+    navigation.Init();
+    const NavigationGrid& grid = navigation.Grid();
+    std::set<float> walls;
+    for (int column = 0; column < 6; ++column) {
+        const bool wall = grid.HasNode(NavNode(column, 3)) && grid.GetNode(NavNode(column, 3)).obstacle;
+        EXPECT_EQ(wall, column >= c.firstWall) << "column " << column;
+        if (wall)
+            walls.insert(grid.CellCentre(NavNode(column, 3)).x);
+    }
+    // The drawn ground tiles within the map (6 cells of 32 around the centre) are those on the walls.
+    const Tilemap& map = Map();
+    ASSERT_EQ(map.Instances().count("Rocks"), 1u);
+    ASSERT_EQ(map.Instances().at("Rocks").count(2), 1u);
+    std::set<float> ground;
+    for (const VBO::Instance& tile : map.Instances().at("Rocks").at(2))
+        if (std::fabs(tile.transform[3][0]) < 3.0f * 32.0f)
+            ground.insert(tile.transform[3][0]);
+    EXPECT_EQ(ground, walls);
+}
+
+INSTANTIATE_TEST_SUITE_P(Groups, TiledMapOffset, ::testing::ValuesIn(kWorldOffsets),
+                         [](const ::testing::TestParamInfo<WorldOffset>& info) {
+                             return info.param.refused ? std::string("NotWholeCells") : std::string("WholeCells");
+                         });

@@ -365,6 +365,14 @@ void BehaviourEnemy::OnPlatformCollide(Collider* collider) {
         return;
     }
     const Collider::CollisionRecord& record = own->GetCollisionRecord();
+    // A deadly cell (the spikes of a pit) kills an enemy as it kills the player: one that followed
+    // the player down does not stand there for good.
+    if (record.tile.deadly) {
+        if (HealthPool* health = FindComponent<HealthPool>())
+            health->PoolCurr() = 0.0f;
+        else
+            ReportMapFaultOnce(mHealthFault, Name(), ID(), "has no HealthPool; a deadly cell cannot hurt it");
+    }
     vector2D& velocity = physics->Velocity();
     if (StopAtWall(record, *transform, *physics))
         velocity.x = -velocity.x;

@@ -1,6 +1,7 @@
 #include "game/hud/UIFunction.h"
 
 #include <string>
+#include <string_view>
 
 #include "core/QWControllerInput.h"
 #include "ecs/ECS.h"
@@ -186,6 +187,26 @@ constexpr Slot kSlots[] = {
     {BehaviourUnit::Flare, "R", "L+R"},
 };
 
+// A slot's key label stands in the middle of its slot, half as tall as the slot; a label of more than
+// one key (the pad's Flare) a little smaller, to fit across it.
+constexpr float kLabelShare = 0.5f;
+constexpr float kLongLabelShare = 0.375f;
+
+// The text offset that puts a one-line label's ink in the middle of its entity, for glyph quads of
+// `scale`. Counted in quad widths from the text's origin, the first quad is centred a quarter of the
+// label's length to the left; the ink starts a quarter into the first quad and ends where the last
+// glyph's advance, less two thirds, says. Capitals fill the rows 2 to 23 of their 32-row
+// cell, so their middle lies 3.5 rows above the quad's, and a one-line text is drawn two offsets
+// below its origin.
+glm::vec2 CentredLabelOffset(const TextManager& text, std::string_view label, float scale) {
+    float advance = 0.0f;
+    for (char c : label)
+        advance += text.Advance(c);
+    const float first = -0.25f * static_cast<float>(label.size());
+    const float inkMiddle = first + (advance - 2.0f / 3.0f - 0.25f) / 2.0f;
+    return glm::vec2(-inkMiddle * scale, -(3.5f / 32.0f) * scale / 2.0f);
+}
+
 void UpdateElementUI(Component& component) {
     WithHud(component, "Player", "UpdateElementUI", [](Hud& hud) {
         Sprite* sprite = hud.Own<Sprite>();
@@ -197,27 +218,24 @@ void UpdateElementUI(Component& component) {
         const vector2D original = hud.display.OriginalScale();
         const bool pad = QWControllerInput::GamepadConnected();
         int followsSelected = -1;
+        const vector2D first = transform->Translation();
+        vector2D firstScale = original;
+        unsigned firstFrame = 0;
         for (int i = 0; i < 5; ++i) {
             const Slot& slot = kSlots[i];
-            text->Scale(glm::vec2(6.5f, 6.5f));
-            if (slot.key != nullptr) {
-                text->UpdateText(pad ? slot.padKey : slot.key);
-                if (pad && slot.element == BehaviourUnit::Flare)
-                    text->Scale(glm::vec2(5.0f, 5.0f));
-                if (!Unlocked(*player, slot.element)) {
-                    text->UpdateText("");
-                    continue;
-                }
-            }
-            if (slot.element == player->mElement) {
-                text->Offset(glm::vec2(1.0f, -7.5f));
-                sprite->FrameIndex() = 1;
-                transform->Scale() = vector2D(original.x * 1.5f, original.y * 1.5f);
+            if (slot.key != nullptr && !Unlocked(*player, slot.element))
+                continue;
+            const bool selected = slot.element == player->mElement;
+            sprite->FrameIndex() = selected ? 1 : 0;
+            transform->Scale() = selected ? vector2D(original.x * 1.5f, original.y * 1.5f) : original;
+            if (selected)
                 followsSelected = i + 1;
-            } else {
-                text->Offset(glm::vec2(1.0f, -5.0f));
-                sprite->FrameIndex() = 0;
-                transform->Scale() = original;
+            if (slot.key != nullptr) {
+                const std::string_view label = pad ? slot.padKey : slot.key;
+                const float scale = (label.size() > 1 ? kLongLabelShare : kLabelShare) * transform->Scale().y;
+                text->UpdateText(label);
+                text->Scale(glm::vec2(scale, scale));
+                text->Offset(CentredLabelOffset(*text, label, scale));
             }
             if (i > 0) {
                 const float width = transform->Scale().x;
@@ -228,7 +246,16 @@ void UpdateElementUI(Component& component) {
             sprite->Draw();
             text->Draw();
             text->UpdateText("");
+            if (i == 0) {
+                firstScale = transform->Scale();
+                firstFrame = sprite->FrameIndex();
+            }
         }
+        // The layer draws the entity's sprite once more, over what was drawn here: left on the first
+        // slot, which has no label, it covers no key.
+        transform->Translation() = first;
+        transform->Scale() = firstScale;
+        sprite->FrameIndex() = firstFrame;
     });
 }
 

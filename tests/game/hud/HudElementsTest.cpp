@@ -55,13 +55,9 @@ struct SlotExpect {
     float scale;
     int frame;
 };
-struct GlyphExpect {
-    int frame;
-    float x, y;
-};
 
-// Fire current, everything unlocked: five slots, the Fire slot half again as large with its label
-// lower, and the Earth slot after it moved on by one and a half widths.
+// Fire current, everything unlocked: five slots, the Fire slot half again as large with its label,
+// and the Earth slot after it moved on by one and a half widths.
 TEST(HudElements, FiveSlotsWithFireSelected) {
     HudWorld world;
     Player(world, BehaviourUnit::Fire);
@@ -84,18 +80,28 @@ TEST(HudElements, FiveSlotsWithFireSelected) {
         EXPECT_EQ(drawn.slots[i].frame, slots[i].frame);
         EXPECT_TRUE(drawn.slots[i].isUI);
     }
-    // One glyph per key, 6.5 large, centred 1.625 left of the label point; the selected label lower.
-    const std::vector<GlyphExpect> glyphs = {{'Q' - 32, x0 + 15.0f + 1.0f - 1.625f, y - 15.0f},
-                                             {'W' - 32, x0 + 30.0f + 1.0f - 1.625f, y - 10.0f},
-                                             {'E' - 32, x0 + 40.0f + 1.0f - 1.625f, y - 10.0f},
-                                             {'R' - 32, x0 + 50.0f + 1.0f - 1.625f, y - 10.0f}};
-    ASSERT_EQ(drawn.glyphs.size(), glyphs.size());
-    for (size_t i = 0; i < glyphs.size(); ++i) {
+    // One glyph per key, half as large as its slot, inside it: a glyph's ink (without the font's
+    // sheet loaded, an "n"-wide glyph's: the second quarter of the quad's width, its rows 2 to 23 of
+    // 32) is centred on the slot.
+    struct Label {
+        int frame;
+        float x, scale;
+    };
+    const std::vector<Label> labels = {
+        {'Q' - 32, x0 + 15.0f, 7.5f}, {'W' - 32, x0 + 30.0f, 5.0f}, {'E' - 32, x0 + 40.0f, 5.0f}, {'R' - 32, x0 + 50.0f, 5.0f}};
+    ASSERT_EQ(drawn.glyphs.size(), labels.size());
+    for (size_t i = 0; i < labels.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(drawn.glyphs[i].frame, glyphs[i].frame);
-        EXPECT_FLOAT_EQ(drawn.glyphs[i].model[3][0], glyphs[i].x);
-        EXPECT_FLOAT_EQ(drawn.glyphs[i].model[3][1], glyphs[i].y);
-        EXPECT_FLOAT_EQ(drawn.glyphs[i].model[0][0], 6.5f);
+        const RenderData& glyph = drawn.glyphs[i];
+        const float s = labels[i].scale;
+        EXPECT_EQ(glyph.frame, labels[i].frame);
+        EXPECT_FLOAT_EQ(glyph.model[0][0], s);
+        EXPECT_FLOAT_EQ(glyph.model[1][1], s);
+        const float inkLeft = glyph.model[3][0] - 0.25f * s, inkRight = glyph.model[3][0];
+        const float inkTop = glyph.model[3][1] + (0.5f - 2.0f / 32.0f) * s;
+        const float inkBottom = glyph.model[3][1] + (0.5f - 23.0f / 32.0f) * s;
+        EXPECT_NEAR((inkLeft + inkRight) / 2.0f, labels[i].x, 1e-4f);
+        EXPECT_NEAR((inkTop + inkBottom) / 2.0f, y, 1e-4f);
     }
     // The labels are drawn by the function only: the text is empty again afterwards.
     EXPECT_TRUE(world.Get<TextManager>(world.ui, id).Text().empty());
@@ -124,8 +130,8 @@ TEST(HudElements, LockedSlotsTakeNoRoomAndPadKeysReplaceKeys) {
         labels += static_cast<char>(glyph.frame + 32);
     EXPECT_EQ(labels, "XBL+R");
     ASSERT_EQ(drawn.glyphs.size(), 5u);
-    EXPECT_FLOAT_EQ(drawn.glyphs[2].model[0][0], 5.0f); // "L+R" is smaller
-    EXPECT_FLOAT_EQ(drawn.glyphs[0].model[0][0], 6.5f);
+    EXPECT_FLOAT_EQ(drawn.glyphs[2].model[0][0], 3.75f); // "L+R" is smaller
+    EXPECT_FLOAT_EQ(drawn.glyphs[0].model[0][0], 5.0f);
 }
 
 // Icons 0 to 4 and one named 7, each 8 by 8 at offset (20, -30); the current element's icon runs and

@@ -4,13 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "behaviour_tree/QWBranchFactory.h"
 #include "core/Input.h"
 #include "core/InputBackend.h"
 #include "core/QWControlsManager.h"
 #include "core/ScriptedInputBackend.h"
 #include "ecs/Transform.h"
-#include "game/QWCutsceneManager.h"
 #include "game/enemy/BehaviourEnemy.h"
 #include "game/player/BehaviourPlayer.h"
 #include "game/pools/HealthPool.h"
@@ -20,26 +18,16 @@
 #include "graphics/Animator.h"
 #include "graphics/Sprite.h"
 #include "particles/ParticleEmitter.h"
-#include "particles/QWParticleComponentFactory.h"
 #include "support/ShippedLevel.h"
+#include "support/ShippedTrees.h"
 
 using scenetest::Named;
 
 namespace {
 
-// A shipped level with what a fight reaches besides the level's modules: the branch factory (the
-// player, the enemies and the boss run their own trees), the particle components and the cut-scene
-// module the maps' triggers register with.
+// A shipped level with what a fight reaches besides the level's modules.
 class ShippedCombat : public ::testing::Test {
 public:
-    ShippedCombat() {
-        branches.Init();
-        particles.Init();
-        IEngine& engine = QWEngine::Instance();
-        engine.Add(&branches, QWBranchFactory::Name());
-        engine.Add(&particles, QWParticleComponentFactory::Name());
-        engine.Add(&cutscenes, QWCutsceneManager::Name());
-    }
     ~ShippedCombat() override { run.scenes.Shutdown(); }
 
     void Load(const std::string& package) {
@@ -81,10 +69,8 @@ public:
     // The pool's value as it is stored, before any clamp.
     static float Stored(const Pool& pool) { return pool.PoolCurr(); }
 
-    QWBranchFactory branches;
-    QWParticleComponentFactory particles;
-    QWCutsceneManager cutscenes;
     qwtest::ShippedLevel run;
+    qwtest::ShippedTrees trees; // after the level, whose set-up starts the engine's registry afresh
     Scene* field = nullptr;
     ECS* ecs = nullptr;
     unsigned player = 0;
@@ -135,13 +121,13 @@ TEST_F(FlareAttacks, EachHurtsTheBossOnceItsShieldIsBroken) {
 namespace {
 
 // A staggered enemy's hurt box and the player's hear of the same contact; the swing lands whichever
-// of them hears of it first.
+// of them hears of it first. The collision pass tells the lower id first.
 struct SwingCase {
     const char* name;
-    // A shipped enemy of the map (made before the player) or one built after the player.
-    bool builtAfterThePlayer;
+    // The enemy is made before the player (a lower id: its hurt box hears first) or after it.
+    bool enemyFirst;
 };
-constexpr SwingCase kSwings[] = {{"the map's enemy", false}, {"an enemy built after the player", true}};
+constexpr SwingCase kSwings[] = {{"an enemy made before the player", true}, {"an enemy built after the player", false}};
 
 } // namespace
 
@@ -150,8 +136,21 @@ TEST_F(ShippedCombat, ThePlayersSwingLandsOnAStaggeredEnemyWhicheverHurtBoxHears
     Frames(30);
     for (const SwingCase& c : kSwings) {
         SCOPED_TRACE(c.name);
-        const unsigned enemy =
-            c.builtAfterThePlayer ? QWEntityFactory::Build(ecs, "EnemyMelee").ID() : Named(*field, "EnemyMelee0");
+        unsigned enemy = 0;
+        if (c.enemyFirst) {
+            // Level One lists the player before its enemies: the player is made again after an enemy.
+            const vector2D stand = At(player);
+            ecs->DestroyEntity(player);
+            enemy = QWEntityFactory::Build(ecs, "EnemyMelee").ID();
+            player = QWEntityFactory::Build(ecs, "Player", "Player").ID();
+            ASSERT_NE(player, 0u);
+            ASSERT_LT(enemy, player) << "the enemy would not hear of the contact first";
+            At(player) = stand;
+            Frames(30); // the new player lands and stands
+        } else {
+            enemy = QWEntityFactory::Build(ecs, "EnemyMelee").ID();
+            ASSERT_GT(enemy, player);
+        }
         ASSERT_NE(enemy, 0u);
         At(enemy) = At(player) + vector2D(40.0f, 0.0f);
         Frames(1);

@@ -1,0 +1,92 @@
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "../../core/ScriptedInputBackend.h"
+#include "core/QWControlsManager.h"
+#include "ecs/Transform.h"
+#include "game/QWBarrierManager.h"
+#include "game/level/BehaviourCheckpoint.h"
+#include "game/pools/HealthPool.h"
+#include "support/ShippedLevel.h"
+#include "support/ShippedTrees.h"
+
+namespace {
+
+constexpr int kD = 68;
+
+// Shipped Level One with the controls and barrier modules, played frame by frame on scripted keys:
+// the input snapshot, the level's frame, then the modules' own updates.
+struct RespawnControl : ::testing::Test, qwtest::InputFixtureBase {
+    RespawnControl() {
+        QWEngine::Instance().Add(&controls, QWControlsManager::Name());
+        QWEngine::Instance().Add(&barriers, QWBarrierManager::Name());
+    }
+    ~RespawnControl() override {
+        level.scenes.Shutdown();
+        barriers.Shutdown();
+    }
+
+    void Step() {
+        Input::Update();
+        QWControllerInput::Update();
+        level.Frame();
+        level.checkpoints.Update();
+        controls.Update();
+        barriers.Update();
+        trees.cutscenes.Update();
+    }
+    float X(unsigned id) { return ecs->GetComponent<Transform>(id).Translation().x; }
+
+    QWControlsManager controls;
+    QWBarrierManager barriers;
+    qwtest::ShippedLevel level;
+    qwtest::ShippedTrees trees;
+    ECS* ecs = nullptr;
+};
+
+} // namespace
+
+// The hero reaches the first checkpoint, runs on into the spikes of the first pit and is back at the
+// stone after his death: D, held all along, moves him again from the first frame he is back.
+TEST_F(RespawnControl, DHeldFromTheFirstFrameAfterARespawnMovesTheHero) {
+    controls.Init();
+    barriers.Init();
+    level.Load("Level One");
+    Scene* field = level.Field();
+    ASSERT_NE(field, nullptr);
+    ecs = field->GetECS();
+    const unsigned player = scenetest::Named(*field, "Player");
+    ASSERT_NE(player, 0u);
+    for (int i = 0; i < 30; ++i)
+        Step();
+
+    // The checkpoint nearest the start.
+    std::vector<unsigned> stones;
+    ecs->FindComponentManager<BehaviourCheckpoint>()->CollectIds(stones);
+    ASSERT_FALSE(stones.empty());
+    unsigned first = stones.front();
+    for (unsigned id : stones)
+        if (X(id) < X(first))
+            first = id;
+    ecs->GetComponent<Transform>(player).Translation() = ecs->GetComponent<Transform>(first).Translation();
+    HealthPool& health = ecs->GetComponent<HealthPool>(player);
+    for (int i = 0; i < 600 && (level.checkpoints.LastCheckpoint() == -1 || trees.cutscenes.CutsceneActive()); ++i)
+        Step();
+    ASSERT_NE(level.checkpoints.LastCheckpoint(), -1) << "the first checkpoint was not reached";
+    ASSERT_FALSE(trees.cutscenes.CutsceneActive());
+
+    backend.keys.insert(kD);
+    int frame = 0;
+    for (; frame < 600 && health.PoolCurr() > 0.0f; ++frame)
+        Step();
+    ASSERT_LE(health.PoolCurr(), 0.0f) << "the hero did not die in the pit; he stands at " << X(player);
+    for (; frame < 1200 && health.PoolCurr() <= 0.0f; ++frame)
+        Step();
+    ASSERT_GT(health.PoolCurr(), 0.0f) << "the hero did not come back";
+    const float back = X(player);
+    EXPECT_NEAR(back, X(first), 1.0f) << "the hero is not back at the checkpoint";
+    for (int i = 0; i < 30; ++i)
+        Step();
+    EXPECT_GT(X(player) - back, 100.0f) << "D held for half a second after the respawn did not move the hero";
+}
