@@ -94,12 +94,19 @@ public:
             HealthPool& health = On<HealthPool>(foe);
             const float before = health.PoolCurr();
             ASSERT_GT(before, 0.0f);
+            const vector2D stand = At(foe);
             ASSERT_NE(SpawnAt(attack, foe), 0u);
             int frames = 0;
             for (; frames < 30 && !(Stored(health) < before); ++frames)
                 run.Frame();
             EXPECT_LT(Stored(health), before) << "no health lost in " << frames << " frames";
-            Frames(90); // the attack is gone before the next
+            // The trees run, and a chasing enemy would follow the player into the pit and die on its
+            // spikes: the target gets its health back and is held where it stood until the attack is gone.
+            health.PoolCurr() = before;
+            for (int frame = 0; frame < 90; ++frame) {
+                At(foe) = stand;
+                run.Frame();
+            }
         }
     }
 };
