@@ -47,8 +47,22 @@ struct RespawnControl : ::testing::Test, qwtest::InputFixtureBase {
 
 } // namespace
 
-// The hero reaches the first checkpoint, runs on into the spikes of the first pit and is back at the
-// stone after his death: D, held all along, moves him again from the first frame he is back.
+namespace {
+
+// How the hero dies after reaching the first checkpoint, whose stone stands in the trigger of the
+// level's first cut-scene.
+struct DeathCase {
+    const char* name;
+    // Killed while the cut-scene plays, or run into the spikes of the first pit after it.
+    bool duringTheCutscene;
+};
+constexpr DeathCase kDeaths[] = {{"killed while the cut-scene plays", true},
+                                 {"run into the pit's spikes after it", false}};
+
+} // namespace
+
+// The hero dies and is back at the checkpoint's stone: D, held from then on, moves him again from the
+// first frame he is back.
 TEST_F(RespawnControl, DHeldFromTheFirstFrameAfterARespawnMovesTheHero) {
     controls.Init();
     barriers.Init();
@@ -69,24 +83,36 @@ TEST_F(RespawnControl, DHeldFromTheFirstFrameAfterARespawnMovesTheHero) {
     for (unsigned id : stones)
         if (X(id) < X(first))
             first = id;
-    ecs->GetComponent<Transform>(player).Translation() = ecs->GetComponent<Transform>(first).Translation();
     HealthPool& health = ecs->GetComponent<HealthPool>(player);
-    for (int i = 0; i < 600 && (level.checkpoints.LastCheckpoint() == -1 || trees.cutscenes.CutsceneActive()); ++i)
-        Step();
-    ASSERT_NE(level.checkpoints.LastCheckpoint(), -1) << "the first checkpoint was not reached";
-    ASSERT_FALSE(trees.cutscenes.CutsceneActive());
+    for (const DeathCase& c : kDeaths) {
+        SCOPED_TRACE(c.name);
+        backend.keys.clear();
+        ecs->GetComponent<Transform>(player).Translation() = ecs->GetComponent<Transform>(first).Translation();
+        if (c.duringTheCutscene) {
+            for (int i = 0; i < 60 && (!trees.cutscenes.CutsceneActive() || level.checkpoints.LastCheckpoint() == -1);
+                 ++i)
+                Step();
+            ASSERT_TRUE(trees.cutscenes.CutsceneActive()) << "no cut-scene at the first checkpoint";
+            health.PoolCurr() = 0.0f;
+        } else {
+            for (int i = 0; i < 600 && trees.cutscenes.CutsceneActive(); ++i)
+                Step();
+            ASSERT_FALSE(trees.cutscenes.CutsceneActive());
+        }
+        ASSERT_NE(level.checkpoints.LastCheckpoint(), -1) << "the first checkpoint was not reached";
 
-    backend.keys.insert(kD);
-    int frame = 0;
-    for (; frame < 600 && health.PoolCurr() > 0.0f; ++frame)
-        Step();
-    ASSERT_LE(health.PoolCurr(), 0.0f) << "the hero did not die in the pit; he stands at " << X(player);
-    for (; frame < 1200 && health.PoolCurr() <= 0.0f; ++frame)
-        Step();
-    ASSERT_GT(health.PoolCurr(), 0.0f) << "the hero did not come back";
-    const float back = X(player);
-    EXPECT_NEAR(back, X(first), 1.0f) << "the hero is not back at the checkpoint";
-    for (int i = 0; i < 30; ++i)
-        Step();
-    EXPECT_GT(X(player) - back, 100.0f) << "D held for half a second after the respawn did not move the hero";
+        backend.keys.insert(kD);
+        int frame = 0;
+        for (; frame < 600 && health.PoolCurr() > 0.0f; ++frame)
+            Step();
+        ASSERT_LE(health.PoolCurr(), 0.0f) << "the hero did not die in the pit; he stands at " << X(player);
+        for (; frame < 1200 && health.PoolCurr() <= 0.0f; ++frame)
+            Step();
+        ASSERT_GT(health.PoolCurr(), 0.0f) << "the hero did not come back";
+        const float back = X(player);
+        EXPECT_NEAR(back, X(first), 1.0f) << "the hero is not back at the checkpoint";
+        for (int i = 0; i < 30; ++i)
+            Step();
+        EXPECT_GT(X(player) - back, 100.0f) << "D held for half a second after the respawn did not move the hero";
+    }
 }

@@ -116,10 +116,15 @@ void EntityIsAlive::AfterPlayerDeath() {
         return;
     QWSceneManager* scenes = QWEngine::Instance().Get<QWSceneManager>();
     QWCutsceneManager* cutscenes = QWEngine::Instance().Get<QWCutsceneManager>();
-    if (scenes != nullptr && cutscenes != nullptr && scenes->GetCurrent() == "Throne Room")
+    if (scenes != nullptr && cutscenes != nullptr && scenes->GetCurrent() == "Throne Room") {
         cutscenes->ActivateCutscene("BossPity");
-    else
+    } else {
+        // A cut-scene under way at the death ends with it: the hero is back at the checkpoint under
+        // the player's control, not the cut-scene's.
+        if (cutscenes != nullptr && cutscenes->CutsceneActive())
+            cutscenes->DeactivateCutscene();
         EventList::RestartMainGameEvent().Invoke(1);
+    }
     mAfterDeathTimer = -1.0f;
 }
 

@@ -29,8 +29,10 @@ void Action_Wait::Read(rapidjson::Value& value) {
 
 BranchStatus Action_Wait::Tick() {
     auto* cutscenes = QWEngine::Instance().Get<QWCutsceneManager>();
-    if (!mStarted) {
+    // A cut-scene ended from outside (by a death) leaves the countdown to the next one afresh.
+    if (!mStarted || (cutscenes != nullptr && cutscenes->CurrentCutsceneName() != mWaitingFor)) {
         mCountdown = mWaitLength;
+        mWaitingFor = cutscenes != nullptr ? cutscenes->CurrentCutsceneName() : std::string_view();
         if (cutscenes != nullptr) {
             auto found = mWaitTimes.find(cutscenes->CurrentCutsceneName());
             if (found != mWaitTimes.end())
@@ -56,6 +58,7 @@ Branch* Action_Wait::Clone() {
         wait->mWaitLength = mWaitLength;
         wait->mWaitTimes = mWaitTimes;
         wait->mStarted = mStarted;
+        wait->mWaitingFor = mWaitingFor;
         wait->mCountdown = mWaitLength;
     }
     return copy;

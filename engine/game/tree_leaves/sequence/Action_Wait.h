@@ -13,6 +13,8 @@ struct Action_Wait : PlayerLeaf {
     // Seconds per cut-scene name.
     std::map<std::string, float, std::less<>> mWaitTimes;
     float mCountdown = 0.0f;
+    // The cut-scene the countdown runs for; another one, current while it runs, starts its own.
+    std::string mWaitingFor;
     bool mStarted = false;
 
     // "WaitLength" (a number) and "CutsceneWaitTimes" (an array of {"CutsceneName", "Delay"}: elements

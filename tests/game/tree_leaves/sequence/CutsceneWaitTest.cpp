@@ -84,6 +84,25 @@ TEST(CutsceneWaitAgain, TheNextWaitFollowsTheCutsceneCurrentThen) {
     EXPECT_EQ(f.Status(), BranchStatus::Success);
 }
 
+// A cut-scene ended from outside while the leaf waits for it (the hero died): the next cut-scene gets
+// a wait of its own, not what was left of the other's.
+TEST(CutsceneWaitAgain, ACutsceneEndedFromOutsideLeavesTheNextItsOwnWait) {
+    PlayerTreeFixture f(playertree::LeafTree(
+        "Action_Wait",
+        R"({"WaitLength": 0.51, "CutsceneWaitTimes": [{"CutsceneName": "ViewHighGround", "Delay": 0.26}]})"));
+    f.cutscenes.ActivateCutscene("ViewHighGround");
+    f.Frames(5);
+    ASSERT_EQ(f.Status(), BranchStatus::Running);
+    f.cutscenes.DeactivateCutscene();
+    f.cutscenes.ActivateCutscene("TestIt");
+    for (int tick = 0; tick < 31; ++tick) {
+        f.Frame();
+        ASSERT_EQ(f.Status(), BranchStatus::Running) << tick;
+    }
+    f.Frame();
+    EXPECT_EQ(f.Status(), BranchStatus::Success);
+}
+
 // A clone is a fresh node of the same type with what each leaf keeps: the wait its times and the
 // countdown set to "WaitLength", the ending its timeline; the run to the door starts as made.
 TEST(SequenceLeafClones, CopyWhatEachLeafKeeps) {
