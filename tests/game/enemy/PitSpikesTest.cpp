@@ -24,7 +24,8 @@ protected:
 };
 
 // An enemy that follows the player down into the pit meets the spikes as the player does: its health
-// drops to nothing at once, and its tree's death follows, so it does not stand under the jump for good.
+// drops to nothing at once, and its tree's death follows and removes it, so it does not stand under
+// the jump for good.
 TEST_F(PitSpikes, AnEnemyDrivenIntoThePitDiesOnTheSpikes) {
     const std::string loaded = run.Load("Level One");
     Scene* field = run.Field();
@@ -50,6 +51,13 @@ TEST_F(PitSpikes, AnEnemyDrivenIntoThePitDiesOnTheSpikes) {
         for (int i = 0; i < 30 && health.PoolCurr() > 0.0f; ++i)
             run.Frame();
         EXPECT_EQ(health.PoolCurr(), 0.0f) << "the spikes did not hurt the enemy";
+        // Its death plays out and the pit is clear again within a few seconds.
+        bool gone = false;
+        for (int i = 0; i < 300 && !gone; ++i) {
+            run.Frame();
+            gone = Named(*field, name) == 0;
+        }
+        EXPECT_TRUE(gone) << "the enemy still stands in the pit five seconds after the spikes";
     }
 }
 
