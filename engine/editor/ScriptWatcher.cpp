@@ -165,6 +165,16 @@ void Script::UpdateS() {
     }
     if (mLibrary != nullptr)
         return;
+    // Read in the game before the editor was attached (a level played into, then the grave key): no
+    // build has run for it, so the editor starts one rather than waiting out the limit or a save.
+    if (LastBuild(mName) == nullptr && QWEngine::editor && HasEditorLayer() && !AnyBuilding(mName) &&
+        TakeSource(mName)) {
+        mFailed = false;
+        const std::string name = mName;
+        compile(name);
+        mBuilding = true;
+        return;
+    }
     if (mFailed) {
         RetryAfterSave();
         return;

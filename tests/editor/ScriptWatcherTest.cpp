@@ -141,6 +141,30 @@ TEST_F(ScriptWatcherTest, ASaveDuringABuildIsBuiltOnceThatBuildEnds) {
     EXPECT_TRUE(script.isValid());
 }
 
+// A script read in the game has no library and no build; the game reports it after the wait. Once
+// the editor is attached (the grave key in a level played into), the editor builds it without a save.
+TEST_F(ScriptWatcherTest, AScriptReadInTheGameIsBuiltOnceTheEditorIsAttached) {
+    Tool(true);
+    Script::GetSettings().waitLimit = 0.2f;
+    world.sys.GetGuiLayer() = nullptr;
+    QWEngine::editor = false;
+    Script& script = world.AddScript(1, "Mover");
+    EXPECT_FALSE(script.mBuilding) << "the game builds nothing";
+    ASSERT_TRUE(world.FramesUntil([&] { return script.mFailed; }, 5.0));
+    EXPECT_EQ(QWMessageBoxRecord().size(), 1u);
+
+    world.sys.GetGuiLayer() = &world.gui;
+    QWEngine::editor = true;
+    EXPECT_TRUE(world.FramesUntil([&] { return script.isValid() && !script.mBuilding; }, 10.0))
+        << "failed " << script.mFailed << ", building " << script.mBuilding;
+    for (int i = 0; i < 30; ++i)
+        world.Frame();
+    WaitForTools();
+    EXPECT_EQ(Builds(), "Mover\n") << "one build, with no save";
+    EXPECT_FALSE(script.mFailed);
+    EXPECT_EQ(script.mOutput, "Mover Compiled and Linked Cleanly\n" + kRule + "\n");
+}
+
 // A save in the same second as the library is newer than it.
 TEST_F(ScriptWatcherTest, ASaveInTheSecondOfTheLibraryIsNewerThanIt) {
     world.Built("Mover");
