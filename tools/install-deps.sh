@@ -9,7 +9,7 @@ packages=(
   libimgui-dev libstb-dev rapidjson-dev libglm-dev
   libopenal-dev libsndfile1-dev
   xvfb xauth libgl1-mesa-dri mesa-utils xdotool imagemagick
-  xdg-utils python3
+  xdg-utils python3 fonts-dejavu-core
   ccache
 )
 

@@ -43,6 +43,20 @@ constexpr const char* kTemplatePath = "./Templates/imgui.ini";
 constexpr const char* kLayersFolder = "./Data/Scenes/Layers";
 constexpr const char* kBlackFont = "Fonts/AlegreyaSans-Black.ttf";
 constexpr const char* kBoldFont = "Fonts/AlegreyaSans-Bold.ttf";
+constexpr const char* kFallbackFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+// Build logs and content are UTF-8: the compiler's quotes and dashes, accented and Cyrillic names
+// are drawn as written, not as the missing-glyph mark.
+const ImWchar kFontRanges[] = {
+    0x0020, 0x024F, // Latin, Latin-1 and Latin Extended
+    0x0370, 0x03FF, // Greek
+    0x0400, 0x052F, // Cyrillic
+    0x1E00, 0x1EFF, // Latin Extended Additional
+    0x2000, 0x206F, // General Punctuation (‘ ’ “ ” – — …)
+    0x20A0, 0x20CF, // currency
+    0x2100, 0x21FF, // letter-like symbols, number forms, arrows
+    0x2200, 0x22FF, // mathematical operators
+    0,
+};
 // Layout files written before this moment (2022-02-19 22:13:20 UTC) predate the editor's windows.
 constexpr std::chrono::seconds kLayoutCutOff{1645308800};
 constexpr int kLeftControl = 341;
@@ -234,25 +248,19 @@ void ImGuiLayer::LoadFonts() {
         std::cout << "Editor fonts missing (" << kBlackFont << ", " << kBoldFont << "): ImGui's default font is used"
                   << std::endl;
         io.Fonts->AddFontDefault();
+        // ImGui's own font stops at Latin-1: the system's sans font lends it the rest, so a build log's
+        // quotes do not turn into question marks.
+        if (FileExists(kFallbackFont)) {
+            ImFontConfig merge;
+            merge.MergeMode = true;
+            io.Fonts->AddFontFromFileTTF(kFallbackFont, 13.0f, &merge, kFontRanges);
+        }
         return;
     }
-    // Build logs and content are UTF-8: the compiler's quotes and dashes, accented and Cyrillic names
-    // are drawn as written, not as the missing-glyph mark.
-    static const ImWchar kRanges[] = {
-        0x0020, 0x024F, // Latin, Latin-1 and Latin Extended
-        0x0370, 0x03FF, // Greek
-        0x0400, 0x052F, // Cyrillic
-        0x1E00, 0x1EFF, // Latin Extended Additional
-        0x2000, 0x206F, // General Punctuation (‘ ’ “ ” – — …)
-        0x20A0, 0x20CF, // currency
-        0x2100, 0x21FF, // letter-like symbols, number forms, arrows
-        0x2200, 0x22FF, // mathematical operators
-        0,
-    };
-    io.Fonts->AddFontFromFileTTF(kBlackFont, 20.0f, nullptr, kRanges);
-    io.FontDefault = io.Fonts->AddFontFromFileTTF(kBoldFont, 18.0f, nullptr, kRanges);
+    io.Fonts->AddFontFromFileTTF(kBlackFont, 20.0f, nullptr, kFontRanges);
+    io.FontDefault = io.Fonts->AddFontFromFileTTF(kBoldFont, 18.0f, nullptr, kFontRanges);
     // ImGui cannot scale a font per push: the smaller Black is baked as a font of its own.
-    mSmallBlack = io.Fonts->AddFontFromFileTTF(kBlackFont, 17.0f, nullptr, kRanges);
+    mSmallBlack = io.Fonts->AddFontFromFileTTF(kBlackFont, 17.0f, nullptr, kFontRanges);
 }
 
 void ImGuiLayer::ScreenshotGame() {

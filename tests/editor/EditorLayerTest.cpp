@@ -190,15 +190,19 @@ TEST(EditorLayer, InitCopiesTheLayoutAndStartsInEditMode) {
 
 // The console draws a build log as the compiler wrote it: every character of a UTF-8 log (the
 // compiler's quotes, dashes, accented and Cyrillic names) has a glyph in the editor's fonts, none is
-// drawn as the missing-glyph mark.
-TEST(EditorLayer, TheConsoleFontsHoldTheCharactersOfAUtf8BuildLog) {
-    edtest::HeadlessEditor editor(true);
+// drawn as the missing-glyph mark; so also when the editor's own fonts are missing (a run from
+// another folder, fonts not fetched) and ImGui's font, which stops at Latin-1, stands in.
+class ConsoleFonts : public ::testing::TestWithParam<bool> {};
+
+TEST_P(ConsoleFonts, HoldTheCharactersOfAUtf8BuildLog) {
+    const bool editorFonts = GetParam();
+    edtest::HeadlessEditor editor(editorFonts);
     const std::string log = "Mover.cpp:3:2: error: \u2018speed\u2019 was not declared \u2014 did you mean "
                             "\u201cSpeed\u201d\u2026 caf\u00e9 \u0161t\u011bst\u00ed \u0441\u043a\u043e\u0440\u043e\u0441\u0442\u044c";
     editor.Host().ConsoleLine(log);
     editor.Frame();
     ImGuiIO& io = ImGui::GetIO();
-    ASSERT_EQ(io.Fonts->Fonts.Size, 3) << "the editor's fonts were loaded";
+    ASSERT_EQ(io.Fonts->Fonts.Size, editorFonts ? 3 : 1) << "the editor's fonts, or ImGui's own alone";
     EXPECT_NE(editor.Host().mConsole.find(log), std::string::npos);
     for (ImFont* font : io.Fonts->Fonts) {
         const char* text = log.c_str();
@@ -211,6 +215,11 @@ TEST(EditorLayer, TheConsoleFontsHoldTheCharactersOfAUtf8BuildLog) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EditorLayer, ConsoleFonts, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("EditorFonts") : std::string("FontsMissing");
+                         });
 
 TEST(EditorLayer, DarkLightDarkGivesTheStockColoursBack) {
     edtest::HeadlessEditor editor;
