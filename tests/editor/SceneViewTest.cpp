@@ -260,8 +260,8 @@ TEST_F(SceneViewTest, StopWhileEditingDoesNothing) {
     EXPECT_EQ(QWSound::CountPosted("STOP_ALL", 1), 1u);
 }
 
-// The toolbar waits for a build (SceneView_gl); the sequences themselves do not look at builds, so
-// the system module's Escape in a maximised game still stops it.
+// The toolbar waits for a build (below); the sequences themselves do not look at builds, so the
+// system module's Escape in a maximised game still stops it.
 TEST_F(SceneViewTest, PlayAndStopCalledDirectlyRunWhileAScriptBuilds) {
     LoadPackage("Meadowland", {{"Meadow", "Tree"}});
     ECS& store = *editor.scenes.GetSceneList()[0]->GetECS();
@@ -277,6 +277,65 @@ TEST_F(SceneViewTest, PlayAndStopCalledDirectlyRunWhileAScriptBuilds) {
     View().StopPlay();
     testing::internal::GetCapturedStdout();
     EXPECT_TRUE(Time::IsFrozen());
+}
+
+// Play and Stop on the toolbar, and Escape, wait while a script builds (the game would run the old
+// code, or none), and say why when hovered; once the build is over the same clicks play and stop.
+TEST_F(SceneViewTest, TheToolbarsPlayAndStopWaitForAScriptBuild) {
+    LoadPackage("Meadowland", {{"Meadow", "Tree"}});
+    {
+        ECS& store = *editor.scenes.GetSceneList()[0]->GetECS();
+        store.EManager().Add(1, "", std::string(Script::TypeName()));
+        store.AddComponent<Script>(1);
+    }
+    // The toolbar is the editor's second menu row across the 1920-wide display: Play starts 70 px left
+    // of its middle, Stop 30 px, each about 30 px wide.
+    const ImVec2 play(960.0f - 56.0f, 30.0f);
+    const ImVec2 stop(960.0f - 20.0f, 30.0f);
+    // Play and Stop build the layers again: the script is found anew each time.
+    const auto setBuilding = [&](bool building) {
+        int scripts = 0;
+        for (Scene* layer : editor.scenes.GetSceneList()) {
+            auto* manager = layer->GetECS()->FindComponentManager<Script>();
+            std::vector<unsigned> ids;
+            if (manager != nullptr)
+                manager->CollectIds(ids);
+            for (unsigned id : ids) {
+                manager->Find(id)->mBuilding = building;
+                ++scripts;
+            }
+        }
+        ASSERT_EQ(scripts, 1);
+    };
+    const auto tooltipShown = [] {
+        ImGuiWindow* tooltip = ImGui::FindWindowByName("##Tooltip_00");
+        return tooltip != nullptr && tooltip->Active;
+    };
+
+    setBuilding(true);
+    ClickAt(play, 0);
+    EXPECT_TRUE(Time::IsFrozen()) << "Play waits for the build";
+    Frame(play);
+    EXPECT_TRUE(tooltipShown()) << "hovering Play says why it waits";
+    setBuilding(false);
+    Frame(play);
+    EXPECT_FALSE(tooltipShown());
+    ClickAt(play, 0);
+    ASSERT_FALSE(Time::IsFrozen()) << "the same click plays once the build is over";
+
+    // A save while playing starts a build.
+    setBuilding(true);
+    testing::internal::CaptureStdout();
+    ClickAt(stop, 0);
+    editor.input.keys.insert(256);
+    Frame();
+    editor.input.keys.clear();
+    Frame();
+    EXPECT_FALSE(Time::IsFrozen()) << "Stop and Escape wait for the build";
+    setBuilding(false);
+    ClickAt(stop, 0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(Time::IsFrozen()) << "the same click stops once the build is over";
 }
 
 TEST_F(SceneViewTest, DropsOnTheGameImageByFileType) {

@@ -6,11 +6,15 @@
 #include <rapidjson/document.h>
 
 #include "ShippedEditorFixture.h"
+#include "behaviour_tree/BehaviourTree.h"
+#include "behaviour_tree/QWBranchFactory.h"
 #include "core/JsonHelper.h"
 #include "core/MessageBox.h"
 #include "ecs/ECS.h"
 #include "ecs/Transform.h"
+#include "editor/BehaviourEditorPannel.h"
 #include "editor/ExitGuard.h"
+#include "editor/NodeGraph.h"
 #include "editor/ObjectPannel.h"
 
 using edtest::ShippedEditorTest;
@@ -63,6 +67,11 @@ protected:
         Frame();
         Click(Row("Scene Hierarchy", static_cast<int>(at)));
     }
+    // The branch factory, so that the enemies' trees are read with the layers (before OpenLevelOne).
+    void ReadTrees() {
+        branches.Init();
+        QWEngine::Instance().Add(&branches, QWBranchFactory::Name());
+    }
     // The text of the newest closing or leaving question.
     static std::string QuestionText() {
         const std::vector<MessageBoxRecord> boxes = QWMessageBoxRecord();
@@ -71,6 +80,8 @@ protected:
                 return it->text;
         return std::string();
     }
+
+    QWBranchFactory branches;
 };
 
 struct LeaveCase {
@@ -211,4 +222,45 @@ TEST_F(DesignerDay, AnObjectAddedToALayerThatDidNotLoadIsNamed) {
         << editor.Host().mConsole;
     EXPECT_NE(editor.Host().mConsole.find("Not closed"), std::string::npos) << editor.Host().mConsole;
     EXPECT_FALSE(editor.layer.MayClose());
+}
+
+// A branch of an enemy's tree deleted in the behaviour editor: no file keeps a tree's edit, so
+// closing names the graph's edit as unsaved; Discard closes.
+TEST_F(DesignerDay, ClosingNamesATreeEditedInTheBehaviourEditor) {
+    ReadTrees();
+    OpenLevelOne();
+    BehaviourTree* tree = nullptr;
+    auto* trees = Field().FindComponentManager<BehaviourTree>();
+    ASSERT_NE(trees, nullptr);
+    std::vector<unsigned> ids;
+    trees->CollectIds(ids);
+    for (unsigned id : ids)
+        if (BehaviourTree* candidate = trees->Find(id); candidate != nullptr && candidate->GetRoot() != nullptr) {
+            tree = candidate;
+            break;
+        }
+    ASSERT_NE(tree, nullptr) << "Level One's field has an enemy with a tree";
+
+    BehaviourEditorPannel& graph = *editor.Host().GetBehaviourEditor();
+    ImGui::SetWindowPos("Behaviour Editor", ImVec2(0.0f, 40.0f));
+    ImGui::SetWindowSize("Behaviour Editor", ImVec2(1600.0f, 900.0f));
+    ImGui::SetWindowFocus("Behaviour Editor");
+    graph.Edit(*tree); // the inspector's "Edit"
+    Show(3);
+    ASSERT_GE(graph.Nodes().size(), 2u);
+    EXPECT_EQ(editor.Host().GetExitGuard().UnsavedOnClose(), std::vector<std::string>()) << "shown, not edited";
+
+    const Node& branch = *graph.Nodes()[1];
+    const ImVec2 body(graph.Origin().x + branch.Pos.x + branch.Size.x / 2.0f,
+                      graph.Origin().y + branch.Pos.y + branch.Size.y - 3.0f);
+    Click(body, 1);
+    ChooseInOpenMenu("Delete");
+    Show(2);
+    ASSERT_TRUE(graph.HoldsEdits());
+
+    EXPECT_FALSE(editor.layer.MayClose());
+    ASSERT_EQ(Questions(), 1u);
+    EXPECT_NE(QuestionText().find("the behaviour tree in the Behaviour Editor"), std::string::npos) << QuestionText();
+    Answer("Discard");
+    EXPECT_TRUE(editor.layer.MayClose());
 }
