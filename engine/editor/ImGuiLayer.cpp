@@ -226,6 +226,19 @@ void ImGuiLayer::Init() {
     ImGui::StyleColorsDark();
     setColors(mStyle, 1.0f);
     ImGui::GetStyle().FrameRounding = 1.0f;
+    OpenPackageFromItsFiles();
+}
+
+void ImGuiLayer::OpenPackageFromItsFiles() {
+    // Attached to a running game, the layers hold what the game made of them: the display pinned to
+    // the camera, backdrops moved with it, enemies that walked. The editor edits the package as its
+    // files hold it, so it opens the package again from them, as a click on it in the hierarchy does;
+    // otherwise a save would write the game's state into the level.
+    QWSceneManager* scenes = parent != nullptr ? parent->Get<QWSceneManager>() : nullptr;
+    if (scenes == nullptr || scenes->GetCurrent().empty() || scenes->SwitchPending())
+        return;
+    mPannel->mSelectedPackageName = scenes->GetCurrent();
+    scenes->SwitchScene(scenes->GetCurrent(), false, -1.0f);
 }
 
 void ImGuiLayer::CreateGameView() {

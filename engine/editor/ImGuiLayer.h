@@ -91,6 +91,7 @@ public:
 private:
     void CreateGameView();
     void LoadFonts();
+    void OpenPackageFromItsFiles();
     void DrawHostWindow();
     void DrawMainMenu();
     // Loads the layer the picker delivered, if it delivered one.

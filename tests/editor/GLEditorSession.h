@@ -21,6 +21,7 @@
 #include "core/MessageBox.h"
 #include "core/QWEngine.h"
 #include "editor/ImGuiLayer.h"
+#include "scene/QWSceneManager.h"
 
 namespace editorgl {
 
@@ -62,6 +63,10 @@ protected:
         QWMessageBoxClearRecord();
         Hover(ImVec2(1700.0f, 860.0f));
         for (int frame = 0; frame < 4; ++frame)
+            Frame();
+        // The attached editor opens the running package again from its files.
+        QWSceneManager* scenes = engine.Get<QWSceneManager>();
+        for (int frame = 0; frame < 600 && scenes->SwitchPending(); ++frame)
             Frame();
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(out.find("OpenGL Error"), std::string::npos) << out;

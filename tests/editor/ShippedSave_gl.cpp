@@ -33,6 +33,9 @@ protected:
         Scenes().SwitchScene(GetParam(), false, -1.0f);
         for (int frame = 0; frame < 600 && Scenes().SwitchPending(); ++frame)
             engine.Update(0.0f);
+        // The game runs a while before the grave key: the camera finds the player, the HUD follows it.
+        for (int frame = 0; frame < 90; ++frame)
+            engine.Update(0.0f);
     }
 
     QWSceneManager& Scenes() { return *engine.Get<QWSceneManager>(); }
