@@ -401,7 +401,52 @@ bool SameBatch(const RenderData& first, const RenderData& data) {
 
 } // namespace
 
+void QWGfx::PlanShownRows(const RenderQueue& queue) {
+    mShownRows.assign(queue.size(), ShownRows::All());
+    QWRenderer* renderer = Renderer();
+    if (renderer == nullptr || camera == nullptr || renderer->mWidth != mWidth || renderer->mHeight != mHeight)
+        return;
+    // The rows painted over so far, walking back from the last draw: sorted, apart and not touching.
+    mHiddenRows.clear();
+    for (std::size_t i = queue.size(); i-- > 0;) {
+        // The runs between the hidden rows; past the most kept, the last run reaches to the top.
+        ShownRows& shown = mShownRows[i];
+        shown.count = 0;
+        int from = 0;
+        for (std::size_t h = 0; h <= mHiddenRows.size(); ++h) {
+            const glm::ivec2 run(from, h < mHiddenRows.size() ? mHiddenRows[h].x : mHeight);
+            if (h < mHiddenRows.size())
+                from = mHiddenRows[h].y;
+            if (run.x >= run.y)
+                continue;
+            if (shown.count == ShownRows::kMostRuns)
+                shown.runs[ShownRows::kMostRuns - 1].y = run.y;
+            else
+                shown.runs[static_cast<std::size_t>(shown.count++)] = run;
+        }
+        const glm::ivec2 band = renderer->OpaqueRows(camera, queue.begin()[static_cast<std::ptrdiff_t>(i)].second);
+        if (band.x >= band.y)
+            continue;
+        // Merge the band with the rows it meets.
+        glm::ivec2 merged = band;
+        std::size_t kept = 0;
+        for (const glm::ivec2& hidden : mHiddenRows) {
+            if (hidden.y < merged.x || hidden.x > merged.y)
+                mHiddenRows[kept++] = hidden;
+            else
+                merged = glm::ivec2(std::min(merged.x, hidden.x), std::max(merged.y, hidden.y));
+        }
+        mHiddenRows.resize(kept);
+        mHiddenRows.insert(std::upper_bound(mHiddenRows.begin(), mHiddenRows.end(), merged,
+                                            [](const glm::ivec2& a, const glm::ivec2& b) { return a.x < b.x; }),
+                           merged);
+    }
+}
+
 void QWGfx::DrawQueue(const RenderQueue& queue) {
+    PlanShownRows(queue);
+    QWRenderer* renderer = Renderer();
+    std::size_t index = 0;
     for (auto at = queue.begin(); at != queue.end();) {
         const RenderData& first = at->second;
         auto next = at;
@@ -410,6 +455,10 @@ void QWGfx::DrawQueue(const RenderQueue& queue) {
         if (Batchable(first))
             for (; next != queue.end() && SameBatch(first, next->second); ++next)
                 ++count;
+        // A batch shows wherever its last sprite does: nothing paints over that one sooner.
+        index += count;
+        if (renderer != nullptr)
+            renderer->SetShownRows(mShownRows[index - 1]);
         if (count == 1) {
             DrawQueued(first);
             at = next;
@@ -427,10 +476,12 @@ void QWGfx::DrawQueue(const RenderQueue& queue) {
         }
         SettleSceneClear(nullptr);
         BindSceneTarget();
-        if (QWRenderer* renderer = Renderer(); renderer != nullptr && camera != nullptr)
+        if (renderer != nullptr && camera != nullptr)
             renderer->RenderSceneInstances(camera, drawDepth, first, mBatchRecords.data(), count, 1.0f);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
+    if (renderer != nullptr)
+        renderer->ShowAllRows();
 }
 
 void QWGfx::DrawDebugShape(glm::mat4 transform, ColliderType type, glm::vec4 color) {

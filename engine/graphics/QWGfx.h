@@ -10,6 +10,7 @@
 #include "core/Module.h"
 #include "graphics/FrameBuffer.h"
 #include "graphics/RenderData.h"
+#include "graphics/SpriteFill.h"
 
 class Mesh;
 class SpriteSource;
@@ -117,8 +118,12 @@ private:
     void BindSceneTarget();
     // Draw with the camera EndRender took for this frame.
     void DrawQueued(const RenderData& data);
-    // The queue in its order; a run of single sprites of one sheet, quad and depth in one draw.
+    // The queue in its order; a run of single sprites of one sheet, quad and depth in one draw. Each
+    // draw touches only the rows that no later draw of the queue paints over opaquely (a level's far
+    // backdrop is not drawn where the nearer ones hide it).
     void DrawQueue(const RenderQueue& queue);
+    // Fills mShownRows for the entries of `queue`, in its order.
+    void PlanShownRows(const RenderQueue& queue);
     void DrawDebugShape(glm::mat4 transform, ColliderType type, glm::vec4 color);
     FrameBuffer& Buffer(BufferId id) { return mFrameBuffers[id]; }
     // The named frame buffer; throws std::out_of_range for another name or when there are none.
@@ -138,6 +143,10 @@ private:
     std::size_t mInstanceCount = 0;
     // The records of the batch being drawn; the storage is kept.
     std::vector<SpriteInstance> mBatchRecords;
+    // Per entry of the queue being drawn, the rows of the target it may show in (from the bottom, one
+    // past); and the rows painted over by the draws after the one planned. The storage is kept.
+    std::vector<ShownRows> mShownRows;
+    std::vector<glm::ivec2> mHiddenRows;
     bool mDebugDraw = false;
     bool mVelocityDebugDraw = false;
     bool mSightDebugDraw = false;

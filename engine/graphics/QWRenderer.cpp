@@ -317,23 +317,53 @@ void QWRenderer::DrawSceneData(const Shader& shader, const RenderData& data, Cam
     shader.setFullTransform(data.model, ViewOf(camera), ScenePassProjection(flip));
     SetFrameOffset(shader, data.spriteSource, data.frame);
     SceneStencil(data);
-    // Pixels outside the box would sample only fully transparent texels, and be discarded.
-    const bool trimmed = fill != nullptr && fill->trimmed;
-    if (trimmed) {
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(fill->box.x, fill->box.y, std::max(fill->box.z - fill->box.x, 0), std::max(fill->box.w - fill->box.y, 0));
-    }
     // With an alpha of 1 blending gives the source colour.
     const bool opaque = fill != nullptr && fill->opaque;
     if (opaque)
         glDisable(GL_BLEND);
-    if (data.mesh)
-        data.mesh->render(data.spriteSource, ui);
+    // Once per run of rows shown: a sprite behind an opaque band of a nearer one is drawn above and
+    // below it.
+    bool scissored = false;
+    for (int run = 0; run < mShownRows.count; ++run) {
+        bool empty = false;
+        scissored = ScissorSceneDraw(fill, mShownRows.runs[static_cast<std::size_t>(run)], &empty) || scissored;
+        if (data.mesh && (!empty || mShownRows.count == 1))
+            data.mesh->render(data.spriteSource, ui);
+    }
     if (opaque)
         glEnable(GL_BLEND);
-    if (trimmed)
+    if (scissored)
         glDisable(GL_SCISSOR_TEST);
     shader.remove();
+}
+
+bool QWRenderer::ScissorSceneDraw(const SpriteFill* fill, glm::ivec2 rows, bool* empty) const {
+    // Pixels outside the fill's box would sample only fully transparent texels, and be discarded; rows
+    // that a later draw paints over opaquely would not show.
+    glm::ivec4 box(0, 0, mWidth, mHeight);
+    if (fill != nullptr && fill->trimmed)
+        box = fill->box;
+    box.y = std::max(box.y, rows.x);
+    box.w = std::min(box.w, rows.y);
+    if (empty != nullptr)
+        *empty = box.x >= box.z || box.y >= box.w;
+    if (box == glm::ivec4(0, 0, mWidth, mHeight))
+        return false;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(box.x, box.y, std::max(box.z - box.x, 0), std::max(box.w - box.y, 0));
+    return true;
+}
+
+glm::ivec2 QWRenderer::OpaqueRows(Camera* camera, const RenderData& data) {
+    if (!PlainSceneSprite(camera, data))
+        return glm::ivec2(0);
+    return PlanFill(data, ScenePassProjection(false) * ViewOf(camera) * data.model, 1.0f).opaqueRows;
+}
+
+bool QWRenderer::PlainSceneSprite(Camera* camera, const RenderData& data) {
+    return mFillOnlyWhatShows && camera != nullptr && data.instanceCount == 0 && !data.lit && data.shader.empty() &&
+           data.mesh != nullptr && data.mesh->GetShader() != nullptr &&
+           data.mesh->GetShader() == FindShader(Program::Default);
 }
 
 Camera* QWRenderer::SceneCamera(Camera* camera, bool ui) {
@@ -364,9 +394,7 @@ SpriteFill QWRenderer::PlanFill(const RenderData& data, const glm::mat4& clip, f
 }
 
 glm::ivec4 QWRenderer::OpaquelyPainted(Camera* camera, const RenderData& data) {
-    if (!mFillOnlyWhatShows || camera == nullptr || data.instanceCount != 0 || data.lit || !data.shader.empty() ||
-        data.mesh == nullptr || data.mesh->GetShader() == nullptr ||
-        data.mesh->GetShader() != FindShader(Program::Default))
+    if (!PlainSceneSprite(camera, data))
         return glm::ivec4(0);
     const glm::mat4 clip = ScenePassProjection(false) * ViewOf(camera) * data.model;
     if (!PlanFill(data, clip, 1.0f).opaque)
@@ -483,13 +511,17 @@ void QWRenderer::RenderSceneInstances(Camera* camera, bool drawDepth, const Rend
         SetDepthUniforms(*batch, data);
         batch->setFullTransform(glm::mat4(1.0f), ViewOf(camera), ScenePassProjection(false));
         SceneStencil(data);
+        const bool scissored = ScissorSceneDraw(nullptr, mShownRows.Bounds());
         mBatch.Draw(*data.mesh, data.spriteSource, instances, count);
+        if (scissored)
+            glDisable(GL_SCISSOR_TEST);
         batch->remove();
         return;
     }
     // Another program reads no instance records: one draw per instance.
     SetSceneUniforms(*shader, drawDepth, data, mTime, alpha);
     SetDepthUniforms(*shader, data);
+    const bool scissored = ScissorSceneDraw(nullptr, mShownRows.Bounds());
     for (std::size_t i = 0; i < count; ++i) {
         const SpriteInstance& instance = instances[i];
         shader->setVec4(Uniform::TintColor, instance.tint);
@@ -498,6 +530,8 @@ void QWRenderer::RenderSceneInstances(Camera* camera, bool drawDepth, const Rend
         SceneStencil(data);
         data.mesh->render(data.spriteSource, false);
     }
+    if (scissored)
+        glDisable(GL_SCISSOR_TEST);
     shader->remove();
 }
 

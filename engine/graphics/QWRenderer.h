@@ -12,6 +12,7 @@
 #include "graphics/LightBufferRecords.h"
 #include "graphics/RenderData.h"
 #include "graphics/SpriteBatch.h"
+#include "graphics/SpriteFill.h"
 #include "graphics/Uniform.h"
 
 class Camera;
@@ -106,6 +107,13 @@ public:
     // draw of `data` (a single sprite through the default program at an alpha of 1) paints with fully
     // opaque colour, so that nothing drawn there before shows; empty when there are none to be sure of.
     glm::ivec4 OpaquelyPainted(Camera* camera, const RenderData& data);
+    // The rows of the target (y0, y1 from the bottom, y1 one past) that the scene draw of `data` (as for
+    // OpaquelyPainted) paints with fully opaque colour across the whole target; empty when none.
+    glm::ivec2 OpaqueRows(Camera* camera, const RenderData& data);
+    // Scene draws touch only the rows `rows` of the target until this is called again: those that
+    // nothing later paints over. ShowAllRows lifts the limit.
+    void SetShownRows(const ShownRows& rows) { mShownRows = rows; }
+    void ShowAllRows() { mShownRows = ShownRows::All(); }
     // Clears the colour of the bound target of `size` pixels, but for the pixels `painted`.
     static void ClearColourAround(glm::ivec4 painted, glm::ivec2 size);
     // Sprites through the default program fill only the part of their quad that shows, and opaque
@@ -173,6 +181,12 @@ private:
     // with a fill, only its part of the quad, and without blending when it is opaque.
     void DrawSceneData(const Shader& shader, const RenderData& data, Camera* camera, bool flip, bool ui,
                        const SpriteFill* fill = nullptr);
+    // A single sprite through the default program, with a camera, while draws fill only what shows.
+    bool PlainSceneSprite(Camera* camera, const RenderData& data);
+    // Sets the scissor to the pixels a scene draw may touch: the fill's box when it is trimmed, within
+    // `rows`; true when the scissor test was switched on (the caller switches it off). `empty` tells
+    // whether no pixel is left.
+    bool ScissorSceneDraw(const SpriteFill* fill, glm::ivec2 rows, bool* empty = nullptr) const;
     // The ui pass's camera, placed over `camera`; `camera` itself for a scene draw.
     Camera* SceneCamera(Camera* camera, bool ui);
     // How much of the quad of `data` a draw with the default program fills, `clip` taking the quad to
@@ -210,4 +224,5 @@ private:
     SpriteBatch mBatch;
     bool mFillOnlyWhatShows = true;
     bool mSceneInWindow = false;
+    ShownRows mShownRows;
 };

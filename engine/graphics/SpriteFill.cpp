@@ -93,6 +93,7 @@ SpriteFill SpriteFill::Plan(const glm::mat4& clip, glm::vec2 half, glm::ivec2 vi
         return fill;
     // Mipmaps of a wholly opaque texture are opaque too.
     fill.opaque = alpha >= 1.0f && coverage->opaque && (fill.magnified || textureOpaque);
+    fill.opaqueRows = OpaqueRows(clip, half, viewport, frameOrigin, frameSize, coverage, alpha);
     if (!fill.magnified)
         return fill;
     if (coverage->Empty()) {
@@ -124,4 +125,27 @@ SpriteFill SpriteFill::Plan(const glm::mat4& clip, glm::vec2 half, glm::ivec2 vi
     fill.empty = fill.box.x >= fill.box.z || fill.box.y >= fill.box.w;
     fill.trimmed = fill.box != glm::ivec4(0, 0, viewport.x, viewport.y);
     return fill;
+}
+
+glm::ivec2 SpriteFill::OpaqueRows(const glm::mat4& clip, glm::vec2 half, glm::ivec2 viewport, glm::vec2 frameOrigin,
+                                  glm::vec2 frameSize, const FrameCoverage* coverage, float alpha) {
+    if (coverage == nullptr || coverage->opaqueRows.y <= coverage->opaqueRows.x || alpha < 1.0f ||
+        frameSize.y <= 0.0f || PixelsPerTexel(clip, half, viewport, frameSize) < kMagnified)
+        return glm::ivec2(0);
+    // The opaque rows of the frame, less a texel on each side for rounding, as fractions of it from
+    // the top; then as the quad's own y, which runs from +half.y at the frame's first row.
+    const float top = (static_cast<float>(coverage->opaqueRows.x) + kMargin - frameOrigin.y) / frameSize.y;
+    const float bottom = (static_cast<float>(coverage->opaqueRows.y) - kMargin - frameOrigin.y) / frameSize.y;
+    const float from = std::max(top, 0.0f);
+    const float to = std::min(bottom, 1.0f);
+    if (to <= from)
+        return glm::ivec2(0);
+    const float upper = (1.0f - 2.0f * from) * half.y;
+    const float lower = (1.0f - 2.0f * to) * half.y;
+    const glm::mat4 band = clip * glm::mat4(glm::vec4(1, 0, 0, 0), glm::vec4(0, 1, 0, 0), glm::vec4(0, 0, 1, 0),
+                                            glm::vec4(0.0f, 0.5f * (upper + lower), 0.0f, 1.0f));
+    const glm::ivec4 painted = PaintedPixels(band, glm::vec2(half.x, 0.5f * (upper - lower)), viewport);
+    if (painted.x != 0 || painted.z != viewport.x || painted.y >= painted.w)
+        return glm::ivec2(0);
+    return glm::ivec2(painted.y, painted.w);
 }

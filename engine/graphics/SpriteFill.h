@@ -1,4 +1,7 @@
 #pragma once
+#include <array>
+#include <limits>
+
 #include <glm/glm.hpp>
 
 struct FrameCoverage;
@@ -25,6 +28,9 @@ struct SpriteFill {
     bool magnified = false;
     // Nothing of the frame shows: the box holds no pixel.
     bool empty = false;
+    // The rows of the target (y0, y1 from the bottom, y1 one past) painted opaquely across its whole
+    // width, as OpaqueRows gives them.
+    glm::ivec2 opaqueRows{0};
 
     // `clip` takes the quad's own coordinates (half extents `half`) to clip space, drawn into
     // `viewport` pixels; the frame is `frameSize` texels from texel `frameOrigin` of the texture, and
@@ -40,4 +46,22 @@ struct SpriteFill {
     // The pixels of a target of `viewport` pixels whose centres an upright quad surely covers: x0, y0,
     // x1, y1 from the lower left (x1 and y1 one past); empty for a turned quad.
     static glm::ivec4 PaintedPixels(const glm::mat4& clip, glm::vec2 half, glm::ivec2 viewport);
+    // The rows of the target (y0, y1 from the bottom, y1 one past) that a draw of the frame (arguments
+    // as for Plan) paints with fully opaque colour across the whole width of the target, so that
+    // nothing drawn there before shows; empty when there are none to be sure of. Only a draw that
+    // samples the first level and an upright quad qualify.
+    static glm::ivec2 OpaqueRows(const glm::mat4& clip, glm::vec2 half, glm::ivec2 viewport, glm::vec2 frameOrigin,
+                                 glm::vec2 frameSize, const FrameCoverage* coverage, float alpha);
+};
+
+// The rows of a target a draw may show in: a few runs of rows (y0, y1 from the bottom, y1 one past),
+// in order and apart; the rows between them are painted over opaquely by later draws.
+struct ShownRows {
+    static constexpr int kMostRuns = 3;
+    std::array<glm::ivec2, kMostRuns> runs{glm::ivec2(0, std::numeric_limits<int>::max())};
+    int count = 1;
+
+    static ShownRows All() { return ShownRows{}; }
+    // The rows from the first shown to the last shown.
+    glm::ivec2 Bounds() const { return count == 0 ? glm::ivec2(0) : glm::ivec2(runs[0].x, runs[count - 1].y); }
 };

@@ -23,17 +23,24 @@ FrameCoverage CoverageOf(const unsigned char* pixels, int width, int x0, int y0,
     coverage.lo = glm::ivec2(x1, y1);
     coverage.hi = glm::ivec2(x0, y0);
     coverage.opaque = x0 < x1 && y0 < y1;
+    int runStart = y0;
     for (int y = y0; y < y1; ++y) {
         const unsigned char* row = pixels + (static_cast<long long>(y) * width) * 4 + 3;
+        bool rowOpaque = x0 < x1;
         for (int x = x0; x < x1; ++x) {
             const unsigned char alpha = row[static_cast<long long>(x) * 4];
             if (alpha != 255)
-                coverage.opaque = false;
+                rowOpaque = false;
             if (alpha == 0)
                 continue;
             coverage.lo = glm::min(coverage.lo, glm::ivec2(x, y));
             coverage.hi = glm::max(coverage.hi, glm::ivec2(x + 1, y + 1));
         }
+        coverage.opaque = coverage.opaque && rowOpaque;
+        if (!rowOpaque)
+            runStart = y + 1;
+        else if (y + 1 - runStart > coverage.opaqueRows.y - coverage.opaqueRows.x)
+            coverage.opaqueRows = glm::ivec2(runStart, y + 1);
     }
     if (coverage.Empty())
         coverage.lo = coverage.hi = glm::ivec2(x0, y0);

@@ -11,11 +11,13 @@
 // What one frame of a sheet holds, in texels of the whole texture (x to the right, y down from the
 // image's first row): the smallest rectangle holding every texel that is not fully transparent
 // (`hi` one past its last texel; empty when the frame is), and whether every texel of the frame is
-// fully opaque.
+// fully opaque; and the longest run of rows fully opaque across the whole frame (first row, one past
+// the last; empty when no row is).
 struct FrameCoverage {
     glm::ivec2 lo{0};
     glm::ivec2 hi{0};
     bool opaque = false;
+    glm::ivec2 opaqueRows{0};
 
     bool Empty() const { return hi.x <= lo.x || hi.y <= lo.y; }
 };
