@@ -59,6 +59,12 @@ public:
         mIds.ForEach([&out](unsigned id) { out.push_back(id); });
     }
     size_t Size() const { return mIds.Size(); }
+    // Calls f(id) for every id that holds a component, ascending, without a copy: f must not add or
+    // remove components of this type.
+    template <class F>
+    void ForEachId(F&& f) const {
+        mIds.ForEach(f);
+    }
 
 protected:
     IdSet mIds;

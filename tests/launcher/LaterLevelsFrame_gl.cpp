@@ -14,10 +14,18 @@
 #include "GameWindow.h"
 #include "ecs/ECS.h"
 #include "ecs/Transform.h"
+#include "game/QWCutsceneManager.h"
+#include "game/boss/BehaviourBoss.h"
+#include "game/boss/BehaviourFireVolley.h"
+#include "game/boss/BehaviourVoidBlast.h"
 #include "game/boss/BossFightButtons.h"
+#include "game/pools/HealthPool.h"
+#include "graphics/Animator.h"
 #include "graphics/Camera.h"
 #include "graphics/QWCameraController.h"
+#include "graphics/QWGfx.h"
 #include "graphics/Sprite.h"
+#include "graphics/SpriteSource.h"
 #include "scene/QWSceneManager.h"
 #include "scene/Scene.h"
 #include "ui/UIDisplay.h"
@@ -250,6 +258,127 @@ TEST(LaterLevelsFrame, TheBossFightKeepsTheHeroAndTheBossInViewAndClearOfTheHud)
         EXPECT_EQ(FightFraming(game), "") << "after TRY AGAIN";
         EXPECT_GE(zoom(), 1.0f) << "after TRY AGAIN";
     }
+}
+
+// The spells of one kind that fly at the hero (those not bursting yet) lie inside the window; `seen`
+// counts them. What is wrong, or "".
+template <class Spell>
+std::string SpellsOutOfView(ShippedGame& game, const char* kind, int& seen) {
+    ECS* ecs = game.Field();
+    auto* spells = ecs != nullptr ? ecs->FindComponentManager<Spell>() : nullptr;
+    if (spells == nullptr)
+        return "";
+    std::vector<unsigned> ids;
+    spells->CollectIds(ids);
+    const glm::mat4 view = game.View();
+    std::string wrong;
+    for (unsigned id : ids) {
+        if (ecs->EntityIsDestroyed(id) || !ecs->HasComponent<Animator>(id) ||
+            ecs->GetComponent<Animator>(id).IsCurrentAnim("Death"))
+            continue;
+        ++seen;
+        Transform& body = ecs->GetComponent<Transform>(id);
+        const Box box = ScreenBox(view, body.Translation(), body.Scale());
+        if (box.left < 0 || box.top < 0 || box.right > kShownWidth || box.bottom > kShownHeight)
+            wrong += std::string(kind) + " at " + std::to_string(int(body.Translation().x)) + ", " +
+                     std::to_string(int(body.Translation().y)) + " leaves the window (" +
+                     std::to_string(int(box.left)) + ", " + std::to_string(int(box.top)) + ")-(" +
+                     std::to_string(int(box.right)) + ", " + std::to_string(int(box.bottom)) + "); ";
+    }
+    return wrong;
+}
+
+// The hero steps into the hall's cut-scene trigger, the boss speaks, and the fight runs on with the hero
+// standing at the entrance and then beyond the boss, kept alive, the boss drawing only the two spells
+// that fly at the hero: every fire volley and void blast stays in view all the way, and so do both
+// fighters.
+TEST(LaterLevelsFrame, TheBossFightKeepsTheSpellsAimedAtTheHeroInView) {
+    ShippedGame game("Throne Room", "Throne Room Field");
+    ASSERT_TRUE(game.ready) << "no Throne Room frame at 1920 x 1080";
+    ECS* ecs = game.Field();
+    const unsigned hero = game.Named("Player"), boss = game.Named("Boss");
+    ASSERT_NE(hero, 0u);
+    ASSERT_NE(boss, 0u);
+    ASSERT_TRUE(ecs->HasComponent<BehaviourBoss>(boss));
+    QWCutsceneManager* cutscenes = game.engine.Get<QWCutsceneManager>();
+    ASSERT_NE(cutscenes, nullptr);
+    game.PutHero({-700.0f, -190.0f}, 30);
+    ASSERT_EQ(cutscenes->CurrentCutsceneName(), "BossIntroduction");
+    for (int i = 0; i < 30 * 60 && cutscenes->CutsceneActive(); ++i)
+        game.Frame();
+    ASSERT_FALSE(cutscenes->CutsceneActive());
+
+    const float bossX = ecs->GetComponent<Transform>(boss).Translation().x;
+    int volleys = 0, blasts = 0;
+    for (float at : {-1300.0f, bossX + 300.0f}) {
+        game.PutHero({at, -190.0f}, 0);
+        std::string first;
+        int wrongFrames = 0;
+        for (int frame = 0; frame < 20 * 60; ++frame) {
+            using Spell = BehaviourBoss::SPELL;
+            RandomBalancedBin<Spell>& spells = ecs->GetComponent<BehaviourBoss>(boss).SpellBin();
+            spells.SetItem(Spell::Earth, 0);
+            spells.SetItem(Spell::Lightning, 0);
+            spells.SetItem(Spell::Fire, 50);
+            spells.SetItem(Spell::Powerless, 50);
+            game.Frame();
+            HealthPool& health = ecs->GetComponent<HealthPool>(hero);
+            health.PoolCurr() = health.PoolStart();
+            const std::string wrong = SpellsOutOfView<BehaviourFireVolley>(game, "a fire volley", volleys) +
+                                      SpellsOutOfView<BehaviourVoidBlast>(game, "a void blast", blasts) +
+                                      FightFraming(game);
+            if (wrong.empty())
+                continue;
+            if (first.empty())
+                first = "frame " + std::to_string(frame) + ": " + wrong;
+            ++wrongFrames;
+        }
+        EXPECT_EQ(wrongFrames, 0) << "with the hero put down at " << at << ", first " << first;
+    }
+    EXPECT_GT(volleys, 0) << "the boss sent no fire volley";
+    EXPECT_GT(blasts, 0) << "the boss sent no void blast";
+}
+
+// The hall's name card, the only text of the UI at the start of the fight, as the last frame drew it:
+// each glyph's box lies inside the window and off every HUD piece. What is wrong, or "".
+std::string NameCardFraming(ShippedGame& game) {
+    Camera* ui = game.engine.Get<QWCameraController>()->GetCamera("uiCam");
+    Camera* camera = game.engine.Get<QWCameraController>()->GetMainCamera();
+    if (ui == nullptr || camera == nullptr)
+        return "no camera";
+    const glm::mat4 view = ui->GetViewTransform();
+    const glm::vec3 cameraAt = camera->GetTranslationVec3();
+    const std::vector<Box> hud = HudBoxes(game, vector2D(cameraAt.x, cameraAt.y));
+    int glyphs = 0;
+    std::string wrong;
+    for (const RenderQueue::Entry& entry : game.engine.Get<QWGfx>()->UIQueue()) {
+        if (entry.second.spriteSource == nullptr || entry.second.spriteSource->GetName() != "Font_Sheet")
+            continue;
+        ++glyphs;
+        const glm::vec4 a = view * (entry.second.model * glm::vec4(-0.5f, 0.5f, 0.0f, 1.0f));
+        const glm::vec4 b = view * (entry.second.model * glm::vec4(0.5f, -0.5f, 0.0f, 1.0f));
+        const Box box{kShownWidth / 2 + std::min(a.x, b.x), kShownHeight / 2 - std::max(a.y, b.y),
+                      kShownWidth / 2 + std::max(a.x, b.x), kShownHeight / 2 - std::min(a.y, b.y)};
+        if (box.left < 0 || box.top < 0 || box.right > kShownWidth || box.bottom > kShownHeight)
+            wrong += "a glyph leaves the window at (" + std::to_string(int(box.left)) + ", " +
+                     std::to_string(int(box.top)) + "); ";
+        for (const Box& piece : hud)
+            if (box.Overlaps(piece))
+                wrong += "a glyph at (" + std::to_string(int(box.left)) + ", " + std::to_string(int(box.top)) +
+                         ") is over the HUD piece at (" + std::to_string(int(piece.left)) + ", " +
+                         std::to_string(int(piece.top)) + "); ";
+    }
+    return glyphs >= 10 ? wrong : "the name card shows " + std::to_string(glyphs) + " glyphs";
+}
+
+// The hall's name card ("THRONE ROOM") shows whole, clear of the HUD, when the hall opens with the
+// hero at its entrance and when the hero steps into the boss's cut-scene.
+TEST(LaterLevelsFrame, TheThroneRoomsNameCardShowsWholeWhenTheFightOpens) {
+    ShippedGame game("Throne Room", "Throne Room Field");
+    ASSERT_TRUE(game.ready) << "no Throne Room frame at 1920 x 1080";
+    EXPECT_EQ(NameCardFraming(game), "") << "with the hero at the entrance";
+    game.PutHero({-700.0f, -190.0f}, 60);
+    EXPECT_EQ(NameCardFraming(game), "") << "with the hero in the cut-scene's trigger";
 }
 
 } // namespace

@@ -42,14 +42,14 @@ public:
     Elements GetElement() const { return mElement; }
     void SetElement(Elements element) { mElement = element; }
     bool GetHit() const { return mHit; }
+    // The animation runs "Death" now: the spell is bursting.
+    static bool Dying(const Animator& animator);
 
 protected:
     // Starts the object with "type" and the base keys; the caller adds its own and ends it.
     void BeginWrite(PrettyWriter& writer) const;
     // The hit; sets the hit flag when it starts the spell's "Death".
     void Hit(Collider* other);
-    // The animation runs "Death" now.
-    static bool Dying(const Animator& animator);
     // The stop form of `sound` on the entity's Audio, when it has one and the name is not empty.
     void StopSound(Audio* audio, const std::string& sound);
     // `sound` as an active sound that a later stop may end (interruptible).

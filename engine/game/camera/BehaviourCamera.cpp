@@ -10,7 +10,10 @@
 #include "ecs/Transform.h"
 #include "game/BehaviourSupport.h"
 #include "game/QWCutsceneManager.h"
+#include "game/boss/BehaviourFireVolley.h"
+#include "game/boss/BehaviourVoidBlast.h"
 #include "game/player/BehaviourPlayer.h"
+#include "graphics/Animator.h"
 #include "graphics/CameraHandler.h"
 #include "world/Physics.h"
 
@@ -66,7 +69,36 @@ float FightZoom(float dx, float dy, float side) {
     return std::max(across, upright);
 }
 
+// Every fire volley and void blast flying at the hero (not bursting yet), whole, widens the span.
+template <class Spell>
+void TakeSpells(ECS& ecs, BehaviourCamera::Span& span) {
+    auto* spells = ecs.FindComponentManager<Spell>();
+    auto* transforms = ecs.FindComponentManager<Transform>();
+    if (spells == nullptr || transforms == nullptr)
+        return;
+    auto* animators = ecs.FindComponentManager<Animator>();
+    spells->ForEachId([&](unsigned id) {
+        if (ecs.EntityIsDestroyed(id))
+            return;
+        const Animator* animator = animators != nullptr ? animators->Find(id) : nullptr;
+        const Transform* at = transforms->Find(id);
+        if (at == nullptr || (animator != nullptr && BehaviourBossAbility::Dying(*animator)))
+            return;
+        const vector2D& p = at->GetTranslation();
+        const float halfWidth = std::abs(at->GetScale().x) / 2.0f, halfHeight = std::abs(at->GetScale().y) / 2.0f;
+        span.Take(p.x - halfWidth, p.y - halfHeight);
+        span.Take(p.x + halfWidth, p.y + halfHeight);
+    });
+}
+
 } // namespace
+
+void BehaviourCamera::Span::Take(float x, float y) {
+    left = std::min(left, x);
+    right = std::max(right, x);
+    low = std::min(low, y);
+    high = std::max(high, y);
+}
 
 // The camera and target at the start of the frame.
 struct BehaviourCamera::Frame {
@@ -107,32 +139,38 @@ void BehaviourCamera::onUpdate(float dt) {
         PanToTrigger(camera, frame, p.x, p.y);
         EaseZoom(camera, frame, levelZoom * kTriggerPullBack, dt);
     } else if (boss != nullptr) {
-        FrameBoss(camera, frame, boss->Translation().x, boss->Translation().y, levelZoom, dt);
+        // The hero, the boss and the spells on their way to the hero.
+        Span span{t.x, t.x, t.y, t.y};
+        span.Take(boss->Translation().x, boss->Translation().y);
+        TakeSpells<BehaviourFireVolley>(*ecs, span);
+        TakeSpells<BehaviourVoidBlast>(*ecs, span);
+        FrameBoss(camera, frame, span, levelZoom, dt);
     } else {
         Follow(camera, frame);
         EaseZoom(camera, frame, levelZoom, dt);
     }
 }
 
-void BehaviourCamera::FrameBoss(Camera& camera, const Frame& f, float bx, float by, float levelZoom, float dt) {
+void BehaviourCamera::FrameBoss(Camera& camera, const Frame& f, const Span& span, float levelZoom, float dt) {
     auto* cutscenes = QWEngine::Instance().Get<QWCutsceneManager>();
     const bool pity = cutscenes != nullptr && cutscenes->CurrentCutsceneName() == "BossPity";
     if (pity && cutscenes->PausedDuringCutscene())
         return;
-    const float x = f.cx + ((f.tx + bx) / 2.0f - f.cx) * kBossPan;
-    const float dx = f.tx - bx, dy = f.ty - by;
+    const float x = f.cx + ((span.left + span.right) / 2.0f - f.cx) * kBossPan;
+    const float dx = span.right - span.left, dy = span.high - span.low;
     const float farthest = kFightMostPullBack * levelZoom;
     const float wanted = std::clamp(FightZoom(dx, dy, kFightSideRoom), levelZoom, farthest);
     float z = SmoothTowards((f.zx + f.zy) / 2.0f, wanted, mZoomSpeed, dt);
-    // Eased, but never so close that a fighter leaves the view this frame (a respawn far away cuts).
-    const float reach = std::max(std::abs(f.tx - x), std::abs(bx - x)) + kFightLeastSideRoom;
+    // Eased, but never so close that a fighter or a spell leaves the view this frame (a respawn far
+    // away cuts).
+    const float reach = std::max(std::abs(span.left - x), std::abs(span.right - x)) + kFightLeastSideRoom;
     const float least = std::min(std::max(FightZoom(0.0f, dy, 0.0f), reach / (kViewWidth / 2.0f)), farthest);
     if (z < least) {
         z = least;
         mZoomSpeed = 0.0f;
     }
     camera.SetZoomXY(z, z);
-    const float goalY = std::min(f.ty, by) + (0.5f - kFightBelowShare) * kViewHeight * z;
+    const float goalY = span.low + (0.5f - kFightBelowShare) * kViewHeight * z;
     camera.SetTranslationXY(x, f.cy + (goalY - f.cy) * kBossPan);
 }
 
