@@ -14,6 +14,7 @@
 #include "core/Time.h"
 #include "core/WindowPort.h"
 #include "graphics/Camera.h"
+#include "graphics/LightUploads.h"
 #include "graphics/Mesh.h"
 #include "graphics/PointLightBuffer.h"
 #include "graphics/Polymap.h"
@@ -48,79 +49,6 @@ Mesh* UnitQuad() {
 
 glm::mat4 ViewOf(Camera* camera) {
     return camera ? camera->GetViewTransform() : glm::mat4(1.0f);
-}
-
-// Uploads a whole vector to a shader-storage buffer and binds it to its point.
-template <class Record>
-void UploadStorage(unsigned buffer, unsigned binding, const Record* records, std::size_t count) {
-    glBindBuffer(GL_SHADER_STORAGE_BUFFER, buffer);
-    glBufferData(GL_SHADER_STORAGE_BUFFER, static_cast<GLsizeiptr>(count * sizeof(Record)), records,
-                 GL_DYNAMIC_DRAW);
-    glBindBuffer(GL_SHADER_STORAGE_BUFFER, 0);
-    glBindBufferBase(GL_SHADER_STORAGE_BUFFER, binding, buffer);
-}
-
-// Fills `data` again, keeping its storage.
-void PolymapDataOf(Polymap* polymap, PolymapLightData& data) {
-    data.screenRecords.clear();
-    data.fanCount = 0;
-    data.lightMap.clear();
-    data.ambience = 0.0f;
-    if (!polymap)
-        return;
-    for (const auto& record : polymap->GetScreenRecords()) {
-        static_assert(sizeof(record) == sizeof(LightFanRecord));
-        LightFanRecord copy;
-        std::memcpy(&copy, &record, sizeof(copy));
-        data.screenRecords.push_back(copy);
-    }
-    data.fanCount = static_cast<int>(polymap->GetLightFans().size());
-    for (const auto& edge : polymap->GetLightMap()) {
-        static_assert(sizeof(edge) == sizeof(LightMapEdge));
-        LightMapEdge copy;
-        std::memcpy(&copy, &edge, sizeof(copy));
-        data.lightMap.push_back(copy);
-    }
-    data.ambience = polymap->mAmbience;
-}
-
-// Uploads the tile lights (through `table`, whose storage is kept) and their colour table when both
-// buffers exist; the light count. A module class without these operations has no tile lights.
-template <class Lights, class Table>
-int UploadTileLights(Lights* lights, Table& table) {
-    if constexpr (requires { lights->Lights(table); lights->GetTextureBufferID(); lights->GetLightBufferID();
-                             lights->LightColors(); lights->GetCount(); }) {
-        if (!lights)
-            return 0;
-        const unsigned records = lights->GetTextureBufferID();
-        const unsigned colors = lights->GetLightBufferID();
-        if (records != 0 && colors != 0) {
-            lights->Lights(table);
-            static_assert(sizeof(table[0]) == sizeof(TileLightRecord));
-            UploadStorage(records, 0, table.data(), table.size());
-            UploadStorage(colors, 1, reinterpret_cast<const TileLightColor*>(lights->LightColors()),
-                          kTileLightColorCount);
-        }
-        return lights->GetCount();
-    } else {
-        return 0;
-    }
-}
-
-// Where each of the first tile lights is and how far it reaches: its view distance, or its radius
-// for a coloured light that reaches further, one unit more for rounding. Entries past the table reach
-// nothing.
-void TileLightReach(const std::vector<TileLightRecord>& lights, std::array<glm::vec4, kTileLightReachCount>& reach) {
-    for (std::size_t i = 0; i < reach.size(); ++i) {
-        if (i >= lights.size()) {
-            reach[i] = glm::vec4(0.0f);
-            continue;
-        }
-        const TileLightRecord& light = lights[i];
-        const bool coloured = light.type > 0 && light.type < static_cast<int>(kTileLightColorCount);
-        const float distance = std::max(std::abs(light.viewDist), coloured ? std::abs(light.radius) : 0.0f);
-        reach[i] = glm::vec4(light.position, distance + 1.0f, 0.0f);
-    }
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include "core/Module.h"
 #include "graphics/LightBufferRecords.h"
+#include "graphics/LightUploads.h"
 #include "graphics/RenderData.h"
 #include "graphics/SpriteBatch.h"
 #include "graphics/SpriteFill.h"
@@ -22,15 +23,6 @@ class SpriteSource;
 struct SpriteFill;
 class QWShaderManager;
 class QWCameraController;
-
-// The polymap's share of the polymap-lighting pass: its fan records mapped to the screen, the
-// number of its fan records, its light map and its ambience.
-struct PolymapLightData {
-    std::vector<LightFanRecord> screenRecords;
-    int fanCount = 0;
-    std::vector<LightMapEdge> lightMap;
-    float ambience = 0.0f;
-};
 
 // Knows how to draw: the graphics module decides what goes where and calls a pass with the data; the
 // pass picks the program, sets the blend state and the program's uniforms and draws through a mesh.
