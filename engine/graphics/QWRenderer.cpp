@@ -589,6 +589,18 @@ bool QWRenderer::RenderCombined(const RenderSettings& settings, unsigned texture
     return true;
 }
 
+void QWRenderer::SetSceneInWindow(bool on) {
+    if (on == mSceneInWindow)
+        return;
+    mSceneInWindow = on;
+    // Scene draws never write the stencil and pass its test (an outline only marks where it goes), and
+    // nothing drawn into the window reads it: the software driver then skips the depth-stencil plane.
+    if (on)
+        glDisable(GL_STENCIL_TEST);
+    else
+        glEnable(GL_STENCIL_TEST);
+}
+
 bool QWRenderer::CanShadeInPlace(const RenderSettings& settings) {
     return settings.alpha >= 1.0f && settings.chromaticAberration == 0.0f && settings.desaturation == 1.0f &&
            settings.vignetteColor == glm::vec3(0.0f) && FindShader(Program::CombineShade) != nullptr;

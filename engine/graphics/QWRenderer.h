@@ -81,8 +81,8 @@ public:
     // the colour would not change: then only the alpha is set.
     void RenderShade(const RenderSettings& settings, float sceneLight);
     // While on, scene passes draw as into the window rather than into a frame buffer that the
-    // combine pass flips on its way to the window.
-    void SetSceneInWindow(bool on) { mSceneInWindow = on; }
+    // combine pass flips on its way to the window, without the stencil test.
+    void SetSceneInWindow(bool on);
     bool SceneInWindow() const { return mSceneInWindow; }
     // With the navigation module's polymap, when there is one.
     void RenderPolymapLighting(unsigned sceneTexture, unsigned fanBufferID, unsigned maskBufferID);
