@@ -79,7 +79,7 @@ const std::vector<std::string>& QWGfx::FrameBufferNames() {
 }
 
 void QWGfx::Init() {
-    // The frame buffers wait for the first frame: the window may still change its size before then
+    // The frame buffers wait for their first use: the window may still change its size before then
     // (maximised or full screen at start).
 
     Action<int>& pause = EventList::PauseGameEvent();
@@ -114,8 +114,6 @@ bool QWGfx::MakeFrameBuffers() {
     const glm::ivec2 size = WindowSize();
     if (size.x <= 0 || size.y <= 0)
         return false;
-    for (FrameBuffer& buffer : mFrameBuffers)
-        buffer = FrameBuffer(size.x, size.y, 1);
     mWidth = size.x;
     mHeight = size.y;
     mFrameBuffersMade = true;
@@ -128,7 +126,7 @@ void QWGfx::FollowWindowSize(int width, int height) {
         return;
     const glm::vec2 size(static_cast<float>(width), static_cast<float>(height));
     for (FrameBuffer& buffer : mFrameBuffers)
-        if (buffer.GetDimensions() != size)
+        if (buffer.GetID() != 0 && buffer.GetDimensions() != size)
             buffer.Resize(size);
     mWidth = width;
     mHeight = height;
@@ -566,7 +564,7 @@ FrameBuffer& QWGfx::NamedBuffer(const std::string& name) {
         if (names[i] == name && MakeFrameBuffers()) {
             if (i == SceneBuffer)
                 SettleSceneClear(nullptr);
-            return mFrameBuffers[i];
+            return Buffer(static_cast<BufferId>(i));
         }
     throw std::out_of_range("no frame buffer \"" + name + "\"");
 }
@@ -575,6 +573,21 @@ void QWGfx::CheckError() {
     const GLenum error = glGetError();
     if (error != 0)
         std::cout << "Error: " << error << std::endl;
+}
+
+FrameBuffer& QWGfx::Buffer(BufferId id) {
+    FrameBuffer& buffer = mFrameBuffers[id];
+    if (buffer.GetID() != 0 || !mFrameBuffersMade)
+        return buffer;
+    // Made in the middle of a pass, perhaps: what the pass has bound stays bound.
+    GLint target = 0;
+    GLint texture = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+    buffer = FrameBuffer(mWidth, mHeight, 1);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
+    return buffer;
 }
 
 bool QWGfx::CanDraw() { return MakeFrameBuffers() && glcall::HasContext(); }
@@ -590,7 +603,7 @@ const FrameBuffer* QWGfx::GetFrameBuffer(const std::string& name) {
             // Whoever takes the scene buffer sees this frame's, cleared or not.
             if (i == SceneBuffer)
                 SettleSceneClear(nullptr);
-            return &mFrameBuffers[i];
+            return &Buffer(static_cast<BufferId>(i));
         }
     return nullptr;
 }

@@ -125,7 +125,9 @@ private:
     // Fills mShownRows for the entries of `queue`, in its order.
     void PlanShownRows(const RenderQueue& queue);
     void DrawDebugShape(glm::mat4 transform, ColliderType type, glm::vec4 color);
-    FrameBuffer& Buffer(BufferId id) { return mFrameBuffers[id]; }
+    // The frame buffer, made at the window's size when it is first used: a frame drawn straight into
+    // the window needs none, and the first frame waits for none of them.
+    FrameBuffer& Buffer(BufferId id);
     // The named frame buffer; throws std::out_of_range for another name or when there are none.
     FrameBuffer& NamedBuffer(const std::string& name);
     void HandleDebugKeys();

@@ -65,7 +65,9 @@ TEST_F(FrameCostGL, ASteadyFrameLooksUpNoUniformByName) {
     EXPECT_EQ(counter.UniformLookups(), 1);
 }
 
-TEST_F(FrameCostGL, FrameBuffersAreMadeOnceAtTheSizeOfTheFirstFrame) {
+// Each frame buffer is made once, when a frame first needs it, at the window's size then: a frame whose
+// scene goes straight into the window needs none (and the first frame waits for none).
+TEST_F(FrameCostGL, FrameBuffersAreMadeOnceWhenFirstNeededAtTheSizeOfTheFirstFrame) {
     GLFWwindow* window = glfwGetCurrentContext();
     const glm::ivec2 original = WindowSize();
     auto resize = [&](glm::ivec2 size) {
@@ -81,19 +83,29 @@ TEST_F(FrameCostGL, FrameBuffersAreMadeOnceAtTheSizeOfTheFirstFrame) {
     EXPECT_EQ(counter.FramebuffersMade(), 0);
     resize(glm::ivec2(96, 48)); // maximised or full screen before the first frame
     fresh.Update();
+    renderer.Update();
     for (int frame = 0; frame < 3; ++frame) {
         fresh.BeginRender();
         fresh.EndRender();
         fresh.Update();
+        renderer.Update();
     }
+    EXPECT_EQ(counter.FramebuffersMade(), 0);
+    // A frame drawing into the scene buffer makes that one alone.
+    fresh.BeginRender();
+    fresh.FrameBufferBeginRender("sceneBuffer");
+    fresh.FrameBufferEndRender("sceneBuffer");
+    fresh.EndRender();
+    EXPECT_EQ(counter.FramebuffersMade(), 1);
+    for (int pass = 0; pass < 2; ++pass)
+        for (const std::string& name : QWGfx::FrameBufferNames()) {
+            SCOPED_TRACE(name);
+            const FrameBuffer* buffer = fresh.GetFrameBuffer(name);
+            ASSERT_NE(buffer, nullptr);
+            EXPECT_EQ(buffer->GetDimensions(), glm::vec2(96, 48));
+        }
     EXPECT_EQ(counter.FramebuffersMade(), 5);
     EXPECT_EQ(counter.TextureImages(), 5);
-    for (const std::string& name : QWGfx::FrameBufferNames()) {
-        SCOPED_TRACE(name);
-        const FrameBuffer* buffer = fresh.GetFrameBuffer(name);
-        ASSERT_NE(buffer, nullptr);
-        EXPECT_EQ(buffer->GetDimensions(), glm::vec2(96, 48));
-    }
     fresh.Shutdown();
     resize(original);
 }

@@ -50,7 +50,7 @@ protected:
 
 } // namespace
 
-TEST_F(GfxFrameGL, InitMakesTheFiveFrameBuffersAtWindowSize) {
+TEST_F(GfxFrameGL, EachFrameBufferIsMadeAtWindowSizeWhenFirstAsked) {
     const glm::vec2 size(WindowSize());
     for (const std::string& name : QWGfx::FrameBufferNames()) {
         SCOPED_TRACE(name);
