@@ -20,7 +20,27 @@ std::vector<QuadVertex> SquareMesh::Vertices(float w, float h, int rows, int col
             {-w, h, 0.0f, c.r, c.g, c.b, c.a, 0.0f, 0.0f}};
 }
 
-std::vector<glm::uvec3> SquareMesh::Triangles() { return {{0, 2, 1}, {0, 3, 2}}; }
+std::vector<glm::uvec3> SquareMesh::Triangles(size_t quads) {
+    std::vector<glm::uvec3> triangles;
+    triangles.reserve(quads * 2);
+    for (size_t i = 0; i < quads; ++i) {
+        const auto first = static_cast<unsigned>(i * 4);
+        triangles.emplace_back(first, first + 2, first + 1);
+        triangles.emplace_back(first, first + 3, first + 2);
+    }
+    return triangles;
+}
+
+std::vector<TileVertex> SquareMesh::TileVertices(const std::vector<VBO::Instance>& tiles, int rows, int cols,
+                                                 glm::vec4 colour) {
+    const std::vector<QuadVertex> corners = Vertices(0.5f, 0.5f, rows, cols, colour);
+    std::vector<TileVertex> vertices;
+    vertices.reserve(tiles.size() * corners.size());
+    for (const VBO::Instance& tile : tiles)
+        for (const QuadVertex& corner : corners)
+            vertices.push_back(TileVertex{corner, tile});
+    return vertices;
+}
 
 Mesh::Mesh() { Build(); }
 
@@ -53,15 +73,16 @@ bool Mesh::Build() {
     if (mType != Quad && mType != Sprite)
         return true;
 
-    const float halfWidth = mInstanced ? 0.5f : mHalfWidth;
-    const float halfHeight = mInstanced ? 0.5f : mHalfHeight;
-    SquareMesh square(halfWidth, halfHeight, mRows, mCols, mColour);
-    mVAO->AttachVBO(square.GetVBO());
-    mVAO->AttachEBO(square.GetEBO());
     if (mInstanced) {
-        VBO instances(std::move(mPendingInstances), VBO::Instance::Layouts());
-        mPendingInstances.clear();
-        mVAO->AttachVBO(instances);
+        VBO tiles(SquareMesh::TileVertices(mPendingInstances, mRows, mCols, mColour), TileVertex::Layouts());
+        EBO elements(SquareMesh::Triangles(mPendingInstances.size()));
+        mPendingInstances = {};
+        mVAO->AttachVBO(tiles);
+        mVAO->AttachEBO(elements);
+    } else {
+        SquareMesh square(mHalfWidth, mHalfHeight, mRows, mCols, mColour);
+        mVAO->AttachVBO(square.GetVBO());
+        mVAO->AttachEBO(square.GetEBO());
     }
     if (!mShaderSet) {
         auto* shaders = QWEngine::Instance().Get<QWShaderManager>();
@@ -108,7 +129,7 @@ void Mesh::render(const SpriteSource* source, bool ui) {
     if (texture && vao.Instances() != 0)
         texture->UseFilters(GL_NEAREST_MIPMAP_LINEAR);
     GL_GUARDED(glBindVertexArray(vao.getID()));
-    if (vao.Instances() != 0) {
+    if (vao.PerInstance()) {
         glDrawElementsInstanced(vao.DrawType(), static_cast<GLsizei>(vao.ElementCount()), GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(vao.Instances()));
     } else {

@@ -20,15 +20,21 @@ public:
 
     // The four corners; rows and columns below 1 count as 1.
     static std::vector<QuadVertex> Vertices(float halfWidth, float halfHeight, int rows, int cols, glm::vec4 colour);
-    static std::vector<glm::uvec3> Triangles();
+    // The two triangles of each of `quads` quads of four vertices in a row.
+    static std::vector<glm::uvec3> Triangles(size_t quads = 1);
+    // The corners of a unit quad for each tile, each carrying its tile's record.
+    static std::vector<TileVertex> TileVertices(const std::vector<VBO::Instance>& tiles, int rows, int cols,
+                                                glm::vec4 colour);
 
 private:
     VBO mVBO;
     EBO mEBO;
 };
 
-// One drawable quad, optionally instanced, with the shader it is drawn with. Without a current GL
-// context its GL objects are made on first use; drawing without a context does nothing.
+// One drawable quad, or a set of tiles (quads placed by instance records), with the shader it is drawn
+// with. The tiles are drawn in one plain draw: their records are copied onto the corners when the
+// buffers are made, as a software driver runs each instance of an instanced draw on its own. Without
+// a current GL context its GL objects are made on first use; drawing without a context does nothing.
 class Mesh {
 public:
     enum MeshType : int { None = -1, Quad = 1, Sprite = 2 };

@@ -10,11 +10,19 @@ std::vector<Layout> VBO::Instance::Layouts() {
     return {{4, GL_FLOAT, 16}, {4, GL_FLOAT, 16}, {4, GL_FLOAT, 16}, {4, GL_FLOAT, 16}, {2, GL_FLOAT, 8}};
 }
 
+std::vector<Layout> TileVertex::Layouts() {
+    std::vector<Layout> layouts = QuadVertex::Layouts();
+    for (const Layout& layout : VBO::Instance::Layouts())
+        layouts.push_back(layout);
+    return layouts;
+}
+
 VBO::VBO(VBO&& other) noexcept
     : mID(std::exchange(other.mID, 0u)),
       mCount(other.mCount),
       mLayouts(std::move(other.mLayouts)),
-      mInstances(other.mInstances) {
+      mInstances(other.mInstances),
+      mPerInstance(other.mPerInstance) {
     other.mLayouts.clear();
 }
 
@@ -25,6 +33,7 @@ VBO& VBO::operator=(VBO&& other) noexcept {
         mLayouts = std::move(other.mLayouts);
         other.mLayouts.clear();
         mInstances = other.mInstances;
+        mPerInstance = other.mPerInstance;
     }
     return *this;
 }
@@ -77,6 +86,7 @@ void VAO::AttachVBO(const VBO& vbo) {
     glBindVertexArray(mID);
     glBindBuffer(GL_ARRAY_BUFFER, vbo.ID());
     mInstances += vbo.Instances();
+    mPerInstance = mPerInstance || vbo.PerInstance();
 
     const GLsizei stride = static_cast<GLsizei>(vbo.Stride());
     uintptr_t offset = 0;
@@ -89,7 +99,7 @@ void VAO::AttachVBO(const VBO& vbo) {
             GL_GUARDED(glVertexAttribPointer(location, static_cast<GLint>(layout.count), layout.type, GL_FALSE,
                                              stride, pointer));
         GL_GUARDED(glEnableVertexAttribArray(location));
-        if (vbo.Instances() != 0)
+        if (vbo.PerInstance())
             GL_GUARDED(glVertexAttribDivisor(location, 1));
         ++mNextLocation;
         offset += layout.size;

@@ -26,6 +26,8 @@ struct QuadVertex {
 };
 static_assert(sizeof(QuadVertex) == 36);
 
+struct TileVertex;
+
 // A vertex buffer and the layouts of its records. The GL buffer is never deleted.
 class VBO {
 public:
@@ -43,8 +45,12 @@ public:
     VBO(std::vector<T> records, std::vector<Layout> layouts)
         : mCount(static_cast<uint32_t>(records.size())), mLayouts(std::move(layouts)) {
         static_assert(std::is_trivially_copyable_v<T>, "records are uploaded bytewise");
-        if constexpr (std::is_same_v<T, Instance>)
+        if constexpr (std::is_same_v<T, Instance>) {
             mInstances = mCount;
+            mPerInstance = true;
+        }
+        if constexpr (std::is_same_v<T, TileVertex>)
+            mInstances = mCount / 4;
         Upload(records.data(), records.size() * sizeof(T));
     }
 
@@ -57,7 +63,11 @@ public:
     uint32_t ID() const { return mID; }
     uint32_t Count() const { return mCount; }
     const std::vector<Layout>& Layouts() const { return mLayouts; }
+    // The quads its records describe when they are tiles: one per instance record, one per four tile
+    // vertices; 0 otherwise.
     uint32_t Instances() const { return mInstances; }
+    // Whether its records advance once per instance of an instanced draw rather than per vertex.
+    bool PerInstance() const { return mPerInstance; }
     uint32_t Stride() const { return StrideOf(mLayouts); }
 
     void Bind() const;
@@ -73,8 +83,20 @@ private:
     uint32_t mCount = 0;
     std::vector<Layout> mLayouts;
     uint32_t mInstances = 0;
+    bool mPerInstance = false;
 };
 static_assert(sizeof(VBO::Instance) == 72);
+
+// A corner of a tile drawn with all the tiles of its mesh in one plain draw: the corner's own record,
+// then a copy of its tile's instance record. The attribute locations are those of a quad buffer
+// followed by an instance buffer, so the tile programs read both alike.
+struct TileVertex {
+    QuadVertex corner;
+    VBO::Instance tile;
+
+    static std::vector<Layout> Layouts();
+};
+static_assert(sizeof(TileVertex) == 108);
 
 // An element buffer of triangles. The GL buffer is never deleted.
 class EBO {
@@ -118,7 +140,10 @@ public:
     uint32_t getID() const { return mID; }
     uint32_t ElementCount() const { return mElementCount; }
     uint32_t DrawType() const { return mDrawType; }
+    // The tiles it holds, drawn instanced or not.
     uint32_t Instances() const { return mInstances; }
+    // Whether a buffer advancing per instance is attached: it is then drawn instanced, Instances() times.
+    bool PerInstance() const { return mPerInstance; }
 
 private:
     uint32_t mNextLocation = 0;
@@ -126,4 +151,5 @@ private:
     uint32_t mElementCount = 0;
     uint32_t mDrawType = 0;
     uint32_t mInstances = 0;
+    bool mPerInstance = false;
 };

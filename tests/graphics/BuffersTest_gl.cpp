@@ -2,6 +2,7 @@
 
 #include "graphics/FrameBuffer.h"
 #include "graphics/GLCall.h"
+#include "graphics/Mesh.h"
 #include "graphics/Shader.h"
 #include "graphics/VertexBuffer.h"
 #include "support/GLTestContext.h"
@@ -51,6 +52,7 @@ TEST_F(BuffersGL, QuadThenInstanceBufferTakeLocationsZeroToSeven) {
     vao.AttachVBO(quad);
     vao.AttachVBO(instances);
     EXPECT_EQ(vao.Instances(), 3u);
+    EXPECT_TRUE(vao.PerInstance());
 
     vao.Bind();
     const GLint sizes[] = {3, 4, 2, 4, 4, 4, 4, 2};
@@ -113,6 +115,42 @@ TEST_F(BuffersGL, MovingHandsTheBufferOver) {
     EXPECT_EQ(moved.ID(), eid);
     EXPECT_EQ(moved.Count(), 3u);
     EXPECT_EQ(moved.Type(), static_cast<uint32_t>(GL_TRIANGLES));
+}
+
+// Tiles drawn in one plain draw: each corner carries its tile's record at the locations an instance
+// buffer would take, advancing per vertex; the array still counts the tiles.
+TEST_F(BuffersGL, TileVerticesTakeTheInstanceLocationsPerVertex) {
+    std::vector<VBO::Instance> records(3, VBO::Instance{glm::mat4(2.0f), {0.25f, 1.0f}});
+    records[1].transform[3] = {5.0f, 6.0f, 0.0f, 1.0f};
+    const std::vector<TileVertex> vertices = SquareMesh::TileVertices(records, 1, 2, glm::vec4(1.0f));
+    ASSERT_EQ(vertices.size(), 12u);
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        EXPECT_EQ(vertices[i].tile.transform, records[i / 4].transform) << i;
+        EXPECT_EQ(vertices[i].corner.x, SquareMesh::Vertices(0.5f, 0.5f, 1, 2, glm::vec4(1.0f))[i % 4].x) << i;
+    }
+    EXPECT_EQ(SquareMesh::Triangles(3).back(), glm::uvec3(8, 11, 10));
+
+    VBO tiles(vertices, TileVertex::Layouts());
+    EXPECT_EQ(tiles.Instances(), 3u);
+    EXPECT_FALSE(tiles.PerInstance());
+    VAO vao;
+    vao.AttachVBO(tiles);
+    EXPECT_EQ(vao.Instances(), 3u);
+    EXPECT_FALSE(vao.PerInstance());
+
+    vao.Bind();
+    const GLint sizes[] = {3, 4, 2, 4, 4, 4, 4, 2};
+    const GLint offsets[] = {0, 12, 28, 36, 52, 68, 84, 100};
+    for (GLuint location = 0; location < 8; ++location) {
+        SCOPED_TRACE(location);
+        EXPECT_EQ(Attrib(location, GL_VERTEX_ATTRIB_ARRAY_SIZE), sizes[location]);
+        EXPECT_EQ(Attrib(location, GL_VERTEX_ATTRIB_ARRAY_STRIDE), 108);
+        EXPECT_EQ(Attrib(location, GL_VERTEX_ATTRIB_ARRAY_DIVISOR), 0);
+        void* pointer = nullptr;
+        glGetVertexAttribPointerv(location, GL_VERTEX_ATTRIB_ARRAY_POINTER, &pointer);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(pointer), static_cast<uintptr_t>(offsets[location]));
+    }
+    vao.Unbind();
 }
 
 TEST_F(BuffersGL, VertexArrayKeepsItsElementBufferAndDrawsWithTheDefaultShader) {

@@ -92,6 +92,8 @@ TEST_F(MeshGL, InstancedMeshCountsItsRecords) {
     testing::internal::GetCapturedStdout();  // no "instance" program is shipped yet
     ASSERT_NE(mesh.GetVAO(), nullptr);
     EXPECT_EQ(mesh.GetVAO()->Instances(), 5u);
+    EXPECT_EQ(mesh.GetVAO()->ElementCount(), 30u);
+    EXPECT_FALSE(mesh.GetVAO()->PerInstance());
     EXPECT_EQ(mesh.GetHalfExtents(), glm::vec2(0.0f));
 }
 

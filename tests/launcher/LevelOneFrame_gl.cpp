@@ -97,7 +97,8 @@ TEST(LevelOneFrame, LooksAsTheReferenceFrame) {
 // A steady frame does the work that shows and no more: nothing is cleared (the far backdrop, drawn
 // first and fully opaque, paints all of the scene buffer; the combine pass replaces all of the window;
 // the lighting pass overwrites all of the lighting buffer, or it is not used), no lighting pass runs
-// without lights, sprites of one sheet go in one draw, and no texture state is set again.
+// without lights, sprites of one sheet go in one draw, tiles in plain draws (not one run per tile in a
+// software driver), and no texture state is set again.
 TEST(LevelOneFrame, ASteadyFrameDrawsOnlyWhatShows) {
     LevelOneGame game;
     ASSERT_TRUE(game.ready) << "no Level One frame at 640 x 360";
@@ -111,6 +112,7 @@ TEST(LevelOneFrame, ASteadyFrameDrawsOnlyWhatShows) {
     }
     EXPECT_EQ(counter.Clears(), 0);
     EXPECT_EQ(counter.TextureParameters(), 0);
+    EXPECT_EQ(counter.InstancedDraws(), 0);
     // One draw per queued draw and one to combine, less one for each sprite drawn with the one before.
     EXPECT_LT(static_cast<size_t>(counter.Draws()), queued + kFrames) << queued << " queued draws";
 }

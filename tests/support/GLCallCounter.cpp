@@ -15,6 +15,8 @@ struct Counts {
     int textureImages = 0;
     int draws = 0;
     int offscreenDraws = 0;
+    int instancedDraws = 0;
+    std::vector<int> plainElementDraws;
     int clears = 0;
     int textureParameters = 0;
     decltype(epoxy_glGetUniformLocation) getUniformLocation = nullptr;
@@ -53,12 +55,14 @@ void GLAPIENTRY CountedTexImage2D(GLenum target, GLint level, GLint internalForm
 
 void GLAPIENTRY CountedDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
     CountDraw();
+    gCounts.plainElementDraws.push_back(count);
     gCounts.drawElements(mode, count, type, indices);
 }
 
 void GLAPIENTRY CountedDrawElementsInstanced(GLenum mode, GLsizei count, GLenum type, const void* indices,
                                              GLsizei instances) {
     CountDraw();
+    ++gCounts.instancedDraws;
     gCounts.drawElementsInstanced(mode, count, type, indices, instances);
 }
 
@@ -126,6 +130,8 @@ int GLCallCounter::FramebuffersMade() const { return gCounts.framebuffersMade; }
 int GLCallCounter::TextureImages() const { return gCounts.textureImages; }
 int GLCallCounter::Draws() const { return gCounts.draws; }
 int GLCallCounter::OffscreenDraws() const { return gCounts.offscreenDraws; }
+int GLCallCounter::InstancedDraws() const { return gCounts.instancedDraws; }
+const std::vector<int>& GLCallCounter::PlainElementDraws() const { return gCounts.plainElementDraws; }
 int GLCallCounter::Clears() const { return gCounts.clears; }
 int GLCallCounter::TextureParameters() const { return gCounts.textureParameters; }
 

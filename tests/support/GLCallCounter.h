@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 namespace qwtest {
 
 // Counts calls of a few OpenGL entry points made by anyone in the process (the engine included)
@@ -17,6 +19,8 @@ public:
     int TextureImages() const; // glTexImage2D
     int Draws() const; // glDrawElements, glDrawElementsInstanced, glDrawArrays
     int OffscreenDraws() const; // those of the draws made with a frame buffer other than the window bound
+    int InstancedDraws() const; // glDrawElementsInstanced
+    const std::vector<int>& PlainElementDraws() const; // the index count of each glDrawElements, in order
     int Clears() const; // glClear
     int TextureParameters() const; // glTexParameteri
 };

@@ -1,6 +1,7 @@
 // A small map drawn through a real frame: tile pixels show exactly where the map has tiles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -9,6 +10,7 @@
 #include "TilemapFixture.h"
 #include "graphics/GraphicsFixture_gl.h"
 #include "graphics/SpriteSource.h"
+#include "support/GLCallCounter.h"
 #include "world/Tileset.h"
 
 using namespace tilemaptest;
@@ -131,4 +133,37 @@ TEST_F(TilemapGL, FlippedTilesShowTheTileMirrored) {
         // The cut is not symmetric under this flip: the check above could tell.
         EXPECT_GT(differs, 16) << same;
     }
+}
+
+// A layer's tiles reach the driver as one plain draw of all of them: a software driver runs each
+// instance of an instanced draw on its own, with its own allocations, so the tiles are no instances.
+// The tiles show where they are, flipped ones too.
+TEST_F(TilemapGL, ALayersTilesGoInOnePlainDrawOfAllOfThem) {
+    const glm::ivec2 size = qwtest::WindowSize();
+    const long long t = 1 + 17;
+    const long long kH = 0x80000000LL, kD = 0x20000000LL;
+    const std::vector<long long> cells = {t, 0, t | kH, 0,
+                                          0, t | kD, 0, t,
+                                          t, 0, 0, 0,
+                                          0, t, 0, t | kH | kD};
+    const int tiles = 7;
+    ReadMapOfGround(cells);
+    if (HasFatalFailure())
+        return;
+
+    qwtest::GLCallCounter counter;
+    gfx.BeginRender();
+    world->ecs.Draw();
+    gfx.EndRender();
+    EXPECT_EQ(counter.InstancedDraws(), 0);
+    const std::vector<int>& plain = counter.PlainElementDraws();
+    EXPECT_GE(std::count(plain.begin(), plain.end(), 6 * tiles), 1) << plain.size() << " plain draws";
+
+    const std::vector<glm::vec4> pixels = qwtest::ReadScreen();
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) {
+            const glm::vec4 p = pixels[size_t((56 - 16 * r) * size.x + 16 * c + 8)];
+            const bool lit = (p.r + p.g + p.b) / 3.0f > 0.1f;
+            EXPECT_EQ(lit, cells[size_t(r * 4 + c)] != 0) << "cell " << c << ", " << r;
+        }
 }

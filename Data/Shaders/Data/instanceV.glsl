@@ -1,6 +1,6 @@
 #version 440 core
 
-// Tiles: one quad per instance; the instance carries its model matrix and its frame's texture offset.
+// Tiles: one quad each; every corner of it carries the tile's model matrix and its frame's texture offset.
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec2 aTexCoord;
