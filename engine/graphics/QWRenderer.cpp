@@ -373,7 +373,9 @@ void QWRenderer::RenderScene(Camera* camera, bool drawDepth, const RenderData& d
     const bool planned = mFillOnlyWhatShows && shader == FindShader(Program::Default);
     if (planned) {
         fill = PlanFill(data, ScenePassProjection(flip) * ViewOf(camera) * data.model, alpha);
-        if (Shader* magnified = fill.magnified ? FindShader(Program::DefaultMagnified) : nullptr) {
+        // The magnified program leaves out the tint and the depth view.
+        const bool plain = data.tint.a == 0.0f && !drawDepth;
+        if (Shader* magnified = fill.magnified && plain ? FindShader(Program::DefaultMagnified) : nullptr) {
             shader = magnified;
             shader->use();
         }

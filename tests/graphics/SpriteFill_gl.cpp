@@ -194,6 +194,29 @@ TEST_F(SpriteFillGL, ASpriteDrawsThePixelsOfItsWholeQuad) {
     }
 }
 
+// A magnified sprite drawn through the plain magnified program looks as it does through the default
+// one; a tinted one keeps the default program's tint.
+TEST_F(SpriteFillGL, AMagnifiedSpriteLooksAsThroughTheDefaultProgramTintedOrNot) {
+    SpriteSource* sheet = Sheet("Backdrop_Mid");
+    Texture& texture = *sheet->GetTexture();
+    texture.use(0);
+    texture.UseFilters(GL_NEAREST);
+    texture.remove();
+    const glm::vec4 tints[] = {{1.0f, 1.0f, 1.0f, 0.0f}, {1.0f, 0.0f, 0.0f, 0.6f}};
+    for (const glm::vec4& tint : tints) {
+        SCOPED_TRACE(testing::Message() << "tint weight " << tint.a);
+        RenderData sprite = Sprite(sheet, 0, kMidPeak);
+        sprite.tint = tint;
+        std::vector<glm::vec4> pictures[2];
+        for (int planned = 0; planned < 2; ++planned) {
+            renderer.SetFillOnlyWhatShows(planned == 1);
+            pictures[planned] = Frame({sprite});
+        }
+        EXPECT_EQ(Differ(pictures[1], pictures[0]), 0);
+        EXPECT_GT(Lit(pictures[0]), 64) << "the sprite shows";
+    }
+}
+
 namespace {
 
 struct ClearCase {

@@ -41,8 +41,9 @@ public:
 
 // The three backdrops of the level lie over one another; where a nearer one paints opaque rows across
 // the window, the ones behind it are not drawn there. (Drawn under the nearer ones, the far backdrop
-// takes the frame to 2.95 windows' worth; without, it paints about 2.63.)
-TEST(LevelOneFill, ASteadyFramePaintsItsWindowFewerThan2Point8Times) {
+// takes the frame to 3.17 windows' worth; without, it paints about 2.84. The backdrops' fully
+// transparent texels count: they are blended, which leaves the pixel as it is, not discarded.)
+TEST(LevelOneFill, ASteadyFramePaintsItsWindowFewerThan3Times) {
     double painted = 0.0;
     {
         LevelOneAt1080 game;
@@ -51,7 +52,7 @@ TEST(LevelOneFill, ASteadyFramePaintsItsWindowFewerThan2Point8Times) {
     }
     // (Checked once the game's window is gone: it holds the test's output.)
     EXPECT_GT(painted, 1.0) << "the frame paints less than its window";
-    EXPECT_LT(painted, 2.8) << "windows' worth of pixels painted per frame";
+    EXPECT_LT(painted, 3.0) << "windows' worth of pixels painted per frame";
 }
 
 // The frame painting only what shows (sprites cut to their coloured part, backdrops not drawn where
