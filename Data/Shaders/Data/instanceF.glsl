@@ -120,18 +120,16 @@ vec4 AccumulatedLight(vec2 q, uint reaching)
 
 void main()
 {
-#ifndef FOLDED_TILES
-    // Tiles beyond the draw distance from the light location (the player) are not drawn.
-    vec2 away = vLocal - vClip.xy;
-    if (dot(away, away) > vClip.z)
-        discard;
-#endif
-
     vec4 color = texture(tex0, vTexCoord);
     color.a *= alpha;
-    // Nothing to light where nothing is drawn.
-    if (color.a <= 0.0)
-        discard;
+#ifndef FOLDED_TILES
+    // Tiles beyond the draw distance from the light location (the player) are not drawn: fully
+    // transparent, they leave the target as it is under alpha blending. Nothing is discarded, which
+    // costs the software driver more than the blend.
+    vec2 away = vLocal - vClip.xy;
+    if (dot(away, away) > vClip.z)
+        color.a = 0.0;
+#endif
     color.rgb = mix(color.rgb, tintColor.rgb, tintColor.a);
     if (lightCount > 0)
     {
