@@ -96,6 +96,9 @@ GLCallCounter::GLCallCounter() {
     for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
     }
     gCounts = Counts{};
+    // Room for the index counts of a long run, so that counting allocates nothing while it runs (a
+    // benchmark counts the allocations of its frames).
+    gCounts.plainElementDraws.reserve(1 << 16);
     gCounts.getUniformLocation = epoxy_glGetUniformLocation;
     gCounts.genFramebuffers = epoxy_glGenFramebuffers;
     gCounts.texImage2D = epoxy_glTexImage2D;
