@@ -57,7 +57,9 @@ inline int KillCount(int quick) {
 inline int KillLoop(const char* kind, int kills, int longestMs, const std::function<void()>& saves,
                     const std::function<int()>& check) {
     std::mt19937 random(20261218u);
-    std::uniform_int_distribution<int> wait(0, longestMs * 1000);
+    // On a loaded machine a save may take longer than the window: each kill that finds the files
+    // untouched doubles it (up to sixteen times), so that the kills come to fall among the saves.
+    int window = longestMs;
     int mixed = 0, untouched = 0, newest = 0;
     for (int kill = 0; kill < kills; ++kill) {
         std::fflush(stdout);
@@ -68,6 +70,7 @@ inline int KillLoop(const char* kind, int kills, int longestMs, const std::funct
             saves();
             ::_exit(0);
         }
+        std::uniform_int_distribution<int> wait(0, window * 1000);
         std::this_thread::sleep_for(std::chrono::microseconds(wait(random)));
         ::kill(child, SIGKILL);
         int status = 0;
@@ -82,6 +85,8 @@ inline int KillLoop(const char* kind, int kills, int longestMs, const std::funct
             ++mixed;
         else if (from == 0)
             ++untouched;
+        if (from == 0 && window < 16 * longestMs)
+            window *= 2;
         newest = std::max(newest, from);
     }
     const std::string figures = std::string(kind) + ": " + std::to_string(kills) + " kills, " +
