@@ -25,7 +25,7 @@ run: build-release
 	fi
 
 build-test: deps
-	cmake -S . -B build/test $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DQW_SANITIZE=ON
+	cmake -S . -B build/test $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DQW_SANITIZE=ON -DQW_WERROR=ON
 	cmake --build build/test -j $(JOBS)
 
 # GL tests share one virtual display; a context that cannot be made under heavy load is retried.
