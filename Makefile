@@ -2,6 +2,7 @@
 # make test  - install what is missing, build (Debug, ASan + UBSan) and run every test
 # make bench - build (Release) and run the benchmarks
 # make tsan  - build with ThreadSanitizer and run the threaded tests (core, ecs, world)
+#              (races inside Mesa and OpenAL Soft, which are not instrumented: tools/tsan.supp)
 
 JOBS ?= $(shell nproc)
 XVFB := xvfb-run -a -s "-screen 0 1920x1080x24"
@@ -24,7 +25,7 @@ run: build-release
 	fi
 
 build-test: deps
-	cmake -S . -B build/test $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DQW_SANITIZE=ON
+	cmake -S . -B build/test $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DQW_SANITIZE=ON -DQW_WERROR=ON
 	cmake --build build/test -j $(JOBS)
 
 # GL tests share one virtual display; a context that cannot be made under heavy load is retried.
@@ -44,7 +45,7 @@ build-tsan: deps
 	cmake --build build/tsan -j $(JOBS)
 
 tsan: build-tsan
-	cd build/tsan && TSAN_OPTIONS="halt_on_error=1" $(XVFB) ctest --output-on-failure -j $(JOBS) -L '^(core|ecs|world)$$' -LE GL
+	cd build/tsan && TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tools/tsan.supp" $(XVFB) ctest --output-on-failure -j $(JOBS) -L '^(core|ecs|world)$$' -LE GL
 
 clean:
 	rm -rf build

@@ -133,7 +133,8 @@ TEST(PairPass, FindsTheContactsOfEveryPairInTheirOrder) {
         const std::vector<Contact> found = layer.contacts;
         const std::vector<Contact> expected = layer.EveryPair();
         EXPECT_EQ(found, expected);
-        if (scene.movers > 0 && scene.passives > 0 && !scene.withEnder)
+        if (scene.movers > 0 && scene.passives > 0 && !scene.withEnder) {
             EXPECT_GT(expected.size(), 0u) << "the scene should have contacts";
+        }
     }
 }

@@ -240,10 +240,12 @@ TEST_P(ClosingAsks, SaveDiscardOrCancel) {
     Answer(c.answer);
     EXPECT_EQ(editor.layer.MayClose(), c.closes);
     EXPECT_EQ(FileText(field) != before, c.written);
-    if (c.written)
+    if (c.written) {
         EXPECT_NE(FileText(field).find("-512.0"), std::string::npos);
-    if (!c.closes)
+    }
+    if (!c.closes) {
         EXPECT_EQ(Questions(), 2u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedLevelOne, ClosingAsks,

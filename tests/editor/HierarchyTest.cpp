@@ -166,8 +166,9 @@ TEST_F(HierarchyTest, LayerRenameOnEnterWithRefusalsAndUndo) {
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(LayerNames(), (std::vector<std::string>{"Meadow", "Cave"}));
         EXPECT_EQ(ChangeLog::UndoStack().size(), entries);
-        if (c.line != nullptr)
+        if (c.line != nullptr) {
             EXPECT_NE(out.find(c.line), std::string::npos) << out;
+        }
     }
 
     // Typed without Enter: nothing yet.

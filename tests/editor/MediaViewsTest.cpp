@@ -118,8 +118,9 @@ TEST_F(MediaViewsTest, ASpriteWithoutASheetKeepsNoneUntilADropTakenByTypeAndName
             EXPECT_EQ(boxes[0].text, c.box);
         }
         EXPECT_EQ(sprite.GetSpriteSource() != nullptr, c.taken);
-        if (c.taken)
+        if (c.taken) {
             EXPECT_EQ(sprite.GetSpriteSource(), sources.GetSpriteSource("Hero", 1, 1));
+        }
     }
     // Two columns for a sprite without a texture: a blank sheet of that shape, the manager's.
     const unsigned id = Entity();

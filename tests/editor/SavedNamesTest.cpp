@@ -117,6 +117,7 @@ TEST_F(SavedNamesTest, NamesWithControlCharactersAreRefusedWhenReadAndWhenSaved)
     rapidjson::Document doc;
     doc.Parse(FileText(LayerFile("Level One Field")).c_str());
     for (const auto& entity : doc["list"].GetArray())
-        if (JsonHelper::GetString(entity, "name") == "Imp")
+        if (JsonHelper::GetString(entity, "name") == "Imp") {
             EXPECT_NE(JsonHelper::GetString(entity, "archetype"), "Player");
+        }
 }

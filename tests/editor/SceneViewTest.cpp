@@ -372,11 +372,13 @@ TEST_F(SceneViewTest, DropsOnTheGameImageByFileType) {
 
         auto& layers = editor.scenes.GetSceneList();
         EXPECT_EQ(static_cast<int>(layers.size()), c.layers);
-        if (c.layers == 2)
+        if (c.layers == 2) {
             EXPECT_TRUE(HasEntity(layers[1], "Oak"));
+        }
         EXPECT_EQ(editor.scenes.ScenePackages().size(), packages + (c.package ? 1 : 0));
-        if (c.package && !editor.scenes.ScenePackages().empty())
+        if (c.package && !editor.scenes.ScenePackages().empty()) {
             EXPECT_EQ(editor.scenes.ScenePackages().back(), "Town");
+        }
         EXPECT_EQ(HasEntity(layers[0], "Crate Archetype"), c.crate);
         const auto boxes = QWMessageBoxRecord();
         EXPECT_EQ(boxes.size(), c.fileTypeBox ? 1u : 0u);
@@ -384,8 +386,9 @@ TEST_F(SceneViewTest, DropsOnTheGameImageByFileType) {
             EXPECT_EQ(boxes[0].caption, "File Type");
             EXPECT_EQ(boxes[0].text, "The file type you submitted was not a .qws or .scene\nPlease try again");
         }
-        if (c.line != nullptr)
+        if (c.line != nullptr) {
             EXPECT_NE(out.find(c.line), std::string::npos) << out;
+        }
         EXPECT_EQ(editor.scenes.GetSceneList()[0]->GetECS()->EManager().ID().size(), c.crate ? 2u : 1u);
         // The layers of the package are built anew for the next case.
         editor.scenes.Shutdown();

@@ -51,9 +51,10 @@ TEST(SpriteFill, PixelsPerTexelAreTheLeastStretchInAnyDirection) {
     // along x are the size along x and along y the size along y.
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
-        if (c.pixelsPerTexel > 0.0f && c.clip[0][1] == 0.0f)
+        if (c.pixelsPerTexel > 0.0f && c.clip[0][1] == 0.0f) {
             EXPECT_NEAR(SpriteFill::PixelsPerTexel(c.clip, kHalf, kViewport, {100.0f, 50.0f}),
                         std::min(std::abs(c.clip[0][0]), std::abs(c.clip[1][1])), 1e-4f);
+        }
     }
     // Squeezed along a diagonal, a quad is smaller there than along either of its sides.
     const glm::mat4 skew = glm::rotate(glm::mat4(1.0f), glm::radians(45.0f), glm::vec3(0, 0, 1)) *

@@ -3,10 +3,9 @@
 // and 120 frames of 1/60 s, with the random source seeded, so that every run draws the same frame.
 //
 // To capture the reference again after a change of the level's content or of the intended picture:
-//   QW_CAPTURE_FRAME=tests/launcher/golden/LevelOneFrame.png \
-//     xvfb-run -a -s "-screen 0 1920x1080x24" build/test/tests/tests_launcher_gl \
-//     --gtest_filter='LevelOneFrame.*'
-// (run from the repository root; the test then writes the frame there instead of comparing).
+//   QW_CAPTURE_FRAME=tests/launcher/golden/LevelOneFrame.png xvfb-run -a -s "-screen 0 1920x1080x24"
+//     build/test/tests/tests_launcher_gl --gtest_filter='LevelOneFrame.*'
+// (one command line, run from the repository root; the test then writes the frame there instead of comparing).
 #include <gtest/gtest.h>
 
 #include <epoxy/gl.h>

@@ -226,8 +226,9 @@ TEST_P(ArchetypeWrite, LeavesOutOnlyWhatTheArchetypeSuppliesUnchanged) {
     live.Read(&entity, doc);
     live.EManager().AddArchtype(entity.ID(), "Thing");
     live.Init();
-    if (std::string_view(c.type) == "TileLight")
+    if (std::string_view(c.type) == "TileLight") {
         ASSERT_EQ(live.GetComponent<TileLight>(entity.ID()).LightID(), 0);
+    }
 
     rapidjson::StringBuffer buffer;
     PrettyWriter json(buffer);

@@ -268,8 +268,9 @@ TEST_P(EveryLoader, ValuesOfEveryOtherTypeLeaveTheOtherPartsLoaded) {
                 const LoadRun run = Load(loader);
                 ++runs;
                 EXPECT_FALSE(run.threw);
-                if (insidePart)
+                if (insidePart) {
                     EXPECT_GE(run.good + 1, baseline) << run.out;
+                }
             }
         }
         Write(loader.file, shipped);

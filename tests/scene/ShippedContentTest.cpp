@@ -43,8 +43,9 @@ TEST(ShippedContent, PackagesLoadCleanly) {
     EXPECT_EQ(packages, (std::vector<std::string>{"Splash", "Main Menu", "Level One", "Level Two", "Throne Room", "Credits"}));
     EXPECT_TRUE(factory.GetInit());
     for (const std::string& line : report)
-        if (line.rfind("Level", 0) == 0)
+        if (line.rfind("Level", 0) == 0) {
             EXPECT_NE(line.find("field ui player camera"), std::string::npos) << line;
+        }
     EXPECT_EQ(loadLayers, 1u);
     EXPECT_NE(caption, 0u);
     EXPECT_EQ(out.find("Could not"), std::string::npos) << out;

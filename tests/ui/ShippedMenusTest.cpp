@@ -153,8 +153,9 @@ TEST(ShippedMenus, MainMenuPackageHoldsTheSettingsLayers) {
         // Buttons hear only a cursor of their own layer, which moves before them; every function a
         // button names is registered.
         const auto* buttons = scene->GetECS()->FindComponentManager<Button>();
-        if (buttons != nullptr && buttons->Size() > 0)
+        if (buttons != nullptr && buttons->Size() > 0) {
             EXPECT_EQ(entities.EntityList().begin()->second, "Cursor") << layer;
+        }
         for (const auto& [id, names] : entities.EntityList()) {
             if (!scene->GetECS()->HasComponent<Button>(id))
                 continue;

@@ -78,10 +78,12 @@ TEST(PlatformingCollider, ResolvesEachContactCase) {
         EXPECT_NEAR(moved.x, c.moved.x, 1e-3f);
         EXPECT_NEAR(moved.y, c.moved.y, 1e-3f);
         EXPECT_EQ(physics.GetVerticalDispalcement(), c.stateAfter);
-        if (c.horizontal != 0)
+        if (c.horizontal != 0) {
             EXPECT_EQ(physics.Velocity().x, 0.0f);
-        if (c.vertical != 0)
+        }
+        if (c.vertical != 0) {
             EXPECT_EQ(physics.Velocity().y, 0.0f);
+        }
         // Raised after each resolved cell's handler has run.
         EXPECT_EQ(collider.isCollidingWithMap(), c.events > 0);
     }

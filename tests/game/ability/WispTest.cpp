@@ -49,8 +49,9 @@ TEST(Wisp, StartsAndStaysBehindThePlayer) {
         const BehaviourWisp& behaviour = world.Get<BehaviourWisp>(wisp);
         EXPECT_NEAR(world.At(wisp).x, c.followX, 0.01f);
         // The height trails the bob a little.
-        if (c.facing <= 1)
+        if (c.facing <= 1) {
             EXPECT_NEAR(world.At(wisp).y, behaviour.BobOffset(), 3.0f);
+        }
         EXPECT_GE(behaviour.BobOffset(), 10.0f);
         EXPECT_LE(behaviour.BobOffset(), 20.0f);
         EXPECT_TRUE(world.Get<Animator>(wisp).IsCurrentAnim("Idle"));

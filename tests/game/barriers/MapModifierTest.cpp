@@ -103,7 +103,7 @@ TEST_F(ModifierTest, AHazardBlocksItsCellsWhileItLastsThenFreesThemAndGoes) {
     const unsigned id = hazard.ID();
     ecs.Init();
     Frame();
-    for (const NavNode cell : {NavNode(2, 1), NavNode(3, 2), NavNode(4, 2), NavNode(3, 3)}) {
+    for (const NavNode& cell : {NavNode(2, 1), NavNode(3, 2), NavNode(4, 2), NavNode(3, 3)}) {
         EXPECT_TRUE(grid().Find(cell.x, cell.y)->blocked) << cell.x << "," << cell.y;
         EXPECT_EQ(grid().Find(cell.x, cell.y)->cost, 255);
     }

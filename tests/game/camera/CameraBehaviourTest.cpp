@@ -114,8 +114,9 @@ TEST(CameraBehaviour, FramesTargetAndBossTogetherNeverCloserThanTheLevel) {
         EXPECT_GE(rig.ZoomX(), c.least - 1e-4f);
         EXPECT_EQ(rig.ZoomY(), rig.ZoomX());
         // Both in the window from the first frame, when the hall could hold them.
-        if (c.bossX + 192.0f < 1920.0f * 1.6f)
+        if (c.bossX + 192.0f < 1920.0f * 1.6f) {
             EXPECT_LE(c.bossX / 2.0f * 0.05f + c.bossX / 2.0f + 96.0f, 960.0f * rig.ZoomX());
+        }
         for (int i = 0; i < 60; ++i)
             rig.world.Frame();
         EXPECT_NEAR(rig.ZoomX(), c.most, 0.02f);

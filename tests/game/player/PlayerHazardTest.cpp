@@ -64,8 +64,9 @@ TEST(PlayerHazards, DeadlyCellsKillOnlyThroughTheNarrowedOverlap) {
 
         EXPECT_FLOAT_EQ(health.PoolCurr(), c.health);
         // The default platforming response still ran: the body stands on the cell.
-        if (c.health == 0.0f)
+        if (c.health == 0.0f) {
             EXPECT_EQ(world.Get<Physics>(id).GetVerticalDispalcement(), Physics::Grounded);
+        }
     }
 }
 

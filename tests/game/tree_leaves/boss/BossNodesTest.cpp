@@ -62,8 +62,9 @@ TEST(BossNodes, MissingPartsGiveOneLineAndTheSafeResult) {
             EXPECT_EQ(f.Tick(), c.status);
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(Occurrences(out, std::string("Behaviour tree: ") + c.name), 1u) << out;
-        if (auto* child = f.ChildProbe())
+        if (auto* child = f.ChildProbe()) {
             EXPECT_EQ(child->ticks, 0);
+        }
         EXPECT_EQ(f.Boss().GetMoveDirection(), vector2D(3.0f, 4.0f));
         EXPECT_EQ(f.Boss().GetCurrentSpell(), SPELL::Earth);
         EXPECT_EQ(f.Boss().GetCurrentAction(), BossState::Spellcast);

@@ -142,10 +142,12 @@ TEST(EnemyPatrolling, TurnsBackWhereTheFloorEndsAndWalksOnWhereItGoesOn) {
         }
         EXPECT_FLOAT_EQ(Body(f).Velocity().x, c.finalVx);
         // The feet (48 wide) stay over the solid cell, but for the last step before the turn.
-        if (c.pitColumn == 5)
+        if (c.pitColumn == 5) {
             EXPECT_GE(left, column - enemytree::kCell / 2.0f + 24.0f - 2.5f);
-        if (c.pitColumn == 7)
+        }
+        if (c.pitColumn == 7) {
             EXPECT_LE(right, column + enemytree::kCell / 2.0f - 24.0f + 2.5f);
+        }
     }
 }
 

@@ -106,8 +106,9 @@ TEST(EntityIsHurt, StaggersForItsTimeThenFailsOnce) {
         EXPECT_EQ(flashes.colours, "rprpr");
         EXPECT_EQ(f.PostedOn("PLAY_ENEMY_HIT", f.enemy()), 1u);
         EXPECT_EQ(f.PostedByName("PLAY_ENEMY_HIT"), 1u);
-        if (stagger)
+        if (stagger) {
             EXPECT_LT(f.Get<StaggerPool>(f.enemy()).PoolCurr(), 4.0f);
+        }
 
         ASSERT_EQ(f.Root().mStatus, BranchStatus::Failure);
         EXPECT_FALSE(enemy.UnitIsHurt());

@@ -246,8 +246,9 @@ TEST(PlayerPickup, TheDonePickUpAppliesTheNewElement) {
         EXPECT_EQ(f.Player().mElement, BehaviourUnit::Lightning);
         EXPECT_FALSE(Time::HoldSlowdown());
         EXPECT_EQ(f.Playing(), "Idle");
-        if (withWisp)
+        if (withWisp) {
             EXPECT_FALSE(f.On<Sprite>(wisp)->Hide());
+        }
         EXPECT_EQ(f.Status(), kSuccess);
     }
 }

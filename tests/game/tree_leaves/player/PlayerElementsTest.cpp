@@ -289,7 +289,8 @@ TEST(PlayerTurnOff, TheEndAnimationPlaysThenTheNewElementsIdle) {
         EXPECT_EQ(f.Playing(), "Idle");
         EXPECT_EQ(f.Anim().CurrentSheet(), c.sheet);
         EXPECT_FALSE(f.Player().mTurnOffRequested);
-        if (*c.sound != '\0')
+        if (*c.sound != '\0') {
             EXPECT_EQ(f.Posted(c.sound), 1u);
+        }
     }
 }

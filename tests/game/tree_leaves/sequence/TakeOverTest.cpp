@@ -155,8 +155,9 @@ TEST(TakeOver, WithoutASpeakingWispTheEndingStillReachesTheCredits) {
         const size_t at = out.find(note);
         EXPECT_NE(at, std::string::npos) << out;
         EXPECT_EQ(out.find("\"Wisp\"", at + note.size()), std::string::npos) << out;
-        if (kind == EndingWorld::Wisp::WithoutText)
+        if (kind == EndingWorld::Wisp::WithoutText) {
             EXPECT_TRUE(world.On<BehaviourWisp>(world.wispId)->SpokenLines().empty());
+        }
     }
 }
 
