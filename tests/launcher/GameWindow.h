@@ -73,6 +73,13 @@ public:
         engine.Update(0.0f);
     }
 
+    // What the game printed since the window opened or since the last call.
+    std::string TakeConsole() {
+        std::string printed = testing::internal::GetCapturedStdout();
+        testing::internal::CaptureStdout();
+        return printed;
+    }
+
     // The last frame's pixels, RGBA, rows from the top.
     std::vector<unsigned char> Pixels() const {
         std::vector<unsigned char> rows(static_cast<size_t>(width * height * 4));
