@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "core/SaveFile.h"
+#include "registration/Wiring.h"
 
 namespace Launcher {
 
@@ -42,6 +43,7 @@ bool Prepare(IEngine& engine, const std::function<void(IEngine&)>& registerModul
         return false;
     // Saves a kill cut short are completed or undone before any content is read.
     SaveFile::Recover("./Data");
+    Wire(engine);
     registerModules(engine);
     return true;
 }

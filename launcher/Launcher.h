@@ -16,8 +16,8 @@ bool CloseRequested();
 bool CheckDataFolder(const std::filesystem::path& folder, std::ostream& out);
 
 // Installs the close handlers first, so that a request during start-up is never lost, then checks the
-// working folder for the game's content, then registers the modules. False (after one line on `out`)
-// when the game cannot start here.
+// working folder for the game's content, then wires the engine (Wire) and registers the modules.
+// False (after one line on `out`) when the game cannot start here.
 bool Prepare(IEngine& engine, const std::function<void(IEngine&)>& registerModules, std::ostream& out);
 
 } // namespace Launcher

@@ -5,6 +5,7 @@
 
 #include "core/QWEngine.h"
 #include "core/QWSys.h"
+#include "registration/Wiring.h"
 #include "Launcher.h"
 #include "Modules.h"
 
@@ -53,5 +54,6 @@ int main() {
     }
 
     engine.Shutdown();
+    Unwire();
     return 0;
 }

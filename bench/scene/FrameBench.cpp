@@ -24,7 +24,7 @@ struct CountingWindow : WindowPort {
 
 void BM_LevelOneFrameWithoutGL(benchmark::State& state) {
     CountingWindow window;
-    WindowPort::Install(&window);
+    WindowPort::slot.Install(&window);
     {
         benchsupport::ShippedGame game;
         if (!game.Start("Level One", 300)) {
@@ -42,7 +42,7 @@ void BM_LevelOneFrameWithoutGL(benchmark::State& state) {
                 benchmark::Counter(static_cast<double>(window.titles - titles), benchmark::Counter::kAvgIterations);
         }
     }
-    WindowPort::Install(nullptr);
+    WindowPort::slot.Reset();
 }
 BENCHMARK(BM_LevelOneFrameWithoutGL)->Unit(benchmark::kMicrosecond);
 

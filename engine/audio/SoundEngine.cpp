@@ -124,7 +124,7 @@ void SoundEngine::Init() {
     Log("SoundEngine::Init");
     if (mOutput != nullptr)
         return;
-    SoundOutput& output = SoundOutput::Current();
+    SoundOutput& output = *SoundOutput::slot.Get();
     if (!output.Open()) {
         std::cout << "Sound: no audio device; the game runs without sound" << std::endl;
         return;

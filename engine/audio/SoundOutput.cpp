@@ -4,16 +4,14 @@
 
 namespace {
 
-SoundOutput* gInstalled = nullptr;
-
 // Never destroyed: the device library may be gone by the time static objects are.
 OpenALOutput& DeviceOutput() {
     static OpenALOutput* output = new OpenALOutput;
     return *output;
 }
 
+SoundOutput* DefaultOutput() { return &DeviceOutput(); }
+
 } // namespace
 
-SoundOutput& SoundOutput::Current() { return gInstalled ? *gInstalled : DeviceOutput(); }
-
-void SoundOutput::Install(SoundOutput* output) { gInstalled = output; }
+constinit Slot<SoundOutput> SoundOutput::slot{"sound output", &DefaultOutput};

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Slot.h"
 #include <cstddef>
 #include <cstdint>
 
@@ -34,8 +35,6 @@ public:
     // Pauses or resumes the whole device.
     virtual void PauseDevice(bool paused) = 0;
 
-    // The output in use; never null.
-    static SoundOutput& Current();
-    // Installs an output (null restores OpenAL). The caller keeps ownership.
-    static void Install(SoundOutput* output);
+    // The output in use: the installed one, else OpenAL; never null.
+    static Slot<SoundOutput> slot;
 };

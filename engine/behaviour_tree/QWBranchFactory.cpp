@@ -13,13 +13,11 @@
 #include "core/JsonHelper.h"
 #include "core/QWEngine.h"
 
-constinit QWBranchFactory::Table QWBranchFactory::sTable = nullptr;
-
-void QWBranchFactory::InstallTable(Table table) { sTable = table; }
+constinit Slot<void(QWBranchFactory&)> QWBranchFactory::table{"behaviour-tree node table"};
 
 void QWBranchFactory::Init() {
-    if (sTable != nullptr) {
-        sTable(*this);
+    if (auto registerAll = table.Get()) {
+        registerAll(*this);
         return;
     }
     Add<SelectorBranch>("SelectorBranch");

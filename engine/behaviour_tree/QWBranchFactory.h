@@ -8,17 +8,16 @@
 #include "behaviour_tree/Branch.h"
 #include "core/FactoryTemplate.h"
 #include "core/Module.h"
+#include "core/Slot.h"
 
 // The registry of behaviour-tree node types: every node is created by its registered name.
 class QWBranchFactory : public Module {
 public:
     static std::string_view Name() { return "BranchFactory"; }
 
-    // The table that registers every node type in its fixed order, game leaves included.
-    using Table = void (*)(QWBranchFactory&);
-    // Sets the table that Init runs (null removes it); the composition root installs it when the
-    // library loads. Without one, Init registers only the node kinds of this folder.
-    static void InstallTable(Table table);
+    // The table that registers every node type in its fixed order, game leaves included, which Init
+    // runs. Without one, Init registers only the node kinds of this folder.
+    static Slot<void(QWBranchFactory&)> table;
 
     // Registers the node types, in their fixed order.
     void Init() override;
@@ -55,5 +54,4 @@ public:
 private:
     FactoryTemplate<Branch*> mTable;
     // Constant-initialised, so installing works whichever file's initialisers run first.
-    static constinit Table sTable;
 };

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Slot.h"
 #include <glm/vec2.hpp>
 
 class IEngine;
@@ -32,8 +33,6 @@ public:
     // True while the particle editor shows its window.
     virtual bool ParticleMode(ImGuiLayer& layer) = 0;
 
-    // The installed view, or null.
-    static EditorView* Current();
-    // Installs the view (null removes it). The caller keeps ownership.
-    static void Install(EditorView* view);
+    // The installed side; null when none is.
+    static Slot<EditorView> slot;
 };

@@ -18,11 +18,7 @@ Action<int> EventList::reloadPass;
 Action<int> EventList::enemyDefeated;
 Action<int> EventList::barrierTriggered;
 
-namespace {
-// Constant-initialised: a table installed while libraries load is never overwritten.
-const EventList::HubHandler* sHub = nullptr;
-size_t sHubCount = 0;
-} // namespace
+constinit Slot<const EventList::Hub> EventList::hub{"event hub"};
 
 EventList& EventList::Instance() {
     static EventList instance;
@@ -35,17 +31,14 @@ int AngleToDirection16(float degrees) {
     return 8 + static_cast<int>((std::fabs(degrees) + 11.25f) / 22.5f);
 }
 
-void EventList::InstallHub(const HubHandler* handlers, size_t count) {
-    sHub = handlers;
-    sHubCount = handlers != nullptr ? count : 0;
-}
-
 void EventList::Init() {
-    for (size_t i = 0; i < sHubCount; ++i)
-        sHub[i].event().Subscribe(sHub[i].handler, sHub[i].name);
+    if (const Hub* handlers = hub.Get())
+        for (size_t i = 0; i < handlers->count; ++i)
+            handlers->handlers[i].event().Subscribe(handlers->handlers[i].handler, handlers->handlers[i].name);
 }
 
 void EventList::Shutdown() {
-    for (size_t i = 0; i < sHubCount; ++i)
-        sHub[i].event().Unsubscribe(sHub[i].name);
+    if (const Hub* handlers = hub.Get())
+        for (size_t i = 0; i < handlers->count; ++i)
+            handlers->handlers[i].event().Unsubscribe(handlers->handlers[i].name);
 }

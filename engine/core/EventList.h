@@ -2,6 +2,7 @@
 #include <cstddef>
 
 #include "core/Action.h"
+#include "core/Slot.h"
 
 // The game-flow events: global events through which modules, components and behaviour-tree nodes
 // announce pause, resume, restart, stop, level and room changes and barrier triggers.
@@ -21,9 +22,12 @@ public:
         const char* name;
         void (*handler)(int);
     };
-    // Installs the hub's handlers (the game flow's, installed when the library loads); the caller
-    // keeps the table alive. Without a table Init subscribes nothing.
-    static void InstallHub(const HubHandler* handlers, size_t count);
+    struct Hub {
+        const HubHandler* handlers;
+        size_t count;
+    };
+    // The hub's handlers (the game flow's). Without them Init subscribes nothing.
+    static Slot<const Hub> hub;
 
     static Action<int>& PlayerWinEvent() { return playerWinEvent; }
     static Action<int>& RestartMainGameEvent() { return restartMainGame; }

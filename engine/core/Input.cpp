@@ -1,7 +1,6 @@
 #include "core/Input.h"
 
 #include "core/EditorView.h"
-#include "core/EngineServices.h"
 #include "core/InputBackend.h"
 #include "core/QWControllerInput.h"
 #include "core/QWEngine.h"
@@ -21,14 +20,14 @@ constexpr int kFirstKey = 32;
 bool ValidKey(int key) { return key >= kFirstKey && key < Input::KeyCount; }
 bool ValidMouse(int button) { return button >= 0 && button < Input::MouseButtonsUsed; }
 
-bool KeyNow(int key) { return ValidKey(key) && InputBackend::Current().KeyDown(key); }
-bool MouseNow(int button) { return ValidMouse(button) && InputBackend::Current().MouseButtonDown(button); }
+bool KeyNow(int key) { return ValidKey(key) && InputBackend::slot.Get()->KeyDown(key); }
+bool MouseNow(int button) { return ValidMouse(button) && InputBackend::slot.Get()->MouseButtonDown(button); }
 
 // The window's size in the cursor's units: the size the engine's frame shares while a frame runs
 // (asked of the window once a frame), otherwise the backend's.
 void CursorSpaceSize(int& width, int& height) {
     if (!WindowPort::FrameWindowSize(width, height))
-        InputBackend::Current().WindowSize(width, height);
+        InputBackend::slot.Get()->WindowSize(width, height);
 }
 
 void AddHeldTime(float& held, bool down) {
@@ -69,7 +68,7 @@ bool TestBinding(const QWControlsManager::ControlInfo& bind, Query query) {
 bool ControlBind(QWControlsManager::InputAction action, Query query) {
     IEngine& engine = QWEngine::Instance();
     bool forced = false;
-    auto forcedControl = EngineServices::Current().forcedControl;
+    auto forcedControl = QWControlsManager::forcedControl.Get();
     if (forcedControl != nullptr && forcedControl(engine, action, static_cast<int>(query), forced))
         return forced;
     auto* controls = engine.Get<QWControlsManager>();
@@ -99,7 +98,7 @@ void Input::Update() {
         keyStates[key] = KeyNow(key);
     for (int button = 0; button < MouseButtonsUsed; ++button)
         mouseStates[button] = MouseNow(button);
-    InputBackend::Current().NextFrame();
+    InputBackend::slot.Get()->NextFrame();
     for (int key = kFirstKey; key < KeyCount; ++key)
         AddHeldTime(keyDownTimes[key], keyStates[key]);
     for (int button = 0; button < MouseButtonsUsed; ++button)
@@ -126,24 +125,24 @@ bool Input::MouseReleased(int button) { return ValidMouse(button) && mouseStates
 
 float Input::MouseX() {
     double x = 0.0, y = 0.0;
-    InputBackend::Current().CursorPosition(x, y);
+    InputBackend::slot.Get()->CursorPosition(x, y);
     return static_cast<float>(x);
 }
 
 float Input::MouseY() {
     double x = 0.0, y = 0.0;
-    InputBackend::Current().CursorPosition(x, y);
+    InputBackend::slot.Get()->CursorPosition(x, y);
     return static_cast<float>(y);
 }
 
 glm::vec2 Input::MouseTranslation() {
     double dx = 0.0, dy = 0.0;
-    InputBackend::Current().CursorPosition(dx, dy);
+    InputBackend::slot.Get()->CursorPosition(dx, dy);
     const float x = static_cast<float>(dx);
     const float y = static_cast<float>(dy);
 
     auto* sys = QWEngine::Instance().Get<QWSys>();
-    EditorView* view = EditorView::Current();
+    EditorView* view = EditorView::slot.Get();
     if (ImGuiLayer* layer = sys && view ? sys->GetGuiLayer() : nullptr; layer && !view->MaximizedOnPlay(*layer)) {
         const glm::vec2 center = view->ViewCenter(*layer);
         return {x - center.x, center.y - y};

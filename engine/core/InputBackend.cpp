@@ -185,10 +185,8 @@ GlfwInputBackend& GlfwBackend() {
     return backend;
 }
 
-InputBackend* gInstalled = nullptr;
+InputBackend* DefaultBackend() { return &GlfwBackend(); }
 
 } // namespace
 
-InputBackend& InputBackend::Current() { return gInstalled ? *gInstalled : GlfwBackend(); }
-
-void InputBackend::Install(InputBackend* backend) { gInstalled = backend; }
+constinit Slot<InputBackend> InputBackend::slot{"input backend", &DefaultBackend};

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Slot.h"
 #include <string>
 
 // One gamepad's state in the standard layout: 15 buttons (1 = pressed) and 6 axes.
@@ -36,8 +37,6 @@ public:
     // shows the next change it holds back.
     virtual void NextFrame() {}
 
-    // The backend in use; never null.
-    static InputBackend& Current();
-    // Installs a backend (null restores the GLFW backend). The caller keeps ownership.
-    static void Install(InputBackend* backend);
+    // The backend in use: the installed one, else the GLFW backend; never null.
+    static Slot<InputBackend> slot;
 };

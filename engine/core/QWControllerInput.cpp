@@ -21,7 +21,7 @@ bool ValidAxis(int axis) { return axis >= 0 && axis < 6; }
 
 // The live state; all buttons released and all axes 0 when it cannot be read.
 bool ReadState(GamepadState& state) {
-    if (InputBackend::Current().ReadGamepad(QWControllerInput::mJoystickID, state))
+    if (InputBackend::slot.Get()->ReadGamepad(QWControllerInput::mJoystickID, state))
         return true;
     state = GamepadState{};
     return false;
@@ -65,10 +65,10 @@ void QWControllerInput::ResetForTests() {
     UpdateCursor = false;
 }
 
-void QWControllerInput::Init() { InputBackend::Current().SetJoystickCallback(&Joystick_Callback); }
+void QWControllerInput::Init() { InputBackend::slot.Get()->SetJoystickCallback(&Joystick_Callback); }
 
 void QWControllerInput::Update() {
-    InputBackend& backend = InputBackend::Current();
+    InputBackend& backend = *InputBackend::slot.Get();
     backend.SetJoystickCallback(&Joystick_Callback);
 
     if (mJoystickID == -1) {

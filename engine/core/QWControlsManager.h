@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "core/Module.h"
+#include "core/Slot.h"
+
+class IEngine;
 
 // Maps the game's numbered input actions to keys, mouse buttons and gamepad controls through named
 // control sets; one set is current. Each frame the gamepad set is chosen while a gamepad is
@@ -22,6 +25,10 @@ public:
         LightningElement = 7,
         FlareElement = 8,
     };
+
+    // While a cut-scene plays it decides the control binds: true then, with its answer in `forced`.
+    // `query` is 0 pressed, 1 down, 2 released.
+    static Slot<bool(IEngine& engine, InputAction action, int query, bool& forced)> forcedControl;
 
     // One binding. device: 0 key, 1 mouse button, 2 gamepad button, 3 gamepad trigger (axis 4 or 5).
     struct ControlInfo {

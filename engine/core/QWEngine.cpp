@@ -3,7 +3,6 @@
 #include <cstring>
 #include <iostream>
 
-#include "core/EngineServices.h"
 #include "core/EventList.h"
 #include "core/Random.h"
 #include "core/Time.h"
@@ -11,6 +10,8 @@
 #include "core/WindowPort.h"
 
 bool QWEngine::editor = false;
+constinit Slot<void()> QWEngine::fillProcessTables{"process tables"};
+constinit Slot<void(IEngine&)> QWEngine::suspendSound{"sound suspension"};
 
 IEngine& QWEngine::Instance() {
     static QWEngine engine;
@@ -53,8 +54,8 @@ void QWEngine::Init() {
     Trace::Init();
     EventList::Instance();
     EventList::Init();
-    if (auto initProcessTables = EngineServices::Current().initProcessTables)
-        initProcessTables();
+    if (auto fill = fillProcessTables.Get())
+        fill();
     Random::RandomInit();
 
     for (size_t i = 0; i < mModules.size(); ++i)
@@ -70,7 +71,7 @@ void QWEngine::Update(float) {
     std::cout << "Error: This is an example error to demonstrate error write out capabilities" << std::endl;
 
     // The title never changes: it is written to the window once.
-    WindowPort& window = WindowPort::Current();
+    WindowPort& window = *WindowPort::slot.Get();
     if (!mTitleSet && window.HasWindow()) {
         window.SetTitle("Runeflare");
         mTitleSet = true;
@@ -83,15 +84,15 @@ void QWEngine::Update(float) {
     } frameEnd;
     for (size_t i = 0; i < mModules.size(); ++i) {
         int width = 1, height = 1;
-        if (WindowPort::Current().HasWindow())
+        if (WindowPort::slot.Get()->HasWindow())
             WindowPort::FrameSize(width, height);
         if (width != 0 && height != 0) {
             mModules[i].first->Update();
         } else {
             // Minimised: keep the sound engine asleep, the events flowing and the clock running.
-            if (auto suspendSound = EngineServices::Current().suspendSound)
-                suspendSound(*this);
-            WindowPort::Current().PollEvents();
+            if (auto suspend = suspendSound.Get())
+                suspend(*this);
+            WindowPort::slot.Get()->PollEvents();
             Time::UpdateDeltaTime();
             // The events may have brought the window back.
             WindowPort::RefreshFrameSize();

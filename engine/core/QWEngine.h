@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/IEngine.h"
+#include "core/Slot.h"
 
 // The engine: keeps the modules in registration order and drives their passes.
 class QWEngine : public IEngine {
@@ -19,6 +20,11 @@ public:
 
     // True while the in-engine editor is attached.
     static bool editor;
+
+    // Fills the process-wide tables (button and heads-up display functions) before any module loads.
+    static Slot<void()> fillProcessTables;
+    // Keeps the sound engine asleep while the window is minimised.
+    static Slot<void(IEngine& engine)> suspendSound;
 
     // Test support: forget every registered module (the modules are not deleted).
     static void ClearRegistryForTests();

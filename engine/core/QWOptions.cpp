@@ -16,7 +16,6 @@
 #include <rapidjson/stringbuffer.h>
 
 #include "core/EditorView.h"
-#include "core/EngineServices.h"
 #include "core/IEngine.h"
 #include "core/JsonHelper.h"
 #include "core/QWSys.h"
@@ -73,6 +72,8 @@ QWOptions::Settings QWOptions::Current() const {
     return {compileLibOnStartup, autoSave, showGrid, screenShake, debugOn, saveTime, volumeAmbience,
             volumeSFX, volumeMusic, Style()};
 }
+
+constinit Slot<void(const char*, float)> QWOptions::setSoundParameter{"sound parameter"};
 
 void QWOptions::Init() {
     ReadFile();
@@ -156,7 +157,7 @@ bool QWOptions::ReadText(const std::string& text) {
     QWSys* sys = System();
     if (style != nullptr && style->IsInt()) {
         mStyle = style->GetInt();
-        EditorView* view = EditorView::Current();
+        EditorView* view = EditorView::slot.Get();
         if (sys != nullptr && sys->GetGuiLayer() != nullptr && view != nullptr)
             view->SetStyle(*sys->GetGuiLayer(), mStyle);
     }
@@ -188,15 +189,15 @@ void QWOptions::SendVolume(const char* parameter, float volume, float& applied) 
     // A NaN on either side compares as unchanged: nothing is sent.
     if (!(volume < applied || volume > applied))
         return;
-    if (auto setSoundParameter = EngineServices::Current().setSoundParameter)
-        setSoundParameter(parameter, volume);
+    if (auto setParameter = setSoundParameter.Get())
+        setParameter(parameter, volume);
     applied = volume;
 }
 
 int QWOptions::Style() const {
     QWSys* sys = System();
     // Without an editor layer the theme read from the file is kept.
-    EditorView* view = EditorView::Current();
+    EditorView* view = EditorView::slot.Get();
     return sys != nullptr && sys->GetGuiLayer() != nullptr && view != nullptr ? view->Style(*sys->GetGuiLayer())
                                                                                : mStyle;
 }

@@ -7,6 +7,7 @@
 
 #include "core/CursorClip.h"
 #include "core/Module.h"
+#include "core/Slot.h"
 
 // The user's editor and game options: read from the per-user "ini/Editor.ini" at start-up,
 // volumes pushed to the sound engine when they change, the file written again in the frame after a
@@ -18,6 +19,9 @@ class QWSys;
 class QWOptions : public Module {
 public:
     static std::string_view Name() { return "QWOptions"; }
+
+    // Sets a global sound parameter (the settings' volumes).
+    static Slot<void(const char* name, float value)> setSoundParameter;
 
     void Init() override;
     void Update() override;

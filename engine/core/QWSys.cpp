@@ -10,7 +10,6 @@
 
 #include "core/CursorClip.h"
 #include "core/EditorView.h"
-#include "core/EngineServices.h"
 #include "core/Input.h"
 #include "core/QWControllerInput.h"
 #include "core/MessageBox.h"
@@ -47,14 +46,19 @@ void ApplyCursorMode(GLFWwindow* window) {
 
 } // namespace
 
+constinit Slot<void()> QWSys::startItemDrops{"item drops"};
+constinit Slot<void(QWSys*)> QWSys::runTexturesOn{"texture workers"};
+constinit Slot<void(IEngine&, glm::vec2)> QWSys::setCameraZoom{"camera zoom"};
+constinit Slot<void(IEngine&)> QWSys::initCameras{"camera start"};
+
 QWSys::QWSys() : mDocPath(UserFolders::Prepare()) {}
 
 QWSys::~QWSys() = default;
 
 int QWSys::InitWindow(QWSysInitInfo* info) {
     CreateInputSingletons();
-    if (auto startItemDrops = EngineServices::Current().startItemDrops)
-        startItemDrops();
+    if (auto start = startItemDrops.Get())
+        start();
     Time::Unfreeze();
 
     if (info == nullptr || glfwInit() == GLFW_FALSE) {
@@ -91,8 +95,8 @@ int QWSys::InitWindow(QWSysInitInfo* info) {
     glfwSetFramebufferSizeCallback(window, FramebufferSizeChanged);
     ApplyCursorMode(window);
 
-    if (mGuiLayer != nullptr && EditorView::Current() != nullptr)
-        EditorView::Current()->Init(*mGuiLayer);
+    if (mGuiLayer != nullptr && EditorView::slot.Get() != nullptr)
+        EditorView::slot.Get()->Init(*mGuiLayer);
 
     if (QWEngine::editor) {
         std::error_code ec;
@@ -110,8 +114,8 @@ int QWSys::InitWindow(QWSysInitInfo* info) {
 
 void QWSys::Init() {
     // Textures decode on this module's pool and upload on the main thread.
-    if (auto runTexturesOn = EngineServices::Current().runTexturesOn)
-        runTexturesOn(this);
+    if (auto runTextures = runTexturesOn.Get())
+        runTextures(this);
     mMonitorWidth = mMonitorHeight = 0;
     if (GLFWmonitor* monitor = glfwGetPrimaryMonitor()) {
         if (const GLFWvidmode* mode = glfwGetVideoMode(monitor)) {
@@ -124,7 +128,7 @@ void QWSys::Init() {
 void QWSys::FrameStart() {
     GLFWwindow* window = Window();
     if (window != nullptr && !glfwWindowShouldClose(window)) {
-        EditorView* view = EditorView::Current();
+        EditorView* view = EditorView::slot.Get();
         if (mGuiLayer != nullptr && view != nullptr) {
             if (!view->MaximizedOnPlay(*mGuiLayer) || Time::IsFrozen())
                 view->Frame(*mGuiLayer);
@@ -167,11 +171,11 @@ void QWSys::Update() {
 }
 
 void QWSys::Shutdown() {
-    if (mGuiLayer != nullptr && EditorView::Current() != nullptr)
-        EditorView::Current()->Shutdown(*mGuiLayer);
+    if (mGuiLayer != nullptr && EditorView::slot.Get() != nullptr)
+        EditorView::slot.Get()->Shutdown(*mGuiLayer);
     mThreadPool.Stop();
-    if (auto runTexturesOn = EngineServices::Current().runTexturesOn)
-        runTexturesOn(nullptr);
+    if (auto runTextures = runTexturesOn.Get())
+        runTextures(nullptr);
     glfwTerminate();
     if (sConsoleOpen)
         std::cout.clear();
@@ -220,12 +224,12 @@ void QWSys::OpenConsole() {
 void QWSys::AttachEditor() {
     AttatchGui();
     // Without an editor built in there is nothing to attach.
-    EditorView* view = EditorView::Current();
+    EditorView* view = EditorView::slot.Get();
     if (mGuiLayer == nullptr || view == nullptr)
         return;
     view->Init(*mGuiLayer);
-    if (auto initCameras = EngineServices::Current().initCameras; initCameras && parent != nullptr)
-        initCameras(*parent);
+    if (auto init = initCameras.Get(); init && parent != nullptr)
+        init(*parent);
     Time::Freeze();
     QWEngine::editor = true;
     if (!sWarningShown) {
@@ -239,7 +243,7 @@ void QWSys::AttachEditor() {
 }
 
 void QWSys::AttatchGui() {
-    EditorView* view = EditorView::Current();
+    EditorView* view = EditorView::slot.Get();
     mGuiLayer = view != nullptr ? view->Create(parent) : nullptr;
 }
 
@@ -311,10 +315,10 @@ void QWSys::setFullscreen(bool on) {
 void QWSys::SetCameraZoom(glm::vec2 size) {
     if (!(size.x > 0.0f) || !(size.y > 0.0f))
         return;
-    auto setCameraZoom = EngineServices::Current().setCameraZoom;
-    if (parent == nullptr || setCameraZoom == nullptr)
+    auto setZoom = setCameraZoom.Get();
+    if (parent == nullptr || setZoom == nullptr)
         return;
-    setCameraZoom(*parent, glm::vec2(1920.0f / size.x, 1080.0f / size.y));
+    setZoom(*parent, glm::vec2(1920.0f / size.x, 1080.0f / size.y));
 }
 
 void QWSys::QWShowCursor(bool show) {
@@ -335,7 +339,7 @@ bool QWSys::WindowClosed() {
     if (!glfwWindowShouldClose(window))
         return false;
     // The attached editor may keep the window open to ask about unsaved changes first.
-    EditorView* view = EditorView::Current();
+    EditorView* view = EditorView::slot.Get();
     if (mGuiLayer != nullptr && view != nullptr && !view->MayClose(*mGuiLayer)) {
         glfwSetWindowShouldClose(window, GLFW_FALSE);
         return false;

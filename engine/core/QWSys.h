@@ -8,6 +8,7 @@
 
 #include "core/IEngine.h"
 #include "core/Module.h"
+#include "core/Slot.h"
 #include "core/ThreadPool.h"
 
 struct GLFWwindow;
@@ -29,6 +30,14 @@ public:
     ~QWSys() override;
 
     static std::string_view Name() { return "System"; }
+
+    // Readies the item-drop tables before the window opens.
+    static Slot<void()> startItemDrops;
+    // Decodes textures on the system module's workers; null decodes them where they are asked for.
+    static Slot<void(QWSys* sys)> runTexturesOn;
+    // Sets the cameras' base zoom and has the main camera work out its view again.
+    static Slot<void(IEngine& engine, glm::vec2 zoom)> setCameraZoom;
+    static Slot<void(IEngine& engine)> initCameras;
 
     // Opens the window with a current OpenGL 4.4 core context. Gives 1 on success, 0 when no
     // window or no 4.4 context could be had (the reason is printed).

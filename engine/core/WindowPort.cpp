@@ -32,11 +32,13 @@ GlfwWindowPort& GlfwPort() {
     return port;
 }
 
-WindowPort* gInstalled = nullptr;
+WindowPort* DefaultPort() { return &GlfwPort(); }
 
 // The frame's size, valid while the engine's frame runs (main thread only).
 struct FrameState {
     bool inFrame = false;
+    // The port the size was read from: a port installed within the frame is read again.
+    WindowPort* port = nullptr;
     int width = 0;
     int height = 0;
     // The window-unit size, read on first need in the frame.
@@ -47,19 +49,15 @@ struct FrameState {
 
 } // namespace
 
-WindowPort& WindowPort::Current() { return gInstalled ? *gInstalled : GlfwPort(); }
-
-void WindowPort::Install(WindowPort* port) {
-    gInstalled = port;
-    if (gFrame.inFrame)
-        RefreshFrameSize();
-}
+constinit Slot<WindowPort> WindowPort::slot{"window port", &DefaultPort};
 
 void WindowPort::FrameSize(int& width, int& height) {
     if (!gFrame.inFrame) {
-        Current().GetFramebufferSize(width, height);
+        slot.Get()->GetFramebufferSize(width, height);
         return;
     }
+    if (gFrame.port != slot.Get())
+        RefreshFrameSize();
     width = gFrame.width;
     height = gFrame.height;
 }
@@ -67,10 +65,13 @@ void WindowPort::FrameSize(int& width, int& height) {
 bool WindowPort::FrameWindowSize(int& width, int& height) {
     if (!gFrame.inFrame)
         return false;
+    if (gFrame.port != slot.Get())
+        RefreshFrameSize();
     if (!gFrame.windowKnown) {
+        WindowPort& port = *gFrame.port;
         gFrame.windowWidth = gFrame.windowHeight = 0;
-        if (Current().HasWindow())
-            Current().GetSize(gFrame.windowWidth, gFrame.windowHeight);
+        if (port.HasWindow())
+            port.GetSize(gFrame.windowWidth, gFrame.windowHeight);
         gFrame.windowKnown = true;
     }
     width = gFrame.windowWidth;
@@ -86,8 +87,9 @@ void WindowPort::BeginFrame() {
 void WindowPort::RefreshFrameSize() {
     gFrame.windowKnown = false;
     gFrame.width = gFrame.height = 0;
-    if (Current().HasWindow())
-        Current().GetFramebufferSize(gFrame.width, gFrame.height);
+    gFrame.port = slot.Get();
+    if (gFrame.port->HasWindow())
+        gFrame.port->GetFramebufferSize(gFrame.width, gFrame.height);
 }
 
 void WindowPort::EndFrame() { gFrame.inFrame = false; }

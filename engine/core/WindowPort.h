@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Slot.h"
 
 // What the engine core asks of the window. The default port talks to the window of the current
 // GLFW context; tests install their own so that the core runs without a window.
@@ -14,10 +15,8 @@ public:
     virtual void SetTitle(const char* title) = 0;
     virtual void PollEvents() = 0;
 
-    // The port in use; never null.
-    static WindowPort& Current();
-    // Installs a port (null restores the GLFW port). The caller keeps ownership.
-    static void Install(WindowPort* port);
+    // The port in use: the installed one, else the GLFW port; never null.
+    static Slot<WindowPort> slot;
 
     // The drawable size of the current frame, in pixels. The engine reads it from the port once when
     // its frame starts and shares it; outside the engine's frame it is read from the port right away.

@@ -19,13 +19,8 @@
 
 namespace {
 
-// Both constant-initialised. The installed query is the graphics module's switch; with none
-// installed (no graphics) debug drawing is off. A query set by SetDebugDrawQuery replaces it.
-ECS::DebugDrawQuery gInstalledDebugDrawQuery = nullptr;
-ECS::DebugDrawQuery gDebugDrawQuery = nullptr;
-
 bool DebugDrawOn() {
-    const ECS::DebugDrawQuery query = gDebugDrawQuery != nullptr ? gDebugDrawQuery : gInstalledDebugDrawQuery;
+    bool (*query)() = ECS::debugDrawQuery.Get();
     return query != nullptr && query();
 }
 
@@ -125,9 +120,7 @@ ECS::~ECS() {
     mManagers.clear();
 }
 
-void ECS::SetDebugDrawQuery(DebugDrawQuery query) { gDebugDrawQuery = query; }
-
-void ECS::InstallDebugDrawQuery(DebugDrawQuery query) { gInstalledDebugDrawQuery = query; }
+constinit Slot<bool()> ECS::debugDrawQuery{"debug-draw query"};
 
 bool ECS::SerialMapCollision() {
     const char* value = std::getenv("QW_SERIAL_MAP_COLLISION");
@@ -329,7 +322,7 @@ void ECS::RemoveAllComponentsExceptParticleEmitterProAdvancedUltraDoNotCallUnles
             any = true;
             const std::string_view name = component->Name();
             if (name == keptName || name == "Transform") {
-                if (const LingeringType* lingering = InstalledLingeringType();
+                if (const LingeringType* lingering = LingeringType::slot.Get();
                     lingering != nullptr && name == lingering->TypeName())
                     lingering->Linger(*component);
                 continue;
@@ -400,7 +393,7 @@ void ECS::DestroyEntity(unsigned id) {
 }
 
 void ECS::SetToDestroyEntity(unsigned id, bool destroy) {
-    const LingeringType* lingering = InstalledLingeringType();
+    const LingeringType* lingering = LingeringType::slot.Get();
     IComponentManager* lingers = lingering != nullptr ? ManagerOfType(lingering->Type()) : nullptr;
     if (lingers == nullptr || !lingers->Has(id)) {
         mEntities.IntiateDestruction(id, destroy);

@@ -10,6 +10,7 @@
 
 #include <rapidjson/document.h>
 
+#include "core/Slot.h"
 #include "core/ThreadPool.h"
 #include "ecs/BroadPhase.h"
 #include "ecs/ColliderPass.h"
@@ -125,12 +126,9 @@ public:
         return GetComponentManager<T>()->Add(id);
     }
 
-    // Where Draw learns whether debug drawing (colliders) is on: the installed query (the graphics
-    // module's switch; off while none is installed) unless replaced (null restores it).
-    using DebugDrawQuery = bool (*)();
-    static void SetDebugDrawQuery(DebugDrawQuery query);
-    // Installed by the program when the engine library loads.
-    static void InstallDebugDrawQuery(DebugDrawQuery query);
+    // Where Draw learns whether debug drawing (colliders) is on: the graphics module's switch; off
+    // while none is installed.
+    static Slot<bool()> debugDrawQuery;
     // Tile-map collision tasks run on the main thread, one after the other, while the environment
     // variable QW_SERIAL_MAP_COLLISION is set to anything but "0".
     static bool SerialMapCollision();

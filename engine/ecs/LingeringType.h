@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Slot.h"
 #include <cstdint>
 #include <string_view>
 
@@ -6,8 +7,7 @@ class Component;
 
 // A component type whose entity, when set to be destroyed, sheds every other component but its
 // Transform and keeps this one until it has finished on its own. The type stands above the store;
-// the program installs it when the engine library loads. With nothing installed every entity set to
-// be destroyed is simply marked.
+// Wire installs it. With nothing installed every entity set to be destroyed is simply marked.
 class LingeringType {
 public:
     // The type's index (ComponentTypes) and name.
@@ -16,11 +16,10 @@ public:
     // Tells a component of the type that its entity is going: it ends once it has nothing left.
     virtual void Linger(Component& component) const = 0;
 
+    // The installed type; null when none is.
+    static Slot<LingeringType> slot;
+
 protected:
     // Installed objects live as long as the program: never destroyed, never deleted through this.
     ~LingeringType() = default;
 };
-
-// The installed type, or null.
-LingeringType* InstalledLingeringType();
-void InstallLingeringType(LingeringType* type);

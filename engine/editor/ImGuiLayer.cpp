@@ -439,7 +439,7 @@ void ImGuiLayer::Shutdown() {
 void ImGuiLayer::ShortCuts() {
     // Left Control must have been held a moment: a press on the frame it went down is ignored. The
     // hold is timed with the real frame time, since the game clock stands still while editing.
-    const bool down = InputBackend::Current().KeyDown(kLeftControl);
+    const bool down = InputBackend::slot.Get()->KeyDown(kLeftControl);
     mControlHeld = down && Input::keyStates[kLeftControl] ? mControlHeld + Time::EditorDt() : 0.0f;
     if (!down || mControlHeld < Input::HoldThreshold)
         return;

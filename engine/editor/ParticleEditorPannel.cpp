@@ -50,7 +50,7 @@ ImTextureID TextureId(unsigned name) { return reinterpret_cast<ImTextureID>(stat
 
 // While editing the game clock stands still, so Input::KeyDown, which waits for a held time, never
 // reports: the key counts as held once it was down at the last input snapshot and still is.
-bool KeyHeld(int key) { return InputBackend::Current().KeyDown(key) && Input::keyStates[key]; }
+bool KeyHeld(int key) { return InputBackend::slot.Get()->KeyDown(key) && Input::keyStates[key]; }
 
 // The types named by the elements of a "components" array.
 bool ListsType(const rapidjson::Value& components, std::string_view type) {

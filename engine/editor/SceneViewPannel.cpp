@@ -78,7 +78,7 @@ ImTextureID TextureId(unsigned name) { return reinterpret_cast<ImTextureID>(stat
 // The editor's keys are read live: while editing the game clock stands still, so the held times
 // that Input::KeyDown waits for never grow. A key counts as held once it was down at the last input
 // snapshot and still is.
-bool EditorKeyHeld(int key) { return InputBackend::Current().KeyDown(key) && Input::keyStates[key]; }
+bool EditorKeyHeld(int key) { return InputBackend::slot.Get()->KeyDown(key) && Input::keyStates[key]; }
 
 } // namespace
 

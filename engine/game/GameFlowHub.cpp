@@ -37,7 +37,7 @@ void OnStopMainGame(int) {
     if (cameras != nullptr && sys != nullptr && sys->GetGuiLayer() != nullptr) {
         // The scene view goes back to the editor's camera, made first when there is none.
         if (Camera* editor = cameras->GetCamera("editor")) {
-            if (SceneEditorHooks* hooks = SceneEditorHooks::Current())
+            if (SceneEditorHooks* hooks = SceneEditorHooks::slot.Get())
                 hooks->ShowInSceneView(*editor);
         } else {
             cameras->InitCameras();

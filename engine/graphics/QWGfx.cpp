@@ -236,7 +236,7 @@ void QWGfx::EndRender() {
     bool lightingPass = false;
     bool flip = false;
     float sceneLight = 1.0f;
-    const RenderedWorld* world = InstalledRenderedWorld();
+    const RenderedWorld* world = RenderedWorld::slot.Get();
     Polymap* polymap = world != nullptr ? world->CurrentPolymap() : nullptr;
     const bool pointLights = polymap != nullptr && !PointLightBuffer::Instance().WorldLights().empty();
     if (polymap != nullptr) {

@@ -54,17 +54,17 @@ glm::mat4 ViewOf(Camera* camera) {
 } // namespace
 
 bool QWRenderer::GamePaused() const {
-    const RenderedWorld* world = InstalledRenderedWorld();
+    const RenderedWorld* world = RenderedWorld::slot.Get();
     return world != nullptr && world->GamePaused();
 }
 
 bool QWRenderer::HasPolymap() const {
-    const RenderedWorld* world = InstalledRenderedWorld();
+    const RenderedWorld* world = RenderedWorld::slot.Get();
     return world != nullptr && world->CurrentPolymap() != nullptr;
 }
 
 const PolymapLightData& QWRenderer::CurrentPolymapData() {
-    const RenderedWorld* world = InstalledRenderedWorld();
+    const RenderedWorld* world = RenderedWorld::slot.Get();
     PolymapDataOf(world != nullptr ? world->CurrentPolymap() : nullptr, mPolymapData);
     return mPolymapData;
 }

@@ -396,7 +396,7 @@ bool ParticleEmitter::EditorParticleWindowShown() {
     if (!QWEngine::editor)
         return false;
     auto* system = QWEngine::Instance().Get<QWSys>();
-    EditorView* view = EditorView::Current();
+    EditorView* view = EditorView::slot.Get();
     ImGuiLayer* layer = system != nullptr ? system->GetGuiLayer() : nullptr;
     return layer != nullptr && view != nullptr && view->ParticleMode(*layer);
 }

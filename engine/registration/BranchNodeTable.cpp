@@ -1,4 +1,6 @@
-// Installs the table of every behaviour-tree node type into the branch factory when the library loads.
+// The table of every behaviour-tree node type, in the order the branch factory registers them.
+#include "registration/Tables.h"
+
 #include "behaviour_tree/QWBranchFactory.h"
 
 #include "behaviour_tree/Decorator_DelayTimer.h"
@@ -67,8 +69,6 @@
 #include "game/tree_leaves/sequence/Action_RunToDoor.h"
 #include "game/tree_leaves/sequence/Action_TakeOver.h"
 #include "game/tree_leaves/sequence/Action_Wait.h"
-
-namespace {
 
 // The order is fixed (the editor's menu lists the names in it); each group of node types adds its
 // registrations at their own place between these.
@@ -148,13 +148,6 @@ void RegisterNodeTypes(QWBranchFactory& factory) {
     factory.Add<BossIsTransforming>("BossIsTransforming");
     factory.Add<Check_Boss_HealthRange>("Check_Boss_HealthRange");
     // The player's shots aim at a boss where a layer has no enemies.
-    PlayerAttack::SetBossManager([](ECS& ecs) -> IComponentManager* { return ecs.FindComponentManager<BehaviourBoss>(); });
+    PlayerAttack::SetBossManager(
+        [](ECS& ecs) -> IComponentManager* { return ecs.FindComponentManager<BehaviourBoss>(); });
 }
-
-struct InstallNodeTable {
-    InstallNodeTable() { QWBranchFactory::InstallTable(&RegisterNodeTypes); }
-};
-
-const InstallNodeTable kInstall;
-
-} // namespace

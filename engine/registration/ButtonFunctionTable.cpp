@@ -1,11 +1,13 @@
-// Installs the table of the menu buttons' named functions when the library loads.
+// The table of the menu buttons' named functions.
 #include <iterator>
 
 #include "game/boss/BossFightButtons.h"
 #include "ui/ButtonFunction.h"
 #include "ui/ButtonFunctionList.h"
+#include "registration/Tables.h"
 
-#define QW_BUTTON_FUNCTION(name) {#name, &buttonfn::name}
+#define QW_BUTTON_FUNCTION(name)                                                                                       \
+    { #name, &buttonfn::name }
 
 namespace {
 
@@ -78,10 +80,9 @@ constexpr ButtonFunction::Entry kFunctions[] = {
 
 #undef QW_BUTTON_FUNCTION
 
-struct InstallButtonFunctions {
-    InstallButtonFunctions() { ButtonFunction::InstallTable(kFunctions, std::size(kFunctions)); }
-};
-
-const InstallButtonFunctions kInstall;
-
 } // namespace
+
+const ButtonFunction::Table& ButtonFunctionTable() {
+    static constexpr ButtonFunction::Table kTable{kFunctions, std::size(kFunctions)};
+    return kTable;
+}

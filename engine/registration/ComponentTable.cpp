@@ -1,4 +1,6 @@
-// Installs the table of every component type into the component factory when the library loads.
+// The table of every component type, in the order the component factory registers them.
+#include "registration/Tables.h"
+
 #include "scene/QWComponentFactory.h"
 
 #include "audio/Audio.h"
@@ -72,8 +74,6 @@
 #include "world/Sight.h"
 #include "world/Tilemap.h"
 #include "world/Tileset.h"
-
-namespace {
 
 // Every component type in its fixed order. BehaviourStub comes twice: the second registration changes
 // nothing.
@@ -155,11 +155,3 @@ void RegisterComponentTypes(QWComponentFactory& factory) {
     MeleeFoes::Add(&BehaviourEnemy::FindMeleeFoe);
     MeleeFoes::Add(&BehaviourBoss::FindMeleeFoe);
 }
-
-struct InstallComponentTable {
-    InstallComponentTable() { QWComponentFactory::InstallTable(&RegisterComponentTypes); }
-};
-
-const InstallComponentTable kInstall;
-
-} // namespace

@@ -2,19 +2,12 @@
 
 #include <stdexcept>
 
-namespace {
-
-// The table of every component type; none until the library's composition root installs one.
-constinit QWComponentFactory::Table gTable = nullptr;
-
-} // namespace
-
-void QWComponentFactory::InstallTable(Table table) { gTable = table; }
+constinit Slot<void(QWComponentFactory&)> QWComponentFactory::table{"component table"};
 
 // Registers the installed table's types, in its order.
 void QWComponentFactory::Init() {
-    if (gTable != nullptr)
-        gTable(*this);
+    if (auto registerAll = table.Get())
+        registerAll(*this);
 }
 
 void QWComponentFactory::Update() {}

@@ -10,6 +10,7 @@
 #include <rapidjson/stringbuffer.h>
 
 #include "core/Module.h"
+#include "core/Slot.h"
 #include "ecs/ECS.h"
 #include "ecs/ECSArchetype.h"
 #include "ecs/Entity.h"
@@ -25,14 +26,11 @@ public:
     using CreateFunction = std::function<Component&(Entity&)>;
     using WriteFunction = std::function<void(Writer*, PrettyWriter&, unsigned, unsigned)>;
 
-    // Registers every component type on the factory it is given, in a fixed order.
-    using Table = void (*)(QWComponentFactory&);
-
     static std::string_view Name() { return "QWComponentFactory"; }
 
-    // The table Init runs. The library's composition root installs it when the library loads; with
-    // none installed the factory starts empty.
-    static void InstallTable(Table table);
+    // The table Init runs: it registers every component type on the factory it is given, in a fixed
+    // order. With none installed the factory starts empty.
+    static Slot<void(QWComponentFactory&)> table;
 
     // Registers the installed table's types.
     void Init() override;

@@ -84,7 +84,7 @@ void QWSceneManager::Update() {
         if (layer == nullptr)
             continue;
         // The build watcher runs for every layer, active or not, editing or playing.
-        if (SceneEditorHooks* editor = SceneEditorHooks::Current())
+        if (SceneEditorHooks* editor = SceneEditorHooks::slot.Get())
             editor->UpdateScripts(*layer->GetECS());
         if (!layer->mActive)
             continue;
@@ -246,7 +246,7 @@ bool QWSceneManager::HoldPlayCopy(std::string* report) {
 }
 
 void QWSceneManager::UpdateEditorSelection() {
-    SceneEditorHooks* editor = SceneEditorHooks::Current();
+    SceneEditorHooks* editor = SceneEditorHooks::slot.Get();
     const SceneEditorHooks::Selection host = editor != nullptr ? editor->EditorSelection()
                                                                : SceneEditorHooks::Selection{};
     if (host.packageName == nullptr || host.layerName == nullptr || host.layer == nullptr)
@@ -638,7 +638,7 @@ void QWSceneManager::RemoveScene(std::string layerName) {
                               [&](Scene* layer) { return layer != nullptr && layer->GetName() == layerName; });
     if (found == mScenes.end())
         return;
-    if (SceneEditorHooks* editor = SceneEditorHooks::Current())
+    if (SceneEditorHooks* editor = SceneEditorHooks::slot.Get())
         editor->DetachScripts(*(*found)->GetECS());
     mScenes.erase(found);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Slot.h"
 #include <string>
 
 class Camera;
@@ -7,7 +8,7 @@ class Scene;
 
 // What scenes and the game flow ask of the editor: the build watcher of a layer's scripts, the
 // selection the panels show, and the scene view's camera. The editor implements it and the
-// composition root installs it when the library loads; with none installed there is no editor and
+// composition root installs it (Wire); with none installed there is no editor and
 // every call is skipped.
 class SceneEditorHooks {
 public:
@@ -30,8 +31,6 @@ public:
     // Shows a line in the editor's console (besides the standard output, where the caller prints it).
     virtual void ConsoleLine(const std::string& line) { (void)line; }
 
-    // The installed hooks, or null.
-    static SceneEditorHooks* Current();
-    // Installs the hooks (null removes them). The caller keeps ownership.
-    static void Install(SceneEditorHooks* hooks);
+    // The installed side; null when none is.
+    static Slot<SceneEditorHooks> slot;
 };

@@ -142,7 +142,7 @@ void Button::OnCollide(Collider* other) {
     Slot slot = HoverSlot;
     if (Input::MouseReleased(kLeftMouse) || QWControllerInput::ButtonReleased(kPadConfirm))
         slot = ReleaseSlot;
-    else if (InputBackend::Current().MouseButtonDown(kLeftMouse) || QWControllerInput::ButtonPressed(kPadConfirm))
+    else if (InputBackend::slot.Get()->MouseButtonDown(kLeftMouse) || QWControllerInput::ButtonPressed(kPadConfirm))
         slot = HoldSlot;
 
     if (slot != HoverSlot) {

@@ -8,27 +8,19 @@ ButtonFunction& ButtonFunction::Instance() {
     return instance;
 }
 
-namespace {
-
-// The table Init registers; none until the library's composition root installs one.
-constinit const ButtonFunction::Entry* gTable = nullptr;
-constinit std::size_t gTableSize = 0;
-
-} // namespace
-
-void ButtonFunction::InstallTable(const Entry* entries, std::size_t count) {
-    gTable = entries;
-    gTableSize = entries != nullptr ? count : 0;
-}
+constinit Slot<const ButtonFunction::Table> ButtonFunction::table{"button function table"};
 
 // The registry is filled once per process: the engine and tests may both ask for it.
 void ButtonFunction::Init() {
     if (!mButtonFuncNames.empty())
         return;
-    mButtonFuncs.reserve(gTableSize);
-    mButtonFuncNames.reserve(gTableSize);
-    for (std::size_t i = 0; i < gTableSize; ++i)
-        AddFunc(gTable[i].name, gTable[i].fn);
+    const Table* functions = table.Get();
+    if (functions == nullptr || functions->entries == nullptr)
+        return;
+    mButtonFuncs.reserve(functions->count);
+    mButtonFuncNames.reserve(functions->count);
+    for (std::size_t i = 0; i < functions->count; ++i)
+        AddFunc(functions->entries[i].name, functions->entries[i].fn);
 }
 
 ButtonFunction::Func ButtonFunction::GetFunc(const std::string& name) {

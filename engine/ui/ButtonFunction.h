@@ -4,6 +4,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/Slot.h"
+
 class Collider;
 class Component;
 
@@ -21,10 +23,14 @@ public:
     static ButtonFunction& Instance();
     ButtonFunction& operator=(const ButtonFunction&) { return *this; }
 
-    // The table Init registers, in its order (the order of the names in the button inspector's
-    // lists). The library's composition root installs it when the library loads; with none
-    // installed there are no button functions.
-    static void InstallTable(const Entry* entries, std::size_t count);
+    // The functions Init registers, in their order (the order of the names in the button inspector's
+    // lists).
+    struct Table {
+        const Entry* entries;
+        std::size_t count;
+    };
+    // The table Init registers; with none installed there are no button functions.
+    static Slot<const Table> table;
 
     // Registers the installed table's functions once; called by the engine before the modules load
     // (later calls find them registered and add nothing).

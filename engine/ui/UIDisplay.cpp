@@ -34,10 +34,6 @@ void ReadNumber(const rapidjson::Value& object, const char* key, float& out) {
         out = JsonHelper::GetFloat(object, key, out);
 }
 
-// The installed lookups; none until the library's composition root installs them.
-constinit UIDisplay::Lookup gUpdateLookup = nullptr;
-constinit UIDisplay::Lookup gPositionLookup = nullptr;
-
 // Reads a function name; the function is taken only when the name is registered.
 void ReadFunction(const rapidjson::Value& object, const char* key, std::string& name, UIDisplay::Func& fn,
                   UIDisplay::Lookup lookup) {
@@ -57,10 +53,7 @@ ECS* MainGameStore() {
 
 } // namespace
 
-void UIDisplay::InstallFunctions(Lookup update, Lookup position) {
-    gUpdateLookup = update;
-    gPositionLookup = position;
-}
+constinit Slot<const UIDisplay::Functions> UIDisplay::functions{"heads-up display functions"};
 
 UIDisplay::UIDisplay(const UIDisplay& other) : Component(other) { *this = other; }
 
@@ -87,8 +80,9 @@ void UIDisplay::Read(rapidjson::Value& object) {
     ReadNumber(object, "YOffset", mYOffset);
     ReadNumber(object, "Time", mTime);
     ReadNumber(object, "Frames", mFrames);
-    ReadFunction(object, "PositionFunc", mPositionFuncName, mPositionFunc, gPositionLookup);
-    ReadFunction(object, "UpdateFunc", mUpdateFuncName, mUpdateFunc, gUpdateLookup);
+    const Functions* lookups = functions.Get();
+    ReadFunction(object, "PositionFunc", mPositionFuncName, mPositionFunc, lookups ? lookups->position : nullptr);
+    ReadFunction(object, "UpdateFunc", mUpdateFuncName, mUpdateFunc, lookups ? lookups->update : nullptr);
 }
 
 void UIDisplay::Write(rapidjson::PrettyWriter<rapidjson::StringBuffer>& writer) const {

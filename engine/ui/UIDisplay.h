@@ -9,6 +9,7 @@
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
+#include "core/Slot.h"
 #include "core/vector2D.h"
 #include "ecs/Component.h"
 
@@ -25,9 +26,13 @@ public:
     // The function registered under a name, or an empty one.
     using Lookup = Func (*)(const std::string& name);
 
-    // The lookups Read resolves "UpdateFunc" and "PositionFunc" with. The library's composition root
-    // installs the game's when the library loads; with none installed no name is registered.
-    static void InstallFunctions(Lookup update, Lookup position);
+    // The lookups Read resolves "UpdateFunc" and "PositionFunc" with.
+    struct Functions {
+        Lookup update;
+        Lookup position;
+    };
+    // The game's lookups; with none installed no name is registered.
+    static Slot<const Functions> functions;
 
     explicit UIDisplay(unsigned entityId) : Component(entityId) {}
     // Every field, the entity id and the manager included.

@@ -168,7 +168,7 @@ BoundingBox Collider::Bounds() {
 
 void Collider::Tell(Collider* other) {
     if (mHandler != nullptr)
-        if (CollisionScript* scripts = CollisionScript::Installed(); scripts != nullptr && scripts->Tell(*this, other))
+        if (CollisionScript* scripts = CollisionScript::slot.Get(); scripts != nullptr && scripts->Tell(*this, other))
             return;
     mCollisionEvent.Invoke(other);
 }

@@ -137,7 +137,7 @@ float ColliderPlatforming::DepthInSolid(glm::vec2 centre, glm::vec2 scale) {
 void ColliderPlatforming::BlendGravity(Physics& physics) {
     if (!physics.HasGravity() || GetCollisionRecord().vertical != 0)
         return;
-    const LevelGravity* level = LevelGravity::Installed();
+    const LevelGravity* level = LevelGravity::slot.Get();
     vector2D gravity;
     vector2D damped;
     if (level == nullptr || !level->Read(gravity, damped)) {

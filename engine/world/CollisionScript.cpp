@@ -1,11 +1,3 @@
 #include "world/CollisionScript.h"
 
-namespace {
-
-CollisionScript* gInstalled = nullptr;
-
-} // namespace
-
-CollisionScript* CollisionScript::Installed() { return gInstalled; }
-
-void CollisionScript::Install(CollisionScript* scripts) { gInstalled = scripts; }
+constinit Slot<CollisionScript> CollisionScript::slot{"collision script"};

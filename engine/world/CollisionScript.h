@@ -1,10 +1,11 @@
 #pragma once
+#include "core/Slot.h"
 
 class Collider;
 
 // The script system's part in a contact: a script library's collision handler, set on a collider,
 // answers for the collider while its entity runs a script. The script system stands above the world
-// and installs its side when the engine loads; with none installed no collider runs script code and
+// and Wire installs its side; with none installed no collider runs script code and
 // every contact raises the collider's event.
 class CollisionScript {
 public:
@@ -13,9 +14,7 @@ public:
     virtual bool Tell(Collider& self, Collider* other) = 0;
 
     // The installed side; null when none is.
-    static CollisionScript* Installed();
-    // Installs the side (null removes it). The caller keeps ownership.
-    static void Install(CollisionScript* scripts);
+    static Slot<CollisionScript> slot;
 
 protected:
     // Not deleted through this interface: an installed side lives as long as the engine.

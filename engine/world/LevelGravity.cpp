@@ -1,11 +1,3 @@
 #include "world/LevelGravity.h"
 
-namespace {
-
-const LevelGravity* gInstalled = nullptr;
-
-} // namespace
-
-const LevelGravity* LevelGravity::Installed() { return gInstalled; }
-
-void LevelGravity::Install(const LevelGravity* gravity) { gInstalled = gravity; }
+constinit Slot<const LevelGravity> LevelGravity::slot{"level gravity"};

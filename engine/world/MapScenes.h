@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Slot.h"
 
 class ECS;
 class ECSArchetype;
@@ -17,9 +18,7 @@ public:
     virtual ECS* PlayerStore() const = 0;
 
     // The installed side; null when none is.
-    static const MapScenes* Installed();
-    // Installs the side (null removes it). The caller keeps ownership.
-    static void Install(const MapScenes* scenes);
+    static Slot<const MapScenes> slot;
 
 protected:
     // Not deleted through this interface: an installed side lives as long as the engine.

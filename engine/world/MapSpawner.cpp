@@ -1,11 +1,3 @@
 #include "world/MapSpawner.h"
 
-namespace {
-
-MapSpawner* gInstalled = nullptr;
-
-} // namespace
-
-MapSpawner* MapSpawner::Installed() { return gInstalled; }
-
-void MapSpawner::Install(MapSpawner* spawner) { gInstalled = spawner; }
+constinit Slot<MapSpawner> MapSpawner::slot{"map spawner"};

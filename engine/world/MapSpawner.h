@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Slot.h"
 #include <string>
 #include <vector>
 
@@ -22,8 +23,8 @@ struct MapTile {
 // map reader finds the content (the typed tiles of its "Props" and "Entities" layers, its trigger
 // object layers, the single lights and exit door) and hands each part over while the map is read, in
 // the map's order, with the layer store the objects join; the game decides what is built of it. The
-// game installs itself when the engine loads; with none installed a map is read for its tiles alone
-// and builds nothing.
+// game's side is installed by Wire; with none installed a map is read for its tiles alone and
+// builds nothing.
 class MapSpawner {
 public:
     // A map is about to be read, before its file is opened: nothing the last map registered stays.
@@ -45,9 +46,7 @@ public:
     virtual void SpawnExitDoor(glm::vec2 centre, glm::vec2 size, ECSArchetype* archetypes, ECS* ecs) = 0;
 
     // The installed side; null when none is.
-    static MapSpawner* Installed();
-    // Installs the side (null removes it). The caller keeps ownership.
-    static void Install(MapSpawner* spawner);
+    static Slot<MapSpawner> slot;
 
 protected:
     // Not deleted through this interface: an installed side lives as long as the engine.

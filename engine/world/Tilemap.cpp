@@ -105,7 +105,7 @@ void Tilemap::Read(rapidjson::Value& object) {
     }
 
     // A new map holds new objects: none that the last map registered stays.
-    if (MapSpawner* spawner = MapSpawner::Installed())
+    if (MapSpawner* spawner = MapSpawner::slot.Get())
         spawner->MapStarts();
     rapidjson::Document map;
     if (mFilePath.empty()) {
@@ -228,11 +228,11 @@ void Tilemap::ReadTilesets(const rapidjson::Value& map) {
 void Tilemap::ReadLayers(rapidjson::Value& map) {
     ECS* ecs = nullptr;
     ECSArchetype* archetypes = nullptr;
-    if (const MapScenes* scenes = MapScenes::Installed())
+    if (const MapScenes* scenes = MapScenes::slot.Get())
         scenes->SpawnLayer(ecs, archetypes);
 
     // What the last map's layers registered goes before this map's layers come.
-    if (MapSpawner* spawner = MapSpawner::Installed())
+    if (MapSpawner* spawner = MapSpawner::slot.Get())
         spawner->LayersStart();
 
     rapidjson::Value* list = map.IsObject() && map.HasMember("layers") ? &map["layers"] : nullptr;
@@ -405,7 +405,7 @@ void Tilemap::ReadTileLayer(int number, const std::string& name, rapidjson::Valu
             return;
         }
         const SpawnedByMap spawned(ecs);
-        if (MapSpawner* spawner = MapSpawner::Installed())
+        if (MapSpawner* spawner = MapSpawner::slot.Get())
             spawner->SpawnTileLayer(name, TypedTiles(cells, name == "Props"), archetypes, ecs);
         return;
     }
@@ -424,7 +424,7 @@ void Tilemap::ReadObjectLayer(const std::string& name, rapidjson::Value& objects
         return;
     }
     const SpawnedByMap spawned(ecs);
-    if (MapSpawner* spawner = MapSpawner::Installed())
+    if (MapSpawner* spawner = MapSpawner::slot.Get())
         spawner->SpawnObjectLayer(*this, name, objects, archetypes, ecs);
 }
 

@@ -109,7 +109,7 @@ void Tilemap::BuildDrawGroups() {
 }
 
 glm::vec2 Tilemap::PlayerLocation() const {
-    const MapScenes* scenes = MapScenes::Installed();
+    const MapScenes* scenes = MapScenes::slot.Get();
     ECS* ecs = scenes != nullptr ? scenes->PlayerStore() : nullptr;
     if (ecs == nullptr)
         return glm::vec2(0.0f);

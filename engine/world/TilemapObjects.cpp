@@ -74,7 +74,7 @@ void Tilemap::ReadCollision(const rapidjson::Value& object, ECSArchetype* archet
         return;
     const std::string name = "Light" + std::to_string(mLightCount);
     ++mLightCount;
-    if (MapSpawner* spawner = MapSpawner::Installed())
+    if (MapSpawner* spawner = MapSpawner::slot.Get())
         spawner->SpawnLight(name, centre, size, archetypes, ecs);
 }
 
@@ -82,6 +82,6 @@ void Tilemap::ReadExitDoor(const rapidjson::Value& object, ECSArchetype* archety
     glm::vec2 centre, size;
     if (!ObjectRectangle(object, centre, size) || ecs == nullptr || archetypes == nullptr)
         return;
-    if (MapSpawner* spawner = MapSpawner::Installed())
+    if (MapSpawner* spawner = MapSpawner::slot.Get())
         spawner->SpawnExitDoor(centre, size, archetypes, ecs);
 }

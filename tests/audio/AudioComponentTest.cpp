@@ -32,14 +32,14 @@ protected:
                   R"({"Entry": "Body", "SpriteSource": [{"Name": "Body", "Texture": "HeroBody", "Cols": 4, "Rows": 1}]})");
         Start();
         QWEngine::Instance().Add(&sound, QWSound::Name());
-        WindowPort::Install(&window);
+        WindowPort::slot.Install(&window);
         gNow = 0.0;
         Time::SetClockSource(&Now);
         Time::UpdateDeltaTime();
     }
     void TearDown() override {
         world.ecs.reset();
-        WindowPort::Install(nullptr);
+        WindowPort::slot.Reset();
         SoundFixture::TearDown();
     }
 

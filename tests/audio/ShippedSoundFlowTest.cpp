@@ -28,7 +28,7 @@ using menutest::PausedLevel;
 struct AudibleGame {
     explicit AudibleGame(const std::string& package)
         : game(package, [this] {
-              WindowPort::Install(&window);
+              WindowPort::slot.Install(&window);
               ForgetWave();
               sound.Init();
               QWEngine::Instance().Add(&sound, QWSound::Name());
@@ -39,7 +39,7 @@ struct AudibleGame {
               QWEngine::Instance().Add(&branches, QWBranchFactory::Name());
               QWEngine::Instance().Add(&controls, QWControlsManager::Name());
           }) {}
-    ~AudibleGame() { WindowPort::Install(nullptr); }
+    ~AudibleGame() { WindowPort::slot.Reset(); }
 
     void Frames(int count) {
         for (int i = 0; i < count; ++i) {

@@ -25,7 +25,7 @@ const char* const kGameEvents[] = {
 TEST(ShippedSounds, TheBanksCoverEveryEventAndEverySoundLoads) {
     QWSound::ResetForTests();
     RecordingSoundOutput output;
-    SoundOutput::Install(&output);
+    SoundOutput::slot.Install(&output);
     QWSound sound;
     ::testing::internal::CaptureStdout();
     {
@@ -52,7 +52,7 @@ TEST(ShippedSounds, TheBanksCoverEveryEventAndEverySoundLoads) {
     EXPECT_GE(output.buffers.size(), 50u);
     for (const auto& buffer : output.buffers)
         EXPECT_FALSE(buffer.empty());
-    SoundOutput::Install(nullptr);
+    SoundOutput::slot.Reset();
     QWSound::ResetForTests();
 }
 

@@ -35,7 +35,7 @@ protected:
 
     void SetUp() override {
         QWSound::ResetForTests();
-        SoundOutput::Install(&output);
+        SoundOutput::slot.Install(&output);
         const std::filesystem::path shipped = std::filesystem::path(qwtest::SourceDir()) / "Data/Audio";
         const std::filesystem::path audio = dir.Path() / "Data/Audio";
         std::filesystem::create_directories(audio);
@@ -47,7 +47,7 @@ protected:
         if (started)
             sound.Shutdown();
         QWSound::ResetForTests();
-        SoundOutput::Install(nullptr);
+        SoundOutput::slot.Reset();
     }
 
     void WriteBanks(const std::string& init = kInitBank, const std::string& master = kMasterBank) {

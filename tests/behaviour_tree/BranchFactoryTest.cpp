@@ -87,7 +87,7 @@ const std::vector<std::string> kShipped = {"SelectorBranch",
 // Takes the installed table out, fills a factory and exits with 0 when it holds exactly the tree's
 // own node kinds in their order, 1 otherwise.
 void InitWithoutTheTable() {
-    QWBranchFactory::InstallTable(nullptr);
+    QWBranchFactory::table.Reset();
     QWBranchFactory factory;
     factory.Init();
     const std::vector<std::string> own = {"SelectorBranch", "SequenceBranch", "Succeeder",
@@ -112,7 +112,7 @@ TEST(BranchFactory, EmptyUntilInitThenTheShippedNamesInRegistrationOrder) {
     EXPECT_EQ(QWBranchFactory::Name(), "BranchFactory");
 }
 
-// The node table is installed when the engine library loads; without it the factory still knows
+// The node table is installed when the engine is wired; without it the factory still knows
 // the node kinds of the tree itself, in their order. Run in a child process, so the table taken out
 // here stays installed for every other test.
 TEST(BranchFactoryDeathTest, WithoutTheInstalledTableOnlyTheTreesOwnNodeKinds) {

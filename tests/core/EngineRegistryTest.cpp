@@ -88,7 +88,7 @@ class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
         QWEngine::ClearRegistryForTests();
-        WindowPort::Install(&window);
+        WindowPort::slot.Install(&window);
         Time::ResetForTests();
         Time::SetClockSource(&FakeNow);
         gNow = 0.0;
@@ -97,7 +97,7 @@ protected:
     }
     void TearDown() override {
         QWEngine::ClearRegistryForTests();
-        WindowPort::Install(nullptr);
+        WindowPort::slot.Reset();
         Time::SetClockSource(nullptr);
         Time::ResetForTests();
         QWSound::ResetForTests();
@@ -291,7 +291,7 @@ TEST_F(EngineTest, TheWindowSizeIsReadOncePerFrameAndSharedInDrawablePixels) {
         SCOPED_TRACE(scaled ? "scaled display" : "plain display");
         ScaledWindow scaledWindow;
         FakeWindow& port = scaled ? scaledWindow : window;
-        WindowPort::Install(&port);
+        WindowPort::slot.Install(&port);
         for (SizeProbe& probe : probes)
             probe.seen.clear();
         const int before = port.sizeReads;
@@ -307,7 +307,7 @@ TEST_F(EngineTest, TheWindowSizeIsReadOncePerFrameAndSharedInDrawablePixels) {
         EXPECT_EQ(port.sizeReads - before, 3);
         EXPECT_EQ(std::to_string(w) + "x" + std::to_string(h), expected);
     }
-    WindowPort::Install(&window);
+    WindowPort::slot.Install(&window);
 }
 
 } // namespace

@@ -29,7 +29,7 @@ protected:
         mWindow = glfwCreateWindow(200, 150, "Input key test", nullptr, nullptr);
         ASSERT_NE(mWindow, nullptr);
         glfwMakeContextCurrent(mWindow);
-        InputBackend::Install(nullptr);
+        InputBackend::slot.Reset();
         Input::Instance();
         QWControllerInput::Instance();
         Input::ResetForTests();

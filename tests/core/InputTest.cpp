@@ -293,7 +293,7 @@ struct MouseProbe : Module {
 
 TEST_F(InputTest, InAFrameTheMouseIsConvertedWithTheFramesWindowSizeInWindowUnits) {
     ScaledWindow window;
-    WindowPort::Install(&window);
+    WindowPort::slot.Install(&window);
     QWEngine::ClearRegistryForTests();
     MouseProbe probe(window);
     QWEngine::Instance().Add(&probe, "Probe");
@@ -328,5 +328,5 @@ TEST_F(InputTest, InAFrameTheMouseIsConvertedWithTheFramesWindowSizeInWindowUnit
     EXPECT_EQ(window.windowReads, 2);
 
     QWEngine::ClearRegistryForTests();
-    WindowPort::Install(nullptr);
+    WindowPort::slot.Reset();
 }

@@ -84,7 +84,7 @@ public:
     static constexpr double kFrame = 1.0 / 60.0;
 
     InputFixtureBase() {
-        InputBackend::Install(&backend);
+        InputBackend::slot.Install(&backend);
         Time::ResetForTests();
         sNow = 0.0;
         Time::SetClockSource(&Now);
@@ -94,7 +94,7 @@ public:
         Input::SetMainCameraTranslation(nullptr);
     }
     ~InputFixtureBase() {
-        InputBackend::Install(nullptr);
+        InputBackend::slot.Reset();
         Time::SetClockSource(nullptr);
         Time::ResetForTests();
         Input::ResetForTests();

@@ -217,7 +217,7 @@ TEST_F(Store, ColliderManagersDrawOnlyWithDebugDrawing) {
     const unsigned id = Spawn({"Updater"});
     ecs.EManager().Add(id, "", "Collider");
     ecs.AddComponent<DrawnCollider>(id);
-    ECS::SetDebugDrawQuery(&DebugDrawSwitch);
+    bool (*const graphicsSwitch)() = ECS::debugDrawQuery.Install(&DebugDrawSwitch);
     gDebugDraw = false;
     ecs.Draw();
     EXPECT_EQ(Log(), std::vector<std::string>{"Updater.draw:1"});
@@ -225,7 +225,7 @@ TEST_F(Store, ColliderManagersDrawOnlyWithDebugDrawing) {
     gDebugDraw = true;
     ecs.Draw();
     EXPECT_EQ(Log(), (std::vector<std::string>{"Updater.draw:1", "Collider.draw:1"}));
-    ECS::SetDebugDrawQuery(nullptr);
+    ECS::debugDrawQuery.Install(graphicsSwitch);
 }
 
 TEST_F(Store, InitAndShutdownPassesRemoveNothing) {
@@ -412,12 +412,12 @@ TEST_F(Store, DebugDrawFollowsTheGraphicsModuleByDefault) {
     ecs.AddComponent<DrawnCollider>(1);
     ecs.EManager().Add(1, "", "Collider");
     // A replaced switch that is on draws the collider...
-    ECS::SetDebugDrawQuery([] { return true; });
+    bool (*const graphicsSwitch)() = ECS::debugDrawQuery.Install([] { return true; });
     ecs.Draw();
     EXPECT_EQ(Log(), std::vector<std::string>{"Collider.draw:1"});
-    // ...and null gives the graphics module's switch back: off without a graphics module,
+    // ...and the graphics module's switch back is off without a graphics module,
     Log().clear();
-    ECS::SetDebugDrawQuery(nullptr);
+    ECS::debugDrawQuery.Install(graphicsSwitch);
     ecs.Draw();
     EXPECT_TRUE(Log().empty());
     // and off while the registered module's switch is, as it starts.

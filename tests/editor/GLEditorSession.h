@@ -72,7 +72,7 @@ protected:
         EXPECT_EQ(out.find("OpenGL Error"), std::string::npos) << out;
     }
     void TearDown() override {
-        InputBackend::Install(nullptr);
+        InputBackend::slot.Reset();
         testing::internal::CaptureStdout();
         engine.Shutdown();
         const std::string out = testing::internal::GetCapturedStdout();

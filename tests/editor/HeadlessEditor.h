@@ -38,7 +38,7 @@ public:
         if (fonts)
             fs::copy(fs::path(qwtest::SourceDir()) / "Fonts", dir.Path() / "Fonts");
 
-        InputBackend::Install(&input);
+        InputBackend::slot.Install(&input);
         Time::ResetForTests();
         Now() = 0.0;
         Time::SetClockSource(&Clock);
@@ -63,7 +63,7 @@ public:
         scenes.Shutdown();
         sys.GetGuiLayer() = nullptr;
         QWEngine::ClearRegistryForTests();
-        InputBackend::Install(nullptr);
+        InputBackend::slot.Reset();
         Time::SetClockSource(nullptr);
         Time::ResetForTests();
         Input::ResetForTests();

@@ -31,7 +31,7 @@ protected:
     static constexpr int kEnter = 257;
 
     void SetUp() override {
-        InputBackend::Install(&input);
+        InputBackend::slot.Install(&input);
         Input::ResetForTests();
         QWMessageBoxClearRecord();
         ChangeLog::ClearForTests();
@@ -48,7 +48,7 @@ protected:
         sources.Shutdown();
         meshes.Shutdown();
         Texture::SetTaskRunner(nullptr);
-        InputBackend::Install(nullptr);
+        InputBackend::slot.Reset();
         Input::ResetForTests();
         QWMessageBoxClearRecord();
     }

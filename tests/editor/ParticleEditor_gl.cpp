@@ -19,12 +19,12 @@ protected:
     // A key held for one frame, through the engine's input.
     void PressKey(int key) {
         qwtest::ScriptedInputBackend keys;
-        InputBackend::Install(&keys);
+        InputBackend::slot.Install(&keys);
         keys.keys.insert(key);
         Frame();
         keys.keys.clear();
         Frame();
-        InputBackend::Install(nullptr);
+        InputBackend::slot.Reset();
     }
     // The screen position over the widget `id` of the window, found by moving the mouse along the
     // line `y` until ImGui reports the widget hovered.

@@ -232,12 +232,12 @@ TEST_F(SceneViewSession, MouseDrivesTheGizmoAndTheToolbarPlaysAndStopsInPlace) {
     Click(play);
     ASSERT_FALSE(Time::IsFrozen());
     qwtest::ScriptedInputBackend keys;
-    InputBackend::Install(&keys);
+    InputBackend::slot.Install(&keys);
     keys.keys.insert(256);
     for (int frame = 0; frame < 30 && !Time::IsFrozen(); ++frame)
         Frame();
     keys.keys.clear();
-    InputBackend::Install(nullptr);
+    InputBackend::slot.Reset();
     EXPECT_TRUE(Time::IsFrozen());
     FinishSwitch();
     EXPECT_EQ(Scenes().GetCurrent(), edited);

@@ -147,8 +147,8 @@ PackageRun RunPackage(const char* package) {
     input.cursorX = kWidth / 2.0;
     input.cursorY = kHeight / 2.0;
     LoggingSoundOutput speakers;
-    InputBackend::Install(&input);
-    SoundOutput::Install(&speakers);
+    InputBackend::slot.Install(&input);
+    SoundOutput::slot.Install(&speakers);
     {
         qwtest::GameWindow game(package, kWidth, kHeight);
         EXPECT_TRUE(game.ready) << package;
@@ -213,8 +213,8 @@ PackageRun RunPackage(const char* package) {
         g += Lines("sound starts", speakers.starts, d) + "\n";
         g += Lines("console", console, d) + "\n";
     }
-    SoundOutput::Install(nullptr);
-    InputBackend::Install(nullptr);
+    SoundOutput::slot.Reset();
+    InputBackend::slot.Reset();
     QWControllerInput::ResetForTests();
     Input::ResetForTests();
     return out;

@@ -9,6 +9,9 @@
 #include "Launcher.h"
 #include "core/QWEngine.h"
 #include "core/SaveFile.h"
+#include "registration/Wiring.h"
+#include "scene/QWComponentFactory.h"
+#include "world/LevelGravity.h"
 #include "support/KillLoop.h"
 #include "support/TempDir.h"
 
@@ -42,6 +45,23 @@ TEST(LauncherStart, CloseRequestWhileModulesAreRegisteredIsKept) {
     EXPECT_TRUE(ready);
     EXPECT_EQ(registered, 1);
     EXPECT_TRUE(Launcher::CloseRequested());
+    EXPECT_EQ(out.str(), "");
+}
+
+// The modules are registered into an engine that is already wired: the factories find their tables.
+TEST(LauncherStart, TheEngineIsWiredBeforeTheModulesAreRegistered) {
+    DefaultSignals restore;
+    qwtest::ScopedCwd cwd{qwtest::SourceDir()};
+    Unwire();
+    std::ostringstream out;
+    bool wiredFirst = false;
+    EXPECT_TRUE(Launcher::Prepare(
+        QWEngine::Instance(),
+        [&](IEngine&) {
+            wiredFirst = QWComponentFactory::table.Get() != nullptr && LevelGravity::slot.Get() != nullptr;
+        },
+        out));
+    EXPECT_TRUE(wiredFirst);
     EXPECT_EQ(out.str(), "");
 }
 

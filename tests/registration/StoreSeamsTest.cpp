@@ -15,15 +15,15 @@ using namespace scenetest;
 
 namespace {
 
-// The store and the graphics modules reach what stands above them only through these slots; the
-// engine library fills them as it loads, with no call of the program's own.
-TEST(StoreSeams, TheLibraryFillsEverySlotAsItLoads) {
+// The store and the graphics modules reach what stands above them only through these slots, which
+// Wire fills (the test program calls it before its first test).
+TEST(StoreSeams, WireFillsTheStoreAndGraphicsSlots) {
     EXPECT_NE(InstalledStoreLayer(), nullptr);
-    EXPECT_NE(InstalledRenderedWorld(), nullptr);
+    EXPECT_NE(RenderedWorld::slot.Get(), nullptr);
     ASSERT_NE(InstalledColliderPass(), nullptr);
     EXPECT_EQ(InstalledColliderPass()->Types().size(), 5u);
-    ASSERT_NE(InstalledLingeringType(), nullptr);
-    EXPECT_EQ(InstalledLingeringType()->TypeName(), ParticleEmitter::TypeName());
+    ASSERT_NE(LingeringType::slot.Get(), nullptr);
+    EXPECT_EQ(LingeringType::slot.Get()->TypeName(), ParticleEmitter::TypeName());
 }
 
 // The first level as the game ships it, run through every slot: its components made by the factory,
@@ -50,8 +50,8 @@ TEST(StoreSeams, TheShippedFirstLevelRunsThroughTheSlots) {
     EXPECT_EQ(feet.GetCollisionRecord().vertical, ColliderPlatforming::kFloor);
 
     ASSERT_NE(run.navigation.GetPolymap(), nullptr);
-    EXPECT_EQ(InstalledRenderedWorld()->CurrentPolymap(), run.navigation.GetPolymap());
-    EXPECT_FALSE(InstalledRenderedWorld()->GamePaused());
+    EXPECT_EQ(RenderedWorld::slot.Get()->CurrentPolymap(), run.navigation.GetPolymap());
+    EXPECT_FALSE(RenderedWorld::slot.Get()->GamePaused());
 
     testing::internal::CaptureStdout();
     const std::string burstObject =

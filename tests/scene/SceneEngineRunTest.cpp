@@ -77,7 +77,7 @@ TEST(SceneEngineRun, TwoHundredFramesSwitchFromTheFirstPackageToTheSecond) {
         world.Layer(layer, R"({"list": [{"name": "Caption", "archetype": "UI_Caption"}]})");
 
     StillWindow window;
-    WindowPort::Install(&window);
+    WindowPort::slot.Install(&window);
     Time::ResetForTests();
     gNow = 0.0;
     Time::SetClockSource(&Now);
@@ -121,7 +121,7 @@ TEST(SceneEngineRun, TwoHundredFramesSwitchFromTheFirstPackageToTheSecond) {
     const std::string out = testing::internal::GetCapturedStdout();
 
     QWEngine::ClearRegistryForTests();
-    WindowPort::Install(nullptr);
+    WindowPort::slot.Reset();
     Time::SetClockSource(nullptr);
     Time::ResetForTests();
     QWSound::ResetForTests();

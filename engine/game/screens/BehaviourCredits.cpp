@@ -24,8 +24,8 @@ void BehaviourCredits::Write(PrettyWriter& writer) const {
 
 float BehaviourCredits::WindowHeight() {
     int width = 0, height = 0;
-    if (!WindowPort::FrameWindowSize(width, height) && WindowPort::Current().HasWindow())
-        WindowPort::Current().GetSize(width, height);
+    if (!WindowPort::FrameWindowSize(width, height) && WindowPort::slot.Get()->HasWindow())
+        WindowPort::slot.Get()->GetSize(width, height);
     return static_cast<float>(height);
 }
 

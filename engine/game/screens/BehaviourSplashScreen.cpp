@@ -51,7 +51,7 @@ void BehaviourSplashScreen::Write(PrettyWriter& writer) const {
 
 bool BehaviourSplashScreen::SkipAsked() {
     return Input::KeyPressed(kKeyF) || Input::KeyPressed(kKeySpace) || Input::KeyPressed(kKeyEnter) ||
-           InputBackend::Current().MouseButtonDown(kLeftMouse);
+           InputBackend::slot.Get()->MouseButtonDown(kLeftMouse);
 }
 
 bool BehaviourSplashScreen::WaitingForIntro() {

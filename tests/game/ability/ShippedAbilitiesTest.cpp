@@ -43,7 +43,7 @@ TEST(ShippedAbilities, ArchetypesBuildWithTheirCyclesAndSounds) {
     qwtest::ScopedCwd cwd(qwtest::SourceDir());
     QWSound::ResetForTests();
     RecordingSoundOutput output;
-    SoundOutput::Install(&output);
+    SoundOutput::slot.Install(&output);
     QWSound sound;
     QWTileLightManager lights;
     QWSceneManager scenes;
@@ -120,6 +120,6 @@ TEST(ShippedAbilities, ArchetypesBuildWithTheirCyclesAndSounds) {
     const std::string out = testing::internal::GetCapturedStdout();
     for (const char* complaint : {"Could not", "could not", "is not a", "rejected", "without"})
         EXPECT_EQ(out.find(complaint), std::string::npos) << complaint << " in:\n" << out;
-    SoundOutput::Install(nullptr);
+    SoundOutput::slot.Reset();
     QWSound::ResetForTests();
 }

@@ -259,7 +259,7 @@ TEST_F(LevelOneArena, ARestartDuringTheFightReopensTheArenaAndItClosesAgain) {
 // The map's cut-scene trigger stands short of the pit: reaching it starts "ViewHighGround", which takes
 // the controls (a held key answers nothing); the next package load leaves no cut-scene behind.
 TEST_F(LevelOneArena, TheViewCutsceneTakesTheControlsUntilTheNextPackage) {
-    InputBackend::Install(&backend);
+    InputBackend::slot.Install(&backend);
     Input::ResetForTests();
     QWEngine::Instance().Add(&controls, QWControlsManager::Name());
     controls.Init();
@@ -284,7 +284,7 @@ TEST_F(LevelOneArena, TheViewCutsceneTakesTheControlsUntilTheNextPackage) {
         run.Frame();
     EXPECT_FALSE(cutscenes.CutsceneActive());
     EXPECT_TRUE(Input::ControlBindDown(QWControlsManager::MoveRight));
-    InputBackend::Install(nullptr);
+    InputBackend::slot.Reset();
     Input::ResetForTests();
 }
 

@@ -36,7 +36,7 @@ class ShippedBoss : public ::testing::Test {
 protected:
     void SetUp() override {
         QWSound::ResetForTests();
-        SoundOutput::Install(&output);
+        SoundOutput::slot.Install(&output);
         QWEngine::Instance().Add(&sound, QWSound::Name());
         sound.Init();
         const std::string loaded = run.Load("Level One");
@@ -48,7 +48,7 @@ protected:
     }
     void TearDown() override {
         sound.Shutdown();
-        SoundOutput::Install(nullptr);
+        SoundOutput::slot.Reset();
         QWSound::ResetForTests();
     }
     unsigned Build(const char* archetype) { return QWEntityFactory::Build(ecs, archetype).ID(); }

@@ -40,10 +40,10 @@ class ThroneRoomFight : public ::testing::Test {
 protected:
     void SetUp() override {
         Random::Seed(1);
-        InputBackend::Install(&keys);
+        InputBackend::slot.Install(&keys);
         Input::ResetForTests();
         QWSound::ResetForTests();
-        SoundOutput::Install(&output);
+        SoundOutput::slot.Install(&output);
         branches.Init();
         particles.Init();
         controls.Init();
@@ -66,9 +66,9 @@ protected:
     void TearDown() override {
         run.scenes.Shutdown();
         sound.Shutdown();
-        SoundOutput::Install(nullptr);
+        SoundOutput::slot.Reset();
         QWSound::ResetForTests();
-        InputBackend::Install(nullptr);
+        InputBackend::slot.Reset();
         Input::ResetForTests();
     }
 

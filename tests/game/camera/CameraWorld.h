@@ -29,7 +29,7 @@ class CameraWorld {
 public:
     CameraWorld() {
         QWEngine::ClearRegistryForTests();
-        InputBackend::Install(&input);
+        InputBackend::slot.Install(&input);
         QWControllerInput::ResetForTests();
         Time::ResetForTests();
         Clock() = 0.0;
@@ -39,7 +39,7 @@ public:
     ~CameraWorld() {
         ecs.Shutdown();
         QWEngine::ClearRegistryForTests();
-        InputBackend::Install(nullptr);
+        InputBackend::slot.Reset();
         QWControllerInput::ResetForTests();
         Time::SetClockSource(nullptr);
         Time::ResetForTests();

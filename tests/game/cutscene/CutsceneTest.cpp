@@ -21,7 +21,7 @@ constexpr int kKeyD = 68; // bound to MoveRight
 class CutsceneTimeline : public flowtest::FlowWorld {
 protected:
     void SetUp() override {
-        InputBackend::Install(&backend);
+        InputBackend::slot.Install(&backend);
         Input::ResetForTests();
         entries = Entry("Trigger", "Trigger", 0.0f, -160.0f) + Entry("Rock", "Rock", 400.0f, -160.0f);
         QWEngine::Instance().Add(&controls, M::Name());
@@ -30,7 +30,7 @@ protected:
     }
     void TearDown() override {
         FlowWorld::TearDown();
-        InputBackend::Install(nullptr);
+        InputBackend::slot.Reset();
         Input::ResetForTests();
     }
 

@@ -202,7 +202,7 @@ TEST_F(Checkpoints, F6RestartsOnlyWithTheDebugOption) {
     QWOptions options;
     QWEngine::Instance().Add(&options, QWOptions::Name());
     qwtest::ScriptedInputBackend keys;
-    InputBackend::Install(&keys);
+    InputBackend::slot.Install(&keys);
     int restarts = 0;
     EventList::RestartMainGameEvent().Subscribe([&](int) { ++restarts; }, "Count");
     for (bool debug : {false, true}) {
@@ -214,7 +214,7 @@ TEST_F(Checkpoints, F6RestartsOnlyWithTheDebugOption) {
         EXPECT_EQ(restarts, debug ? 1 : 0);
     }
     EventList::RestartMainGameEvent().Unsubscribe("Count");
-    InputBackend::Install(nullptr);
+    InputBackend::slot.Reset();
 }
 
 } // namespace

@@ -61,7 +61,7 @@ bool Playing(const std::string& file) {
 TEST_F(ExitDoor, RaisesLevelFinishAfterOpenTimeAndPlaysItsTwoSounds) {
     QWSound::ResetForTests();
     RecordingSoundOutput output;
-    SoundOutput::Install(&output);
+    SoundOutput::slot.Install(&output);
     QWSound sound;
     testing::internal::CaptureStdout();
     {
@@ -106,7 +106,7 @@ TEST_F(ExitDoor, RaisesLevelFinishAfterOpenTimeAndPlaysItsTwoSounds) {
         Frame();
     EXPECT_EQ(finishes.size(), 1u);
     sound.Shutdown();
-    SoundOutput::Install(nullptr);
+    SoundOutput::slot.Reset();
     QWSound::ResetForTests();
 }
 

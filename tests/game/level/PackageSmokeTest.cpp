@@ -58,7 +58,7 @@ protected:
         ButtonFunction::Init();
         UIFunction::Init();
         QWSound::ResetForTests();
-        SoundOutput::Install(&output);
+        SoundOutput::slot.Install(&output);
         IEngine& engine = QWEngine::Instance();
         engine.Add(&options, QWOptions::Name());
         engine.Add(&sound, QWSound::Name());
@@ -79,7 +79,7 @@ protected:
         cameras.Shutdown();
         meshes.Shutdown();
         sound.Shutdown();
-        SoundOutput::Install(nullptr);
+        SoundOutput::slot.Reset();
         QWSound::ResetForTests();
     }
 

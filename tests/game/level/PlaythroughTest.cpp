@@ -96,8 +96,8 @@ protected:
     void SetUp() override {
         input.width = 1920;
         input.height = 1080;
-        InputBackend::Install(&input);
-        WindowPort::Install(&window);
+        InputBackend::slot.Install(&input);
+        WindowPort::slot.Install(&window);
         Texture::SetTaskRunner([](std::function<void()>) {});
         Input::ResetForTests();
         QWControllerInput::ResetForTests();
@@ -105,7 +105,7 @@ protected:
         FrameStart::now = 0.0;
         Time::SetClockSource(&FrameStart::Now);
         QWSound::ResetForTests();
-        SoundOutput::Install(&speakers);
+        SoundOutput::slot.Install(&speakers);
         IEngine& engine = QWEngine::Instance();
         // The component factory is registered by the scene fixture.
         engine.Add(&frameStart, FrameStart::Name());
@@ -136,11 +136,11 @@ protected:
         const std::string printed = testing::internal::GetCapturedStdout();
         if (HasFailure())
             std::cout << "The route:\n" << route.str() << "Last printed:\n" << printed.substr(printed.size() > 4000 ? printed.size() - 4000 : 0);
-        SoundOutput::Install(nullptr);
+        SoundOutput::slot.Reset();
         QWSound::ResetForTests();
         Texture::SetTaskRunner(nullptr);
-        WindowPort::Install(nullptr);
-        InputBackend::Install(nullptr);
+        WindowPort::slot.Reset();
+        InputBackend::slot.Reset();
         Input::ResetForTests();
         QWControllerInput::ResetForTests();
         Time::SetClockSource(nullptr);

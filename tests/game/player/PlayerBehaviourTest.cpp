@@ -347,7 +347,7 @@ TEST(PlayerBehaviour, DebugKeysUnlockAndLockOnlyWithTheDebugOption) {
     constexpr int kBackslash = 92;
     QWOptions options;
     qwtest::ScriptedInputBackend keys;
-    InputBackend::Install(&keys);
+    InputBackend::slot.Install(&keys);
     Input::ResetForTests();
     {
         PlayerWorld world;
@@ -378,7 +378,7 @@ TEST(PlayerBehaviour, DebugKeysUnlockAndLockOnlyWithTheDebugOption) {
         EXPECT_FALSE(player.IsElementUnlocked(BehaviourUnit::Earth));
         EXPECT_TRUE(player.IsElementUnlocked(BehaviourUnit::Flare));
     }
-    InputBackend::Install(nullptr);
+    InputBackend::slot.Reset();
     Input::ResetForTests();
 }
 

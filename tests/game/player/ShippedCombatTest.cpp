@@ -290,11 +290,11 @@ TEST_F(ShippedCombat, AHitLandingOnMinusOneLeavesZero) {
 TEST_F(ShippedCombat, TheFlaresOwnCostStopsTheManaAtZero) {
     qwtest::ScriptedInputBackend backend;
     QWControlsManager controls;
-    InputBackend::Install(&backend);
+    InputBackend::slot.Install(&backend);
     Input::ResetForTests();
     struct Unplug {
         ~Unplug() {
-            InputBackend::Install(nullptr);
+            InputBackend::slot.Reset();
             Input::ResetForTests();
         }
     } unplug;

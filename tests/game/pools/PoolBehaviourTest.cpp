@@ -70,7 +70,7 @@ TEST_F(PoolBehaviourTest, ManaWithoutAPlayerSaysSoOnce) {
 
 TEST_F(PoolBehaviourTest, DebugKeyFillsTheMana) {
     qwtest::ScriptedInputBackend input;
-    InputBackend::Install(&input);
+    InputBackend::slot.Install(&input);
     Input::ResetForTests();
     QWOptions options;
     QWEngine::Instance().Add(&options, QWOptions::Name());
@@ -96,7 +96,7 @@ TEST_F(PoolBehaviourTest, DebugKeyFillsTheMana) {
     EXPECT_FLOAT_EQ(Unclamped(mana), 100.0f);
 
     Input::ResetForTests();
-    InputBackend::Install(nullptr);
+    InputBackend::slot.Reset();
 }
 
 TEST_F(PoolBehaviourTest, StaggerWaitsForTheDelayThenDecays) {

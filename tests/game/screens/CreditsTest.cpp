@@ -25,11 +25,11 @@ struct SizedWindow : WindowPort {
 class CreditsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        WindowPort::Install(&window);
+        WindowPort::slot.Install(&window);
         QWEngine::Instance().Add(&cameras, QWCameraController::Name());
         cameras.AddCamera("other", glm::vec2(0.0f), 0.0f, glm::vec2(1.0f));
     }
-    void TearDown() override { WindowPort::Install(nullptr); }
+    void TearDown() override { WindowPort::slot.Reset(); }
 
     unsigned Line(float y, bool physics = true) {
         const unsigned id = world.Make("Line", 0.0f, y);

@@ -25,7 +25,7 @@ double gClock = 0.0;
 class ShippedScreens : public ::testing::Test {
 protected:
     void SetUp() override {
-        WindowPort::Install(&window);
+        WindowPort::slot.Install(&window);
         Texture::SetTaskRunner([](std::function<void()>) {});
         QWEngine::Instance().Add(&sources, QWSpriteSourceManager::Name());
         QWEngine::Instance().Add(&cameras, QWCameraController::Name());
@@ -46,7 +46,7 @@ protected:
         cameras.Shutdown();
         sources.Shutdown();
         Texture::SetTaskRunner(nullptr);
-        WindowPort::Install(nullptr);
+        WindowPort::slot.Reset();
         Time::SetClockSource(nullptr);
         Time::ResetForTests();
     }

@@ -40,7 +40,7 @@ protected:
     void SetUp() override {
         backend.width = 1920;
         backend.height = 1080;
-        WindowPort::Install(&window);
+        WindowPort::slot.Install(&window);
         Texture::SetTaskRunner([](std::function<void()>) {});
         ButtonFunction::Init();
         QWSound::ResetForTests();
@@ -71,7 +71,7 @@ protected:
         cameras.Shutdown();
         sources.Shutdown();
         Texture::SetTaskRunner(nullptr);
-        WindowPort::Install(nullptr);
+        WindowPort::slot.Reset();
         QWSound::ResetForTests();
     }
 

@@ -92,7 +92,7 @@ bool ScreenView::Refresh() {
         return false;
     int width = 0, height = 0;
     if (!WindowPort::FrameWindowSize(width, height))
-        InputBackend::Current().WindowSize(width, height);
+        InputBackend::slot.Get()->WindowSize(width, height);
     const glm::vec3 at = mCamera->GetTranslationVec3();
     mCentre = vector2D(at.x, at.y);
     mHalfWidth = static_cast<float>(width) * 0.5f;

@@ -209,7 +209,7 @@ TEST(ShippedEnemyTrees, TheEnemyArchetypesCarryTheirTreesAndEveryCycleArchetypeA
     qwtest::ScopedCwd cwd(qwtest::SourceDir());
     QWSound::ResetForTests();
     RecordingSoundOutput output;
-    SoundOutput::Install(&output);
+    SoundOutput::slot.Install(&output);
     static QWParticleComponentFactory particles;
     static const bool ready = (particles.Init(), true);
     (void)ready;
@@ -274,6 +274,6 @@ TEST(ShippedEnemyTrees, TheEnemyArchetypesCarryTheirTreesAndEveryCycleArchetypeA
     const std::string out = testing::internal::GetCapturedStdout();
     for (const char* complaint : {"Could not", "could not", "is not a", "rejected", "without", "has no"})
         EXPECT_EQ(out.find(complaint), std::string::npos) << complaint << " in:\n" << out;
-    SoundOutput::Install(nullptr);
+    SoundOutput::slot.Reset();
     QWSound::ResetForTests();
 }

@@ -33,12 +33,12 @@ public:
         controls.Init();
         QWEngine::Instance().Add(&branches, QWBranchFactory::Name());
         QWEngine::Instance().Add(&controls, QWControlsManager::Name());
-        InputBackend::Install(&keys);
+        InputBackend::slot.Install(&keys);
         Input::ResetForTests();
         QWControllerInput::ResetForTests();
     }
     ~ShippedKeys() {
-        InputBackend::Install(nullptr);
+        InputBackend::slot.Reset();
         Input::ResetForTests();
     }
     ShippedKeys(const ShippedKeys&) = delete;

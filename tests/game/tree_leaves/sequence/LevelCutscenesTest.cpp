@@ -38,12 +38,12 @@ protected:
         engine.Add(&controls, QWControlsManager::Name());
         engine.Add(&particles, QWParticleComponentFactory::Name());
         engine.Add(&cutscenes, QWCutsceneManager::Name());
-        InputBackend::Install(&keys);
+        InputBackend::slot.Install(&keys);
         Input::ResetForTests();
         QWControllerInput::ResetForTests();
     }
     void TearDown() override {
-        InputBackend::Install(nullptr);
+        InputBackend::slot.Reset();
         Input::ResetForTests();
     }
 
