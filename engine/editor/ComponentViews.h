@@ -114,33 +114,15 @@ public:
 
     ImGuiPannel* Host() const { return mHost; }
 
-    // Edit copies, reloaded from the component at every draw.
-    vector2D mPosition;
-    vector2D mScale;
-    float mRotation = 0.0f;
-    vector2D mVelocity;
-    float mAngularVelocity = 0.0f;
+    // Edit copies, reloaded from the component at every draw (the fields of the views' tables use
+    // copies of their own, editor/ComponentFields.h).
     int mPoolCurrent = 0;
     int mPoolMax = 0;
     int mAmmoType = 0;
     int mColliderType = 0;
-    vector2D mColliderPosition;
-    vector2D mColliderOffset;
-    vector2D mColliderScale;
-    std::string mTagEdit;
 
-    // Sprite, animator and button copies (views/MediaViews.cpp).
-    float mAlpha = 1.0f;
-    float mDepthOffset = 0.0f;
-    int mFrameIndex = 0;
-    int mUILayer = 0;
-    int mDrawOrder = 0;
-    bool mHide = false;
-    bool mIsUI = false;
-    bool mHasLight = false;
-    bool mTransparent = false;
+    // Sprite, animator and button copies (views/SpriteViews.cpp, views/MediaViews.cpp).
     float mTint[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    std::string mSpriteText;
     Texture* mTexture = nullptr;
     int mRows = 1;
     int mCols = 1;

@@ -136,6 +136,7 @@ TEST_F(MediaViewsTest, ASpriteWithoutASheetKeepsNoneUntilADropTakenByTypeAndName
 TEST_F(MediaViewsTest, SpriteFieldsRecordOneUndoableEntryEach) {
     struct Case {
         const char* id;
+        // Typed into the field; the box is pressed when null.
         const char* typed;
         bool enter;
         const char* label;
@@ -153,16 +154,31 @@ TEST_F(MediaViewsTest, SpriteFieldsRecordOneUndoableEntryEach) {
          [](Sprite& s) { return std::to_string(s.GetDrawOrder()); }, "0", "2"},
         {"##text", "Boo", false, "", [](Sprite& s) { return s.Text(); }, "", ""},
         {"##text", "Boo", true, "Change Entity Sprite Text", [](Sprite& s) { return s.Text(); }, "", "Boo"},
+        {"##UILayer", "3", false, "Change Entity Sprite UILayer",
+         [](Sprite& s) { return std::to_string(s.GetUILayer()); }, "0", "3"},
+        {"##DrawDepthOffset", "2.5", false, "Change Entity Sprite DrawDepthOffset",
+         [](Sprite& s) { return std::to_string(s.GetDrawDepthOffset()); }, "0.000000", "2.500000"},
+        {"##Hide", nullptr, false, "Change Entity Sprite Hide", [](Sprite& s) { return std::to_string(s.Hide()); }, "0",
+         "1"},
+        {"##IsUI", nullptr, false, "Change Entity Sprite isUi", [](Sprite& s) { return std::to_string(s.GetIsUI()); },
+         "1", "0"},
+        {"##HasLight", nullptr, false, "Change Entity Sprite HasLight",
+         [](Sprite& s) { return std::to_string(s.GetHasLighting()); }, "1", "0"},
+        {"##transparent", nullptr, false, "Change Entity Sprite Transparent",
+         [](Sprite& s) { return std::to_string(s.Transparent()); }, "0", "1"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.id) + " <- " + c.typed);
+        SCOPED_TRACE(std::string(c.id) + " <- " + (c.typed != nullptr ? c.typed : "press"));
         ChangeLog::ClearForTests();
         const unsigned id = Entity();
         Sprite& sprite = qwtest::AddFromJson<Sprite>(ecs, id, R"({"Alpha": 1.0})");
         view = [&] { views.SpriteView("Sprite", &ecs, id); };
         Frame();
         ASSERT_EQ(c.read(sprite), c.before);
-        Type(c.id, c.typed, c.enter);
+        if (c.typed != nullptr)
+            Type(c.id, c.typed, c.enter);
+        else
+            Press(c.id);
         EXPECT_EQ(c.read(sprite), c.after);
         if (*c.label == '\0') {
             EXPECT_TRUE(ChangeLog::UndoStack().empty());

@@ -8,6 +8,7 @@
 #include "core/JsonHelper.h"
 #include "ecs/Owner.h"
 #include "ecs/Tag.h"
+#include "editor/ComponentFields.h"
 #include "editor/ComponentViews.h"
 #include "editor/ImGuiPannel.h"
 #include "game/pools/AmmoPool.h"
@@ -15,7 +16,11 @@
 #include "scene/Scene.h"
 
 namespace {
-void SetPrimaryTag(Tag& tag, std::string text) { tag.SetTag(std::move(text)); }
+using TagField = ComponentField<Tag>;
+const TagField kPrimaryTag{"Primary: ", "##tagP", "Change Entity Tag",
+                           TagField::TextOnEnter{[](Tag& tag) { return tag.ETag(); },
+                                                 [](Tag& tag, std::string text) { tag.SetTag(std::move(text)); }}};
+
 void SetPoolMax(Pool& pool, float max) { pool.PoolMax() = max; }
 void SetAmmoType(AmmoPool& pool, int type) { pool.Type() = static_cast<AmmoType>(type); }
 
@@ -61,11 +66,7 @@ void ComponentViews::TagView(std::string_view, ECS* store, unsigned entity) {
     ImGui::Text("%u", entity);
     ImGui::Separator();
 
-    mTagEdit = tag->ETag();
-    Label("Primary: ");
-    ImGui::InputText("##tagP", &mTagEdit);
-    if (mTagEdit != tag->ETag() && EnterPressed())
-        Record<Tag>(*store, entity, Tag::TypeName(), "Change Entity Tag", SetPrimaryTag, mTagEdit, tag->ETag(), true);
+    DrawField(*store, entity, Tag::TypeName(), *tag, kPrimaryTag);
 
     ImGui::TextUnformatted("Secondary: ");
     std::vector<std::string>& secondary = tag->GetSecondaryTags();

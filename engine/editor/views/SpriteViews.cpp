@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <iostream>
+#include <variant>
 
 #include "core/QWEngine.h"
+#include "editor/ComponentFields.h"
 #include "editor/ComponentViews.h"
 #include "graphics/Animator.h"
 #include "graphics/QWMeshManager.h"
@@ -20,11 +22,46 @@ namespace {
 
 constexpr const char* kNone = "None";
 
+using SpriteField = ComponentField<Sprite>;
+
+const SpriteField kSpriteFields[] = {
+    {"Alpha\t", "##alpha", "Change Entity Sprite Alpha",
+     SpriteField::Drag{[](Sprite& s) { return s.Alpha(); }, [](Sprite& s, float v) { s.Alpha() = v; }}},
+    // The frame the sprite starts on: what an animation shows meanwhile is not the sprite's to keep.
+    // A frame index below 0 names no frame: it stays at 0.
+    {"Frame Index\t", "##frameIndex", "Change Entity Sprite FrameIndex",
+     SpriteField::Int{[](Sprite& s) { return static_cast<int>(s.StartFrame()); },
+                      [](Sprite& s, int v) { s.SetStartFrame(static_cast<unsigned>(v)); }, 0}},
+    {"UI Layer\t", "##UILayer", "Change Entity Sprite UILayer",
+     SpriteField::Int{[](Sprite& s) { return s.GetUILayer(); }, [](Sprite& s, int v) { s.UILayer() = v; }}},
+    {"DrawDepthOffset\t", "##DrawDepthOffset", "Change Entity Sprite DrawDepthOffset",
+     SpriteField::Drag{[](Sprite& s) { return s.GetDrawDepthOffset(); },
+                       [](Sprite& s, float v) { s.DrawDepthOffset() = v; }}},
+    {"Hide\t", "##Hide", "Change Entity Sprite Hide",
+     SpriteField::Check{[](Sprite& s) { return s.Hide(); }, [](Sprite& s, bool v) { s.Hide() = v; }}},
+    {"IsUI\t", "##IsUI", "Change Entity Sprite isUi",
+     SpriteField::Check{[](Sprite& s) { return s.GetIsUI(); }, [](Sprite& s, bool v) { s.SetIsUI(v); }}},
+    {"HasLight\t", "##HasLight", "Change Entity Sprite HasLight",
+     SpriteField::Check{[](Sprite& s) { return s.GetHasLighting(); }, [](Sprite& s, bool v) { s.SetHasLighting(v); }}},
+    {"Transparent\t", "##transparent", "Change Entity Sprite Transparent",
+     SpriteField::Check{[](Sprite& s) { return s.Transparent(); }, [](Sprite& s, bool v) { s.IsTransparent() = v; }}},
+    {"Draw Order\t", "##drawOrder", "Change Entity Sprite DrawOrder",
+     SpriteField::Slider{[](Sprite& s) { return static_cast<int>(s.GetDrawOrder()); },
+                         [](Sprite& s, int v) { s.setDrawOrder(static_cast<DrawOrder>(v)); }, 0, 2}},
+};
+
+// After the tint.
+const SpriteField kSpriteText{"Text\t", "##text", "Change Entity Sprite Text",
+                              SpriteField::TextOnEnter{[](Sprite& s) { return s.Text(); },
+                                                       [](Sprite& s, std::string v) { s.Text() = std::move(v); }}};
+
+using Cycle = Animator::AnimationCycle;
+
 // The setter of one field of the animator's cycle `name` of sheet `sheet`, found again when it runs.
 template <class V>
-auto CycleSetter(std::string sheet, std::string name, V Animator::AnimationCycle::*field) {
+auto CycleSetter(std::string sheet, std::string name, V Cycle::*field) {
     return [sheet = std::move(sheet), name = std::move(name), field](Animator& animator, V value) {
-        if (Animator::AnimationCycle* cycle = animator.FindCycle(sheet, name))
+        if (Cycle* cycle = animator.FindCycle(sheet, name))
             cycle->*field = value;
         else
             std::cout << "Change Log: the animator of entity " << animator.ID() << " has no cycle \"" << name
@@ -32,30 +69,64 @@ auto CycleSetter(std::string sheet, std::string name, V Animator::AnimationCycle
     };
 }
 
-// A checkbox on a cycle field that records its change (the box already wrote it).
-void CycleFlag(ECS& store, unsigned entity, const char* label, const char* id, const std::string& sheet,
-               const std::string& name, bool& value, bool Animator::AnimationCycle::*field, const char* undoLabel) {
-    ComponentViews::Label(label);
-    const bool before = value;
-    ImGui::Checkbox(id, &value);
-    if (value != before)
-        ComponentViews::Record<Animator>(store, entity, Animator::TypeName(), undoLabel,
-                                         CycleSetter(sheet, name, field), value, before, false);
-}
+// One field of the chosen cycle, drawn by the kind of its member: a count (a drag from 0 to 999 on a
+// copy, recorded and applied), a duration (a drag from 0 to 999) or a flag (a checkbox), the last two
+// written in place and then recorded.
+struct CycleField {
+    const char* label;
+    const char* id;
+    const char* undo;
+    std::variant<uint32_t Cycle::*, float Cycle::*, bool Cycle::*> member;
+};
 
-// An integer drag (0 to 999) on a copy of a cycle field; a change is recorded and applied.
-void CycleCount(ECS& store, unsigned entity, const char* label, const char* id, const std::string& sheet,
-                const std::string& name, uint32_t current, uint32_t Animator::AnimationCycle::*field,
-                const char* undoLabel) {
-    ComponentViews::Label(label);
+const CycleField kCycleFields[] = {
+    {"Frame Count: ", "##fc", "Change Entity Animation Frame", &Cycle::frameCount},
+    {"Frame Duration: ", "##fd", "Change Entity Frame Duration", &Cycle::duration},
+    {"Is Looping: ", "##loop", "Change Entity Animation Looping", &Cycle::loop},
+    {"PingPong: ", "##pp", "Change Entity Animation PingPong", &Cycle::pingPong},
+    {"Reverse Playback: ", "##reverse", "Change Entity Animation Playback", &Cycle::reverse},
+    {"Starting Frame: ", "##sf", "Change Entity Starting Frame", &Cycle::startingFrame},
+};
+
+// The cycle `name` of sheet `sheet` of the animator that `store` holds for `entity`.
+struct ChosenCycle {
+    ECS& store;
+    unsigned entity;
+    const std::string& sheet;
+    const std::string& name;
+    Cycle& cycle;
+
+    template <class V>
+    void Record(const CycleField& field, V Cycle::*member, V next, V previous, bool apply) const {
+        ComponentViews::Record<Animator>(store, entity, Animator::TypeName(), field.undo,
+                                         CycleSetter(sheet, name, member), next, previous, apply);
+    }
+};
+
+void EditCycle(const ChosenCycle& chosen, const CycleField& field, uint32_t Cycle::*member) {
+    const uint32_t current = chosen.cycle.*member;
     int copy = static_cast<int>(std::min<uint32_t>(current, 999u));
     const int shown = copy;
-    ImGui::DragInt(id, &copy, 1.0f, 0, 999, "%d", ImGuiSliderFlags_AlwaysClamp);
+    ImGui::DragInt(field.id, &copy, 1.0f, 0, 999, "%d", ImGuiSliderFlags_AlwaysClamp);
     const auto next = static_cast<uint32_t>(std::clamp(copy, 0, 999));
-    if (copy != shown && next != current) {
-        ComponentViews::Record<Animator>(store, entity, Animator::TypeName(), undoLabel,
-                                         CycleSetter(sheet, name, field), next, current, true);
-    }
+    if (copy != shown && next != current)
+        chosen.Record(field, member, next, current, true);
+}
+
+void EditCycle(const ChosenCycle& chosen, const CycleField& field, float Cycle::*member) {
+    float& value = chosen.cycle.*member;
+    const float before = value;
+    ImGui::DragFloat(field.id, &value, 1.0f, 0.0f, 999.0f, "%.3f", ImGuiSliderFlags_AlwaysClamp);
+    if (!ComponentViews::Same(value, before))
+        chosen.Record(field, member, value, before, false);
+}
+
+void EditCycle(const ChosenCycle& chosen, const CycleField& field, bool Cycle::*member) {
+    bool& value = chosen.cycle.*member;
+    const bool before = value;
+    ImGui::Checkbox(field.id, &value);
+    if (value != before)
+        chosen.Record(field, member, value, before, false);
 }
 
 // The sprite's sheet: its texture (a drop target for PNGs), rows and columns. Every sheet comes from
@@ -125,75 +196,7 @@ void ComponentViews::SpriteView(std::string_view, ECS* store, unsigned entity) {
     const std::string_view type = Sprite::TypeName();
     ItemWidth(100.0f);
 
-    mAlpha = sprite->Alpha();
-    Label("Alpha\t");
-    ImGui::DragFloat("##alpha", &mAlpha, 1.0f, 0.0f, 0.0f, "%.3f");
-    if (!Same(mAlpha, sprite->Alpha()))
-        Record<Sprite>(*store, entity, type, "Change Entity Sprite Alpha",
-                       [](Sprite& s, float v) { s.Alpha() = v; }, mAlpha, sprite->Alpha(), true);
-
-    // A frame index below 0 names no frame: it stays at 0.
-    // The frame the sprite starts on: what an animation shows meanwhile is not the sprite's to keep.
-    mFrameIndex = static_cast<int>(sprite->StartFrame());
-    Label("Frame Index\t");
-    ImGui::InputInt("##frameIndex", &mFrameIndex, 1, 100);
-    mFrameIndex = std::max(mFrameIndex, 0);
-    if (static_cast<unsigned>(mFrameIndex) != sprite->StartFrame())
-        Record<Sprite>(*store, entity, type, "Change Entity Sprite FrameIndex",
-                       [](Sprite& s, unsigned v) { s.SetStartFrame(v); }, static_cast<unsigned>(mFrameIndex),
-                       sprite->StartFrame(), true);
-
-    mUILayer = sprite->GetUILayer();
-    Label("UI Layer\t");
-    ImGui::InputInt("##UILayer", &mUILayer, 1, 100);
-    if (mUILayer != sprite->GetUILayer())
-        Record<Sprite>(*store, entity, type, "Change Entity Sprite UILayer", [](Sprite& s, int v) { s.UILayer() = v; },
-                       mUILayer, sprite->GetUILayer(), true);
-
-    mDepthOffset = sprite->GetDrawDepthOffset();
-    Label("DrawDepthOffset\t");
-    ImGui::DragFloat("##DrawDepthOffset", &mDepthOffset, 1.0f, 0.0f, 0.0f, "%.3f");
-    if (!Same(mDepthOffset, sprite->GetDrawDepthOffset()))
-        Record<Sprite>(*store, entity, type, "Change Entity Sprite DrawDepthOffset",
-                       [](Sprite& s, float v) { s.DrawDepthOffset() = v; }, mDepthOffset, sprite->GetDrawDepthOffset(),
-                       true);
-
-    mHide = sprite->Hide();
-    Label("Hide\t");
-    ImGui::Checkbox("##Hide", &mHide);
-    if (mHide != sprite->Hide())
-        Record<Sprite>(*store, entity, type, "Change Entity Sprite Hide", [](Sprite& s, bool v) { s.Hide() = v; }, mHide,
-                       sprite->Hide(), true);
-
-    mIsUI = sprite->GetIsUI();
-    Label("IsUI\t");
-    ImGui::Checkbox("##IsUI", &mIsUI);
-    if (mIsUI != sprite->GetIsUI())
-        Record<Sprite>(*store, entity, type, "Change Entity Sprite isUi", [](Sprite& s, bool v) { s.SetIsUI(v); }, mIsUI,
-                       sprite->GetIsUI(), true);
-
-    mHasLight = sprite->GetHasLighting();
-    Label("HasLight\t");
-    ImGui::Checkbox("##HasLight", &mHasLight);
-    if (mHasLight != sprite->GetHasLighting())
-        Record<Sprite>(*store, entity, type, "Change Entity Sprite HasLight",
-                       [](Sprite& s, bool v) { s.SetHasLighting(v); }, mHasLight, sprite->GetHasLighting(), true);
-
-    mTransparent = sprite->Transparent();
-    Label("Transparent\t");
-    ImGui::Checkbox("##transparent", &mTransparent);
-    if (mTransparent != sprite->Transparent())
-        Record<Sprite>(*store, entity, type, "Change Entity Sprite Transparent",
-                       [](Sprite& s, bool v) { s.IsTransparent() = v; }, mTransparent, sprite->Transparent(), true);
-
-    mDrawOrder = static_cast<int>(sprite->GetDrawOrder());
-    Label("Draw Order\t");
-    ImGui::SliderInt("##drawOrder", &mDrawOrder, 0, 2, "%d", ImGuiSliderFlags_AlwaysClamp);
-    mDrawOrder = std::clamp(mDrawOrder, 0, 2);
-    if (mDrawOrder != static_cast<int>(sprite->GetDrawOrder()))
-        Record<Sprite>(*store, entity, type, "Change Entity Sprite DrawOrder",
-                       [](Sprite& s, int v) { s.setDrawOrder(static_cast<DrawOrder>(v)); }, mDrawOrder,
-                       static_cast<int>(sprite->GetDrawOrder()), true);
+    DrawFields(*store, entity, type, *sprite, kSpriteFields);
 
     // A tint set outside the view shows as it is; the first change in the view clamps all four values.
     const glm::vec4 tint = sprite->GetTint();
@@ -216,12 +219,7 @@ void ComponentViews::SpriteView(std::string_view, ECS* store, unsigned entity) {
                        tint, true);
     }
 
-    mSpriteText = sprite->Text();
-    Label("Text\t");
-    ImGui::InputText("##text", &mSpriteText);
-    if (mSpriteText != sprite->Text() && EnterPressed())
-        Record<Sprite>(*store, entity, type, "Change Entity Sprite Text",
-                       [](Sprite& s, std::string v) { s.Text() = std::move(v); }, mSpriteText, sprite->Text(), true);
+    DrawField(*store, entity, type, *sprite, kSpriteText);
 
     SpriteSheet(*this, *sprite);
 
@@ -308,25 +306,9 @@ void ComponentViews::AnimatorView(std::string_view, ECS* store, unsigned entity)
         return;
     const std::string sheet = mSheetName;
     const std::string name = mAnimationName;
-    using Cycle = Animator::AnimationCycle;
-
-    CycleCount(*store, entity, "Frame Count: ", "##fc", sheet, name, cycle->frameCount, &Cycle::frameCount,
-               "Change Entity Animation Frame");
-
-    Label("Frame Duration: ");
-    const float duration = cycle->duration;
-    ImGui::DragFloat("##fd", &cycle->duration, 1.0f, 0.0f, 999.0f, "%.3f", ImGuiSliderFlags_AlwaysClamp);
-    if (!Same(cycle->duration, duration))
-        Record<Animator>(*store, entity, Animator::TypeName(), "Change Entity Frame Duration",
-                         CycleSetter(sheet, name, &Cycle::duration), cycle->duration, duration, false);
-
-    CycleFlag(*store, entity, "Is Looping: ", "##loop", sheet, name, cycle->loop, &Cycle::loop,
-              "Change Entity Animation Looping");
-    CycleFlag(*store, entity, "PingPong: ", "##pp", sheet, name, cycle->pingPong, &Cycle::pingPong,
-              "Change Entity Animation PingPong");
-    CycleFlag(*store, entity, "Reverse Playback: ", "##reverse", sheet, name, cycle->reverse, &Cycle::reverse,
-              "Change Entity Animation Playback");
-
-    CycleCount(*store, entity, "Starting Frame: ", "##sf", sheet, name, cycle->startingFrame, &Cycle::startingFrame,
-               "Change Entity Starting Frame");
+    const ChosenCycle chosen{*store, entity, sheet, name, *cycle};
+    for (const CycleField& field : kCycleFields) {
+        Label(field.label);
+        std::visit([&](auto member) { EditCycle(chosen, field, member); }, field.member);
+    }
 }

@@ -4,23 +4,54 @@
 #include <cstdio>
 
 #include "ecs/Transform.h"
+#include "editor/ComponentFields.h"
 #include "editor/ComponentViews.h"
 #include "world/Collider.h"
 #include "world/Physics.h"
 
 namespace {
-void SetTranslation(Transform& t, vector2D v) { t.Translation() = v; }
-void SetScale(Transform& t, vector2D v) { t.Scale() = v; }
-void SetRotation(Transform& t, float v) { t.Rotation() = v; }
+using TransformField = ComponentField<Transform>;
+using PhysicsField = ComponentField<Physics>;
+using ColliderField = ComponentField<Collider>;
 
-void SetAcceleration(Physics& p, vector2D v) { p.Acceleration() = v; }
-void SetVelocity(Physics& p, vector2D v) { p.Velocity() = v; }
-void SetRotationalVelocity(Physics& p, float v) { p.RotationalVelocity() = v; }
+const TransformField kTransformFields[] = {
+    {"Position\t", "##posx", "Change Entity Translation",
+     TransformField::Pair{[](Transform& t) { return t.GetTranslation(); },
+                          [](Transform& t, vector2D v) { t.Translation() = v; }, "##posy"}},
+    {"Scale\t\t\t", "##scalex", "Change Entity Scale",
+     TransformField::Pair{[](Transform& t) { return t.GetScale(); }, [](Transform& t, vector2D v) { t.Scale() = v; },
+                          "##scaley"}},
+    {"Rotation\t\t  ", "degrees", "Change Entity Rotation",
+     TransformField::Drag{[](Transform& t) { return t.GetRotation(); },
+                          [](Transform& t, float v) { t.Rotation() = v; }}},
+};
+
+const PhysicsField kPhysicsFields[] = {
+    {"Acceleration\t", "##accelx", "Change Entity Acceleration",
+     PhysicsField::Pair{[](Physics& p) { return p.Acceleration(); },
+                        [](Physics& p, vector2D v) { p.Acceleration() = v; }, "##accely"}},
+    {"Velocity\t\t\t", "##velx", "Change Entity Velocity",
+     PhysicsField::Pair{[](Physics& p) { return p.Velocity(); }, [](Physics& p, vector2D v) { p.Velocity() = v; },
+                        "##vely"}},
+    {"Angular Velocity\t\t  ", "degrees", "Change Entity Rotational Velocity",
+     PhysicsField::Drag{[](Physics& p) { return p.RotationalVelocity(); },
+                        [](Physics& p, float v) { p.RotationalVelocity() = v; }}},
+};
+
+// After the shape.
+const ColliderField kColliderFields[] = {
+    {"Position\t", "##posx", "Change Entity Collider Position",
+     ColliderField::Pair{[](Collider& c) { return c.Translation(); },
+                         [](Collider& c, vector2D v) { c.Translation() = v; }, "##posy"}},
+    {"Offset\t", "##offsetx", "Change Entity Collider Offset",
+     ColliderField::Pair{[](Collider& c) { return c.Offset(); }, [](Collider& c, vector2D v) { c.Offset() = v; },
+                         "##offsety"}},
+    {"Scale\t\t\t", "##scalex", "Change Entity Collider Scale",
+     ColliderField::Pair{[](Collider& c) { return c.Scale(); }, [](Collider& c, vector2D v) { c.Scale() = v; },
+                         "##scaley"}},
+};
 
 void SetColliderType(Collider& c, int v) { c.Type() = static_cast<ColliderType>(v); }
-void SetColliderPosition(Collider& c, vector2D v) { c.Translation() = v; }
-void SetColliderOffset(Collider& c, vector2D v) { c.Offset() = v; }
-void SetColliderScale(Collider& c, vector2D v) { c.Scale() = v; }
 
 constexpr const char* kShapeNames[] = {"None", "Circle", "Square", "Hurt", "Point", "Line"};
 constexpr int kLastShape = 5;
@@ -34,27 +65,7 @@ void ComponentViews::TransformView(std::string_view, ECS* store, unsigned entity
     if (transform == nullptr)
         return;
     ItemWidth(100.0f);
-    const std::string_view type = Transform::TypeName();
-
-    mPosition = transform->GetTranslation();
-    Label("Position\t");
-    DragPair("##posx", "##posy", mPosition);
-    if (!Same(mPosition, transform->GetTranslation()))
-        Record<Transform>(*store, entity, type, "Change Entity Translation", SetTranslation, mPosition,
-                          transform->GetTranslation(), true);
-
-    mScale = transform->GetScale();
-    Label("Scale\t\t\t");
-    DragPair("##scalex", "##scaley", mScale);
-    if (!Same(mScale, transform->GetScale()))
-        Record<Transform>(*store, entity, type, "Change Entity Scale", SetScale, mScale, transform->GetScale(), true);
-
-    mRotation = transform->GetRotation();
-    Label("Rotation\t\t  ");
-    ImGui::DragFloat("degrees", &mRotation, 1.0f, 0.0f, 0.0f, "%.3f");
-    if (!Same(mRotation, transform->GetRotation()))
-        Record<Transform>(*store, entity, type, "Change Entity Rotation", SetRotation, mRotation,
-                          transform->GetRotation(), true);
+    DrawFields(*store, entity, Transform::TypeName(), *transform, kTransformFields);
     ImGui::Separator();
 }
 
@@ -63,28 +74,7 @@ void ComponentViews::PhysicsView(std::string_view, ECS* store, unsigned entity) 
     if (physics == nullptr)
         return;
     ItemWidth(100.0f);
-    const std::string_view type = Physics::TypeName();
-
-    mPosition = physics->Acceleration();
-    Label("Acceleration\t");
-    DragPair("##accelx", "##accely", mPosition);
-    if (!Same(mPosition, physics->Acceleration()))
-        Record<Physics>(*store, entity, type, "Change Entity Acceleration", SetAcceleration, mPosition,
-                        physics->Acceleration(), true);
-
-    mVelocity = physics->Velocity();
-    Label("Velocity\t\t\t");
-    DragPair("##velx", "##vely", mVelocity);
-    if (!Same(mVelocity, physics->Velocity()))
-        Record<Physics>(*store, entity, type, "Change Entity Velocity", SetVelocity, mVelocity, physics->Velocity(),
-                        true);
-
-    mAngularVelocity = physics->RotationalVelocity();
-    Label("Angular Velocity\t\t  ");
-    ImGui::DragFloat("degrees", &mAngularVelocity, 1.0f, 0.0f, 0.0f, "%.3f");
-    if (!Same(mAngularVelocity, physics->RotationalVelocity()))
-        Record<Physics>(*store, entity, type, "Change Entity Rotational Velocity", SetRotationalVelocity,
-                        mAngularVelocity, physics->RotationalVelocity(), true);
+    DrawFields(*store, entity, Physics::TypeName(), *physics, kPhysicsFields);
     ImGui::Separator();
 }
 
@@ -107,24 +97,5 @@ void ComponentViews::ColliderView(std::string_view typeName, ECS* store, unsigne
         Record<Collider>(*store, entity, typeName, "Change Entity Collider Type", SetColliderType, mColliderType, shape,
                          true);
 
-    mColliderPosition = collider->Translation();
-    Label("Position\t");
-    DragPair("##posx", "##posy", mColliderPosition);
-    if (!Same(mColliderPosition, collider->Translation()))
-        Record<Collider>(*store, entity, typeName, "Change Entity Collider Position", SetColliderPosition,
-                         mColliderPosition, collider->Translation(), true);
-
-    mColliderOffset = collider->Offset();
-    Label("Offset\t");
-    DragPair("##offsetx", "##offsety", mColliderOffset);
-    if (!Same(mColliderOffset, collider->Offset()))
-        Record<Collider>(*store, entity, typeName, "Change Entity Collider Offset", SetColliderOffset, mColliderOffset,
-                         collider->Offset(), true);
-
-    mColliderScale = collider->Scale();
-    Label("Scale\t\t\t");
-    DragPair("##scalex", "##scaley", mColliderScale);
-    if (!Same(mColliderScale, collider->Scale()))
-        Record<Collider>(*store, entity, typeName, "Change Entity Collider Scale", SetColliderScale, mColliderScale,
-                         collider->Scale(), true);
+    DrawFields(*store, entity, typeName, *collider, kColliderFields);
 }
