@@ -1,8 +1,6 @@
 #pragma once
 #include <glm/vec2.hpp>
 
-#include "core/QWControlsManager.h"
-
 class IEngine;
 class QWSys;
 
@@ -23,9 +21,6 @@ struct EngineServices {
     // Sets the cameras' base zoom and has the main camera work out its view again.
     void (*setCameraZoom)(IEngine& engine, glm::vec2 zoom);
     void (*initCameras)(IEngine& engine);
-    // While a cut-scene plays it decides the control binds: true then, with its answer in `forced`.
-    // `query` is 0 pressed, 1 down, 2 released.
-    bool (*forcedControl)(IEngine& engine, QWControlsManager::InputAction action, int query, bool& forced);
 
     // The installed table; with none, a table of null entries.
     static const EngineServices& Current();

@@ -32,6 +32,17 @@ public:
     using ControlList = std::vector<ControlInfo>;
     using ControlSet = std::map<InputAction, ControlList>;
 
+    // Answers the control queries in place of the bindings while a cut-scene plays.
+    class ForcedControls {
+    public:
+        // True when it decides the query, with its answer in `forced`. `query` is 0 pressed, 1 down,
+        // 2 released.
+        virtual bool Decides(InputAction action, int query, bool& forced) const = 0;
+
+    protected:
+        ~ForcedControls() = default;
+    };
+
     QWControlsManager() = default;
 
     static std::string Name() { return "QWControlsManager"; }
@@ -48,7 +59,12 @@ public:
     bool GetUseController() const { return mUseController; }
     void SetUseController(float value);
 
+    // Set while a cut-scene plays, null otherwise; the caller keeps it alive while it is set.
+    void SetForcedControls(const ForcedControls* forced) { mForced = forced; }
+    const ForcedControls* GetForcedControls() const { return mForced; }
+
 private:
+    const ForcedControls* mForced = nullptr;
     std::map<std::string, ControlSet> mControlSets;
     std::string mCurrentSet;
     bool mUseController = true;

@@ -8,7 +8,6 @@
 #include "core/IEngine.h"
 #include "core/QWSys.h"
 #include "game/ItemDrops.h"
-#include "game/QWCutsceneManager.h"
 #include "graphics/QWCameraController.h"
 #include "graphics/Texture.h"
 #include "ui/ButtonFunction.h"
@@ -57,17 +56,9 @@ void InitCameras(IEngine& engine) {
         cameras->InitCameras();
 }
 
-bool ForcedControl(IEngine& engine, QWControlsManager::InputAction action, int query, bool& forced) {
-    auto* cutscenes = engine.Get<QWCutsceneManager>();
-    if (cutscenes == nullptr || !cutscenes->CutsceneActive())
-        return false;
-    forced = cutscenes->ActionIsForced(action, static_cast<QWCutsceneManager::ForcedInputType>(query));
-    return true;
-}
-
 const EngineServices kServices{
-    &InitProcessTables, &SuspendSound, &SetSoundParameter, &StartItemDrops,
-    &RunTexturesOn,     &SetCameraZoom, &InitCameras,      &ForcedControl,
+    &InitProcessTables, &SuspendSound,  &SetSoundParameter, &StartItemDrops,
+    &RunTexturesOn,     &SetCameraZoom, &InitCameras,
 };
 
 struct InstallEngineServices {
