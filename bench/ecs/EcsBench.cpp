@@ -6,6 +6,7 @@
 #include "ecs/ECS.h"
 #include "ecs/Transform.h"
 #include "world/Collider.h"
+#include "world/CollisionPass.h"
 
 namespace {
 
@@ -89,10 +90,10 @@ void BM_ColliderPairPass1000(benchmark::State& state) {
         Collider& collider = ecs.AddComponent<Collider>(id);
         collider.RidgidbodyType() = static_cast<RidgidBody>(i % 10 == 0 ? 1 : -1); // one mover in ten
     }
-    ecs.CheckCollisions();
+    CheckCollisions(ecs);
     const long long before = benchsupport::Allocations();
     for (auto _ : state)
-        ecs.CheckCollisions();
+        CheckCollisions(ecs);
     benchsupport::ReportAllocations(state, "allocs_per_frame", before);
 }
 BENCHMARK(BM_ColliderPairPass1000)->Unit(benchmark::kMicrosecond);

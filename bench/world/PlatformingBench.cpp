@@ -12,6 +12,7 @@
 #include "game/Behaviour.h"
 #include "game/QWLevelManager.h"
 #include "world/ColliderPlatforming.h"
+#include "world/CollisionPass.h"
 #include "world/Physics.h"
 #include "world/QWNavigationMesh.h"
 #include "world/Tileset.h"
@@ -96,11 +97,11 @@ void BM_PlatformingPass200Movers200x50(benchmark::State& state) {
         Add<Mover>(ecs, id);
     }
     ecs.Init();
-    ecs.CheckCollisions(); // warm up: workers, buffers, records
-    ecs.CheckCollisions();
+    CheckCollisions(ecs); // warm up: workers, buffers, records
+    CheckCollisions(ecs);
     const long long before = benchsupport::Allocations();
     for (auto _ : state)
-        ecs.CheckCollisions();
+        CheckCollisions(ecs);
     benchsupport::ReportAllocations(state, "allocs_per_pass", before);
     // The contacts the last pass resolved (every mover stands on a cell).
     size_t contacts = 0;

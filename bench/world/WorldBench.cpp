@@ -4,6 +4,7 @@
 #include "ecs/ECS.h"
 #include "ecs/Transform.h"
 #include "world/Collider.h"
+#include "world/CollisionPass.h"
 #include "world/Physics.h"
 
 namespace {
@@ -22,11 +23,11 @@ unsigned Placed(ECS& ecs, float x, float y) {
 
 // Times the layer's collision pass after one warm-up pass; `contacts` counts what the listeners hear.
 void TimeCollisionPasses(benchmark::State& state, ECS& ecs, long long& contacts) {
-    ecs.CheckCollisions(); // warm up the buffers
+    CheckCollisions(ecs); // warm up the buffers
     contacts = 0;
     const long long before = benchsupport::Allocations();
     for (auto _ : state)
-        ecs.CheckCollisions();
+        CheckCollisions(ecs);
     benchsupport::ReportAllocations(state, "allocs_per_pass", before);
     state.counters["contacts_per_pass"] = static_cast<double>(contacts) / static_cast<double>(state.iterations());
 }

@@ -66,14 +66,13 @@ bool TestBinding(const QWControlsManager::ControlInfo& bind, Query query) {
 }
 
 bool ControlBind(QWControlsManager::InputAction action, Query query) {
-    IEngine& engine = QWEngine::Instance();
-    bool forced = false;
-    auto forcedControl = QWControlsManager::forcedControl.Get();
-    if (forcedControl != nullptr && forcedControl(engine, action, static_cast<int>(query), forced))
-        return forced;
-    auto* controls = engine.Get<QWControlsManager>();
+    auto* controls = QWEngine::Instance().Get<QWControlsManager>();
     if (!controls)
         return false;
+    bool forced = false;
+    const QWControlsManager::ForcedControls* forcing = controls->GetForcedControls();
+    if (forcing != nullptr && forcing->Decides(action, static_cast<int>(query), forced))
+        return forced;
     for (const auto& bind : controls->GetActionControls(action))
         if (TestBinding(bind, query))
             return true;

@@ -43,9 +43,6 @@ QWControlsManager::ControlSet GamepadSet() {
 }
 } // namespace
 
-constinit Slot<bool(IEngine&, QWControlsManager::InputAction, int, bool&)> QWControlsManager::forcedControl{
-    "forced control"};
-
 void QWControlsManager::Init() {
     mControlSets["TestControls"] = KeyboardSet();
     mControlSets[kKeyboardSet] = KeyboardSet();

@@ -5,9 +5,6 @@
 #include <vector>
 
 #include "core/Module.h"
-#include "core/Slot.h"
-
-class IEngine;
 
 // Maps the game's numbered input actions to keys, mouse buttons and gamepad controls through named
 // control sets; one set is current. Each frame the gamepad set is chosen while a gamepad is
@@ -26,10 +23,6 @@ public:
         FlareElement = 8,
     };
 
-    // While a cut-scene plays it decides the control binds: true then, with its answer in `forced`.
-    // `query` is 0 pressed, 1 down, 2 released.
-    static Slot<bool(IEngine& engine, InputAction action, int query, bool& forced)> forcedControl;
-
     // One binding. device: 0 key, 1 mouse button, 2 gamepad button, 3 gamepad trigger (axis 4 or 5).
     struct ControlInfo {
         int code = 0;
@@ -38,6 +31,17 @@ public:
 
     using ControlList = std::vector<ControlInfo>;
     using ControlSet = std::map<InputAction, ControlList>;
+
+    // Answers the control queries in place of the bindings while a cut-scene plays.
+    class ForcedControls {
+    public:
+        // True when it decides the query, with its answer in `forced`. `query` is 0 pressed, 1 down,
+        // 2 released.
+        virtual bool Decides(InputAction action, int query, bool& forced) const = 0;
+
+    protected:
+        ~ForcedControls() = default;
+    };
 
     QWControlsManager() = default;
 
@@ -55,7 +59,12 @@ public:
     bool GetUseController() const { return mUseController; }
     void SetUseController(float value);
 
+    // Set while a cut-scene plays, null otherwise; the caller keeps it alive while it is set.
+    void SetForcedControls(const ForcedControls* forced) { mForced = forced; }
+    const ForcedControls* GetForcedControls() const { return mForced; }
+
 private:
+    const ForcedControls* mForced = nullptr;
     std::map<std::string, ControlSet> mControlSets;
     std::string mCurrentSet;
     bool mUseController = true;

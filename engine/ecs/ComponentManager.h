@@ -48,6 +48,8 @@ public:
     bool Has(unsigned entityId) const { return mIds.Contains(entityId); }
     bool Updates() const { return mUpdates; }
     bool Draws() const { return mDraws; }
+    // Drawn only while debug drawing is on.
+    bool DrawsForDebugOnly() const { return mDebugOnly; }
     bool Inits() const { return mInits; }
     bool Shutdowns() const { return mShutdowns; }
     int Priority() const { return mPriority; }
@@ -71,6 +73,7 @@ protected:
     ECS* mEcs = nullptr;
     int mPriority = 0;
     bool mDraws = false;
+    bool mDebugOnly = false;
     bool mUpdates = false;
     bool mInits = false;
     bool mShutdowns = false;
@@ -90,7 +93,9 @@ protected:
 template <class T>
 class ComponentManager : public IComponentManager {
 public:
-    explicit ComponentManager(ECS* ecs) : IComponentManager(ecs), mEntities(&StoreEntities(ecs)) {}
+    explicit ComponentManager(ECS* ecs) : IComponentManager(ecs), mEntities(&StoreEntities(ecs)) {
+        mDebugOnly = kDebugOnly;
+    }
     ComponentManager(const ComponentManager&) = delete;
     ComponentManager& operator=(const ComponentManager&) = delete;
     ~ComponentManager() override {
@@ -187,6 +192,12 @@ public:
     static constexpr bool kDraws = !std::is_same_v<decltype(&T::Draw), void (Component::*)() const>;
     static constexpr bool kInits = !std::is_same_v<decltype(&T::Init), void (Component::*)()>;
     static constexpr bool kShutdowns = !std::is_same_v<decltype(&T::Shutdown), void (Component::*)()>;
+    // True when T (or a base) declares kDrawsForDebugOnly true.
+    static constexpr bool kDebugOnly = [] {
+        if constexpr (requires { T::kDrawsForDebugOnly; })
+            return T::kDrawsForDebugOnly;
+        return false;
+    }();
 
 private:
     // A component that nearly fills whole cache lines (an eighth of them or less to spare) has them to

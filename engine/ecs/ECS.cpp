@@ -10,7 +10,6 @@
 #include "core/JsonHelper.h"
 #include "core/QWEngine.h"
 #include "ecs/Children.h"
-#include "ecs/ColliderPass.h"
 #include "ecs/ECSArchetype.h"
 #include "ecs/LingeringType.h"
 #include "ecs/Owner.h"
@@ -24,64 +23,10 @@ bool DebugDrawOn() {
     return query != nullptr && query();
 }
 
-bool IsColliderType(const ColliderPass* pass, std::uint32_t type) {
-    if (pass == nullptr)
-        return false;
-    for (const ColliderPass::Type& collider : pass->Types())
-        if (collider.type == type)
-            return true;
-    return false;
-}
-
 // The installed layer when it has a component factory to make components with, else null.
 StoreLayer* Factory() {
     StoreLayer* layer = InstalledStoreLayer();
     return layer != nullptr && layer->MakesComponents() ? layer : nullptr;
-}
-
-// Puts colliders in the pairs' order: greater kind first, equal kinds by ascending id. Taken in
-// ascending id order (as a manager lists them) and with few kinds, which is every real layer, they
-// are grouped by one counting pass, so that the order costs no sort of every collider.
-template <class Entry>
-void OrderByKind(std::vector<Entry>& entries, std::vector<Entry>& scratch) {
-    constexpr size_t kMaxKinds = 8;
-    int kinds[kMaxKinds];
-    size_t counts[kMaxKinds] = {};
-    size_t kindCount = 0;
-    bool grouped = true;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        if (i > 0 && !(entries[i - 1].id < entries[i].id)) {
-            grouped = false;
-            break;
-        }
-        const int* known = std::find(kinds, kinds + kindCount, entries[i].kind);
-        if (known == kinds + kindCount) {
-            if (kindCount == kMaxKinds) {
-                grouped = false;
-                break;
-            }
-            kinds[kindCount++] = entries[i].kind;
-        }
-    }
-    if (!grouped) {
-        std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-            return a.kind != b.kind ? a.kind > b.kind : a.id < b.id;
-        });
-        return;
-    }
-    std::sort(kinds, kinds + kindCount, [](int a, int b) { return a > b; });
-    for (const Entry& entry : entries)
-        ++counts[std::find(kinds, kinds + kindCount, entry.kind) - kinds];
-    size_t next[kMaxKinds];
-    size_t start = 0;
-    for (size_t k = 0; k < kindCount; ++k) {
-        next[k] = start;
-        start += counts[k];
-    }
-    scratch.resize(entries.size());
-    for (const Entry& entry : entries)
-        scratch[next[std::find(kinds, kinds + kindCount, entry.kind) - kinds]++] = entry;
-    entries.swap(scratch);
 }
 
 } // namespace
@@ -433,12 +378,11 @@ void ECS::Update() {
 }
 
 void ECS::Draw() {
-    const ColliderPass* pass = InstalledColliderPass();
     for (size_t i = 0; i < mManagers.size(); ++i) {
         IComponentManager* manager = mManagers[i].get();
         if (manager == nullptr || !manager->Draws())
             continue;
-        if (IsColliderType(pass, manager->TypeIndex()) && !DebugDrawOn())
+        if (manager->DrawsForDebugOnly() && !DebugDrawOn())
             continue;
         manager->DrawAll();
     }
@@ -476,95 +420,4 @@ void ECS::Shutdown() {
         if (manager != nullptr && manager->Shutdowns())
             manager->ShutdownAll();
     }
-}
-
-void ECS::CheckCollisions() {
-    // Each collider type collides only with its own kind: some pairwise, some against the tile map.
-    const ColliderPass* pass = InstalledColliderPass();
-    if (pass == nullptr)
-        return;
-    for (const ColliderPass::Type& type : pass->Types()) {
-        IComponentManager* manager = ManagerOfType(type.type);
-        if (manager == nullptr)
-            continue;
-        manager->UpdateAll();
-        if (type.map)
-            MapPass(*pass, *manager);
-        else
-            PairPass(*pass, *manager);
-    }
-}
-
-void ECS::CollectColliders(const ColliderPass& pass, IComponentManager& manager) {
-    manager.CollectIds(mIdScratch);
-    pass.Collect(manager, mIdScratch, mColliders);
-    // Greater kind first; equal kinds by ascending id, so the order never depends on the table.
-    OrderByKind(mColliders, mColliderScratch);
-}
-
-void ECS::PairPass(const ColliderPass& pass, IComponentManager& manager) {
-    CollectColliders(pass, manager);
-    // Every mover (kind 1) is tested against the colliders after it in that order; an active
-    // collider of a greater kind, which sorts first, ends the pass before any test.
-    size_t first = 0;
-    for (; first < mColliders.size() && mColliders[first].kind > 1; ++first) {
-        if (mEntities.IsActive(mColliders[first].id) && mColliders[first].active)
-            return;
-    }
-    const size_t count = mColliders.size() - first;
-    mBounds.resize(count);
-    mMovers.resize(count);
-    pass.Bounds(manager, mColliders.data() + first, count, mBounds.data());
-    for (size_t k = 0; k < count; ++k)
-        mMovers[k] = mColliders[first + k].kind == 1 ? 1 : 0;
-    // Only pairs whose bounds overlap can touch; they come in the order of the full double loop.
-    mBroadPhase.FindPairs(mBounds, mMovers, mPairs);
-    size_t mover = static_cast<size_t>(-1);
-    bool moverRuns = false;
-    for (const BroadPhase::Pair& pair : mPairs) {
-        const ColliderEntry p = mColliders[first + pair.first];
-        if (pair.first != mover) {
-            mover = pair.first;
-            moverRuns = mEntities.IsActive(p.id) && p.active;
-        }
-        if (!moverRuns)
-            continue;
-        const ColliderEntry q = mColliders[first + pair.second];
-        if (!mEntities.IsActive(q.id) || !q.active || q.id == p.id || mEntities.IsDestroyed(p.id))
-            continue;
-        // Handlers may have removed either component since the list was taken.
-        Component* self = manager.TryGet(p.id);
-        Component* other = manager.TryGet(q.id);
-        if (self != nullptr && other != nullptr)
-            pass.Check(self, other);
-    }
-}
-
-void ECS::MapPass(const ColliderPass& pass, IComponentManager& manager) {
-    CollectColliders(pass, manager);
-    const bool serial = SerialMapCollision();
-    const ColliderPass::MapCheck check = pass.MapCheckOf(manager.TypeIndex());
-    if (check == nullptr)
-        return;
-    // The pool starts with the first task: a layer without moving map colliders runs no threads.
-    ThreadPool* pool = nullptr;
-    for (const ColliderEntry& entry : mColliders) {
-        if (!mEntities.IsActive(entry.id) || !entry.active)
-            continue;
-        if (entry.kind != 1)
-            break;
-        std::function<void()> task = [check, collider = manager.Get(entry.id)] { check(collider); };
-        if (serial) {
-            task();
-            continue;
-        }
-        if (pool == nullptr) {
-            pool = &Thread();
-            pool->ResetWorkerFlags();
-        }
-        pool->AddTask(task, false);
-    }
-    // The pass ends when every task has: this thread sleeps until then.
-    if (pool != nullptr)
-        pool->WaitIdle();
 }

@@ -12,8 +12,6 @@
 
 #include "core/Slot.h"
 #include "core/ThreadPool.h"
-#include "ecs/BroadPhase.h"
-#include "ecs/ColliderPass.h"
 #include "ecs/Component.h"
 #include "ecs/ComponentManager.h"
 #include "ecs/Entity.h"
@@ -59,7 +57,6 @@ public:
     void SetToDestroyEntity(unsigned id, bool destroy);
 
     void Update();
-    void CheckCollisions();
     void Draw();
     void Init();
     // Entities marked for destruction are destroyed first (they take part in no pass); every other
@@ -134,10 +131,6 @@ public:
     static bool SerialMapCollision();
 
 private:
-    using ColliderEntry = ColliderPass::Entry;
-    void CollectColliders(const ColliderPass& pass, IComponentManager& manager);
-    void PairPass(const ColliderPass& pass, IComponentManager& manager);
-    void MapPass(const ColliderPass& pass, IComponentManager& manager);
     // Shuts down (where the type has a Shutdown) and removes every component the entity holds.
     void ShutdownAndRemoveAll(unsigned id);
     // Gives a clone of an archetype template children of its own, built from the template's children.
@@ -167,13 +160,6 @@ private:
     Scene* mScene = nullptr;
     // Buffers kept between frames so that the passes allocate nothing in the steady state.
     std::vector<unsigned> mDoomed;
-    std::vector<unsigned> mIdScratch;
-    std::vector<ColliderEntry> mColliders;
-    std::vector<ColliderEntry> mColliderScratch;
-    BroadPhase mBroadPhase;
-    std::vector<BoundingBox> mBounds;
-    std::vector<char> mMovers;
-    std::vector<BroadPhase::Pair> mPairs;
     std::deque<ComponentTypeList> mTypeLists;
     size_t mTypeListDepth = 0;
 };

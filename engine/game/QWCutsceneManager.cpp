@@ -2,11 +2,15 @@
 
 #include <algorithm>
 
+#include "core/QWEngine.h"
+
 QWCutsceneManager::QWCutsceneManager() : mCutscenes{"ViewHighGround", "TestIt"} {}
 
 void QWCutsceneManager::Init() {}
 
-void QWCutsceneManager::Update() {}
+void QWCutsceneManager::Update() { HoldControls(CutsceneActive()); }
+
+void QWCutsceneManager::Unload() { HoldControls(false); }
 
 void QWCutsceneManager::Shutdown() {
     Reset(0);
@@ -17,6 +21,7 @@ void QWCutsceneManager::Reset(int) {
     mCurrent = "None";
     mHasPlayed = false;
     mPausedDuringCutscene = false;
+    HoldControls(false);
 }
 
 void QWCutsceneManager::AddCutscene(std::string_view name) {
@@ -25,14 +30,17 @@ void QWCutsceneManager::AddCutscene(std::string_view name) {
 }
 
 void QWCutsceneManager::ActivateCutscene(std::string_view name) {
-    if (std::find(mCutscenes.begin(), mCutscenes.end(), name) != mCutscenes.end())
-        mCurrent = name;
+    if (std::find(mCutscenes.begin(), mCutscenes.end(), name) == mCutscenes.end())
+        return;
+    mCurrent = name;
+    HoldControls(CutsceneActive());
 }
 
 void QWCutsceneManager::DeactivateCutscene() {
     mCurrent = "None";
     mHasPlayed = true;
     mPausedDuringCutscene = false;
+    HoldControls(false);
 }
 
 bool QWCutsceneManager::CutsceneActive() const {
@@ -52,4 +60,22 @@ void QWCutsceneManager::ReleaseAction(QWControlsManager::InputAction action, For
     const auto it = mForcedActions.find(action);
     if (it != mForcedActions.end() && it->second == type)
         mForcedActions.erase(it);
+}
+
+bool QWCutsceneManager::Decides(QWControlsManager::InputAction action, int query, bool& forced) const {
+    // A scene may end between two updates: only a current one decides.
+    if (!CutsceneActive())
+        return false;
+    forced = ActionIsForced(action, static_cast<ForcedInputType>(query));
+    return true;
+}
+
+void QWCutsceneManager::HoldControls(bool hold) {
+    auto* controls = QWEngine::Instance().Get<QWControlsManager>();
+    if (controls == nullptr)
+        return;
+    if (hold)
+        controls->SetForcedControls(this);
+    else if (controls->GetForcedControls() == this)
+        controls->SetForcedControls(nullptr);
 }

@@ -9,9 +9,9 @@
 
 // The registry of cut-scene names, the one current cut-scene and the input actions it forces. It runs
 // nothing itself: trigger areas, tutorial triggers and behaviour-tree leaves start and end the scenes.
-// While a cut-scene is current the control queries of Input answer from the forced actions instead
-// of the real controls.
-class QWCutsceneManager : public Module {
+// While a cut-scene is current the controls manager holds it, and the control queries of Input answer
+// from the forced actions instead of the real controls.
+class QWCutsceneManager : public Module, private QWControlsManager::ForcedControls {
 public:
     // How a forced action answers: Pressed for ControlBindPressed, Down for ControlBindDown,
     // Released for ControlBindReleased.
@@ -23,7 +23,10 @@ public:
     static std::string Name() { return "QWCutsceneManager"; }
 
     void Init() override;
+    // Hands the forced actions to the controls manager while a cut-scene is current, takes them back
+    // otherwise.
     void Update() override;
+    void Unload() override;
     // Back to no cut-scene ("None") with both flags cleared, as Reset, and every forced action is
     // released, so that a scene's forcing never reaches the next package. Run at every package load
     // and when play starts in the editor.
@@ -60,4 +63,9 @@ public:
     std::map<QWControlsManager::InputAction, ForcedInputType> mForcedActions;
     bool mHasPlayed = false;
     bool mPausedDuringCutscene = true;
+
+private:
+    bool Decides(QWControlsManager::InputAction action, int query, bool& forced) const override;
+    // Gives the controls manager this scene's forcing, or takes it back when it holds it.
+    void HoldControls(bool hold);
 };

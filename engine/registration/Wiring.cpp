@@ -13,7 +13,6 @@
 #include "core/QWEngine.h"
 #include "core/QWOptions.h"
 #include "core/QWSys.h"
-#include "ecs/ColliderPass.h"
 #include "ecs/ECS.h"
 #include "ecs/LingeringType.h"
 #include "ecs/StoreLayer.h"
@@ -22,7 +21,6 @@
 #include "game/GameFlowHub.h"
 #include "game/ItemDrops.h"
 #include "game/LevelManagerGravity.h"
-#include "game/QWCutsceneManager.h"
 #include "game/hud/UIFunction.h"
 #include "game/map/GameMapSpawner.h"
 #include "graphics/QWCameraController.h"
@@ -39,7 +37,6 @@
 #include "ui/ButtonFunction.h"
 #include "ui/UIDisplay.h"
 #include "world/CollisionScript.h"
-#include "world/ColliderTypes.h"
 #include "world/LevelGravity.h"
 #include "world/MapScenes.h"
 #include "world/MapSpawner.h"
@@ -49,7 +46,6 @@ namespace {
 IEngine* gEngine = nullptr;
 
 // The sides installed into the lower folders' slots; they live as long as the program.
-ColliderTypes gColliderTypes;
 SceneStoreLayer gStoreLayer;
 ParticleLingering gLingeringEmitters;
 SceneRenderedWorld gRenderedWorld;
@@ -105,14 +101,6 @@ void InitCameras(IEngine& engine) {
         cameras->InitCameras();
 }
 
-bool ForcedControl(IEngine& engine, QWControlsManager::InputAction action, int query, bool& forced) {
-    auto* cutscenes = engine.Get<QWCutsceneManager>();
-    if (cutscenes == nullptr || !cutscenes->CutsceneActive())
-        return false;
-    forced = cutscenes->ActionIsForced(action, static_cast<QWCutsceneManager::ForcedInputType>(query));
-    return true;
-}
-
 const EventList::Hub& GameFlowHandlers() {
     static const EventList::Hub kHub = [] {
         size_t count = 0;
@@ -134,7 +122,6 @@ void Fill(Slot<T>& slot, std::type_identity_t<T>* value, bool wire) {
 
 // Fills every slot, or empties it: the one list of what is wired where.
 void Join(bool wire) {
-    InstallColliderPass(wire ? &gColliderTypes : nullptr);
     InstallStoreLayer(wire ? &gStoreLayer : nullptr);
     // ecs
     Fill(LingeringType::slot, &gLingeringEmitters, wire);
@@ -154,7 +141,7 @@ void Join(bool wire) {
     // the editor
     Fill(EditorView::slot, &ImGuiLayerView::Instance(), wire);
     Fill(SceneEditorHooks::slot, &ImGuiLayerView::Instance(), wire);
-    // the core's hooks into sound, cameras, items and cut-scenes
+    // the core's hooks into sound, cameras and items
     Fill(QWEngine::fillProcessTables, &FillProcessTables, wire);
     Fill(QWEngine::suspendSound, &SuspendSound, wire);
     Fill(QWOptions::setSoundParameter, &SetSoundParameter, wire);
@@ -162,7 +149,6 @@ void Join(bool wire) {
     Fill(QWSys::runTexturesOn, &RunTexturesOn, wire);
     Fill(QWSys::setCameraZoom, &SetCameraZoom, wire);
     Fill(QWSys::initCameras, &InitCameras, wire);
-    Fill(QWControlsManager::forcedControl, &ForcedControl, wire);
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 #include "scene/SceneFiles.h"
 #include "scene/ScenePackage.h"
 #include "scene/SceneSwitch.h"
+#include "world/CollisionPass.h"
 #include "world/QWNavigationMesh.h"
 
 namespace {
@@ -91,7 +92,7 @@ void QWSceneManager::Update() {
         ECS* ecs = layer->GetECS();
         ecs->Update();
         if (!frozen)
-            ecs->CheckCollisions();
+            CheckCollisions(*ecs);
         ecs->Draw();
     }
 

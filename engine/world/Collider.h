@@ -55,6 +55,8 @@ public:
     static std::string_view TypeName() { return "Collider"; }
     std::string_view Name() const override { return TypeName(); }
     Component* Clone() const { return new Collider(*this); }
+    // Colliders are drawn only while debug drawing is on.
+    static constexpr bool kDrawsForDebugOnly = true;
 
     void Read(rapidjson::Value& object) override;
     void Update(float dt) override;

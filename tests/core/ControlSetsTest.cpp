@@ -30,10 +30,13 @@ protected:
     }
     void TearDown() override { QWEngine::ClearRegistryForTests(); }
 
-    // One frame with the control sets picked after the other modules, as in the engine's order.
+    // One frame with the control sets picked, then the cut-scene manager updated while it is
+    // registered, after the other modules, as in the engine's order.
     void Step(const std::function<void()>& poll = {}) {
         Frame(poll);
         controls.Update();
+        if (QWEngine::Instance().Get<Cut>() == &cutscenes)
+            cutscenes.Update();
     }
     // Device of the first Jump binding: tells the keyboard set (0) from the gamepad set (2).
     int JumpDevice() { return controls.GetActionControls(M::Jump).at(0).device; }
@@ -216,7 +219,7 @@ TEST_F(ControlSetsTest, ACutsceneForcesActionsAndHidesTheRealControls) {
     Step();
     ASSERT_TRUE(Input::ControlBindDown(M::Jump));
 
-    cutscenes.mCurrent = "TestIt";
+    cutscenes.ActivateCutscene("TestIt");
     cutscenes.ForceAction(M::MoveRight, Cut::Down);
     cutscenes.ForceAction(M::Jump, Cut::Pressed);
     cutscenes.ForceAction(M::Attack, Cut::Released);
@@ -239,6 +242,58 @@ TEST_F(ControlSetsTest, ACutsceneForcesActionsAndHidesTheRealControls) {
     cutscenes.mCurrent = "None";
     EXPECT_FALSE(Input::ControlBindDown(M::MoveRight));
     EXPECT_TRUE(Input::ControlBindDown(M::Jump));
+}
+
+// The controls manager holds the cut-scene manager's forcing from the update that finds a scene
+// current (or from its start) until the scene ends; a scene ended between two updates no longer
+// decides.
+TEST_F(ControlSetsTest, TheControlsHoldTheForcingWhileACutscenePlays) {
+    Step([&] { backend.keys.insert(kSpace); });
+    Step();
+    cutscenes.ForceAction(M::MoveRight, Cut::Down);
+    auto forcedNow = [&] { return !Input::ControlBindDown(M::Jump) && Input::ControlBindDown(M::MoveRight); };
+    ASSERT_FALSE(forcedNow());
+    EXPECT_EQ(controls.GetForcedControls(), nullptr);
+
+    // A scene named without ActivateCutscene counts from the cut-scene manager's next update.
+    cutscenes.mCurrent = "TestIt";
+    EXPECT_FALSE(forcedNow());
+    Step();
+    EXPECT_NE(controls.GetForcedControls(), nullptr);
+    EXPECT_TRUE(forcedNow());
+    Step();
+    EXPECT_TRUE(forcedNow());
+
+    cutscenes.mCurrent = "None";
+    EXPECT_FALSE(forcedNow());
+    Step();
+    EXPECT_EQ(controls.GetForcedControls(), nullptr);
+    EXPECT_FALSE(forcedNow());
+
+    // Started and ended by the manager itself, the forcing comes and goes at once.
+    struct Ending {
+        const char* name;
+        std::function<void()> end;
+    };
+    const std::vector<Ending> endings = {
+        {"DeactivateCutscene", [&] { cutscenes.DeactivateCutscene(); }},
+        {"Reset", [&] { cutscenes.Reset(0); }},
+        {"Unload", [&] { cutscenes.Unload(); }},
+        {"Shutdown", [&] { cutscenes.Shutdown(); }},
+    };
+    for (const Ending& e : endings) {
+        SCOPED_TRACE(e.name);
+        cutscenes.ForceAction(M::MoveRight, Cut::Down);
+        cutscenes.ActivateCutscene("ViewHighGround");
+        EXPECT_TRUE(forcedNow());
+        Step();
+        EXPECT_TRUE(forcedNow());
+        e.end();
+        EXPECT_EQ(controls.GetForcedControls(), nullptr);
+        EXPECT_FALSE(forcedNow());
+        cutscenes.mCurrent = "None";
+        Step();
+    }
 }
 
 TEST_F(ControlSetsTest, WithoutACutsceneModuleNoCutsceneIsActive) {

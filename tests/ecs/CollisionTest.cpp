@@ -9,6 +9,7 @@
 #include "EcsTestTypes.h"
 #include "world/ColliderHurt.h"
 #include "world/ColliderPlatforming.h"
+#include "world/CollisionPass.h"
 
 using namespace ecstest;
 
@@ -72,7 +73,7 @@ struct Collisions : ::testing::Test {
 
 TEST_F(Collisions, NoColliderManagersMeansNoPassAndNoNewManagers) {
     ecs.AddComponent<Plain>(1);
-    ecs.CheckCollisions();
+    CheckCollisions(ecs);
     EXPECT_EQ(ecs.ManagerCount(), 1u);
 }
 
@@ -84,7 +85,7 @@ TEST_F(Collisions, MoversAreTestedAgainstEveryLaterActiveCollider) {
     Add<ProbeCollider>(5, -1, false); // switched off
     Add<ProbeCollider>(6, -1);
     ecs.SetEntityState(6, false); // inactive entity
-    ecs.CheckCollisions();
+    CheckCollisions(ecs);
     // Each mover pair once, from the lower id; passives never against each other.
     EXPECT_EQ(Checks(), (std::vector<std::string>{"Collider.check:102", "Collider.check:104", "Collider.check:103",
                                                    "Collider.check:204", "Collider.check:203"}));
@@ -94,17 +95,17 @@ TEST_F(Collisions, AnActiveColliderAboveOneEndsThePass) {
     Add<ProbeCollider>(1, 1);
     Add<ProbeCollider>(2, -1);
     Add<ProbeCollider>(3, 2);
-    ecs.CheckCollisions();
+    CheckCollisions(ecs);
     EXPECT_TRUE(Checks().empty());
 
     // Switched off, or on an inactive entity, it is skipped instead.
     ecs.GetComponent<ProbeCollider>(3).IsActive() = false;
-    ecs.CheckCollisions();
+    CheckCollisions(ecs);
     EXPECT_EQ(Checks(), std::vector<std::string>{"Collider.check:102"});
     Log().clear();
     ecs.GetComponent<ProbeCollider>(3).IsActive() = true;
     ecs.SetEntityState(3, false);
-    ecs.CheckCollisions();
+    CheckCollisions(ecs);
     EXPECT_EQ(Checks(), std::vector<std::string>{"Collider.check:102"});
 }
 
@@ -112,7 +113,7 @@ TEST_F(Collisions, TypesNeverMeetAndAnEntityNeverMeetsItself) {
     Add<ProbeCollider>(1, 1);
     Add<ProbeHurt>(1, 1);
     Add<ProbeHurt>(2, -1);
-    ecs.CheckCollisions();
+    CheckCollisions(ecs);
     EXPECT_EQ(Checks(), std::vector<std::string>{"ColliderHurt.check:102"});
 }
 
@@ -127,7 +128,7 @@ TEST_F(Collisions, AMarkedMoverStopsTesting) {
     Add<Marker>(1, 1);
     Add<Marker>(2, -1);
     Add<Marker>(3, -1);
-    ecs.CheckCollisions();
+    CheckCollisions(ecs);
     EXPECT_EQ(Checks(), std::vector<std::string>{"Collider.check:102"});
 }
 
@@ -135,11 +136,11 @@ TEST_F(Collisions, TheWorkerPoolStartsWithTheFirstMapTask) {
     Add<ProbeCollider>(1, 1);
     Add<ProbeCollider>(2, -1);
     Add<MapProbe>(3, -1); // a map collider that does not move: no task
-    ecs.CheckCollisions();
+    CheckCollisions(ecs);
     ecs.Update();
     EXPECT_FALSE(ecs.WorkersStarted());
     Add<MapProbe>(4, 1);
-    ecs.CheckCollisions();
+    CheckCollisions(ecs);
     EXPECT_TRUE(ecs.WorkersStarted());
     EXPECT_EQ(MapProbe::ids, std::vector<unsigned>{4});
 }
@@ -150,7 +151,7 @@ TEST_F(Collisions, PlatformingCollidersRunAsTasksOnPoolThreads) {
     Add<MapProbe>(2, 1);
     Add<MapProbe>(3, 1);
     Add<MapProbe>(4, -1); // not a mover: no task
-    ecs.CheckCollisions();
+    CheckCollisions(ecs);
     // Returned only after every task has finished.
     ASSERT_EQ(MapProbe::ids.size(), 3u);
     for (int index : MapProbe::threads)
@@ -166,7 +167,7 @@ TEST_F(Collisions, TheMapPassSleepsWhileItsTasksRun) {
         Add<MapProbe>(id, 1);
     timespec before{}, after{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &before);
-    ecs.CheckCollisions();
+    CheckCollisions(ecs);
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &after);
     ASSERT_EQ(MapProbe::ids.size(), 3u);
     // The tasks sleep 20 ms each; a spinning wait would spend about that on the processor.
@@ -179,7 +180,7 @@ TEST_F(Collisions, SerialSwitchRunsMapTasksOnTheCallingThread) {
     setenv("QW_SERIAL_MAP_COLLISION", "1", 1);
     Add<MapProbe>(2, 1);
     Add<MapProbe>(1, 1);
-    ecs.CheckCollisions();
+    CheckCollisions(ecs);
     EXPECT_EQ(MapProbe::threads, (std::vector<int>{-1, -1}));
     EXPECT_EQ(MapProbe::ids, (std::vector<unsigned>{1, 2}));
 }

@@ -11,6 +11,7 @@
 #include "ecs/ECS.h"
 #include "ecs/Transform.h"
 #include "world/Collider.h"
+#include "world/CollisionPass.h"
 
 namespace {
 
@@ -129,7 +130,7 @@ TEST(PairPass, FindsTheContactsOfEveryPairInTheirOrder) {
     for (const LayerPlan& scene : kScenes) {
         SCOPED_TRACE("seed " + std::to_string(scene.seed));
         RandomLayer layer(scene);
-        layer.ecs.CheckCollisions();
+        CheckCollisions(layer.ecs);
         const std::vector<Contact> found = layer.contacts;
         const std::vector<Contact> expected = layer.EveryPair();
         EXPECT_EQ(found, expected);

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "ecs/ColliderPass.h"
 #include "ecs/LingeringType.h"
 #include "ecs/StoreLayer.h"
 #include "graphics/RenderedWorld.h"
@@ -20,8 +19,6 @@ namespace {
 TEST(StoreSeams, WireFillsTheStoreAndGraphicsSlots) {
     EXPECT_NE(InstalledStoreLayer(), nullptr);
     EXPECT_NE(RenderedWorld::slot.Get(), nullptr);
-    ASSERT_NE(InstalledColliderPass(), nullptr);
-    EXPECT_EQ(InstalledColliderPass()->Types().size(), 5u);
     ASSERT_NE(LingeringType::slot.Get(), nullptr);
     EXPECT_EQ(LingeringType::slot.Get()->TypeName(), ParticleEmitter::TypeName());
 }

@@ -7,7 +7,6 @@
 #include "behaviour_tree/QWBranchFactory.h"
 #include "core/EditorView.h"
 #include "core/EventList.h"
-#include "core/QWControlsManager.h"
 #include "core/QWEngine.h"
 #include "core/QWOptions.h"
 #include "core/QWSys.h"
@@ -46,7 +45,7 @@ std::vector<Filled> EverySlot() {
         QW_SLOT(QWEngine::fillProcessTables),  QW_SLOT(QWEngine::suspendSound),
         QW_SLOT(QWOptions::setSoundParameter), QW_SLOT(QWSys::startItemDrops),
         QW_SLOT(QWSys::runTexturesOn),         QW_SLOT(QWSys::setCameraZoom),
-        QW_SLOT(QWSys::initCameras),           QW_SLOT(QWControlsManager::forcedControl),
+        QW_SLOT(QWSys::initCameras),
     };
 }
 

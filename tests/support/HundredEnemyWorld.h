@@ -20,6 +20,7 @@
 #include "scene/QWEntityFactory.h"
 #include "scene/Scene.h"
 #include "world/ColliderPlatforming.h"
+#include "world/CollisionPass.h"
 #include "world/Physics.h"
 #include "world/QWNavigationMesh.h"
 
@@ -130,7 +131,7 @@ public:
     // One frame of the layer: every component's update, then the collision pass.
     void Frame() {
         Update();
-        Store().CheckCollisions();
+        CheckCollisions(Store());
     }
 
 private:

@@ -12,6 +12,7 @@
 #include "world/ColliderEnvironment.h"
 #include "world/ColliderHurt.h"
 #include "world/ColliderInteractive.h"
+#include "world/CollisionPass.h"
 #include "world/QWNavigationMesh.h"
 
 using namespace worldtest;
@@ -56,12 +57,12 @@ TEST_F(Dispatch, PassivesNeverMeetAndAMoverTellsBothSides) {
     Collider& b = Square(world, 0);
     contacts.Listen(a);
     contacts.Listen(b);
-    world.ecs.CheckCollisions();
+    CheckCollisions(world.ecs);
     EXPECT_TRUE(contacts.heard.empty());
 
     Collider& mover = Square(world, 1);
     contacts.Listen(mover);
-    world.ecs.CheckCollisions();
+    CheckCollisions(world.ecs);
     const std::string m = std::to_string(mover.ID());
     std::vector<std::string> heard = contacts.heard;
     std::sort(heard.begin(), heard.end());
@@ -75,7 +76,7 @@ TEST_F(Dispatch, AListenerHearsOfAPlainCollider) {
     Collider& mover = Square(world, 1);
     Square(world, -1);
     contacts.Listen(mover);
-    world.ecs.CheckCollisions();
+    CheckCollisions(world.ecs);
     EXPECT_EQ(contacts.heard, std::vector<std::string>{"1:2"});
 }
 
@@ -86,7 +87,7 @@ TEST_F(Dispatch, AScriptHandlerTakesPrecedenceOverTheEvent) {
     scripted.SetCollisionHandler(&RecordingHandler);
     contacts.Listen(scripted);
     contacts.Listen(plain);
-    world.ecs.CheckCollisions();
+    CheckCollisions(world.ecs);
     EXPECT_EQ(gHandled, std::vector<std::string>{"1>2"});
     EXPECT_EQ(contacts.heard, std::vector<std::string>{"2:1"});
 
@@ -96,7 +97,7 @@ TEST_F(Dispatch, AScriptHandlerTakesPrecedenceOverTheEvent) {
     world.Add<Script>(plain.ID());
     plain.SetCollisionHandler(&RecordingHandler);
     world.ecs.RemoveComponentFrommanager(scripted.ID(), Script::TypeName());
-    world.ecs.CheckCollisions();
+    CheckCollisions(world.ecs);
     EXPECT_EQ(gHandled, std::vector<std::string>{"2>1"});
     EXPECT_EQ(contacts.heard, std::vector<std::string>{"1:2"});
 }
@@ -123,7 +124,7 @@ TEST(ColliderResolve, RunsDeferredActionsNewestFirstAndMovesNoCollider) {
         Contacts heard;
         heard.Listen(mover);
         heard.Listen(crate);
-        store.ecs.CheckCollisions();
+        CheckCollisions(store.ecs);
         ASSERT_EQ(heard.heard.size(), 2u) << "the squares overlap";
         const vector2D moverAt = mover.Translation();
         const vector2D crateAt = crate.Translation();
@@ -168,7 +169,7 @@ TEST_F(Dispatch, AHandlerThatDestroysItsEntityEndsItsTests) {
             mover.DestroyParentEntity(true);
         },
         "Destroy");
-    world.ecs.CheckCollisions();
+    CheckCollisions(world.ecs);
     EXPECT_EQ(contacts.heard, std::vector<std::string>{"hit 2"});
 }
 
@@ -178,7 +179,7 @@ TEST_F(Dispatch, AHandlerThatRemovesTheOtherColliderEndsTheContact) {
     contacts.Listen(other);
     const unsigned otherId = other.ID();
     mover.CollisionEvent().Subscribe([&](Collider*) { world.ecs.DestroyEntity(otherId); }, "Remove");
-    world.ecs.CheckCollisions();
+    CheckCollisions(world.ecs);
     EXPECT_TRUE(contacts.heard.empty());
     EXPECT_FALSE(world.ecs.HasComponent<Collider>(otherId));
 }
@@ -190,28 +191,28 @@ TEST_F(Dispatch, HurtCollidersMeetOnlyHurtColliders) {
     ColliderInteractive& volume = Square<ColliderInteractive>(world, -1);
     for (Collider* c : std::initializer_list<Collider*>{&hurt, &plain, &otherHurt, &volume})
         contacts.Listen(*c);
-    world.ecs.CheckCollisions();
+    CheckCollisions(world.ecs);
     EXPECT_EQ(contacts.heard, (std::vector<std::string>{"1:3", "3:1"}));
 
     // An interaction volume meets the mover volume only.
     contacts.heard.clear();
     ColliderInteractive& moving = Square<ColliderInteractive>(world, 1);
     contacts.Listen(moving);
-    world.ecs.CheckCollisions();
+    CheckCollisions(world.ecs);
     EXPECT_EQ(contacts.heard, (std::vector<std::string>{"1:3", "3:1", "5:4", "4:5"}));
 }
 
 TEST_F(Dispatch, UpdateFollowsTheTransformWithTheOffset) {
     Collider& collider = Square(world, 1, {30, 40});
     collider.SetCollisionOffset({5, -5});
-    world.ecs.CheckCollisions();
+    CheckCollisions(world.ecs);
     EXPECT_EQ(collider.Translation(), vector2D(35, 35));
 
     const unsigned bare = world.Bare();
     Collider& loose = world.Add<Collider>(bare);
     loose.Translation() = {7, 7};
     loose.SetCollisionOffset({1, 1});
-    world.ecs.CheckCollisions();
+    CheckCollisions(world.ecs);
     EXPECT_EQ(loose.Translation(), vector2D(7, 7));
 }
 
@@ -352,7 +353,7 @@ TEST(ColliderDraw, QueuesItsShapeAndLine) {
     Collider& loose = world.Add<Collider>(world.Bare());
     loose.Type() = ColliderType::Line;
     loose.AddLineSegment({1, 1}, {1, 1}, 2); // a point-long segment draws no line
-    world.ecs.CheckCollisions();
+    CheckCollisions(world.ecs);
     line.Draw();
     loose.Draw();
     ASSERT_EQ(gfx.DebugShapes().size(), 1u);
@@ -390,7 +391,7 @@ TEST(ColliderEnvironmentUpdate, FindsTheCellUnderItsTopLeftCorner) {
     ColliderEnvironment& outside = world.Add<ColliderEnvironment>(world.Placed({1000, 1000}));
     outside.SetCollisionscale({32, 32});
     outside.TilePosition().obstacle = true;
-    world.ecs.CheckCollisions();
+    CheckCollisions(world.ecs);
     EXPECT_EQ(inside.Translation(), vector2D(0, 0));
     EXPECT_EQ(inside.TilePosition(), NavNode(1, 1));
     EXPECT_TRUE(inside.TilePosition().obstacle);

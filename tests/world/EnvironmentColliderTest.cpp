@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "MapCollisionFixture.h"
+#include "world/CollisionPass.h"
 
 using collisiontest::CountingBehaviour;
 using collisiontest::MapWorld;
@@ -44,7 +45,7 @@ TEST(EnvironmentCollider, TouchesSolidCellsAroundItsProbe) {
         physics.OldTranslation() = vector2D(old.x, old.y);
         world.ecs.Init();
 
-        world.ecs.CheckCollisions();
+        CheckCollisions(world.ecs);
 
         auto& collider = world.Get<ColliderEnvironment>(id);
         EXPECT_EQ(world.Get<CountingBehaviour>(id).environmentContacts, c.events);
@@ -66,7 +67,7 @@ TEST(EnvironmentCollider, CellsTouchingTheWorldAxesStaySolid) {
     const unsigned below = world.Body<ColliderEnvironment>({-64, -5}, {10, 10});
     world.ecs.Init();
 
-    world.ecs.CheckCollisions();
+    CheckCollisions(world.ecs);
 
     EXPECT_EQ(world.Get<CountingBehaviour>(right).environmentContacts, 1);
     EXPECT_EQ(world.Get<CountingBehaviour>(below).environmentContacts, 1);
@@ -84,7 +85,7 @@ TEST(EnvironmentCollider, PushOutStopsTheMotionAlongTheLongerAxis) {
     physics.OldTranslation() = vector2D(centre.x + 70, centre.y);
     world.ecs.Init();
 
-    world.ecs.CheckCollisions();
+    CheckCollisions(world.ecs);
 
     EXPECT_NEAR(world.Position(id).x - centre.x, 72.0f, 1e-4f);
     EXPECT_EQ(physics.Velocity().x, 0.0f);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "MapCollisionFixture.h"
+#include "world/CollisionPass.h"
 
 using collisiontest::CountingBehaviour;
 using collisiontest::MapWorld;
@@ -31,7 +32,7 @@ TEST(MapCollisionFaults, BodyWithoutPhysicsOrTagIsSkippedWithOneLine) {
 
     testing::internal::CaptureStdout();
     for (int frame = 0; frame < 3; ++frame)
-        world.ecs.CheckCollisions();
+        CheckCollisions(world.ecs);
     const std::string log = testing::internal::GetCapturedStdout();
 
     EXPECT_EQ(CountLines(log, "ColliderPlatforming of entity " + std::to_string(noTag) + ":"), 1) << log;
@@ -59,7 +60,7 @@ TEST(MapCollisionFaults, ThrowingHandlerIsCaughtAndLoggedOnce) {
     testing::internal::CaptureStdout();
     for (int frame = 0; frame < 3; ++frame) {
         world.Get<Transform>(other).Translation() = vector2D(floor.x, floor.y + 77);
-        world.ecs.CheckCollisions();
+        CheckCollisions(world.ecs);
     }
     const std::string log = testing::internal::GetCapturedStdout();
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "MapCollisionFixture.h"
+#include "world/CollisionPass.h"
 
 using collisiontest::CountingBehaviour;
 using collisiontest::MapWorld;
@@ -67,7 +68,7 @@ TEST(PlatformingCollider, ResolvesEachContactCase) {
         physics.GetVerticalDispalcement() = c.state;
         world.ecs.Init();
 
-        world.ecs.CheckCollisions();
+        CheckCollisions(world.ecs);
 
         auto& collider = world.Get<ColliderPlatforming>(id);
         const auto& record = collider.GetCollisionRecord();
@@ -98,7 +99,7 @@ TEST(PlatformingCollider, FallingBodyLandsInsideTheFloorWithTheResetGravity) {
     physics.GetVerticalDispalcement() = Physics::Falling;
     world.ecs.Init();
 
-    world.ecs.CheckCollisions();
+    CheckCollisions(world.ecs);
 
     // Left 0.9 inside the cell's top edge (cell half-height 64 + body half-height 16).
     EXPECT_NEAR(world.Position(id).y - floor.y, 80.0f - 0.9f, 1e-3f);
@@ -117,7 +118,7 @@ TEST(PlatformingCollider, ResolvesNearestCellFirstAndRetestsFromTheNewPosition) 
     const unsigned id = world.Body<ColliderPlatforming>(floor + glm::vec2(50, 76), {32, 32});
     world.ecs.Init();
 
-    world.ecs.CheckCollisions();
+    CheckCollisions(world.ecs);
 
     auto& record = world.Get<ColliderPlatforming>(id).GetCollisionRecord();
     EXPECT_EQ(record.contacts, (std::vector<int>{1, 8}));
@@ -157,7 +158,7 @@ TEST(PlatformingCollider, BlendsTowardsTheLevelGravityByMotionState) {
         physics.GetVerticalDispalcement() = c.state;
         world.ecs.Init();
         for (int i = 0; i < c.passes; ++i)
-            world.ecs.CheckCollisions();
+            CheckCollisions(world.ecs);
         EXPECT_EQ(physics.GetVerticalDispalcement(), c.stateAfter);
         EXPECT_NEAR(physics.ExternalAcceleration().y, c.expectedY, 0.01f);
         EXPECT_EQ(physics.ExternalAcceleration().x, 0.0f);
@@ -172,7 +173,7 @@ TEST(PlatformingCollider, ManyBodiesOnTheWorkersEachResolveOnlyThemselves) {
         ids.push_back(world.Body<ColliderPlatforming>(world.Centre(x, 2) + glm::vec2(0, 77), {32, 32}));
     world.ecs.Init();
 
-    world.ecs.CheckCollisions();
+    CheckCollisions(world.ecs);
 
     for (int x = 0; x < 16; ++x) {
         SCOPED_TRACE(x);

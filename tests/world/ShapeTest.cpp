@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "WorldFixture.h"
+#include "world/CollisionPass.h"
 
 using namespace worldtest;
 
@@ -115,7 +116,7 @@ TEST(ShapeTests, EveryShapePair) {
         contacts.Listen(mover);
         contacts.Listen(other);
         const unsigned a = mover.ID(), b = other.ID();
-        world.ecs.CheckCollisions();
+        CheckCollisions(world.ecs);
         const std::vector<std::string> both = {std::to_string(a) + ":" + std::to_string(b),
                                                std::to_string(b) + ":" + std::to_string(a)};
         EXPECT_EQ(contacts.heard, c.contact ? both : std::vector<std::string>{});

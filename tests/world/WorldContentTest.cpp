@@ -4,6 +4,7 @@
 #include "scene/QWSceneManager.h"
 #include "scene/SceneFixture.h"
 #include "world/ColliderHurt.h"
+#include "world/CollisionPass.h"
 #include "world/Physics.h"
 
 using namespace scenetest;
@@ -44,7 +45,7 @@ TEST(WorldContent, PlayerTouchesTheCrateInTheFirstLevel) {
 
     std::vector<unsigned> touched;
     box.CollisionEvent().Subscribe([&](Collider* other) { touched.push_back(other->ID()); }, "Test");
-    ecs.CheckCollisions();
+    CheckCollisions(ecs);
     EXPECT_EQ(touched, std::vector<unsigned>{player});
     scenes.Shutdown();
     scenes.Unload();

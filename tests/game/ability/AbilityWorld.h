@@ -13,6 +13,7 @@
 #include "graphics/QWTileLightManager.h"
 #include "graphics/TileLight.h"
 #include "particles/ParticleEmitter.h"
+#include "world/CollisionPass.h"
 
 namespace abilitytest {
 
@@ -84,7 +85,7 @@ public:
     // One frame: the store's update and its collision pass.
     void Step(float seconds) {
         Frame(seconds);
-        ecs.CheckCollisions();
+        CheckCollisions(ecs);
     }
     // Frames of 1/60 s until `done` or `limit` seconds; the seconds taken.
     template <class Done>

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AbilityWorld.h"
+#include "world/CollisionPass.h"
 
 using namespace abilitytest;
 
@@ -60,7 +61,7 @@ TEST(Arrow, HitsThePlayerByElementAndInvulnerability) {
             world.Step(kDt);
         world.Frame(kDt);
         body.NetForce() = vector2D(c.netForceX, 0.0f);
-        world.ecs.CheckCollisions();
+        CheckCollisions(world.ecs);
 
         // The pool's value as stored, before any clamping.
         EXPECT_FLOAT_EQ(static_cast<const HealthPool&>(world.Health()).PoolCurr(), c.healthAfter);

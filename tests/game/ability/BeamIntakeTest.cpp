@@ -9,6 +9,7 @@
 #include "game/player/MeleeFoe.h"
 #include "ui/StatBar.h"
 #include "world/ColliderHurt.h"
+#include "world/CollisionPass.h"
 
 using enemytest::EnemyWorld;
 using Elements = BehaviourUnit::Elements;
@@ -51,7 +52,7 @@ public:
     // One frame of the game: every component's update, then the contacts.
     void Step() {
         world.Frame(kDt);
-        world.ecs.CheckCollisions();
+        CheckCollisions(world.ecs);
     }
     float Health() { return world.Get<HealthPool>(enemy).PoolCurr(); }
     float Stagger() { return world.Get<StaggerPool>(enemy).PoolCurr(); }
@@ -124,7 +125,7 @@ TEST(LightningBeam, AFoeWithoutALightningIntakeIsReportedOnce) {
     testing::internal::CaptureStdout();
     for (int frame = 0; frame < 10; ++frame) {
         world.Frame(kDt);
-        world.ecs.CheckCollisions();
+        CheckCollisions(world.ecs);
     }
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("without a lightning intake"), std::string::npos) << out;

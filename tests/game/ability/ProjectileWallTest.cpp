@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "AbilityWorld.h"
+#include "world/CollisionPass.h"
 #include "world/MapCollisionFixture.h"
 
 using collisiontest::MapWorld;
@@ -62,7 +63,7 @@ public:
         gClock += kDt;
         Time::UpdateDeltaTime();
         ecs.Update();
-        ecs.CheckCollisions();
+        CheckCollisions(ecs);
     }
 
     qwtest::TempDir dir;

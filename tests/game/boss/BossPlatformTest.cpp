@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/boss/BehaviourBoss.h"
+#include "world/CollisionPass.h"
 #include "world/MapCollisionFixture.h"
 
 using collisiontest::MapWorld;
@@ -74,7 +75,7 @@ TEST(BossPlatform, AnswersFloorCellsOnlyAndIsNotTurnedByWalls) {
         world.Add<BehaviourBoss>(id);
         world.ecs.Init();
 
-        world.ecs.CheckCollisions();
+        CheckCollisions(world.ecs);
 
         const glm::vec2 moved = world.Position(id) - start;
         EXPECT_NEAR(moved.x, c.moved.x, 1e-3f);
@@ -113,7 +114,7 @@ TEST(BossPlatform, ATallBossLandsOnTheFloorTileItTouches) {
     world.Add<BehaviourBoss>(id);
     world.ecs.Init();
 
-    world.ecs.CheckCollisions();
+    CheckCollisions(world.ecs);
 
     EXPECT_FALSE(body.TilePosition().isFloor);
     EXPECT_NEAR(world.Position(id).y - start.y, 3.0f, 1e-3f);

@@ -7,6 +7,7 @@
 #include "behaviour_tree/BehaviourTree.h"
 #include "core/EventList.h"
 #include "support/StoreTest.h"
+#include "world/CollisionPass.h"
 
 using namespace bosstest;
 
@@ -350,7 +351,7 @@ TEST(BossHurtBox, ContactsMarkHitsAndStopTheBossOnItsOwnSwing) {
         if (c.bossSwings)
             world.FoeAttacks(bossId, 12);
         world.PlayerPlays(c.playerAnim, c.playerFrame);
-        world.ecs.CheckCollisions();
+        CheckCollisions(world.ecs);
         EXPECT_EQ(behaviour.GetHit(), c.hit);
         EXPECT_EQ(behaviour.UnitIsHurt(), c.hurt);
         EXPECT_EQ(world.Get<Physics>(bossId).Velocity() == vector2D(), c.bossStopped);

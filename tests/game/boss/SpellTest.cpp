@@ -5,6 +5,7 @@
 
 #include "BossWorld.h"
 #include "core/Random.h"
+#include "world/CollisionPass.h"
 
 using namespace bosstest;
 
@@ -73,7 +74,7 @@ TEST(BossSpellHit, HurtsThePlayerOnlyOnHittingFramesAndWhenOpen) {
         QWSound::ResetForTests();
         if (c.attacking)
             world.Get<Animator>(spike).Play("Attack", true);
-        world.ecs.CheckCollisions();
+        CheckCollisions(world.ecs);
 
         EXPECT_FLOAT_EQ(world.Health().PoolCurr(), c.health);
         EXPECT_EQ(world.Get<Physics>(world.player).NetForce().x > 0.0f, c.pushed);
@@ -85,7 +86,7 @@ TEST(BossSpellHit, HurtsThePlayerOnlyOnHittingFramesAndWhenOpen) {
             EXPECT_EQ(world.Player().UnitIsHurt(), c.pushed);
             // Dying, the spike does not hit again.
             world.Player().SetInvulnerableTime(0.0f);
-            world.ecs.CheckCollisions();
+            CheckCollisions(world.ecs);
             EXPECT_FLOAT_EQ(world.Health().PoolCurr(), c.health);
             EXPECT_EQ(QWSound::CountPosted("PLAY_SPELL_HIT"), 1u);
         }

@@ -8,6 +8,7 @@
 #include "game/effects/BehaviourRadialForce.h"
 #include "game/effects/BehaviourRideAlong.h"
 #include "world/ColliderHurt.h"
+#include "world/CollisionPass.h"
 
 using enemytest::EnemyWorld;
 
@@ -106,7 +107,7 @@ TEST_F(Effects, AWavePushesOnlyEnemiesWithAnEnemyBehaviour) {
     world.ecs.Init();
     world.Frame(kStep);
 
-    world.ecs.CheckCollisions();
+    CheckCollisions(world.ecs);
 
     EXPECT_GT(world.Get<Physics>(enemy).NetForce().x, 0.0f);
     EXPECT_FLOAT_EQ(world.Get<Physics>(enemy).NetForce().y, 0.0f);

@@ -7,6 +7,7 @@
 #include "graphics/QWTileLightManager.h"
 #include "scene/QWComponentFactory.h"
 #include "world/ColliderHurt.h"
+#include "world/CollisionPass.h"
 
 using enemytest::EnemyWorld;
 
@@ -110,7 +111,7 @@ TEST_F(HurtBox, ThePlayersMovesHitPushAndStopAsTheyShould) {
         w.PlayerPlays(c.animation, c.frame);
         w.Get<Physics>(w.player).Velocity() = c.playerVelocity;
 
-        w.ecs.CheckCollisions();
+        CheckCollisions(w.ecs);
 
         BehaviourEnemy& e = w.Enemy(enemy);
         EXPECT_EQ(e.GetHit(), c.hit);
@@ -133,7 +134,7 @@ TEST_F(HurtBox, ThePlayersSwingReachesTheEnemyThroughTheRegisteredFinder) {
     world->Player().SetCharge(2.0f);
     world->PlayerPlays("Attack_Release", 7);
 
-    world->ecs.CheckCollisions();
+    CheckCollisions(world->ecs);
 
     // Damage 10 and stagger 5, each raised by 0.35 x the charge.
     EXPECT_FLOAT_EQ(world->Get<HealthPool>(enemy).PoolCurr(), 80.0f - 10.7f);
@@ -149,7 +150,7 @@ TEST_F(HurtBox, AnEnemyChangingElementIgnoresContacts) {
     world->Enemy(enemy).mIsTransforming = true;
     world->PlayerPlays("Dash", 2);
     world->Get<Physics>(world->player).Velocity() = vector2D(300.0f, 0.0f);
-    world->ecs.CheckCollisions();
+    CheckCollisions(world->ecs);
     EXPECT_FALSE(world->Enemy(enemy).GetHit());
     EXPECT_FALSE(world->Enemy(enemy).UnitIsHurt());
     ExpectVector(Force(enemy), vector2D());
@@ -199,7 +200,7 @@ TEST_F(HurtBox, ProjectilesPushSpendAndStripAsTheyShould) {
         world->ecs.Init();
         world->Enemy(enemy).SetElement(BehaviourUnit::Fire);
 
-        world->ecs.CheckCollisions();
+        CheckCollisions(world->ecs);
 
         BehaviourEnemy& e = world->Enemy(enemy);
         EXPECT_TRUE(e.GetHit());

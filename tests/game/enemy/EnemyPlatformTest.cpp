@@ -6,6 +6,7 @@
 #include "EnemyWorld.h"
 #include "game/QWLevelManager.h"
 #include "world/ColliderPlatforming.h"
+#include "world/CollisionPass.h"
 #include "world/NavFixture.h"
 #include "world/QWNavigationMesh.h"
 
@@ -67,7 +68,7 @@ public:
     void Step(unsigned id) {
         Get<Transform>(id).Translation().y = standY;
         Frame(1.0f / 600.0f);
-        ecs.CheckCollisions();
+        CheckCollisions(ecs);
     }
 
     QWNavigationMesh navigation;

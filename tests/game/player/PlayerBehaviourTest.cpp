@@ -18,6 +18,7 @@
 #include "particles/ParticleEmitter.h"
 #include "particles/QWParticleComponentFactory.h"
 #include "world/Collider.h"
+#include "world/CollisionPass.h"
 
 using playertest::PlayerWorld;
 using Elements = BehaviourUnit::Elements;
@@ -334,7 +335,7 @@ TEST(PlayerBehaviour, CameraTriggerTellsTheCameraWhereItIs) {
     area.SetCollisionscale(vector2D(64.0f, 64.0f));
     world.ecs.Init();
 
-    world.ecs.CheckCollisions();
+    CheckCollisions(world.ecs);
 
     EXPECT_TRUE(world.Player().CameraTriggered());
     EXPECT_EQ(world.Player().CameraTriggerPosition(), vector2D(20.0f, 10.0f));

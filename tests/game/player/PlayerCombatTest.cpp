@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "PlayerWorld.h"
+#include "world/CollisionPass.h"
 
 using playertest::PlayerWorld;
 using playertest::TrainingFoe;
@@ -48,7 +49,7 @@ TEST(PlayerCombat, SwingDamageStaggerAndManaByChargeAndAnimation) {
             player.SetElementUnlocked(e, c.threeElementsUnlocked);
         world.PlayerPlays(c.animation, c.frame);
 
-        world.ecs.CheckCollisions();
+        CheckCollisions(world.ecs);
 
         const auto& taken = world.Get<TrainingFoe>(foe).taken;
         ASSERT_EQ(static_cast<int>(taken.size()), c.attacks);
@@ -72,7 +73,7 @@ TEST(PlayerCombat, OneHitPerSwingUntilTheLeavesClearTheFlag) {
 
     // Two foes in reach, over three frames of the same swing: one attack in all.
     for (int frame = 0; frame < 3; ++frame)
-        world.ecs.CheckCollisions();
+        CheckCollisions(world.ecs);
     const size_t firstTaken = world.Get<TrainingFoe>(first).taken.size();
     const size_t secondTaken = world.Get<TrainingFoe>(second).taken.size();
     EXPECT_EQ(firstTaken + secondTaken, 1u);
@@ -80,7 +81,7 @@ TEST(PlayerCombat, OneHitPerSwingUntilTheLeavesClearTheFlag) {
 
     // The next swing (the leaf clears the flag) lands once more.
     world.Player().HitRegistered() = false;
-    world.ecs.CheckCollisions();
+    CheckCollisions(world.ecs);
     EXPECT_EQ(world.Get<TrainingFoe>(first).taken.size() + world.Get<TrainingFoe>(second).taken.size(), 2u);
 }
 
@@ -125,7 +126,7 @@ TEST(PlayerCombat, EnemyAttackHurtsKnocksBackAndStartsInvulnerability) {
         world.Get<Physics>(world.player).NetForce().x = c.netForceBefore;
         world.FoeAttacks(foe, c.foeFrame);
 
-        world.ecs.CheckCollisions();
+        CheckCollisions(world.ecs);
 
         EXPECT_FLOAT_EQ(world.Health().PoolCurr(), c.health);
         EXPECT_FLOAT_EQ(world.Get<Physics>(world.player).NetForce().x, c.netForceX);
@@ -143,14 +144,14 @@ TEST(PlayerCombat, InvulnerabilityShieldsUntilItCountsDownToExactlyZero) {
     // In Earth the player is not pushed out of the foe's reach.
     world.Player().mElement = BehaviourUnit::Earth;
     world.FoeAttacks(foe);
-    world.ecs.CheckCollisions();
+    CheckCollisions(world.ecs);
     ASSERT_FLOAT_EQ(world.Health().PoolCurr(), 85.0f);
 
     // The foe keeps swinging through 1.5 s of invulnerability: no more damage.
     for (int frame = 0; frame < 74; ++frame) {
         world.Frame(0.02f);
         world.FoeAttacks(foe);
-        world.ecs.CheckCollisions();
+        CheckCollisions(world.ecs);
     }
     EXPECT_FLOAT_EQ(world.Health().PoolCurr(), 85.0f);
     EXPECT_GT(world.Player().mInvulnerableTime, 0.0f);
@@ -160,7 +161,7 @@ TEST(PlayerCombat, InvulnerabilityShieldsUntilItCountsDownToExactlyZero) {
     world.Frame(0.02f);
     EXPECT_EQ(world.Player().mInvulnerableTime, 0.0f);
     world.FoeAttacks(foe);
-    world.ecs.CheckCollisions();
+    CheckCollisions(world.ecs);
     EXPECT_FLOAT_EQ(world.Health().PoolCurr(), 70.0f);
 
     // A remainder smaller than a frame ends at exactly 0, never below.
@@ -178,7 +179,7 @@ TEST(PlayerCombat, TransformingFoeNeitherTakesNorDealsAHit) {
     world.PlayerPlays("Attack_Release");
     world.FoeAttacks(foe);
 
-    world.ecs.CheckCollisions();
+    CheckCollisions(world.ecs);
 
     EXPECT_TRUE(world.Get<TrainingFoe>(foe).taken.empty());
     EXPECT_FALSE(world.Player().HitRegistered());
@@ -193,7 +194,7 @@ TEST(PlayerCombat, OneContactBothDeliversTheSwingAndTakesTheHit) {
     world.PlayerPlays("Attack_Release");
     world.FoeAttacks(foe);
 
-    world.ecs.CheckCollisions();
+    CheckCollisions(world.ecs);
 
     EXPECT_EQ(world.Get<TrainingFoe>(foe).taken.size(), 1u);
     EXPECT_FLOAT_EQ(world.Health().PoolCurr(), 85.0f);
@@ -212,7 +213,7 @@ TEST(PlayerCombat, RangedEnemiesAndArrowsAreNotFoughtInMelee) {
     world.PlayerPlays("Attack_Release");
     world.FoeAttacks(archer);
 
-    world.ecs.CheckCollisions();
+    CheckCollisions(world.ecs);
 
     EXPECT_TRUE(world.Get<TrainingFoe>(archer).taken.empty());
     EXPECT_FLOAT_EQ(world.Health().PoolCurr(), 100.0f);

@@ -4,6 +4,7 @@
 
 #include "PlayerWorld.h"
 #include "core/EventList.h"
+#include "world/CollisionPass.h"
 #include "world/MapCollisionFixture.h"
 
 using collisiontest::MapWorld;
@@ -60,7 +61,7 @@ TEST(PlayerHazards, DeadlyCellsKillOnlyThroughTheNarrowedOverlap) {
         world.ecs.Init();
         player.SetInvulnerableTime(c.invulnerableLeft);
 
-        world.ecs.CheckCollisions();
+        CheckCollisions(world.ecs);
 
         EXPECT_FLOAT_EQ(health.PoolCurr(), c.health);
         // The default platforming response still ran: the body stands on the cell.
@@ -87,7 +88,7 @@ TEST(PlayerHazards, DeadlyCellWithoutAHealthPoolIsReportedOnce) {
 
     for (int frame = 0; frame < 3; ++frame) {
         world.Get<Transform>(id).Translation() = vector2D(at.x, at.y);
-        EXPECT_NO_THROW(world.ecs.CheckCollisions());
+        EXPECT_NO_THROW(CheckCollisions(world.ecs));
     }
 
     const std::string log = testing::internal::GetCapturedStdout();
@@ -113,7 +114,7 @@ TEST(PlayerHazards, MissingComponentsGiveOneLineAndNoThrow) {
         for (int frame = 0; frame < 3; ++frame) {
             world.Frame(0.02f);
             world.FoeAttacks(foe);
-            world.ecs.CheckCollisions();
+            CheckCollisions(world.ecs);
         }
         player.mElement = BehaviourUnit::Flare;
         world.Frame(0.02f);
@@ -143,7 +144,7 @@ TEST(PlayerHazards, EnemyWithoutAnEnemyBehaviourIsReportedOnce) {
     testing::internal::CaptureStdout();
 
     for (int frame = 0; frame < 3; ++frame)
-        EXPECT_NO_THROW(world.ecs.CheckCollisions());
+        EXPECT_NO_THROW(CheckCollisions(world.ecs));
 
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_EQ(Count(log, "touched an \"Enemy\" without an enemy behaviour"), 1u) << log;
@@ -160,7 +161,7 @@ TEST(PlayerHazards, HitWithoutAHealthPoolIsReportedOnce) {
 
     for (int frame = 0; frame < 3; ++frame) {
         world.FoeAttacks(foe);
-        EXPECT_NO_THROW(world.ecs.CheckCollisions());
+        EXPECT_NO_THROW(CheckCollisions(world.ecs));
     }
 
     const std::string log = testing::internal::GetCapturedStdout();

@@ -20,6 +20,7 @@
 #include "particles/ParticleEmitter.h"
 #include "support/ShippedLevel.h"
 #include "support/ShippedTrees.h"
+#include "world/CollisionPass.h"
 
 using scenetest::Named;
 
@@ -168,7 +169,7 @@ TEST_F(ShippedCombat, ThePlayersSwingLandsOnAStaggeredEnemyWhicheverHurtBoxHears
         BehaviourPlayer& hero = On<BehaviourPlayer>(player);
         hero.HitRegistered() = false;
         ASSERT_TRUE(On<Animator>(player).Play("Attack_Release", true, ""));
-        ecs->CheckCollisions();
+        CheckCollisions(*ecs);
         EXPECT_TRUE(hero.HitRegistered());
         EXPECT_TRUE(On<BehaviourEnemy>(enemy).UnitIsHurt()) << "the staggered enemy was not reached";
         EXPECT_FLOAT_EQ(Stored(health), before - hero.Damage()) << "the swing did not land";
@@ -229,7 +230,7 @@ const LossCase kLosses[] = {
          while (frame < 256 && !animator.HasCollidingFrames("Attack", frame, ""))
              ++frame;
          f.On<Sprite>(enemy).FrameIndex() = frame;
-         f.ecs->CheckCollisions();
+         CheckCollisions(*f.ecs);
          return &health;
      }},
     {"an arrow on the player", 9.0f,

@@ -8,6 +8,7 @@
 #include "support/HundredEnemyWorld.h"
 #include "support/TempDir.h"
 #include "support/ThreadAllocations.h"
+#include "world/CollisionPass.h"
 
 using qwtest::HundredEnemyWorld;
 
@@ -74,7 +75,7 @@ TEST(HundredEnemies, SteadyFramesAndTheirCollisionPassesAllocateNothing) {
                 frames += counted.Count();
             }
             qwtest::ThreadAllocations counted(qwtest::ThreadAllocations::kEveryThread);
-            store.CheckCollisions();
+            CheckCollisions(store);
             collisions += counted.Count();
             frames += counted.Count();
             const std::vector<BehaviourUnit::Elements> now = world.Elements();

@@ -217,6 +217,7 @@ public:
             letGo.clear();
         });
         controls.Update();
+        cutscenes.Update();
         Update<BehaviourTree>();
         Update<Animator>();
         Update<Animation>();

@@ -9,6 +9,7 @@
 #include "PlayerTreeFixture.h"
 #include "core/EventList.h"
 #include "core/Input.h"
+#include "world/CollisionPass.h"
 
 using namespace playertree;
 
@@ -140,7 +141,7 @@ TEST(ShippedPlayerCutscenes, TheIntroductionRunsThePlayerToTheNearerDoorUntilThe
         EXPECT_EQ(f.Playing(), "Run");
 
         f.PlayerAt(380.0f * side);
-        f.ecs.CheckCollisions();
+        CheckCollisions(f.ecs);
         EXPECT_FALSE(f.Forced(towards));
         EXPECT_TRUE(f.ecs.GetComponent<BehaviourExitDoor>(door).Opened());
         f.Frames(30);

@@ -9,6 +9,7 @@
 #include "core/Input.h"
 #include "game/level/BehaviourExitDoor.h"
 #include "world/Collider.h"
+#include "world/CollisionPass.h"
 
 namespace {
 
@@ -87,13 +88,13 @@ TEST(RunToDoor, TheDoorsContactReleasesTheMoveAndTheLeafSucceeds) {
     world.Frame();
     ASSERT_TRUE(world.Forced(Act::MoveRight));
     // Still far from the door: the collision pass changes nothing.
-    world.ecs.CheckCollisions();
+    CheckCollisions(world.ecs);
     world.Frame();
     EXPECT_TRUE(world.Forced(Act::MoveRight));
     EXPECT_EQ(world.Status(), BranchStatus::Running);
     // At the door: its collider reports the contact and the forced move ends.
     world.PlayerAt(380.0f);
-    world.ecs.CheckCollisions();
+    CheckCollisions(world.ecs);
     EXPECT_FALSE(world.Forced(Act::MoveRight));
     EXPECT_FALSE(Input::ControlBindDown(Act::MoveRight));
     world.Frame();
@@ -153,6 +154,6 @@ TEST(RunToDoor, TheDoorDestroyedBeforeShutdownLeavesNothingBehind) {
     EXPECT_EQ(world.Tree().GetRoot(), nullptr);
     // A level that ends afterwards calls no freed leaf.
     EventList::LevelFinishEvent().Invoke(1);
-    world.ecs.CheckCollisions();
+    CheckCollisions(world.ecs);
     EXPECT_FALSE(world.DoorEvent(next).HasCallback("EndRun"));
 }

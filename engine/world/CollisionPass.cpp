@@ -1,0 +1,189 @@
+#include "world/CollisionPass.h"
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include "core/ThreadPool.h"
+#include "ecs/BroadPhase.h"
+#include "ecs/ComponentTypes.h"
+#include "ecs/ECS.h"
+#include "world/Collider.h"
+#include "world/ColliderEnvironment.h"
+#include "world/ColliderHurt.h"
+#include "world/ColliderInteractive.h"
+#include "world/ColliderPlatforming.h"
+
+namespace {
+
+// A collider as the pass orders it: its entity, its collision role and its active flag.
+struct Entry {
+    unsigned id;
+    int kind;
+    bool active;
+};
+
+// Buffers kept between frames so that the pass allocates nothing in the steady state.
+struct Buffers {
+    std::vector<unsigned> ids;
+    std::vector<Entry> colliders;
+    std::vector<Entry> scratch;
+    BroadPhase broadPhase;
+    std::vector<BoundingBox> bounds;
+    std::vector<char> movers;
+    std::vector<BroadPhase::Pair> pairs;
+};
+
+// Puts colliders in the pairs' order: greater kind first, equal kinds by ascending id. Taken in
+// ascending id order (as a manager lists them) and with few kinds, which is every real layer, they
+// are grouped by one counting pass, so that the order costs no sort of every collider.
+void OrderByKind(std::vector<Entry>& entries, std::vector<Entry>& scratch) {
+    constexpr size_t kMaxKinds = 8;
+    int kinds[kMaxKinds];
+    size_t counts[kMaxKinds] = {};
+    size_t kindCount = 0;
+    bool grouped = true;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (i > 0 && !(entries[i - 1].id < entries[i].id)) {
+            grouped = false;
+            break;
+        }
+        const int* known = std::find(kinds, kinds + kindCount, entries[i].kind);
+        if (known == kinds + kindCount) {
+            if (kindCount == kMaxKinds) {
+                grouped = false;
+                break;
+            }
+            kinds[kindCount++] = entries[i].kind;
+        }
+    }
+    if (!grouped) {
+        std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+            return a.kind != b.kind ? a.kind > b.kind : a.id < b.id;
+        });
+        return;
+    }
+    std::sort(kinds, kinds + kindCount, [](int a, int b) { return a > b; });
+    for (const Entry& entry : entries)
+        ++counts[std::find(kinds, kinds + kindCount, entry.kind) - kinds];
+    size_t next[kMaxKinds];
+    size_t start = 0;
+    for (size_t k = 0; k < kindCount; ++k) {
+        next[k] = start;
+        start += counts[k];
+    }
+    scratch.resize(entries.size());
+    for (const Entry& entry : entries)
+        scratch[next[std::find(kinds, kinds + kindCount, entry.kind) - kinds]++] = entry;
+    entries.swap(scratch);
+}
+
+// The manager's colliders in the pairs' order. A manager is reached through its type index and
+// its virtual lookups: a store may hold a type derived from the collider type under its name.
+void CollectColliders(IComponentManager& manager, Buffers& b) {
+    manager.CollectIds(b.ids);
+    b.colliders.clear();
+    for (unsigned id : b.ids) {
+        auto* collider = static_cast<Collider*>(manager.Get(id));
+        b.colliders.push_back({id, static_cast<int>(collider->RidgidbodyType()), collider->IsActive()});
+    }
+    // Greater kind first; equal kinds by ascending id, so the order never depends on the table.
+    OrderByKind(b.colliders, b.scratch);
+}
+
+void PairPass(ECS& ecs, IComponentManager& manager, Buffers& b) {
+    CollectColliders(manager, b);
+    const EntityManager& entities = ecs.EManager();
+    // Every mover (kind 1) is tested against the colliders after it in that order; an active
+    // collider of a greater kind, which sorts first, ends the pass before any test.
+    size_t first = 0;
+    for (; first < b.colliders.size() && b.colliders[first].kind > 1; ++first) {
+        if (entities.IsActive(b.colliders[first].id) && b.colliders[first].active)
+            return;
+    }
+    const size_t count = b.colliders.size() - first;
+    b.bounds.resize(count);
+    b.movers.resize(count);
+    for (size_t k = 0; k < count; ++k) {
+        b.bounds[k] = static_cast<Collider*>(manager.Get(b.colliders[first + k].id))->Bounds();
+        b.movers[k] = b.colliders[first + k].kind == 1 ? 1 : 0;
+    }
+    // Only pairs whose bounds overlap can touch; they come in the order of the full double loop.
+    b.broadPhase.FindPairs(b.bounds, b.movers, b.pairs);
+    size_t mover = static_cast<size_t>(-1);
+    bool moverRuns = false;
+    for (const BroadPhase::Pair& pair : b.pairs) {
+        const Entry p = b.colliders[first + pair.first];
+        if (pair.first != mover) {
+            mover = pair.first;
+            moverRuns = entities.IsActive(p.id) && p.active;
+        }
+        if (!moverRuns)
+            continue;
+        const Entry q = b.colliders[first + pair.second];
+        if (!entities.IsActive(q.id) || !q.active || q.id == p.id || entities.IsDestroyed(p.id))
+            continue;
+        // Handlers may have removed either component since the list was taken.
+        Component* self = manager.TryGet(p.id);
+        Component* other = manager.TryGet(q.id);
+        if (self != nullptr && other != nullptr)
+            static_cast<Collider*>(self)->Check(static_cast<Collider*>(other));
+    }
+}
+
+template <class T>
+void MapPass(ECS& ecs, IComponentManager& manager, Buffers& b) {
+    CollectColliders(manager, b);
+    const bool serial = ECS::SerialMapCollision();
+    const EntityManager& entities = ecs.EManager();
+    // The pool starts with the first task: a layer without moving map colliders runs no threads.
+    ThreadPool* pool = nullptr;
+    for (const Entry& entry : b.colliders) {
+        if (!entities.IsActive(entry.id) || !entry.active)
+            continue;
+        if (entry.kind != 1)
+            break;
+        std::function<void()> task = [collider = static_cast<T*>(manager.Get(entry.id))] {
+            collider->CheckMapCollision();
+        };
+        if (serial) {
+            task();
+            continue;
+        }
+        if (pool == nullptr) {
+            pool = &ecs.Thread();
+            pool->ResetWorkerFlags();
+        }
+        pool->AddTask(task, false);
+    }
+    // The pass ends when every task has: this thread sleeps until then.
+    if (pool != nullptr)
+        pool->WaitIdle();
+}
+
+template <class T>
+void Pairwise(ECS& ecs, Buffers& b) {
+    if (IComponentManager* manager = ecs.ManagerOfType(ComponentTypes::IndexOf<T>())) {
+        manager->UpdateAll();
+        PairPass(ecs, *manager, b);
+    }
+}
+
+template <class T>
+void AgainstTheMap(ECS& ecs, Buffers& b) {
+    if (IComponentManager* manager = ecs.ManagerOfType(ComponentTypes::IndexOf<T>())) {
+        manager->UpdateAll();
+        MapPass<T>(ecs, *manager, b);
+    }
+}
+
+} // namespace
+
+void CheckCollisions(ECS& ecs) {
+    thread_local Buffers buffers;
+    Pairwise<ColliderHurt>(ecs, buffers);
+    Pairwise<Collider>(ecs, buffers);
+    Pairwise<ColliderInteractive>(ecs, buffers);
+    AgainstTheMap<ColliderEnvironment>(ecs, buffers);
+    AgainstTheMap<ColliderPlatforming>(ecs, buffers);
+}
