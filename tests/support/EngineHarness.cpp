@@ -11,7 +11,6 @@
 #include "core/Time.h"
 #include "core/WindowPort.h"
 #include "editor/ChangeLog.h"
-#include "game/ItemDrops.h"
 #include "graphics/Texture.h"
 
 namespace qwtest {
@@ -69,7 +68,6 @@ EngineHarness::~EngineHarness() {
     Time::SetClockSource(nullptr);
     Time::ResetForTests();
     Texture::SetTaskRunner(nullptr);
-    ItemDrops::ResetForTests();
     ChangeLog::ClearForTests();
     QWEngine::editor = false;
 }
