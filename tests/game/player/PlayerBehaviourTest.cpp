@@ -133,8 +133,8 @@ TEST(PlayerBehaviour, SwitchingElementChangesParticlesAndLight) {
         QWTileLightManager lights;
         QWParticleComponentFactory particles;
         PlayerWorld world;
-        QWEngine::Instance().Add(&lights, QWTileLightManager::Name());
-        QWEngine::Instance().Add(&particles, QWParticleComponentFactory::Name());
+        world.engine.Add(lights);
+        world.engine.Add(particles);
         particles.Init();
         for (const char* name : {"EarthAura", "FireAura", "LightningAura", "PowerlessAura", "FireBurst"})
             world.dir.Write(std::string("Data/ParticleBehaviours/") + name + ".json", R"({"ParticleComponents": []})");
@@ -212,7 +212,7 @@ TEST(PlayerBehaviour, InitTakesWhatTheCheckpointModuleCarries) {
         SCOPED_TRACE(c.name);
         QWCheckpointManager checkpoints;
         PlayerWorld world;
-        QWEngine::Instance().Add(&checkpoints, QWCheckpointManager::Name());
+        world.engine.Add(checkpoints);
         checkpoints.SetLastElement(c.lastElement);
         checkpoints.SetElementsUnlocked(c.allUnlocked);
         checkpoints.SetLastHealth(c.lastHealth);
@@ -257,7 +257,7 @@ TEST(PlayerBehaviour, InitRecordsColliderFacingAndTreeUnitAndShutdownLetsGo) {
 TEST(PlayerBehaviour, UpdateHandsTheModuleTheElementAndTheUnlocks) {
     QWCheckpointManager checkpoints;
     PlayerWorld world;
-    QWEngine::Instance().Add(&checkpoints, QWCheckpointManager::Name());
+    world.engine.Add(checkpoints);
     world.MakePlayer();
     world.ecs.Init();
     BehaviourPlayer& player = world.Player();
@@ -351,7 +351,7 @@ TEST(PlayerBehaviour, DebugKeysUnlockAndLockOnlyWithTheDebugOption) {
     Input::ResetForTests();
     {
         PlayerWorld world;
-        QWEngine::Instance().Add(&options, QWOptions::Name());
+        world.engine.Add(options);
         world.MakePlayer();
         world.ecs.Init();
         BehaviourPlayer& player = world.Player();
