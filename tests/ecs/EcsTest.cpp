@@ -421,8 +421,7 @@ TEST_F(Store, DebugDrawFollowsTheGraphicsModuleByDefault) {
     ecs.Draw();
     EXPECT_TRUE(Log().empty());
     // and off while the registered module's switch is, as it starts.
-    QWGfx gfx;
-    QWEngine::Instance().Add(&gfx, QWGfx::Name());
+    QWGfx& gfx = scope.engine.Add<QWGfx>();
     ASSERT_FALSE(gfx.DebugDrawEnabled());
     ecs.Draw();
     EXPECT_TRUE(Log().empty());

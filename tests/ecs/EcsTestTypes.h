@@ -5,10 +5,10 @@
 #include <rapidjson/document.h>
 
 #include "core/JsonHelper.h"
-#include "core/QWEngine.h"
 #include "ecs/ECS.h"
 #include "ecs/Transform.h"
 #include "scene/QWComponentFactory.h"
+#include "support/EngineHarness.h"
 
 namespace ecstest {
 
@@ -72,16 +72,14 @@ struct Plain : Component {
 class FactoryScope {
 public:
     FactoryScope() {
-        QWEngine::ClearRegistryForTests();
         factory.RegisterComponent<Plain>();
         factory.RegisterComponent<Transform>();
         factory.AddComponentCreateFunction(Updater::TypeName(), &QWComponentFactory::CreateComponent<Updater>);
         factory.AddComponentCreateFunction(Prio3::TypeName(), &QWComponentFactory::CreateComponent<Prio3>);
-        QWEngine::Instance().Add(&factory, QWComponentFactory::Name());
         Log().clear();
     }
-    ~FactoryScope() { QWEngine::ClearRegistryForTests(); }
-    QWComponentFactory factory;
+    qwtest::EngineHarness engine{qwtest::Modules<QWComponentFactory>()};
+    QWComponentFactory& factory = engine.Get<QWComponentFactory>();
 };
 
 inline rapidjson::Document Parse(const char* text) {

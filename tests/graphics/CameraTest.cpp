@@ -11,7 +11,6 @@
 #include "core/EventList.h"
 #include "core/Input.h"
 #include "core/ScriptedInputBackend.h"
-#include "core/QWEngine.h"
 #include "core/QWSys.h"
 #include "core/Time.h"
 #include "ecs/ECS.h"
@@ -20,6 +19,7 @@
 #include "graphics/CameraHandler.h"
 #include "graphics/QWCameraController.h"
 #include "scene/QWComponentFactory.h"
+#include "support/EngineHarness.h"
 
 namespace {
 
@@ -35,17 +35,10 @@ void ExpectNear(glm::vec2 actual, glm::vec2 expected) {
 // The camera controller registered with the engine; no window.
 class Cameras : public testing::Test {
 protected:
-    Cameras() {
-        QWEngine::ClearRegistryForTests();
-        QWEngine::Instance().Add(&controller, QWCameraController::Name());
-    }
-    ~Cameras() override {
-        QWCameraController::SetMainGameQuery(nullptr);
-        QWEngine::ClearRegistryForTests();
-        Time::ResetForTests();
-    }
+    ~Cameras() override { QWCameraController::SetMainGameQuery(nullptr); }
 
-    QWCameraController controller;
+    qwtest::EngineHarness engine{qwtest::Modules<QWCameraController>()};
+    QWCameraController& controller = engine.Get<QWCameraController>();
 };
 
 } // namespace
@@ -95,8 +88,7 @@ TEST_F(Cameras, TranslationVec3AlwaysHasZOne) {
 }
 
 TEST_F(Cameras, BaseZoomReachesOnlyTheMainCameraUntilOthersChange) {
-    QWSys sys;
-    QWEngine::Instance().Add(&sys, QWSys::Name());
+    QWSys& sys = engine.Add<QWSys>();
     controller.InitCameras(); // no main-game layer: "other" is main
     Camera* main = controller.GetMainCamera();
     ASSERT_NE(main, nullptr);
@@ -113,7 +105,6 @@ TEST_F(Cameras, BaseZoomReachesOnlyTheMainCameraUntilOthersChange) {
     other.SetZoomXY(1, 1);
     ExpectNear(ToView(other, {110, 50}), {5, 0});
     ExpectNear(main->ScreenToWorld({10, 4}), {20, 8});
-    QWEngine::ClearRegistryForTests();
 }
 
 TEST_F(Cameras, GetTranslationIsTheInversePlacementWithBaseZoom) {

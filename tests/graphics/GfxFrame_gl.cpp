@@ -224,11 +224,6 @@ namespace {
 // The frame with scripted keys and the options module.
 class GfxKeysGL : public GfxFrameGL {
 protected:
-    void SetUp() override {
-        GfxFrameGL::SetUp();
-        QWEngine::Instance().Add(&options, QWOptions::Name());
-    }
-
     // One frame in which `key` goes down (or, with `release`, up) during the world step.
     void FrameWithKey(int key, bool release = false) {
         if (release)
@@ -247,7 +242,7 @@ protected:
     }
 
     qwtest::InputFixtureBase input;
-    QWOptions options;
+    QWOptions& options = engine.Add<QWOptions>();
 };
 
 // Drawn by the layer's draw pass only while debug drawing is on.

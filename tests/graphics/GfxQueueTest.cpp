@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "core/EventList.h"
-#include "core/QWEngine.h"
 #include "graphics/DebugDraw.h"
 #include "graphics/PointLightBuffer.h"
 #include "graphics/QWGfx.h"
+#include "support/EngineHarness.h"
 
 namespace {
 
@@ -155,10 +155,9 @@ TEST(GfxSettings, PauseAndResumeVignetteAndLighting) {
 }
 
 TEST(GfxSettings, InitSubscribesOnceAndShutdownUnsubscribes) {
-    QWEngine::ClearRegistryForTests();
     {
-        QWGfx gfx;
-        QWEngine::Instance().Add(&gfx, QWGfx::Name());
+        qwtest::EngineHarness engine;
+        QWGfx& gfx = engine.Add<QWGfx>();
         gfx.Init();
         gfx.Init();
         gfx.SetVignetteValue(0.7f);
@@ -177,14 +176,12 @@ TEST(GfxSettings, InitSubscribesOnceAndShutdownUnsubscribes) {
     }
     // A module that goes away takes its callbacks with it.
     EXPECT_FALSE(EventList::PauseGameEvent().HasCallback("PauseVignette"));
-    QWEngine::ClearRegistryForTests();
 }
 
 // Tools and tests run the module without a window: no frame buffers, no context.
 TEST(GfxWithoutContext, TheFrameAndEveryDrawDoNothing) {
-    QWEngine::ClearRegistryForTests();
-    QWGfx gfx;
-    QWEngine::Instance().Add(&gfx, QWGfx::Name());
+    qwtest::EngineHarness engine;
+    QWGfx& gfx = engine.Add<QWGfx>();
     gfx.Init();
     ASSERT_EQ(gfx.GetFrameBuffer("sceneBuffer"), nullptr);
     glm::vec4 end(1, 0, 0, 1);
@@ -209,13 +206,12 @@ TEST(GfxWithoutContext, TheFrameAndEveryDrawDoNothing) {
     curve.SetPoints({0, 0}, {0, 100}, {100, 100}, {100, 0});
     curve.Draw();
     gfx.Shutdown();
-    QWEngine::ClearRegistryForTests();
 }
 
 // Without a polymap (or with lighting off) the point-light pass never runs: the lights a frame
 // submits are dropped at the start of the next, never carried on.
 TEST(GfxWithoutContext, PointLightsOfAFrameDoNotPileUp) {
-    QWEngine::ClearRegistryForTests();
+    qwtest::EngineHarness engine;
     QWGfx gfx;
     PointLightBuffer& lights = PointLightBuffer::Instance();
     for (int frame = 0; frame < 5; ++frame) {

@@ -8,7 +8,6 @@
 #include <thread>
 #include <vector>
 
-#include "core/QWEngine.h"
 #include "core/Time.h"
 #include "graphics/QWCameraController.h"
 #include "graphics/QWGfx.h"
@@ -18,6 +17,7 @@
 #include "graphics/QWSpriteSourceManager.h"
 #include "graphics/SpriteSource.h"
 #include "graphics/Texture.h"
+#include "support/EngineHarness.h"
 #include "support/GLTestContext.h"
 
 namespace qwtest {
@@ -45,13 +45,6 @@ protected:
         GLTest::SetUp();
         const glm::ivec2 size = WindowSize();
         glViewport(0, 0, size.x, size.y);
-        QWEngine::ClearRegistryForTests();
-        IEngine& engine = QWEngine::Instance();
-        engine.Add(&gfx, QWGfx::Name());
-        engine.Add(&shaders, QWShaderManager::Name());
-        engine.Add(&meshes, QWMeshManager::Name());
-        engine.Add(&renderer, QWRenderer::Name());
-        engine.Add(&cameras, QWCameraController::Name());
         gfx.Init();
         shaders.Init();
         meshes.Init();
@@ -65,24 +58,19 @@ protected:
         cameras.Shutdown();
         meshes.Shutdown();
         shaders.Shutdown();
-        QWEngine::ClearRegistryForTests();
-        Time::ResetForTests();
     }
 
-    QWGfx gfx;
-    QWShaderManager shaders;
-    QWMeshManager meshes;
-    QWRenderer renderer;
-    QWCameraController cameras;
+    EngineHarness engine{Modules<QWGfx, QWShaderManager, QWMeshManager, QWRenderer, QWCameraController>()};
+    QWGfx& gfx = engine.Get<QWGfx>();
+    QWShaderManager& shaders = engine.Get<QWShaderManager>();
+    QWMeshManager& meshes = engine.Get<QWMeshManager>();
+    QWRenderer& renderer = engine.Get<QWRenderer>();
+    QWCameraController& cameras = engine.Get<QWCameraController>();
 };
 
 // The same with the sprite-source module, for drawing the shipped sheets.
 class SheetsGL : public GraphicsGL {
 protected:
-    void SetUp() override {
-        GraphicsGL::SetUp();
-        QWEngine::Instance().Add(&sources, QWSpriteSourceManager::Name());
-    }
     void TearDown() override {
         sources.Shutdown();
         GraphicsGL::TearDown();
@@ -100,7 +88,7 @@ protected:
         return sheet;
     }
 
-    QWSpriteSourceManager sources;
+    QWSpriteSourceManager& sources = engine.Add<QWSpriteSourceManager>();
 };
 
 } // namespace qwtest

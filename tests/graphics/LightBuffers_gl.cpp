@@ -3,11 +3,11 @@
 #include <cstring>
 #include <vector>
 
-#include "core/QWEngine.h"
 #include "graphics/GLCall.h"
 #include "graphics/PointLightBuffer.h"
 #include "graphics/Polymap.h"
 #include "graphics/QWTileLightManager.h"
+#include "support/EngineHarness.h"
 #include "support/GLTestContext.h"
 #include "world/Tileset.h"
 
@@ -24,7 +24,7 @@ GLuint BoundAt(GLuint binding) {
 } // namespace
 
 TEST_F(LightBuffersGL, TileLightBuffersAreMadeOnceEachAndBound) {
-    QWEngine::ClearRegistryForTests();
+    qwtest::EngineHarness engine;
     QWTileLightManager manager;
     manager.GenerateTextureBuffer(); // empty table: only the colour buffer
     EXPECT_EQ(manager.GetTextureBufferID(), 0u);
@@ -44,7 +44,7 @@ TEST_F(LightBuffersGL, TileLightBuffersAreMadeOnceEachAndBound) {
 }
 
 TEST_F(LightBuffersGL, PointLightBufferIsMappedForAHundredRecords) {
-    QWEngine::ClearRegistryForTests();
+    qwtest::EngineHarness engine;
     PointLightBuffer& buffer = PointLightBuffer::Instance();
     buffer.AddLight(glm::vec3(1, 2, 1), glm::vec3(0.5f), 3.0f);
     ASSERT_NE(buffer.BufferID(), 0u);
@@ -67,7 +67,7 @@ TEST_F(LightBuffersGL, PointLightBufferIsMappedForAHundredRecords) {
 }
 
 TEST_F(LightBuffersGL, PolymapBuffersFollowTheirContents) {
-    QWEngine::ClearRegistryForTests();
+    qwtest::EngineHarness engine;
     Tileset tileset;
     std::vector<int> tiles(9, 0);
     tiles[4] = 1;

@@ -21,9 +21,6 @@ class LitSpriteGL : public qwtest::GraphicsGL {
 protected:
     void SetUp() override {
         GraphicsGL::SetUp();
-        IEngine& engine = QWEngine::Instance();
-        engine.Add(&sources, QWSpriteSourceManager::Name());
-        engine.Add(&lights, QWTileLightManager::Name());
         lights.Init();
     }
     void TearDown() override {
@@ -59,8 +56,8 @@ protected:
         return {left, right};
     }
 
-    QWSpriteSourceManager sources;
-    QWTileLightManager lights;
+    QWSpriteSourceManager& sources = engine.Add<QWSpriteSourceManager>();
+    QWTileLightManager& lights = engine.Add<QWTileLightManager>();
     std::unique_ptr<ECS> ecs = std::make_unique<ECS>();
 };
 

@@ -5,7 +5,6 @@
 #include <string>
 #include <thread>
 
-#include "core/QWEngine.h"
 #include "graphics/Mesh.h"
 #include "graphics/QWMeshManager.h"
 #include "graphics/QWShaderManager.h"
@@ -13,6 +12,7 @@
 #include "graphics/Shader.h"
 #include "graphics/SpriteSource.h"
 #include "graphics/Texture.h"
+#include "support/EngineHarness.h"
 #include "support/GLTestContext.h"
 #include "support/TempDir.h"
 
@@ -24,14 +24,11 @@ protected:
     void SetUp() override {
         qwtest::GLTest::SetUp();
         shaders.Init();
-        QWEngine::ClearRegistryForTests();
-        QWEngine::Instance().Add(&shaders, QWShaderManager::Name());
     }
     void TearDown() override {
         meshes.Shutdown();
         sources.Shutdown();
         shaders.Shutdown();
-        QWEngine::ClearRegistryForTests();
     }
 
     // Runs the manager's per-frame upload until `done` holds (decoding is in the background).
@@ -44,7 +41,8 @@ protected:
         return done();
     }
 
-    QWShaderManager shaders;
+    qwtest::EngineHarness engine{qwtest::Modules<QWShaderManager>()};
+    QWShaderManager& shaders = engine.Get<QWShaderManager>();
     QWMeshManager meshes;
     QWSpriteSourceManager sources;
 };

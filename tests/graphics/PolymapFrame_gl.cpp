@@ -13,10 +13,6 @@ namespace {
 // The frame with the navigation module registered; a polymap of a closed room once `Load` runs.
 class PolymapFrameGL : public qwtest::GraphicsGL {
 protected:
-    void SetUp() override {
-        GraphicsGL::SetUp();
-        QWEngine::Instance().Add(&navigation, QWNavigationMesh::Name());
-    }
     void TearDown() override {
         delete navigation.GetPolymap();
         navigation.GetPolymap() = nullptr;
@@ -42,7 +38,7 @@ protected:
         return consumed;
     }
 
-    QWNavigationMesh navigation;
+    QWNavigationMesh& navigation = engine.Add<QWNavigationMesh>();
     Tileset tileset;
 };
 

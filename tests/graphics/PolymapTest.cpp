@@ -4,9 +4,9 @@
 #include <cmath>
 #include <vector>
 
-#include "core/QWEngine.h"
 #include "graphics/Polymap.h"
 #include "graphics/QWGfx.h"
+#include "support/EngineHarness.h"
 #include "world/Tileset.h"
 
 namespace {
@@ -122,9 +122,8 @@ TEST(PolymapMask, RectanglesFromTheMaskLayer) {
 }
 
 TEST(PolymapMask, DrawnAsYellowLines) {
-    QWEngine::ClearRegistryForTests();
-    QWGfx gfx;
-    QWEngine::Instance().Add(&gfx, QWGfx::Name());
+    qwtest::EngineHarness engine;
+    QWGfx& gfx = engine.Add<QWGfx>();
     const Tileset tileset = MapTileset();
     Polymap map(std::vector<int>(12, 0), 4, 3, tileset);
     map.ReadLightMask({0, 0, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0}, tileset);
@@ -132,7 +131,6 @@ TEST(PolymapMask, DrawnAsYellowLines) {
     ASSERT_EQ(gfx.DebugLines().size(), 4u);
     EXPECT_EQ(gfx.DebugLines()[0].color, glm::vec4(1, 1, 0, 1));
     EXPECT_EQ(gfx.DebugLines()[0].width, 7.0f);
-    QWEngine::ClearRegistryForTests();
 }
 
 TEST(PolymapVisibility, LightInAClosedRoomStaysInside) {
@@ -198,7 +196,7 @@ TEST(PolymapVisibility, GapPointsKeepTheAngularOrder) {
 }
 
 TEST(PolymapVisibility, ScreenRecordsNeedAMainCamera) {
-    QWEngine::ClearRegistryForTests();
+    qwtest::EngineHarness engine;
     const Layer room = Room();
     Polymap map(room.tiles, room.width, room.height, MapTileset());
     map.CalculateVisibility(0, 0, 1.0f, glm::vec4(1), 1);

@@ -616,7 +616,6 @@ protected:
     void SetUp() override {
         RendererGL::SetUp();
         lights.Init();
-        QWEngine::Instance().Add(&lights, QWTileLightManager::Name());
     }
 
     // A grey tile of `tiles` through the lit scene pass.
@@ -641,7 +640,7 @@ protected:
         return ReadTexture(Texture("sceneBuffer"));
     }
 
-    QWTileLightManager lights;
+    QWTileLightManager& lights = engine.Add<QWTileLightManager>();
 };
 
 TEST_F(RendererTileLightsGL, TilesUnderManyLightsTakeTheSameLightAsSprites) {
@@ -788,8 +787,7 @@ TEST_F(RendererGL, TransparentQueueDrawsAfterTheOpaqueQueueWhateverTheKeys) {
 }
 
 TEST_F(RendererGL, PausedFrameWithAPolymapKeepsTheImageUpright) {
-    QWNavigationMesh navigation;
-    QWEngine::Instance().Add(&navigation, QWNavigationMesh::Name());
+    QWNavigationMesh& navigation = engine.Add<QWNavigationMesh>();
     std::vector<int> tiles(8 * 8, 0);
     for (int i = 1; i < 7; ++i)
         tiles[8 + i] = tiles[6 * 8 + i] = tiles[i * 8 + 1] = tiles[i * 8 + 6] = 2;

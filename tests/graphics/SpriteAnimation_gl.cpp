@@ -4,7 +4,6 @@
 #include <thread>
 #include <vector>
 
-#include "core/QWEngine.h"
 #include "core/Time.h"
 #include "ecs/ECS.h"
 #include "ecs/ECSArchetype.h"
@@ -18,6 +17,7 @@
 #include "graphics/SpriteSource.h"
 #include "graphics/Texture.h"
 #include "scene/QWComponentFactory.h"
+#include "support/EngineHarness.h"
 #include "support/GLTestContext.h"
 #include "SpriteTestWorld.h"
 
@@ -33,12 +33,6 @@ class PlayerGL : public qwtest::GLTest {
 protected:
     void SetUp() override {
         qwtest::GLTest::SetUp();
-        QWEngine::ClearRegistryForTests();
-        IEngine& engine = QWEngine::Instance();
-        engine.Add(&gfx, QWGfx::Name());
-        engine.Add(&factory, QWComponentFactory::Name());
-        engine.Add(&meshes, QWMeshManager::Name());
-        engine.Add(&sources, QWSpriteSourceManager::Name());
         gfx.Init();
         factory.Init();
         sNow = 0.0;
@@ -51,9 +45,6 @@ protected:
         sources.Shutdown();
         meshes.Shutdown();
         gfx.Shutdown();
-        QWEngine::ClearRegistryForTests();
-        Time::SetClockSource(nullptr);
-        Time::ResetForTests();
     }
 
     unsigned Spawn(const std::string& archetype) {
@@ -75,10 +66,12 @@ protected:
         return qwtest::QueuedEntries(gfx);
     }
 
-    QWGfx gfx;
-    QWComponentFactory factory;
-    QWMeshManager meshes;
-    QWSpriteSourceManager sources;
+    qwtest::EngineHarness engine{
+        qwtest::Modules<QWGfx, QWComponentFactory, QWMeshManager, QWSpriteSourceManager>()};
+    QWGfx& gfx = engine.Get<QWGfx>();
+    QWComponentFactory& factory = engine.Get<QWComponentFactory>();
+    QWMeshManager& meshes = engine.Get<QWMeshManager>();
+    QWSpriteSourceManager& sources = engine.Get<QWSpriteSourceManager>();
     std::unique_ptr<ECS> ecs = std::make_unique<ECS>();
     std::unique_ptr<ECSArchetype> archetypes = std::make_unique<ECSArchetype>();
 };

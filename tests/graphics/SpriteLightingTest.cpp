@@ -13,7 +13,6 @@ namespace {
 class LitSprites : public testing::Test {
 protected:
     LitSprites() {
-        QWEngine::Instance().Add(&lights, QWTileLightManager::Name());
         lights.Init();
         const unsigned torch = world.NewEntity();
         world.Place(torch, 0.0f, 0.0f, 1.0f, 1.0f);
@@ -32,7 +31,7 @@ protected:
     }
 
     SpriteTestWorld world;
-    QWTileLightManager lights;
+    QWTileLightManager& lights = world.engine.Add<QWTileLightManager>();
 };
 
 } // namespace

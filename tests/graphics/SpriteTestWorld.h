@@ -4,13 +4,13 @@
 #include <vector>
 
 
-#include "core/QWEngine.h"
 #include "core/Time.h"
 #include "ecs/ECS.h"
 #include "ecs/Transform.h"
 #include "graphics/QWGfx.h"
 #include "graphics/QWMeshManager.h"
 #include "graphics/QWSpriteSourceManager.h"
+#include "support/EngineHarness.h"
 #include "support/StoreTest.h"
 
 namespace qwtest {
@@ -27,20 +27,11 @@ inline std::vector<RenderData> QueuedEntries(const QWGfx& gfx) {
 // A store with the graphics, sheet and mesh modules registered, for sprite and animation tests.
 class SpriteTestWorld {
 public:
-    SpriteTestWorld() {
-        QWEngine::ClearRegistryForTests();
-        IEngine& engine = QWEngine::Instance();
-        engine.Add(&gfx, QWGfx::Name());
-        engine.Add(&meshes, QWMeshManager::Name());
-        engine.Add(&sources, QWSpriteSourceManager::Name());
-    }
+    SpriteTestWorld() = default;
     ~SpriteTestWorld() {
         ecs.reset();
         sources.Shutdown();
         meshes.Shutdown();
-        QWEngine::ClearRegistryForTests();
-        Time::SetClockSource(nullptr);
-        Time::ResetForTests();
     }
     SpriteTestWorld(const SpriteTestWorld&) = delete;
     SpriteTestWorld& operator=(const SpriteTestWorld&) = delete;
@@ -62,9 +53,10 @@ public:
 
     std::vector<RenderData> Queued() const { return QueuedEntries(gfx); }
 
-    QWGfx gfx;
-    QWMeshManager meshes;
-    QWSpriteSourceManager sources;
+    EngineHarness engine{Modules<QWGfx, QWMeshManager, QWSpriteSourceManager>()};
+    QWGfx& gfx = engine.Get<QWGfx>();
+    QWMeshManager& meshes = engine.Get<QWMeshManager>();
+    QWSpriteSourceManager& sources = engine.Get<QWSpriteSourceManager>();
     std::unique_ptr<ECS> ecs = std::make_unique<ECS>();
 };
 

@@ -7,11 +7,11 @@
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
-#include "core/QWEngine.h"
 #include "ecs/ECS.h"
 #include "ecs/Transform.h"
 #include "graphics/QWTileLightManager.h"
 #include "graphics/TileLight.h"
+#include "support/EngineHarness.h"
 
 namespace {
 
@@ -38,12 +38,9 @@ std::string WriteText(TileLight& light) {
 class TileLights : public testing::Test {
 protected:
     TileLights() {
-        QWEngine::ClearRegistryForTests();
-        QWEngine::Instance().Add(&manager, QWTileLightManager::Name());
         manager.Init();
         ecs.AddComponent<Transform>(1).Translation() = vector2D(10.0f, 20.0f);
     }
-    ~TileLights() override { QWEngine::ClearRegistryForTests(); }
 
     TileLight& ReadLight(const char* json, unsigned id = 1) {
         rapidjson::Document doc;
@@ -54,7 +51,8 @@ protected:
         return light;
     }
 
-    QWTileLightManager manager;
+    qwtest::EngineHarness engine{qwtest::Modules<QWTileLightManager>()};
+    QWTileLightManager& manager = engine.Get<QWTileLightManager>();
     ECS ecs;
 };
 
@@ -312,7 +310,7 @@ TEST_F(TileLights, EntryNamingNothingRegistersNothing) {
 }
 
 TEST_F(TileLights, WithoutTheModuleNothingIsRegistered) {
-    QWEngine::ClearRegistryForTests();
+    qwtest::EngineHarness withoutTheModule;
     TileLight& light = ReadLight(kList);
     light.Init();
     light.Update(0.016f);

@@ -13,7 +13,6 @@
 
 #include "audio/Audio.h"
 #include "core/JsonHelper.h"
-#include "core/QWEngine.h"
 #include "ecs/ECS.h"
 #include "ecs/ECSArchetype.h"
 #include "ecs/Entity.h"
@@ -23,6 +22,7 @@
 #include "graphics/Sprite.h"
 #include "graphics/TileLight.h"
 #include "scene/QWComponentFactory.h"
+#include "support/EngineHarness.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -95,15 +95,8 @@ private:
 // The shipped game's working folder with a component factory of every type in the engine registry.
 class RoundTrip : public ::testing::Test {
 protected:
-    void SetUp() override {
-        QWEngine::ClearRegistryForTests();
-        factory.Init();
-        QWEngine::Instance().Add(&factory, QWComponentFactory::Name());
-    }
-    void TearDown() override {
-        live.Shutdown();
-        QWEngine::ClearRegistryForTests();
-    }
+    void SetUp() override { factory.Init(); }
+    void TearDown() override { live.Shutdown(); }
 
     // What the factory writes for the entity's component of that type (an archetype id of 0: always).
     std::string Written(const std::string& type, unsigned entity) {
@@ -127,7 +120,8 @@ protected:
     }
 
     qwtest::ScopedCwd cwd{qwtest::SourceDir()};
-    QWComponentFactory factory;
+    qwtest::EngineHarness engine{qwtest::Modules<QWComponentFactory>()};
+    QWComponentFactory& factory = engine.Get<QWComponentFactory>();
     ECS live;
     ECSArchetype archetypes;
 };
@@ -200,10 +194,9 @@ protected:
     void SetUp() override {
         RoundTrip::SetUp();
         lights.Init();
-        QWEngine::Instance().Add(&lights, QWTileLightManager::Name());
     }
 
-    QWTileLightManager lights;
+    QWTileLightManager& lights = engine.Add<QWTileLightManager>();
 };
 
 } // namespace

@@ -44,7 +44,6 @@ protected:
         for (const char* file : {"Shaders/paths.json", "Shaders/default.json", "Shaders/Data/defaultV.glsl",
                                  "Shaders/Data/defaultF.glsl"})
             Write(std::string("Data/") + file, fs::exists(shipped / file) ? ReadShipped(shipped / file) : "");
-        QWEngine::Instance().Add(&sheets, QWSpriteSourceManager::Name());
     }
     void TearDown() override { sheets.Shutdown(); }
 
@@ -59,7 +58,7 @@ protected:
     void Write(const std::string& file, const std::string& text) const { world.dir.Write(file, text); }
 
     SceneWorld world;
-    QWSpriteSourceManager sheets;
+    QWSpriteSourceManager& sheets = world.engine.Add<QWSpriteSourceManager>();
 };
 
 // Entities of the store that hold at least one component.

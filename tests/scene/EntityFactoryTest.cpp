@@ -15,14 +15,7 @@ using namespace scenetest;
 namespace {
 
 struct EntityFactory : ::testing::Test {
-    void SetUp() override {
-        QWEngine::Instance().Add(&scenes, QWSceneManager::Name());
-        QWEngine::Instance().Add(&factory, QWEntityFactory::Name());
-    }
-    void TearDown() override {
-        scenes.Shutdown();
-        QWEngine::ClearRegistryForTests();
-    }
+    void TearDown() override { scenes.Shutdown(); }
     Scene* Add(std::string name, bool mainGame) {
         auto* layer = new Scene();
         layer->AddName(name);
@@ -38,8 +31,8 @@ struct EntityFactory : ::testing::Test {
     }
 
     SceneWorld world;
-    QWSceneManager scenes;
-    QWEntityFactory factory;
+    QWSceneManager& scenes = world.engine.Add<QWSceneManager>();
+    QWEntityFactory& factory = world.engine.Add<QWEntityFactory>();
 };
 
 const char* kRock = R"({"components": [{"type": "Transform", "PosX": 5}]})";
@@ -218,9 +211,7 @@ double sBurstClock = 0.0;
 
 // The burst switches its emitter to the named effect and ends its entity once the effect is done.
 TEST_F(EntityFactory, TheParticleBurstPlaysItsEffectAndGoesWhenDone) {
-    QWParticleComponentFactory particles;
-    particles.Init();
-    QWEngine::Instance().Add(&particles, QWParticleComponentFactory::Name());
+    world.engine.Add<QWParticleComponentFactory>().Init();
     world.Object("GenericParticleBurstVFX", R"({"components": [{"type": "Transform"}, {"type": "ParticleEmitter",
         "Particle Filename": "Nothing", "Sprite Filename": "TemplateParticleSprite"}]})");
     world.dir.Write("Data/ParticleBehaviours/Nothing.json", R"({"ParticleComponents": []})");
@@ -252,8 +243,6 @@ TEST_F(EntityFactory, TheParticleBurstPlaysItsEffectAndGoesWhenDone) {
         ecs->Update();
         ++frames;
     }
-    Time::SetClockSource(nullptr);
-    Time::ResetForTests();
     EXPECT_EQ(frames, 5);
     EXPECT_FALSE(ecs->EManager().EntityExists(burst.ID()));
     EXPECT_TRUE(ecs->EManager().EntityExists(rock.ID()));

@@ -8,6 +8,7 @@
 #include "core/EventList.h"
 #include "core/Time.h"
 #include "scene/QWSceneManager.h"
+#include "support/EngineHarness.h"
 
 using namespace scenetest;
 
@@ -29,7 +30,6 @@ struct GameFlow : ::testing::Test {
         QWSound::ResetForTests();
         Time::ResetForTests();
         world.dir.Write("Data/Scenes/paths.json", R"({"list": [{"path": "Menu"}, {"path": "Level"}, {"path": "Boss"}]})");
-        QWEngine::Instance().Add(&scenes, QWSceneManager::Name());
         scenes.Init();
         scenes.SwitchScene("Boss", false, -1.0f);
         scenes.LoadScene("");
@@ -39,13 +39,11 @@ struct GameFlow : ::testing::Test {
     void TearDown() override {
         EventList::Shutdown();
         QWEngine::editor = false;
-        Time::ResetForTests();
-        QWSound::ResetForTests();
         scenes.Shutdown();
     }
 
     SceneWorld world;
-    QWSceneManager scenes;
+    QWSceneManager& scenes = world.engine.Add<QWSceneManager>();
 };
 
 } // namespace
@@ -70,7 +68,7 @@ TEST(GameFlowHub, InitSubscribesOnceEachAndShutdownRemovesOnlyTheHub) {
 }
 
 TEST(GameFlowHub, HandlersWithoutModulesDoNothing) {
-    QWEngine::ClearRegistryForTests();
+    qwtest::EngineHarness engine;
     QWSound::ResetForTests();
     EventList::Init();
     QWEngine::editor = true;
@@ -78,10 +76,8 @@ TEST(GameFlowHub, HandlersWithoutModulesDoNothing) {
         hub.event().Invoke(1);
     QWEngine::editor = false;
     EventList::Shutdown();
-    Time::ResetForTests();
     // Sound still goes out: the sound layer needs no module.
     EXPECT_EQ(QWSound::CountPosted("PLAY_STINGER_VICTORY", 1), 1u);
-    QWSound::ResetForTests();
 }
 
 TEST_F(GameFlow, RoomEventsChangeNothing) {

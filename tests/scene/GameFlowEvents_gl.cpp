@@ -5,12 +5,13 @@
 
 #include "core/EventList.h"
 #include "core/QWEngine.h"
+#include "support/EngineHarness.h"
 #include "support/GLTestContext.h"
 
 using GameFlowWindow = qwtest::GLTest;
 
 TEST_F(GameFlowWindow, StopOutsideTheEditorClosesTheWindow) {
-    QWEngine::ClearRegistryForTests();
+    qwtest::EngineHarness engine;
     GLFWwindow* window = glfwGetCurrentContext();
     ASSERT_NE(window, nullptr);
     glfwSetWindowShouldClose(window, GLFW_FALSE);

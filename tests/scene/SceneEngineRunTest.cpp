@@ -60,6 +60,7 @@ const char* kExampleLine = "Error: This is an example error to demonstrate error
 } // namespace
 
 TEST(SceneEngineRun, TwoHundredFramesSwitchFromTheFirstPackageToTheSecond) {
+    StillWindow window;
     SceneWorld world;
     world.dir.Write("Data/Scenes/paths.json", R"({"list": [{"path": "First"}, {"path": "Second"}]})");
     world.dir.Write("Data/Scenes/ScenePkg/First.scene", R"({"list": [
@@ -76,31 +77,22 @@ TEST(SceneEngineRun, TwoHundredFramesSwitchFromTheFirstPackageToTheSecond) {
     for (const char* layer : {"First UI", "Second UI", "Loading UI"})
         world.Layer(layer, R"({"list": [{"name": "Caption", "archetype": "UI_Caption"}]})");
 
-    StillWindow window;
     WindowPort::slot.Install(&window);
     Time::ResetForTests();
     gNow = 0.0;
     Time::SetClockSource(&Now);
     QWSound::ResetForTests();
 
-    Clock clock;
-    QWTileLightManager lights;
-    QWSceneManager scenes;
-    QWEntityFactory factory;
-    Watcher watcher;
-    QWCameraController cameras;
-    QWCheckpointManager checkpoints;
-    QWCutsceneManager cutscenes;
-    IEngine& engine = QWEngine::Instance();
-    // The fixture registered the component factory already.
-    engine.Add(&clock, Clock::Name());
-    engine.Add(&lights, QWTileLightManager::Name());
-    engine.Add(&scenes, QWSceneManager::Name());
-    engine.Add(&factory, QWEntityFactory::Name());
-    engine.Add(&watcher, Watcher::Name());
-    engine.Add(&cameras, QWCameraController::Name());
-    engine.Add(&checkpoints, QWCheckpointManager::Name());
-    engine.Add(&cutscenes, QWCutsceneManager::Name());
+    // The fixture registered the component factory already; the clock takes the system module's place.
+    world.engine.Add<Clock>();
+    world.engine.Add<QWTileLightManager>();
+    QWSceneManager& scenes = world.engine.Add<QWSceneManager>();
+    QWEntityFactory& factory = world.engine.Add<QWEntityFactory>();
+    Watcher& watcher = world.engine.Add<Watcher>();
+    world.engine.Add<QWCameraController>();
+    world.engine.Add<QWCheckpointManager>();
+    world.engine.Add<QWCutsceneManager>();
+    IEngine& engine = world.engine.Engine();
 
     testing::internal::CaptureStdout();
     engine.Init();
@@ -119,12 +111,6 @@ TEST(SceneEngineRun, TwoHundredFramesSwitchFromTheFirstPackageToTheSecond) {
         player != 0 ? field->GetECS()->GetComponent<Transform>(player).Translation().x : 0.0f;
     engine.Shutdown();
     const std::string out = testing::internal::GetCapturedStdout();
-
-    QWEngine::ClearRegistryForTests();
-    WindowPort::slot.Reset();
-    Time::SetClockSource(nullptr);
-    Time::ResetForTests();
-    QWSound::ResetForTests();
 
     EXPECT_TRUE(factoryReady);
     EXPECT_EQ(watcher.seen, (std::vector<std::string>{"First", "Load Screen", "Second"}));

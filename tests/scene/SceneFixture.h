@@ -5,7 +5,6 @@
 #include <rapidjson/document.h>
 
 #include "core/JsonHelper.h"
-#include "core/QWEngine.h"
 #include "ecs/Children.h"
 #include "ecs/ECS.h"
 #include "ecs/ECSArchetype.h"
@@ -14,6 +13,7 @@
 #include "ecs/Transform.h"
 #include "scene/QWComponentFactory.h"
 #include "scene/Scene.h"
+#include "support/EngineHarness.h"
 #include "support/TempDir.h"
 
 namespace scenetest {
@@ -61,15 +61,12 @@ struct FakeTilemap : Component {
 class SceneWorld {
 public:
     SceneWorld() {
-        QWEngine::ClearRegistryForTests();
         factory.Init();
         factory.RegisterComponent<Lossy>();
         factory.RegisterComponent<FakeTilemap>();
-        QWEngine::Instance().Add(&factory, QWComponentFactory::Name());
         for (const char* folder : {"Data/Scenes/Layers", "Data/Scenes/ScenePkg", "Data/Objects", "Templates"})
             std::filesystem::create_directories(dir.Path() / folder);
     }
-    ~SceneWorld() { QWEngine::ClearRegistryForTests(); }
 
     void Object(const std::string& archetype, const std::string& text) const {
         dir.Write("Data/Objects/" + archetype + ".json", text);
@@ -82,7 +79,8 @@ public:
 
     qwtest::TempDir dir;
     qwtest::ScopedCwd cwd{dir.Path()};
-    QWComponentFactory factory;
+    qwtest::EngineHarness engine{qwtest::Modules<QWComponentFactory>()};
+    QWComponentFactory& factory = engine.Get<QWComponentFactory>();
 };
 
 inline rapidjson::Document Parse(const std::string& text) {

@@ -18,10 +18,7 @@ using namespace scenetest;
 namespace {
 
 struct LayerRules : ::testing::Test {
-    void TearDown() override {
-        manager.Shutdown();
-        QWEngine::ClearRegistryForTests();
-    }
+    void TearDown() override { manager.Shutdown(); }
     // Appends a layer; "name+" is active, a trailing "M" makes it a main-game layer.
     Scene* Add(std::string name, bool active, bool mainGame = false) {
         auto* layer = new Scene();
@@ -110,7 +107,7 @@ TEST_F(LayerRules, QueriesFollowTheNameRules) {
 }
 
 TEST_F(LayerRules, PauseAndResumeRestoreExactlyThePausedLayers) {
-    QWEngine::Instance().Add(&manager, QWSceneManager::Name());
+    world.engine.Add(manager);
     manager.Init(); // no package list: no layers, but the events are subscribed
     Add("Field", true, true);
     Add("PauseMenu", false);
@@ -197,7 +194,7 @@ TEST_F(LayerRules, NextAndPreviousWrapAroundThePackageList) {
 
 TEST_F(LayerRules, InstanceIsTheRegisteredManagerAndShutdownEmptiesTheList) {
     EXPECT_EQ(QWSceneManager::Instance(), nullptr);
-    QWEngine::Instance().Add(&manager, QWSceneManager::Name());
+    world.engine.Add(manager);
     EXPECT_EQ(QWSceneManager::Instance(), &manager);
     Add("Field", true, true);
     manager.Shutdown();
@@ -226,8 +223,7 @@ TEST_F(LayerRules, CompletedSwitchForgetsThePause) {
 }
 
 TEST_F(LayerRules, VignetteAfterALoadFollowsTheMainGameLayer) {
-    QWGfx gfx;
-    QWEngine::Instance().Add(&gfx, QWGfx::Name());
+    QWGfx& gfx = world.engine.Add<QWGfx>();
     world.dir.Write("Data/Scenes/ScenePkg/Level.scene", R"({"list": [{"path": "Field", "active": 1, "main game": 1}]})");
     world.dir.Write("Data/Scenes/ScenePkg/Menu.scene", R"({"list": [{"path": "Buttons", "active": 1}]})");
     struct Case {
@@ -311,8 +307,6 @@ TEST_F(LayerRules, KeptSwitchReadsTheTargetFromItsPlayCopiesOnly) {
                 if (Named(*layer, name) != 0 && (seen.empty() || seen.back() != name))
                     seen.push_back(name);
     }
-    Time::SetClockSource(nullptr);
-    Time::ResetForTests();
     EXPECT_FALSE(manager.SwitchPending());
     EXPECT_EQ(seen, (std::vector<std::string>{"Saved", "Spinner", "Played"}));
     EXPECT_FALSE(world.Exists("Data/Scenes/Layers/tempField.qws"));
@@ -321,8 +315,7 @@ TEST_F(LayerRules, KeptSwitchReadsTheTargetFromItsPlayCopiesOnly) {
 }
 
 TEST_F(LayerRules, CompletedSwitchReleasesTheNavigationPolymap) {
-    QWNavigationMesh navigation;
-    QWEngine::Instance().Add(&navigation, QWNavigationMesh::Name());
+    QWNavigationMesh& navigation = world.engine.Add<QWNavigationMesh>();
     world.dir.Write("Data/Scenes/ScenePkg/Next.scene", R"({"list": [{"path": "Field", "active": 1, "main game": 1}]})");
     Tileset tileset;
     navigation.GetPolymap() = new Polymap(std::vector<int>(16, 0), 4, 4, tileset);
@@ -353,7 +346,6 @@ struct LooksUpFirst : Component {
 // frame on a scripted clock as the engine runs it.
 struct SwitchRun : LayerRules {
     SwitchRun() {
-        QWEngine::Instance().Add(&gfx, QWGfx::Name());
         world.dir.Write("Data/Scenes/paths.json", R"({"list": [{"path": "Level"}, {"path": "Credits"}]})");
         for (const char* package : {"Level", "Credits", "Load Screen"}) {
             const std::string layer = std::string(package) + " Layer";
@@ -367,8 +359,6 @@ struct SwitchRun : LayerRules {
         manager.Init();
     }
     ~SwitchRun() override {
-        Time::SetClockSource(nullptr);
-        Time::ResetForTests();
         QWSceneManager::SwitchFrameCounter() = SceneSwitch::kInitialCounter;
     }
 
@@ -391,13 +381,13 @@ struct SwitchRun : LayerRules {
         return -1;
     }
 
-    QWGfx gfx;
+    QWGfx& gfx = world.engine.Add<QWGfx>();
 };
 
 } // namespace
 
 TEST_F(LayerRules, ShutdownTakesEachLayerOutOfTheListBeforeDeletingIt) {
-    QWEngine::Instance().Add(&manager, QWSceneManager::Name());
+    world.engine.Add(manager);
     Add("First", true);
     Scene* second = Add("Second", true);
     second->GetECS()->AddComponent<LooksUpFirst>(1);

@@ -25,10 +25,7 @@ struct Packages : ::testing::Test {
         world.Layer("Field", R"({"list": [{"name": "Rock", "components": [{"type": "Lossy", "a": 8}]}]})");
         world.dir.Write("Templates/NewScene.scene", R"({"list": [{"path": "Blank", "active": 1}]})");
     }
-    void TearDown() override {
-        manager.Shutdown();
-        QWEngine::ClearRegistryForTests();
-    }
+    void TearDown() override { manager.Shutdown(); }
     std::vector<std::string> Names() {
         std::vector<std::string> names;
         for (Scene* layer : manager.GetSceneList())
@@ -194,7 +191,7 @@ TEST_F(Packages, LayerListEditing) {
 TEST_F(Packages, LayersFoundByNameFromComponents) {
     manager.Init();
     EXPECT_EQ(Component::SceneSpecificECS("Main Game"), nullptr); // no scene manager registered
-    QWEngine::Instance().Add(&manager, QWSceneManager::Name());
+    world.engine.Add(manager);
     auto& layers = manager.GetSceneList();
     EXPECT_EQ(Component::SceneSpecificECS("Main Game"), layers[0]->GetECS());
     EXPECT_EQ(Component::SceneSpecificECS("UI"), nullptr);
@@ -213,9 +210,8 @@ TEST_F(Packages, LayersFoundByNameFromComponents) {
 
 TEST_F(Packages, CamerasComeFromTheMainGameLayer) {
     world.Layer("Field", R"({"list": [{"name": "Cam", "components": [{"type": "CameraHandler"}]}]})");
-    QWCameraController cameras;
-    QWEngine::Instance().Add(&cameras, QWCameraController::Name());
-    QWEngine::Instance().Add(&manager, QWSceneManager::Name());
+    QWCameraController& cameras = world.engine.Add<QWCameraController>();
+    world.engine.Add(manager);
     manager.Init();
     Scene* field = manager.GetScene("Main Game");
     ASSERT_NE(field, nullptr);
@@ -223,7 +219,6 @@ TEST_F(Packages, CamerasComeFromTheMainGameLayer) {
     EXPECT_EQ(cameras.GetCamera("default"), &handler.GetCamera());
     manager.Shutdown();
     EXPECT_EQ(cameras.GetCamera("default"), nullptr); // deleting a layer shuts the cameras down
-    QWEngine::ClearRegistryForTests();
 }
 
 TEST_F(Packages, FlagsMayBeBooleansOrNumbers) {

@@ -427,10 +427,8 @@ TEST_F(Layers, MissingOrUnparsableLayerFilesSaySo) {
 // sprite with or without naming the file again, as the shipped captions do.
 TEST(LayerSprites, AnOverrideKeepsTheArchetypeSheetShape) {
     SceneWorld world;
-    QWMeshManager meshes;
-    QWSpriteSourceManager sources;
-    QWEngine::Instance().Add(&meshes, QWMeshManager::Name());
-    QWEngine::Instance().Add(&sources, QWSpriteSourceManager::Name());
+    QWMeshManager& meshes = world.engine.Add<QWMeshManager>();
+    QWSpriteSourceManager& sources = world.engine.Add<QWSpriteSourceManager>();
     world.dir.Write("Data/Spritesources/Font.json",
                     R"({"Entry": "Font", "SpriteSource": [{"Name": "Font", "Texture": "Font_Sheet", "Cols": 16, "Rows": 6}]})");
     world.Object("Text", R"({"components": [{"type": "Transform"},

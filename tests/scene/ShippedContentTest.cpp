@@ -14,10 +14,8 @@ using namespace scenetest;
 TEST(ShippedContent, PackagesLoadCleanly) {
     SceneWorld world; // registers the component factory
     qwtest::ScopedCwd cwd(qwtest::SourceDir());
-    QWSceneManager scenes;
-    QWEntityFactory factory;
-    QWEngine::Instance().Add(&scenes, QWSceneManager::Name());
-    QWEngine::Instance().Add(&factory, QWEntityFactory::Name());
+    QWSceneManager& scenes = world.engine.Add<QWSceneManager>();
+    QWEntityFactory& factory = world.engine.Add<QWEntityFactory>();
 
     testing::internal::CaptureStdout();
     scenes.Init();

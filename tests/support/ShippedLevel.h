@@ -15,6 +15,7 @@
 #include "scene/QWEntityFactory.h"
 #include "scene/QWSceneManager.h"
 #include "scene/SceneFixture.h"
+#include "support/EngineHarness.h"
 #include "world/QWNavigationMesh.h"
 #include "world/QWTilesetManager.h"
 
@@ -28,15 +29,6 @@ class ShippedLevel {
 public:
     ShippedLevel() {
         Texture::SetTaskRunner([](std::function<void()>) {});
-        IEngine& engine = QWEngine::Instance();
-        engine.Add(&sources, QWSpriteSourceManager::Name());
-        engine.Add(&tilesets, QWTilesetManager::Name());
-        engine.Add(&navigation, QWNavigationMesh::Name());
-        engine.Add(&lights, QWTileLightManager::Name());
-        engine.Add(&level, QWLevelManager::Name());
-        engine.Add(&scenes, QWSceneManager::Name());
-        engine.Add(&factory, QWEntityFactory::Name());
-        engine.Add(&checkpoints, QWCheckpointManager::Name());
         sClock = 0.0;
         Time::ResetForTests();
         Time::SetClockSource(&Clock);
@@ -47,9 +39,6 @@ public:
         scenes.Shutdown();
         scenes.Unload();
         sources.Shutdown();
-        Texture::SetTaskRunner(nullptr);
-        Time::SetClockSource(nullptr);
-        Time::ResetForTests();
         delete navigation.GetPolymap();
         navigation.GetPolymap() = nullptr;
     }
@@ -82,15 +71,16 @@ public:
 
     // The component factory, then the shipped Data folder as the working directory.
     scenetest::SceneWorld world;
+    EngineHarness& engine = world.engine;
     ScopedCwd cwd{SourceDir()};
-    QWSpriteSourceManager sources;
-    QWTilesetManager tilesets;
-    QWNavigationMesh navigation;
-    QWTileLightManager lights;
-    QWLevelManager level;
-    QWSceneManager scenes;
-    QWEntityFactory factory;
-    QWCheckpointManager checkpoints;
+    QWSpriteSourceManager& sources = engine.Add<QWSpriteSourceManager>();
+    QWTilesetManager& tilesets = engine.Add<QWTilesetManager>();
+    QWNavigationMesh& navigation = engine.Add<QWNavigationMesh>();
+    QWTileLightManager& lights = engine.Add<QWTileLightManager>();
+    QWLevelManager& level = engine.Add<QWLevelManager>();
+    QWSceneManager& scenes = engine.Add<QWSceneManager>();
+    QWEntityFactory& factory = engine.Add<QWEntityFactory>();
+    QWCheckpointManager& checkpoints = engine.Add<QWCheckpointManager>();
     int frames = 0; // since the switch finished
 
 private:

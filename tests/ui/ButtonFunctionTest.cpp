@@ -244,8 +244,7 @@ TEST_F(ButtonFunctionTest, SwitchToSettingsRight) {
 
 TEST_F(ButtonFunctionTest, VolumesStayWithinZeroToHundred) {
     Load(ButtonEntry("B", ""));
-    QWOptions options;
-    QWEngine::Instance().Add(&options, QWOptions::Name());
+    QWOptions& options = world.engine.Add<QWOptions>();
     struct Case {
         const char* function;
         float QWOptions::*volume;
@@ -296,8 +295,7 @@ TEST_F(ButtonFunctionTest, ResumeGameWaitsForTheCooldown) {
 // setting and plays the chain sound of the new state.
 TEST_F(ButtonFunctionTest, LockControllerNeedsAPad) {
     Load(ButtonEntry("Lock", R"("OnRelease": "LockController")"));
-    QWControlsManager controls;
-    QWEngine::Instance().Add(&controls, QWControlsManager::Name());
+    QWControlsManager& controls = world.engine.Add<QWControlsManager>();
     ASSERT_TRUE(controls.GetUseController());
     CursorAt(0.0f);
     Click();
@@ -336,8 +334,7 @@ TEST_F(ButtonFunctionTest, PlayWoodSFXHoverPostedOnce) {
 // The toggles play forward when a setting goes on and back when it goes off.
 TEST_F(ButtonFunctionTest, ScreenShakeToggleAndSwitches) {
     Load(ButtonEntry("B", ""));
-    QWOptions options;
-    QWEngine::Instance().Add(&options, QWOptions::Name());
+    QWOptions& options = world.engine.Add<QWOptions>();
     options.screenShake = true;
     Run("ToggleScreenShake", "B");
     EXPECT_FALSE(options.screenShake);

@@ -38,7 +38,6 @@ public:
             menus.Shutdown();
         scenes.Shutdown();
         scenes.Unload();
-        QWSound::ResetForTests();
     }
 
     // A button entity 200 x 80 at (x, 0) with a sprite, an animation and the given Button members
@@ -61,7 +60,7 @@ public:
                                    R"(, "PosY": 0, "ScaleX": 4, "ScaleY": 4}, )" + cursorTag + R"(,
             {"type": "Collider", "cType": 2, "cRidgidBody": 1, "Width": 4, "Height": 4, "Active": true}]})" +
                                    (entries.empty() ? "" : ", " + entries) + "]}");
-        QWEngine::Instance().Add(&scenes, QWSceneManager::Name());
+        world.engine.Add(scenes);
         testing::internal::CaptureStdout();
         scenes.Init();
         loadOutput = testing::internal::GetCapturedStdout();
@@ -72,7 +71,7 @@ public:
 
     // Registers the menu manager over the menus written to Data/Menus/ and starts it.
     std::string StartMenus() {
-        QWEngine::Instance().Add(&menus, QWMenuManager::Name());
+        world.engine.Add(menus);
         testing::internal::CaptureStdout();
         menus.Init();
         menusStarted = true;

@@ -74,9 +74,6 @@ protected:
         GraphicsGL::SetUp();
         if (HasFatalFailure())
             return;
-        IEngine& engine = QWEngine::Instance();
-        engine.Add(&sources, QWSpriteSourceManager::Name());
-        engine.Add(&scenes, QWSceneManager::Name());
         cameras.AddCamera("default", glm::vec2(0.0f, 0.0f), 0.0f, glm::vec2(1.0f, 1.0f));
         cameras.AddCamera("uiCam", glm::vec2(0.0f, 0.0f), 0.0f, glm::vec2(1.0f, 1.0f));
         cameras.Update();
@@ -135,8 +132,8 @@ protected:
         return glyph;
     }
 
-    QWSpriteSourceManager sources;
-    QWSceneManager scenes;
+    QWSpriteSourceManager& sources = engine.Add<QWSpriteSourceManager>();
+    QWSceneManager& scenes = engine.Add<QWSceneManager>();
     Scene* ui = nullptr;
     unsigned label = 0;
 };

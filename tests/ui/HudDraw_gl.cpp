@@ -70,9 +70,6 @@ protected:
         GraphicsGL::SetUp();
         if (HasFatalFailure())
             return;
-        IEngine& engine = QWEngine::Instance();
-        engine.Add(&sources, QWSpriteSourceManager::Name());
-        engine.Add(&scenes, QWSceneManager::Name());
         UIFunction::Instance();
         UIFunction::Init();
         cameras.AddCamera("default", glm::vec2(400.0f, -120.0f), 0.0f, glm::vec2(1.0f, 1.0f));
@@ -125,8 +122,8 @@ protected:
         FAIL() << "textures not loaded";
     }
 
-    QWSpriteSourceManager sources;
-    QWSceneManager scenes;
+    QWSpriteSourceManager& sources = engine.Add<QWSpriteSourceManager>();
+    QWSceneManager& scenes = engine.Add<QWSceneManager>();
     Scene* field = nullptr;
     Scene* ui = nullptr;
     ManaPool* mana = nullptr;

@@ -41,10 +41,6 @@ public:
     // `folder`: the working folder; empty for the temporary one.
     explicit HudWorld(const std::filesystem::path& folder = {}) : cwd(folder.empty() ? dir.Path() : folder) {
         dir.Write("Data/Animations/Hud.json", kHudCycles);
-        IEngine& engine = QWEngine::Instance();
-        engine.Add(&scenes, QWSceneManager::Name());
-        engine.Add(&cameras, QWCameraController::Name());
-        engine.Add(&factory, QWComponentFactory::Name());
         factory.Init();
         UIFunction::Instance();
         UIFunction::Init();
@@ -90,9 +86,9 @@ public:
 
     qwtest::TempDir dir;
     qwtest::ScopedCwd cwd;
-    QWSceneManager scenes;
-    QWCameraController cameras;
-    QWComponentFactory factory;
+    QWSceneManager& scenes = engine.Add<QWSceneManager>();
+    QWCameraController& cameras = engine.Add<QWCameraController>();
+    QWComponentFactory& factory = engine.Add<QWComponentFactory>();
     Scene* field = nullptr;
     Scene* ui = nullptr;
 };

@@ -31,8 +31,8 @@ struct PauseWorld : MenuWorld {
 
 // The system module with an editor layer attached.
 struct AttachedEditor {
-    explicit AttachedEditor() {
-        QWEngine::Instance().Add(&sys, QWSys::Name());
+    explicit AttachedEditor(qwtest::EngineHarness& engine) {
+        engine.Add(sys);
         sys.GetGuiLayer() = &layer;
     }
     ~AttachedEditor() { sys.GetGuiLayer() = nullptr; }
@@ -102,7 +102,7 @@ TEST(PauseMenu, PauseInputDependsOnTheEditorLayer) {
         PauseWorld world;
         std::unique_ptr<AttachedEditor> editor;
         if (c.editor)
-            editor = std::make_unique<AttachedEditor>();
+            editor = std::make_unique<AttachedEditor>(world.engine);
         world.Start();
         if (c.source == Pad) {
             world.ConnectPad();
@@ -143,9 +143,8 @@ TEST(PauseMenu, NothingWithoutAPauseMenuLayerOrWithoutAGameLayer) {
 TEST(PauseMenu, F10ResumesOnlyWithTheDebugOption) {
     for (bool debug : {false, true}) {
         PauseWorld world;
-        QWOptions options;
+        QWOptions& options = world.engine.Add<QWOptions>();
         options.debugOn = debug;
-        QWEngine::Instance().Add(&options, QWOptions::Name());
         world.Start();
         world.Press(kEscape);
         ASSERT_EQ(world.Active(), "001");

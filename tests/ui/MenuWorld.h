@@ -8,9 +8,9 @@
 #include "../core/ScriptedInputBackend.h"
 #include "MenuFixture.h"
 #include "core/EventList.h"
-#include "core/QWEngine.h"
 #include "scene/QWSceneManager.h"
 #include "scene/Scene.h"
+#include "support/EngineHarness.h"
 #include "ui/QWMenuManager.h"
 
 namespace menutest {
@@ -20,8 +20,6 @@ namespace menutest {
 // input snapshot, then the menu manager's own Update.
 struct MenuWorld : qwtest::InputFixtureBase {
     MenuWorld() {
-        QWEngine::ClearRegistryForTests();
-        QWEngine::Instance().Add(&scenes, QWSceneManager::Name());
         testing::internal::CaptureStdout();
         scenes.Init(); // no package list: no layers, pause and resume subscribed
         testing::internal::GetCapturedStdout();
@@ -34,13 +32,11 @@ struct MenuWorld : qwtest::InputFixtureBase {
         menus.Shutdown();
         scenes.Shutdown();
         scenes.Unload();
-        QWEngine::ClearRegistryForTests();
     }
 
-    // Registers the menu manager (after any other module the test adds) and runs its Init; gives
-    // what Init printed.
+    // Registers the menu manager and runs its Init; gives what Init printed.
     std::string Start() {
-        QWEngine::Instance().Add(&menus, QWMenuManager::Name());
+        engine.Add(menus);
         testing::internal::CaptureStdout();
         menus.Init();
         return testing::internal::GetCapturedStdout();
@@ -82,7 +78,8 @@ struct MenuWorld : qwtest::InputFixtureBase {
     }
 
     MenuFolder folder;
-    QWSceneManager scenes;
+    qwtest::EngineHarness engine{qwtest::Modules<QWSceneManager>()};
+    QWSceneManager& scenes = engine.Get<QWSceneManager>();
     QWMenuManager menus;
     std::vector<int> pauses;
     std::vector<int> resumes;

@@ -27,7 +27,7 @@ struct PausedLevel : qwtest::InputFixtureBase {
     explicit PausedLevel(const std::string& package = "Level One", const std::function<void()>& beforeLoad = {}) {
         ButtonFunction::Init();
         QWSound::ResetForTests();
-        QWEngine::Instance().Add(&menus, QWMenuManager::Name());
+        level.engine.Add(menus);
         if (beforeLoad)
             beforeLoad();
         level.Load(package);

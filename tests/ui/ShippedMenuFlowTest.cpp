@@ -106,7 +106,7 @@ TEST(ShippedMenuFlow, LeavingTheBossFightResetsTheCutscene) {
     for (const char* leave : {"RestartBossFight", "QuitBossFight"}) {
         QWCutsceneManager cutscenes; // outlives the layers, whose shutdown may reach it
         PausedLevel game("Throne Room");
-        QWEngine::Instance().Add(&cutscenes, QWCutsceneManager::Name());
+        game.level.engine.Add(cutscenes);
         cutscenes.AddCutscene("BossPity");
         cutscenes.DeactivateCutscene();
         cutscenes.ActivateCutscene("BossPity");

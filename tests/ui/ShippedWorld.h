@@ -12,8 +12,6 @@ namespace menutest {
 struct ShippedWorld : MenuWorld {
     ShippedWorld() {
         components.Init();
-        QWEngine::Instance().Add(&components, QWComponentFactory::Name());
-        QWEngine::Instance().Add(&entities, QWEntityFactory::Name());
         testing::internal::CaptureStdout();
         entities.Init();
         testing::internal::GetCapturedStdout();
@@ -34,8 +32,8 @@ struct ShippedWorld : MenuWorld {
     }
 
     qwtest::ScopedCwd source{qwtest::SourceDir()};
-    QWComponentFactory components;
-    QWEntityFactory entities;
+    QWComponentFactory& components = engine.Add<QWComponentFactory>();
+    QWEntityFactory& entities = engine.Add<QWEntityFactory>();
 };
 
 } // namespace menutest

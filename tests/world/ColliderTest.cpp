@@ -344,8 +344,7 @@ TEST(ColliderEnvironmentCopy, CellFieldsFollowTheirOwnRule) {
 
 TEST(ColliderDraw, QueuesItsShapeAndLine) {
     WorldStore world;
-    QWGfx gfx;
-    QWEngine::Instance().Add(&gfx, QWGfx::Name());
+    QWGfx& gfx = world.engine.Add<QWGfx>();
     Collider& line = world.Add<Collider>(world.Placed({10, 20}));
     line.Type() = ColliderType::Line;
     line.SetCollisionscale({4, 6});
@@ -378,8 +377,7 @@ TEST(ColliderDraw, QueuesItsShapeAndLine) {
 
 TEST(ColliderEnvironmentUpdate, FindsTheCellUnderItsTopLeftCorner) {
     WorldStore world;
-    QWNavigationMesh navigation;
-    QWEngine::Instance().Add(&navigation, QWNavigationMesh::Name());
+    QWNavigationMesh& navigation = world.engine.Add<QWNavigationMesh>();
     NavigationGrid& grid = navigation.GridLocation();
     grid.SetMapSize(4, 4);
     grid.SetCellSize(32, 32);

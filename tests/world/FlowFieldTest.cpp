@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "NavFixture.h"
-#include "core/QWEngine.h"
+#include "support/EngineHarness.h"
 #include "world/NavigationGrid.h"
 #include "world/QWNavigationMesh.h"
 
@@ -140,7 +140,7 @@ TEST(InfluenceMap, NoInfluenceStaysNoneAndOnlyTheRadiusChanges) {
 
 // Around a centre, a square from offset -r to r-1 loses its influence where the centre can see.
 TEST(InfluenceMap, UpdateInfluenceDataClearsWhatTheCentreSees) {
-    QWEngine::ClearRegistryForTests();
+    qwtest::EngineHarness engine;
     QWNavigationMesh navigation;
     NavigationGrid& grid = navigation.GridLocation();
     BuildGrid(grid, {".......", ".......", ".......", "..#....", ".......", ".......", "......."});

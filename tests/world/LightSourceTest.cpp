@@ -9,7 +9,6 @@
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
-#include "core/QWEngine.h"
 #include "ecs/ECS.h"
 #include "ecs/Transform.h"
 #include "graphics/Camera.h"
@@ -17,6 +16,7 @@
 #include "graphics/QWCameraController.h"
 #include "graphics/QWGfx.h"
 #include "graphics/QWRenderer.h"
+#include "support/EngineHarness.h"
 #include "world/LightSource.h"
 #include "world/QWNavigationMesh.h"
 #include "world/Tileset.h"
@@ -40,14 +40,11 @@ void Advance(LightSource& light, float seconds, float dt = 0.01f) {
 class Lights : public testing::Test {
 protected:
     Lights() {
-        QWEngine::ClearRegistryForTests();
-        QWEngine::Instance().Add(&navigation, QWNavigationMesh::Name());
         navigation.GetPolymap() = &polymap;
         ecs.AddComponent<Transform>(1).Translation() = vector2D(3.0f, 4.0f);
     }
     ~Lights() override {
         navigation.GetPolymap() = nullptr;
-        QWEngine::ClearRegistryForTests();
         PointLightBuffer::Instance().GetScreenLights();
     }
 
@@ -60,7 +57,8 @@ protected:
     }
 
     Polymap polymap{std::vector<int>(9, 0), 3, 3, Tileset()};
-    QWNavigationMesh navigation;
+    qwtest::EngineHarness engine{qwtest::Modules<QWNavigationMesh>()};
+    QWNavigationMesh& navigation = engine.Get<QWNavigationMesh>();
     ECS ecs;
 };
 
@@ -145,12 +143,10 @@ TEST_F(Lights, CopiesStartOutOfPointModeWithTheirRadiusUnset) {
 }
 
 TEST_F(Lights, PointLightsSubmitOneRecordAFrameMappedToTheScreen) {
-    QWCameraController controller;
-    QWRenderer renderer;
+    QWCameraController& controller = engine.Add<QWCameraController>();
+    QWRenderer& renderer = engine.Add<QWRenderer>();
     renderer.mWidth = 200;
     renderer.mHeight = 100;
-    QWEngine::Instance().Add(&controller, QWCameraController::Name());
-    QWEngine::Instance().Add(&renderer, QWRenderer::Name());
     PointLightBuffer& buffer = PointLightBuffer::Instance();
 
     LightSource& light = Read(R"({"radius":2,"color":[1,0.5,0.25,1],"isOn":false})");
@@ -262,13 +258,12 @@ TEST_F(LitCells, LargeReachStaysIterative) {
 class DebugTileLights : public Lights {
 protected:
     DebugTileLights() {
-        QWEngine::Instance().Add(&gfx, QWGfx::Name());
         navigation.GetPolymap() = nullptr;
         grid.SetMapSize(9, 9);
         grid.SetCellSize(64, 64);
     }
 
-    QWGfx gfx;
+    QWGfx& gfx = engine.Add<QWGfx>();
     NavigationGrid& grid = navigation.GridLocation();
 };
 

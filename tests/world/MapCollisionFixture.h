@@ -4,13 +4,13 @@
 
 #include <rapidjson/document.h>
 
-#include "core/QWEngine.h"
 #include "ecs/ECS.h"
 #include "ecs/Tag.h"
 #include "ecs/Transform.h"
 #include "NavFixture.h"
 #include "game/Behaviour.h"
 #include "game/QWLevelManager.h"
+#include "support/EngineHarness.h"
 #include "world/ColliderEnvironment.h"
 #include "world/ColliderPlatforming.h"
 #include "world/Physics.h"
@@ -81,9 +81,6 @@ public:
 class MapWorld {
 public:
     explicit MapWorld(const std::vector<std::string>& rows) {
-        QWEngine::ClearRegistryForTests();
-        QWEngine::Instance().Add(&navigation, QWNavigationMesh::Name());
-        QWEngine::Instance().Add(&level, QWLevelManager::Name());
         std::vector<int> data;
         for (const std::string& row : rows)
             for (char c : row)
@@ -96,7 +93,6 @@ public:
     }
     ~MapWorld() {
         ecs.Shutdown();
-        QWEngine::ClearRegistryForTests();
     }
 
     const NavigationGrid& Grid() const { return navigation.Grid(); }
@@ -131,8 +127,9 @@ public:
     }
     glm::vec2 Position(unsigned id) { return Get<Transform>(id).Translation().glm(); }
 
-    QWNavigationMesh navigation;
-    QWLevelManager level;
+    qwtest::EngineHarness engine{qwtest::Modules<QWNavigationMesh, QWLevelManager>()};
+    QWNavigationMesh& navigation = engine.Get<QWNavigationMesh>();
+    QWLevelManager& level = engine.Get<QWLevelManager>();
     ECS ecs;
 };
 

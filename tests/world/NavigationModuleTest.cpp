@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "NavFixture.h"
-#include "core/QWEngine.h"
 #include "graphics/QWGfx.h"
+#include "support/EngineHarness.h"
 #include "world/QWNavigationMesh.h"
 
 using namespace navtest;
@@ -13,13 +13,6 @@ using namespace navtest;
 namespace {
 
 struct NavigationModule : ::testing::Test {
-    void SetUp() override {
-        QWEngine::ClearRegistryForTests();
-        QWEngine::Instance().Add(&gfx, QWGfx::Name());
-        QWEngine::Instance().Add(&navigation, QWNavigationMesh::Name());
-    }
-    void TearDown() override { QWEngine::ClearRegistryForTests(); }
-
     // Hands the module a map as the tile map does.
     void Load(const std::vector<std::string>& rows) {
         const AsciiMap map(rows);
@@ -30,8 +23,9 @@ struct NavigationModule : ::testing::Test {
     }
     NavNode& Cell(int x, int y) { return navigation.GridLocation().GetNode(NavNode(x, y)); }
 
-    QWGfx gfx;
-    QWNavigationMesh navigation;
+    qwtest::EngineHarness engine{qwtest::Modules<QWGfx, QWNavigationMesh>()};
+    QWGfx& gfx = engine.Get<QWGfx>();
+    QWNavigationMesh& navigation = engine.Get<QWNavigationMesh>();
 };
 
 const std::vector<std::string> kRoom = {"#########",

@@ -21,9 +21,6 @@ constexpr int kF4 = 293;
 // switches of the graphics module.
 struct PathWorld : ::testing::Test, qwtest::InputFixtureBase {
     void SetUp() override {
-        QWEngine::Instance().Add(&options, QWOptions::Name());
-        QWEngine::Instance().Add(&gfx, QWGfx::Name());
-        QWEngine::Instance().Add(&navigation, QWNavigationMesh::Name());
         const AsciiMap map({"....", ".##.", "...."});
         navigation.SetMapData(map.data);
         navigation.MapWidth() = map.width;
@@ -44,9 +41,9 @@ struct PathWorld : ::testing::Test, qwtest::InputFixtureBase {
     }
 
     WorldStore world;
-    QWOptions options;
-    QWGfx gfx;
-    QWNavigationMesh navigation;
+    QWOptions& options = world.engine.Add<QWOptions>();
+    QWGfx& gfx = world.engine.Add<QWGfx>();
+    QWNavigationMesh& navigation = world.engine.Add<QWNavigationMesh>();
     Pathfinder* finder = nullptr;
     std::vector<LineRenderData> lines;
 };

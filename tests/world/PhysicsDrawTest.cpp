@@ -16,11 +16,7 @@ constexpr int kF1 = 290;
 
 // The velocity line follows the graphics module's switch, taken at the body's update.
 struct VelocityLine : ::testing::Test, qwtest::InputFixtureBase {
-    void SetUp() override {
-        options.debugOn = true;
-        QWEngine::Instance().Add(&options, QWOptions::Name());
-        QWEngine::Instance().Add(&gfx, QWGfx::Name());
-    }
+    void SetUp() override { options.debugOn = true; }
     // One frame: input, the layer's update and draw, then the end of the frame.
     void FrameWith(std::set<int> keys) {
         Frame([&] { backend.keys = keys; });
@@ -31,8 +27,8 @@ struct VelocityLine : ::testing::Test, qwtest::InputFixtureBase {
         gfx.EndRender();
     }
     WorldStore world;
-    QWOptions options;
-    QWGfx gfx;
+    QWOptions& options = world.engine.Add<QWOptions>();
+    QWGfx& gfx = world.engine.Add<QWGfx>();
     std::vector<LineRenderData> lines;
 };
 

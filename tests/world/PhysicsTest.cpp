@@ -20,10 +20,6 @@ struct Bodies : ::testing::Test {
         sNow = 0.0;
         Time::UpdateDeltaTime();
     }
-    void TearDown() override {
-        Time::SetClockSource(nullptr);
-        Time::ResetForTests();
-    }
     void Step(double dt) {
         sNow += dt;
         Time::UpdateDeltaTime();
@@ -146,8 +142,7 @@ TEST_F(Bodies, WithoutATransformNothingMoves) {
 }
 
 TEST_F(Bodies, FallsUnderTheLevelsGravity) {
-    QWLevelManager level;
-    QWEngine::Instance().Add(&level, QWLevelManager::Name());
+    QWLevelManager& level = world.engine.Add<QWLevelManager>();
     auto* found = QWEngine::Instance().Get<QWLevelManager>();
     ASSERT_EQ(found, &level);
     EXPECT_EQ(found->GetGravity(), vector2D(0, -3000));

@@ -28,7 +28,6 @@ struct SightWorld {
         : stillClock(stillClock) {
         if (stillClock)
             Time::ResetForTests();
-        QWEngine::Instance().Add(&navigation, QWNavigationMesh::Name());
         const AsciiMap map(rows);
         navigation.SetMapData(map.data);
         navigation.MapWidth() = map.width;
@@ -42,10 +41,6 @@ struct SightWorld {
         world.Add<Physics>(id);
         sight = &world.Add<Sight>(id);
         sight->UpdateFOV() = true;
-    }
-    ~SightWorld() {
-        if (stillClock)
-            Time::ResetForTests();
     }
 
     // Two layer updates: the collider finds its cell after the sight has looked once.
@@ -71,7 +66,7 @@ struct SightWorld {
 
     bool stillClock;
     WorldStore world;
-    QWNavigationMesh navigation;
+    QWNavigationMesh& navigation = world.engine.Add<QWNavigationMesh>();
     unsigned id = 0;
     Sight* sight = nullptr;
 };
@@ -165,8 +160,7 @@ TEST(Sight, SwitchedOffOrBeforeItsFirstUpdateItSeesNothing) {
 TEST(Sight, WithoutItsColliderItSaysSoOnceAndSeesNothing) {
     WorldStore world;
     Time::ResetForTests();
-    QWNavigationMesh navigation;
-    QWEngine::Instance().Add(&navigation, QWNavigationMesh::Name());
+    QWNavigationMesh& navigation = world.engine.Add<QWNavigationMesh>();
     navigation.SetMapData({1, 1, 1, 1});
     navigation.MapWidth() = 2;
     navigation.MapHeight() = 2;
@@ -185,12 +179,10 @@ TEST(Sight, WithoutItsColliderItSaysSoOnceAndSeesNothing) {
 // The seen cells are drawn as translucent squares while the sight debug switch is on.
 TEST(Sight, DrawsItsCellsWhileTheSwitchIsOn) {
     qwtest::InputFixtureBase input;
-    QWOptions options;
-    options.debugOn = true;
-    QWGfx gfx;
     SightWorld w(NavNode(10, 6), std::vector<std::string>(13, std::string(21, '.')), false);
-    QWEngine::Instance().Add(&options, QWOptions::Name());
-    QWEngine::Instance().Add(&gfx, QWGfx::Name());
+    QWOptions& options = w.world.engine.Add<QWOptions>();
+    options.debugOn = true;
+    QWGfx& gfx = w.world.engine.Add<QWGfx>();
     auto frame = [&](std::set<int> keys) {
         input.Frame([&] { input.backend.keys = keys; });
         gfx.BeginRender();

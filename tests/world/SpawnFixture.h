@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "core/QWEngine.h"
 #include "core/Time.h"
 #include "ecs/ECS.h"
 #include "ecs/Transform.h"
@@ -18,6 +17,7 @@
 #include "scene/QWEntityFactory.h"
 #include "scene/QWSceneManager.h"
 #include "scene/SceneFixture.h"
+#include "support/EngineHarness.h"
 #include "world/QWNavigationMesh.h"
 #include "world/QWTilesetManager.h"
 
@@ -118,16 +118,6 @@ protected:
         for (const auto& [name, text] : extraObjects)
             world.Object(name, text);
 
-        IEngine& engine = QWEngine::Instance();
-        engine.Add(&sources, QWSpriteSourceManager::Name());
-        engine.Add(&tilesets, QWTilesetManager::Name());
-        engine.Add(&navigation, QWNavigationMesh::Name());
-        engine.Add(&lights, QWTileLightManager::Name());
-        engine.Add(&scenes, QWSceneManager::Name());
-        engine.Add(&factory, QWEntityFactory::Name());
-        engine.Add(&checkpoints, QWCheckpointManager::Name());
-        engine.Add(&barriers, QWBarrierManager::Name());
-        engine.Add(&cutscenes, QWCutsceneManager::Name());
         sClock = 0.0;
         Time::ResetForTests();
         Time::SetClockSource(&Clock);
@@ -151,9 +141,6 @@ protected:
         sources.Shutdown();
         delete navigation.GetPolymap();
         navigation.GetPolymap() = nullptr;
-        Texture::SetTaskRunner(nullptr);
-        Time::SetClockSource(nullptr);
-        Time::ResetForTests();
     }
 
     void Tileset(const std::string& name, const std::string& text) { world.dir.Write("Data/Tilesets/" + name + ".tsj", text); }
@@ -188,15 +175,16 @@ protected:
 
     std::vector<std::pair<std::string, std::string>> extraObjects;
     scenetest::SceneWorld world;
-    QWSpriteSourceManager sources;
-    QWTilesetManager tilesets;
-    QWNavigationMesh navigation;
-    QWTileLightManager lights;
-    QWSceneManager scenes;
-    QWEntityFactory factory;
-    QWCheckpointManager checkpoints;
-    QWBarrierManager barriers;
-    QWCutsceneManager cutscenes;
+    qwtest::EngineHarness& engine = world.engine;
+    QWSpriteSourceManager& sources = engine.Add<QWSpriteSourceManager>();
+    QWTilesetManager& tilesets = engine.Add<QWTilesetManager>();
+    QWNavigationMesh& navigation = engine.Add<QWNavigationMesh>();
+    QWTileLightManager& lights = engine.Add<QWTileLightManager>();
+    QWSceneManager& scenes = engine.Add<QWSceneManager>();
+    QWEntityFactory& factory = engine.Add<QWEntityFactory>();
+    QWCheckpointManager& checkpoints = engine.Add<QWCheckpointManager>();
+    QWBarrierManager& barriers = engine.Add<QWBarrierManager>();
+    QWCutsceneManager& cutscenes = engine.Add<QWCutsceneManager>();
     std::string output;
     Scene* field = nullptr;
     ECS* ecs = nullptr;

@@ -28,7 +28,7 @@ protected:
     // ground sheet; read, with its sheet decoded. Empty (after a failure) when something went wrong.
     void ReadMapOfGround(const std::vector<long long>& cells) {
         ASSERT_EQ(qwtest::WindowSize(), glm::ivec2(64, 64));
-        world = std::make_unique<TilemapWorld>(true, false);
+        world = std::make_unique<TilemapWorld>(true, &engine);
         // The frame's programs were loaded from the source tree in SetUp; the map reads its own folder.
         world->dir.Write("Data/Textures/.keep", "");
         std::filesystem::copy_file(qwtest::SourceDir() + "/Data/Textures/GroundTiles.png",

@@ -9,10 +9,10 @@
 
 #include <rapidjson/document.h>
 
-#include "core/QWEngine.h"
 #include "ecs/ECS.h"
 #include "graphics/QWSpriteSourceManager.h"
 #include "graphics/Texture.h"
+#include "support/EngineHarness.h"
 #include "support/TempDir.h"
 #include "world/QWNavigationMesh.h"
 #include "world/QWTilesetManager.h"
@@ -61,18 +61,15 @@ inline std::string MapText(int w, int h, int cell, const std::vector<std::string
 }
 
 // A content folder of its own with the tileset and sprite-sheet modules (and the navigation module)
-// registered. Sheets are made without decoding their textures unless `decode` is set; `fresh` starts
-// from an empty module registry (a GL fixture keeps its graphics modules).
+// registered. Sheets are made without decoding their textures unless `decode` is set. The modules
+// join the `shared` engine of a GL fixture that holds the graphics modules, else an engine of its own.
 class TilemapWorld {
 public:
-    explicit TilemapWorld(bool decode = false, bool fresh = true) : cwd(dir.Path()) {
-        if (fresh)
-            QWEngine::ClearRegistryForTests();
+    explicit TilemapWorld(bool decode = false, qwtest::EngineHarness* shared = nullptr)
+        : cwd(dir.Path()), own(shared ? nullptr : std::make_unique<qwtest::EngineHarness>()),
+          engine(shared ? *shared : *own) {
         if (!decode)
             Texture::SetTaskRunner([](std::function<void()>) {});
-        QWEngine::Instance().Add(&sources, QWSpriteSourceManager::Name());
-        QWEngine::Instance().Add(&tilesets, QWTilesetManager::Name());
-        QWEngine::Instance().Add(&navigation, QWNavigationMesh::Name());
         // The tilesets the fixtures use: 4 x 3 sheets of 32-pixel tiles, one of them a background, one
         // transparent; 32 x 64 tiles; the navigation tileset; the light tiles.
         dir.Write("Data/Tilesets/A.tsj", TilesetText(4, 3, 32, 32, "Sheet"));
@@ -90,8 +87,6 @@ public:
         delete navigation.GetPolymap();
         navigation.GetPolymap() = nullptr;
         sources.Shutdown();
-        Texture::SetTaskRunner(nullptr);
-        QWEngine::ClearRegistryForTests();
     }
 
     void WriteMap(const std::string& name, const std::string& text) { dir.Write("Data/Tilemaps/" + name + ".tmj", text); }
@@ -121,9 +116,11 @@ public:
 
     qwtest::TempDir dir;
     qwtest::ScopedCwd cwd;
-    QWSpriteSourceManager sources;
-    QWTilesetManager tilesets;
-    QWNavigationMesh navigation;
+    std::unique_ptr<qwtest::EngineHarness> own;
+    qwtest::EngineHarness& engine;
+    QWSpriteSourceManager& sources = engine.Add<QWSpriteSourceManager>();
+    QWTilesetManager& tilesets = engine.Add<QWTilesetManager>();
+    QWNavigationMesh& navigation = engine.Add<QWNavigationMesh>();
     ECS ecs;
     std::string output;
 };

@@ -11,6 +11,7 @@
 #include "scene/QWComponentFactory.h"
 #include "scene/QWSceneManager.h"
 #include "scene/Scene.h"
+#include "support/EngineHarness.h"
 #include "world/Tileset.h"
 
 using namespace tilemaptest;
@@ -35,14 +36,10 @@ glm::vec2 Translation(const VBO::Instance& instance) { return {instance.transfor
 // The game's first level: its layers, tilesets and sizes, the navigation handover, and cells solid
 // where the map draws ground.
 TEST(TilemapShipped, LevelOneReadsCleanlyAndIsSolidWhereItDrawsGround) {
-    QWEngine::ClearRegistryForTests();
+    qwtest::EngineHarness engine{qwtest::Modules<QWSpriteSourceManager, QWTilesetManager, QWNavigationMesh>()};
     Texture::SetTaskRunner([](std::function<void()>) {});
-    QWSpriteSourceManager sources;
-    QWTilesetManager tilesets;
-    QWNavigationMesh navigation;
-    QWEngine::Instance().Add(&sources, QWSpriteSourceManager::Name());
-    QWEngine::Instance().Add(&tilesets, QWTilesetManager::Name());
-    QWEngine::Instance().Add(&navigation, QWNavigationMesh::Name());
+    QWSpriteSourceManager& sources = engine.Get<QWSpriteSourceManager>();
+    QWNavigationMesh& navigation = engine.Get<QWNavigationMesh>();
     qwtest::ScopedCwd cwd(qwtest::SourceDir());
 
     rapidjson::Document object;
@@ -127,8 +124,6 @@ TEST(TilemapShipped, LevelOneReadsCleanlyAndIsSolidWhereItDrawsGround) {
     delete navigation.GetPolymap();
     navigation.GetPolymap() = nullptr;
     sources.Shutdown();
-    Texture::SetTaskRunner(nullptr);
-    QWEngine::ClearRegistryForTests();
 }
 
 // Map content is outside input: each broken map gives one line naming the file and what is wrong,
@@ -279,8 +274,7 @@ TEST(TilemapInstances, PositionAndTextureOffset) {
 // 10 x 10 map is drawn centred on (-144, 144); a 32 x 64 tile there on (-144, 160).
 TEST(TilemapDraw, QueuedTileCentres) {
     TilemapWorld world;
-    QWGfx gfx;
-    QWEngine::Instance().Add(&gfx, QWGfx::Name());
+    QWGfx& gfx = world.engine.Add<QWGfx>();
     std::vector<long long> cells = Cells(100);
     cells[0] = A + 5;
     std::vector<long long> tall = Cells(100);
@@ -313,8 +307,7 @@ TEST(TilemapDraw, QueuedTileCentres) {
 // layers are never drawn, wherever they stand.
 TEST(TilemapDraw, OrderQueuesAndSkippedLayers) {
     TilemapWorld world;
-    QWGfx gfx;
-    QWEngine::Instance().Add(&gfx, QWGfx::Name());
+    QWGfx& gfx = world.engine.Add<QWGfx>();
     const int back = 30, glass = 50;
     world.WriteMap("Order", MapText(3, 2, 32,
                                     {TilesetRef(B, "B.tsj"), TilesetRef(A, "A.tsj"), TilesetRef(back, "Back.tsj"),
@@ -350,13 +343,9 @@ TEST(TilemapDraw, OrderQueuesAndSkippedLayers) {
 // with one that has no Transform, it is the origin.
 TEST(TilemapDraw, LightLocationFollowsThePlayer) {
     TilemapWorld world;
-    QWGfx gfx;
-    QWComponentFactory factory;
-    factory.Init();
-    QWSceneManager scenes;
-    QWEngine::Instance().Add(&gfx, QWGfx::Name());
-    QWEngine::Instance().Add(&factory, QWComponentFactory::Name());
-    QWEngine::Instance().Add(&scenes, QWSceneManager::Name());
+    QWGfx& gfx = world.engine.Add<QWGfx>();
+    world.engine.Add<QWComponentFactory>().Init();
+    QWSceneManager& scenes = world.engine.Add<QWSceneManager>();
     auto* menu = new Scene();
     auto* field = new Scene();
     field->mMainGame = true;

@@ -9,10 +9,10 @@
 
 #include "support/TempDir.h"
 #include "core/JsonHelper.h"
-#include "core/QWEngine.h"
 #include "graphics/QWSpriteSourceManager.h"
 #include "graphics/SpriteSource.h"
 #include "graphics/Texture.h"
+#include "support/EngineHarness.h"
 #include "world/QWTilesetManager.h"
 
 namespace {
@@ -34,17 +34,8 @@ int Lines(const std::string& text) { return static_cast<int>(std::count(text.beg
 
 // Sheets are made through the engine's sprite-source module; their textures are never decoded here.
 struct TilesetFixture : ::testing::Test {
-    void SetUp() override {
-        QWEngine::ClearRegistryForTests();
-        Texture::SetTaskRunner([](std::function<void()>) {});
-        QWEngine::Instance().Add(&sources, QWSpriteSourceManager::Name());
-        QWEngine::Instance().Add(&tilesets, QWTilesetManager::Name());
-    }
-    void TearDown() override {
-        sources.Shutdown();
-        Texture::SetTaskRunner(nullptr);
-        QWEngine::ClearRegistryForTests();
-    }
+    void SetUp() override { Texture::SetTaskRunner([](std::function<void()>) {}); }
+    void TearDown() override { sources.Shutdown(); }
 
     // Reads the document text into a fresh tileset; `lines` counts what it printed.
     Tileset ReadText(const std::string& text) {
@@ -59,8 +50,9 @@ struct TilesetFixture : ::testing::Test {
         return tileset;
     }
 
-    QWSpriteSourceManager sources;
-    QWTilesetManager tilesets;
+    qwtest::EngineHarness engine{qwtest::Modules<QWSpriteSourceManager, QWTilesetManager>()};
+    QWSpriteSourceManager& sources = engine.Get<QWSpriteSourceManager>();
+    QWTilesetManager& tilesets = engine.Get<QWTilesetManager>();
     int lines = 0;
 };
 

@@ -4,10 +4,10 @@
 
 #include <rapidjson/document.h>
 
-#include "core/QWEngine.h"
 #include "ecs/ECS.h"
 #include "ecs/Transform.h"
 #include "scene/QWComponentFactory.h"
+#include "support/EngineHarness.h"
 #include "world/Collider.h"
 
 namespace worldtest {
@@ -15,12 +15,7 @@ namespace worldtest {
 // A layer store with the engine's component factory registered.
 class WorldStore {
 public:
-    WorldStore() {
-        QWEngine::ClearRegistryForTests();
-        factory.Init();
-        QWEngine::Instance().Add(&factory, QWComponentFactory::Name());
-    }
-    ~WorldStore() { QWEngine::ClearRegistryForTests(); }
+    WorldStore() { factory.Init(); }
 
     // A new entity with a Transform at `position` of size `scale`.
     unsigned Placed(vector2D position, vector2D scale = {100.0f, 100.0f}) {
@@ -48,7 +43,8 @@ public:
         return component;
     }
 
-    QWComponentFactory factory;
+    qwtest::EngineHarness engine{qwtest::Modules<QWComponentFactory>()};
+    QWComponentFactory& factory = engine.Get<QWComponentFactory>();
     ECS ecs;
 };
 

@@ -14,6 +14,7 @@
 #include "graphics/TileLight.h"
 #include "particles/ParticleEmitter.h"
 #include "world/CollisionPass.h"
+#include "support/EngineHarness.h"
 
 namespace abilitytest {
 
@@ -37,18 +38,12 @@ public:
     AbilityWorld() {
         dir.Write("Data/Animations/Shot.json", kShotCycles);
         QWSound::ResetForTests();
-        // The sound module names each Audio's own game object; the light module takes tile lights.
-        QWEngine::Instance().Add(&sound, QWSound::Name());
-        QWEngine::Instance().Add(&lights, QWTileLightManager::Name());
         lights.Init();
     }
-    // The store shuts down while the modules are here; the player's world shuts it down once more
-    // without them.
+    // The store shuts down while the modules are here.
     ~AbilityWorld() {
         ecs.Shutdown();
         lights.Shutdown();
-        QWEngine::ClearRegistryForTests();
-        QWSound::ResetForTests();
     }
 
     // The player of PlayerWorld, named "Player" as the shots look it up.
@@ -97,8 +92,9 @@ public:
         }
         return taken;
     }
-    QWSound sound;
-    QWTileLightManager lights;
+    // The sound module names each Audio's own game object; the light module takes tile lights.
+    QWSound& sound = engine.Add<QWSound>();
+    QWTileLightManager& lights = engine.Add<QWTileLightManager>();
 
     bool Gone(unsigned id) { return !ecs.EManager().EntityExists(id) || ecs.EntityIsDestroyed(id); }
     vector2D& At(unsigned id) { return Get<Transform>(id).Translation(); }

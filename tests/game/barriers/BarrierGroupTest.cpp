@@ -10,6 +10,7 @@
 #include "game/barriers/FlowWorld.h"
 #include "game/enemy/BehaviourEnemy.h"
 #include "graphics/Animator.h"
+#include "support/EngineHarness.h"
 
 namespace {
 
@@ -268,7 +269,7 @@ TEST_F(ArenaTest, ABarrierBuiltAtRunTimeIsSubscribedOnceThoughInitialisedTwice) 
 
 // The module's refusals, each one verbatim line; nothing changes.
 TEST(BarrierManager, RefusalsPrintTheirLineAndChangeNothing) {
-    QWEngine::ClearRegistryForTests();
+    qwtest::EngineHarness engine;
     QWSound::ResetForTests();
     ECS ecs;
     const unsigned id = ecs.EManager().Create();
@@ -302,7 +303,7 @@ TEST(BarrierManager, RefusalsPrintTheirLineAndChangeNothing) {
 // Without a main-game layer the entity steps are skipped: an arena whose sections hold nobody closes
 // and opens again at the next update.
 TEST(BarrierManager, AnArenaWithNobodyInsideOpensAtTheNextUpdate) {
-    QWEngine::ClearRegistryForTests();
+    qwtest::EngineHarness engine;
     QWSound::ResetForTests();
     QWBarrierManager barriers;
     barriers.Init();

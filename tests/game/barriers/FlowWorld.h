@@ -16,6 +16,7 @@
 #include "scene/QWEntityFactory.h"
 #include "scene/QWSceneManager.h"
 #include "scene/SceneFixture.h"
+#include "support/EngineHarness.h"
 #include "world/Collider.h"
 #include "world/QWNavigationMesh.h"
 
@@ -100,12 +101,6 @@ protected:
         }
 
         QWSound::ResetForTests();
-        auto& engine = QWEngine::Instance();
-        engine.Add(&navigation, QWNavigationMesh::Name());
-        engine.Add(&scenes, QWSceneManager::Name());
-        engine.Add(&factory, QWEntityFactory::Name());
-        engine.Add(&barriers, QWBarrierManager::Name());
-        engine.Add(&cutscenes, QWCutsceneManager::Name());
         sClock = 0.0;
         Time::ResetForTests();
         Time::SetClockSource(&Clock);
@@ -123,9 +118,6 @@ protected:
         cutscenes.Shutdown();
         scenes.Shutdown();
         scenes.Unload();
-        Time::SetClockSource(nullptr);
-        Time::ResetForTests();
-        QWSound::ResetForTests();
     }
 
     unsigned Named(const std::string& name) { return scenetest::Named(*field, name); }
@@ -158,11 +150,11 @@ protected:
     static inline double sClock = 0.0;
 
     scenetest::SceneWorld world;
-    QWNavigationMesh navigation;
-    QWSceneManager scenes;
-    QWEntityFactory factory;
-    QWBarrierManager barriers;
-    QWCutsceneManager cutscenes;
+    QWNavigationMesh& navigation = world.engine.Add<QWNavigationMesh>();
+    QWSceneManager& scenes = world.engine.Add<QWSceneManager>();
+    QWEntityFactory& factory = world.engine.Add<QWEntityFactory>();
+    QWBarrierManager& barriers = world.engine.Add<QWBarrierManager>();
+    QWCutsceneManager& cutscenes = world.engine.Add<QWCutsceneManager>();
     Scene* field = nullptr;
     ECS* ecs = nullptr;
 };

@@ -5,7 +5,6 @@
 
 #include "core/InputBackend.h"
 #include "core/QWControllerInput.h"
-#include "core/QWEngine.h"
 #include "core/ScriptedInputBackend.h"
 #include "core/Time.h"
 #include "ecs/ECS.h"
@@ -13,6 +12,7 @@
 #include "ecs/Tag.h"
 #include "ecs/Transform.h"
 #include "graphics/CameraHandler.h"
+#include "support/EngineHarness.h"
 #include "support/StoreTest.h"
 #include "world/Physics.h"
 
@@ -28,7 +28,6 @@ inline double& Clock() {
 class CameraWorld {
 public:
     CameraWorld() {
-        QWEngine::ClearRegistryForTests();
         InputBackend::slot.Install(&input);
         QWControllerInput::ResetForTests();
         Time::ResetForTests();
@@ -36,14 +35,7 @@ public:
         Time::SetClockSource([] { return Clock(); });
         Time::UpdateDeltaTime();
     }
-    ~CameraWorld() {
-        ecs.Shutdown();
-        QWEngine::ClearRegistryForTests();
-        InputBackend::slot.Reset();
-        QWControllerInput::ResetForTests();
-        Time::SetClockSource(nullptr);
-        Time::ResetForTests();
-    }
+    ~CameraWorld() { ecs.Shutdown(); }
     CameraWorld(const CameraWorld&) = delete;
     CameraWorld& operator=(const CameraWorld&) = delete;
 
@@ -80,6 +72,7 @@ public:
     }
 
     qwtest::ScriptedInputBackend input;
+    qwtest::EngineHarness engine;
     ECS ecs;
 };
 

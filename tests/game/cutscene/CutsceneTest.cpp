@@ -24,7 +24,7 @@ protected:
         InputBackend::slot.Install(&backend);
         Input::ResetForTests();
         entries = Entry("Trigger", "Trigger", 0.0f, -160.0f) + Entry("Rock", "Rock", 400.0f, -160.0f);
-        QWEngine::Instance().Add(&controls, M::Name());
+        world.engine.Add(controls);
         controls.Init();
         Load();
     }

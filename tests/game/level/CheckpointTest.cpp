@@ -200,7 +200,7 @@ TEST_F(Checkpoints, ReadingAMapClearsTheCheckpoints) {
 TEST_F(Checkpoints, F6RestartsOnlyWithTheDebugOption) {
     Load();
     QWOptions options;
-    QWEngine::Instance().Add(&options, QWOptions::Name());
+    world.engine.Add(options);
     qwtest::ScriptedInputBackend keys;
     InputBackend::slot.Install(&keys);
     int restarts = 0;

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "core/EventList.h"
-#include "core/QWEngine.h"
 #include "core/Time.h"
 #include "ecs/ECS.h"
 #include "ecs/Transform.h"
@@ -13,6 +12,7 @@
 #include "scene/QWEntityFactory.h"
 #include "scene/QWSceneManager.h"
 #include "scene/SceneFixture.h"
+#include "support/EngineHarness.h"
 
 namespace leveltest {
 
@@ -64,11 +64,7 @@ protected:
             {"type": "Transform", "PosX": 0, "PosY": 2000, "ScaleX": 32, "ScaleY": 32}]}]})";
         world.Layer("Field", list);
 
-        QWEngine::Instance().Add(&lights, QWTileLightManager::Name());
         lights.Init();
-        QWEngine::Instance().Add(&scenes, QWSceneManager::Name());
-        QWEngine::Instance().Add(&factory, QWEntityFactory::Name());
-        QWEngine::Instance().Add(&checkpoints, QWCheckpointManager::Name());
         sClock = 0.0;
         Time::ResetForTests();
         Time::SetClockSource(&Clock);
@@ -86,8 +82,6 @@ protected:
         checkpoints.Shutdown();
         scenes.Shutdown();
         scenes.Unload();
-        Time::SetClockSource(nullptr);
-        Time::ResetForTests();
     }
 
     unsigned Named(const std::string& name) { return scenetest::Named(*field, name); }
@@ -110,10 +104,10 @@ protected:
     static inline double sClock = 0.0;
 
     scenetest::SceneWorld world;
-    QWTileLightManager lights;
-    QWSceneManager scenes;
-    QWEntityFactory factory;
-    QWCheckpointManager checkpoints;
+    QWTileLightManager& lights = world.engine.Add<QWTileLightManager>();
+    QWSceneManager& scenes = world.engine.Add<QWSceneManager>();
+    QWEntityFactory& factory = world.engine.Add<QWEntityFactory>();
+    QWCheckpointManager& checkpoints = world.engine.Add<QWCheckpointManager>();
     std::string loadOutput;
     Scene* field = nullptr;
     ECS* ecs = nullptr;

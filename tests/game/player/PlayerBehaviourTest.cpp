@@ -134,8 +134,8 @@ TEST(PlayerBehaviour, SwitchingElementChangesParticlesAndLight) {
         QWTileLightManager lights;
         QWParticleComponentFactory particles;
         PlayerWorld world;
-        QWEngine::Instance().Add(&lights, QWTileLightManager::Name());
-        QWEngine::Instance().Add(&particles, QWParticleComponentFactory::Name());
+        world.engine.Add(lights);
+        world.engine.Add(particles);
         particles.Init();
         for (const char* name : {"EarthAura", "FireAura", "LightningAura", "PowerlessAura", "FireBurst"})
             world.dir.Write(std::string("Data/ParticleBehaviours/") + name + ".json", R"({"ParticleComponents": []})");
@@ -213,7 +213,7 @@ TEST(PlayerBehaviour, InitTakesWhatTheCheckpointModuleCarries) {
         SCOPED_TRACE(c.name);
         QWCheckpointManager checkpoints;
         PlayerWorld world;
-        QWEngine::Instance().Add(&checkpoints, QWCheckpointManager::Name());
+        world.engine.Add(checkpoints);
         checkpoints.SetLastElement(c.lastElement);
         checkpoints.SetElementsUnlocked(c.allUnlocked);
         checkpoints.SetLastHealth(c.lastHealth);
@@ -258,7 +258,7 @@ TEST(PlayerBehaviour, InitRecordsColliderFacingAndTreeUnitAndShutdownLetsGo) {
 TEST(PlayerBehaviour, UpdateHandsTheModuleTheElementAndTheUnlocks) {
     QWCheckpointManager checkpoints;
     PlayerWorld world;
-    QWEngine::Instance().Add(&checkpoints, QWCheckpointManager::Name());
+    world.engine.Add(checkpoints);
     world.MakePlayer();
     world.ecs.Init();
     BehaviourPlayer& player = world.Player();
@@ -352,7 +352,7 @@ TEST(PlayerBehaviour, DebugKeysUnlockAndLockOnlyWithTheDebugOption) {
     Input::ResetForTests();
     {
         PlayerWorld world;
-        QWEngine::Instance().Add(&options, QWOptions::Name());
+        world.engine.Add(options);
         world.MakePlayer();
         world.ecs.Init();
         BehaviourPlayer& player = world.Player();

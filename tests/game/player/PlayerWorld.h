@@ -4,7 +4,6 @@
 
 #include <rapidjson/document.h>
 
-#include "core/QWEngine.h"
 #include "core/Time.h"
 #include "ecs/ECS.h"
 #include "ecs/Tag.h"
@@ -16,6 +15,7 @@
 #include "graphics/Animation.h"
 #include "graphics/Animator.h"
 #include "graphics/Sprite.h"
+#include "support/EngineHarness.h"
 #include "support/StoreTest.h"
 #include "support/TempDir.h"
 #include "world/ColliderHurt.h"
@@ -77,7 +77,6 @@ inline double& FakeClock() {
 class PlayerWorld {
 public:
     PlayerWorld() {
-        QWEngine::ClearRegistryForTests();
         MeleeFoes::Add(&TrainingFoe::Find);
         dir.Write("Data/Animations/Hero.json", kHeroCycles);
         dir.Write("Data/Animations/Foe.json", kFoeCycles);
@@ -88,9 +87,6 @@ public:
     ~PlayerWorld() {
         ecs.Shutdown();
         MeleeFoes::Remove(&TrainingFoe::Find);
-        QWEngine::ClearRegistryForTests();
-        Time::SetClockSource(nullptr);
-        Time::ResetForTests();
     }
     PlayerWorld(const PlayerWorld&) = delete;
     PlayerWorld& operator=(const PlayerWorld&) = delete;
@@ -176,6 +172,7 @@ public:
 
     qwtest::TempDir dir;
     qwtest::ScopedCwd cwd{dir.Path()};
+    qwtest::EngineHarness engine;
     ECS ecs;
     unsigned player = 0;
 };

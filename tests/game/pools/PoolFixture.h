@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
-#include "core/QWEngine.h"
 #include "core/Time.h"
 #include "ecs/ECS.h"
 #include "game/pools/Pool.h"
 #include "scene/QWComponentFactory.h"
+#include "support/EngineHarness.h"
 
 // A store whose pools are made by the component factory from JSON text and updated by the store's
 // own Update, one frame of `step` seconds at a time. Base is the fixture it extends.
@@ -17,19 +17,13 @@ class PoolFixture : public Base {
 protected:
     void SetUp() override {
         Base::SetUp();
-        QWEngine::ClearRegistryForTests();
         Time::ResetForTests();
         sClock = 0.0;
         Time::SetClockSource([] { return sClock; });
         Time::UpdateDeltaTime();
         factory.Init();
     }
-    void TearDown() override {
-        Time::SetClockSource(nullptr);
-        Time::ResetForTests();
-        QWEngine::ClearRegistryForTests();
-        Base::TearDown();
-    }
+    void TearDown() override { Base::TearDown(); }
 
     // A new entity with the pool of that class name, read from `json`.
     Pool& Make(const std::string& type, const char* json) {
@@ -64,6 +58,7 @@ protected:
     }
 
     static inline double sClock = 0.0;
+    qwtest::EngineHarness engine;
     QWComponentFactory factory;
     ECS ecs;
 };
