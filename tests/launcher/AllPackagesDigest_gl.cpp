@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,10 +22,12 @@
 #include "GameWindow.h"
 #include "audio/RecordingSoundOutput.h"
 #include "core/QWControllerInput.h"
+#include "core/QWSys.h"
 #include "core/ScriptedInputBackend.h"
 #include "ecs/ECS.h"
 #include "ecs/Transform.h"
 #include "game/pools/HealthPool.h"
+#include "graphics/Texture.h"
 #include "scene/Scene.h"
 #include "ui/QWMenuManager.h"
 
@@ -149,6 +152,10 @@ PackageRun RunPackage(const char* package) {
     LoggingSoundOutput speakers;
     InputBackend::slot.Install(&input);
     SoundOutput::slot.Install(&speakers);
+    // Textures decode where they are asked for, not on the system module's workers: a frame never
+    // shows a texture whose decode is still running, however busy the machine is.
+    auto* const workerDecodes = QWSys::runTexturesOn.Install(nullptr);
+    Texture::SetTaskRunner([](std::function<void()> decode) { decode(); });
     {
         qwtest::GameWindow game(package, kWidth, kHeight);
         EXPECT_TRUE(game.ready) << package;
@@ -213,6 +220,8 @@ PackageRun RunPackage(const char* package) {
         g += Lines("sound starts", speakers.starts, d) + "\n";
         g += Lines("console", console, d) + "\n";
     }
+    Texture::SetTaskRunner(nullptr);
+    QWSys::runTexturesOn.Install(workerDecodes);
     SoundOutput::slot.Reset();
     InputBackend::slot.Reset();
     QWControllerInput::ResetForTests();
