@@ -52,7 +52,7 @@ void Children::Read(rapidjson::Value& object) {
         return;
     ECS* store = ParentECS();
     Scene* scene = store != nullptr ? store->ParentScene() : nullptr;
-    StoreLayer* layer = InstalledStoreLayer();
+    StoreLayer* layer = StoreLayer::slot.Get();
     // A store of no layer (an editor preview) has nowhere to put children.
     if (scene == nullptr || layer == nullptr)
         return;
@@ -83,7 +83,7 @@ std::vector<std::pair<const ECS*, unsigned>>& Writing() {
 void Children::Write(rapidjson::PrettyWriter<rapidjson::StringBuffer>& writer) {
     ECS* store = ParentECS();
     Scene* scene = store != nullptr ? store->ParentScene() : nullptr;
-    StoreLayer* layer = InstalledStoreLayer();
+    StoreLayer* layer = StoreLayer::slot.Get();
     if (layer == nullptr) // nothing can write the children's components
         scene = nullptr;
     ECS* live = scene != nullptr ? layer->LiveStore(*scene) : store;

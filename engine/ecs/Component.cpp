@@ -14,12 +14,12 @@ void Component::ParentManager(IComponentManager* manager) {
 ECS* Component::ParentArchetypeECS() const {
     ECS* ecs = ParentECS();
     Scene* scene = ecs != nullptr ? ecs->ParentScene() : nullptr;
-    StoreLayer* layer = InstalledStoreLayer();
+    StoreLayer* layer = StoreLayer::slot.Get();
     return scene != nullptr && layer != nullptr ? layer->ArchetypeStore(*scene) : nullptr;
 }
 
 ECS* Component::SceneSpecificECS(std::string layerName) {
-    StoreLayer* layer = InstalledStoreLayer();
+    StoreLayer* layer = StoreLayer::slot.Get();
     return layer != nullptr ? layer->NamedLayerStore(std::move(layerName)) : nullptr;
 }
 

@@ -25,7 +25,7 @@ bool DebugDrawOn() {
 
 // The installed layer when it has a component factory to make components with, else null.
 StoreLayer* Factory() {
-    StoreLayer* layer = InstalledStoreLayer();
+    StoreLayer* layer = StoreLayer::slot.Get();
     return layer != nullptr && layer->MakesComponents() ? layer : nullptr;
 }
 
@@ -138,7 +138,7 @@ void ECS::RebuildChildren(unsigned id, ECS& source, unsigned sourceId) {
     // Only a template of its layer's archetype store has children to rebuild. When its object file was
     // read, its children were made in the layer's live store, owned by the template's id.
     Scene* scene = source.ParentScene();
-    StoreLayer* layer = InstalledStoreLayer();
+    StoreLayer* layer = StoreLayer::slot.Get();
     ECSArchetype* archetypes = scene != nullptr && layer != nullptr ? layer->ArchetypeStore(*scene) : nullptr;
     if (archetypes == nullptr || static_cast<ECS*>(archetypes) != &source)
         return;

@@ -7,6 +7,7 @@
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
+#include "core/Slot.h"
 #include "ecs/Entity.h"
 
 class Component;
@@ -16,8 +17,8 @@ class Scene;
 
 // What a store and its components ask of the layer that owns the store: the layer's two stores, the
 // running program's layers by name, and the making of components and entities from content. The
-// scene layer implements it; the program installs it when the engine library loads. With nothing
-// installed a store stands alone: it has no layer, makes no components and builds no entities.
+// scene layer implements it and Wire installs it. With nothing installed a store stands alone: it has
+// no layer, makes no components and builds no entities.
 class StoreLayer {
 public:
     // The live store and the archetype store of a layer.
@@ -48,11 +49,10 @@ public:
                                  rapidjson::PrettyWriter<rapidjson::StringBuffer>& json, unsigned entity,
                                  const std::vector<std::string>& componentTypes, unsigned archetypeEntity) = 0;
 
+    // The installed layer; null leaves stores standing alone.
+    static Slot<StoreLayer> slot;
+
 protected:
     // Installed objects live as long as the program: never destroyed, never deleted through this.
     ~StoreLayer() = default;
 };
-
-// The installed layer, or null. Installing null leaves stores standing alone.
-StoreLayer* InstalledStoreLayer();
-void InstallStoreLayer(StoreLayer* layer);

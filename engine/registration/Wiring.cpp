@@ -122,7 +122,7 @@ void Fill(Slot<T>& slot, std::type_identity_t<T>* value, bool wire) {
 
 // Fills every slot, or empties it: the one list of what is wired where.
 void Join(bool wire) {
-    InstallStoreLayer(wire ? &gStoreLayer : nullptr);
+    Fill(StoreLayer::slot, &gStoreLayer, wire);
     // ecs
     Fill(LingeringType::slot, &gLingeringEmitters, wire);
     Fill(ECS::debugDrawQuery, &GraphicsDebugDraw, wire);

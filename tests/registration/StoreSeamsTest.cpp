@@ -17,7 +17,7 @@ namespace {
 // The store and the graphics modules reach what stands above them only through these slots, which
 // Wire fills (the test program calls it before its first test).
 TEST(StoreSeams, WireFillsTheStoreAndGraphicsSlots) {
-    EXPECT_NE(InstalledStoreLayer(), nullptr);
+    EXPECT_NE(StoreLayer::slot.Get(), nullptr);
     EXPECT_NE(RenderedWorld::slot.Get(), nullptr);
     ASSERT_NE(LingeringType::slot.Get(), nullptr);
     EXPECT_EQ(LingeringType::slot.Get()->TypeName(), ParticleEmitter::TypeName());

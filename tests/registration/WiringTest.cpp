@@ -12,6 +12,7 @@
 #include "core/QWSys.h"
 #include "ecs/ECS.h"
 #include "ecs/LingeringType.h"
+#include "ecs/StoreLayer.h"
 #include "graphics/RenderedWorld.h"
 #include "registration/Wiring.h"
 #include "scene/QWComponentFactory.h"
@@ -35,7 +36,7 @@ struct Filled {
 // Every slot Wire fills.
 std::vector<Filled> EverySlot() {
     return {
-        QW_SLOT(LingeringType::slot),          QW_SLOT(ECS::debugDrawQuery),
+        QW_SLOT(StoreLayer::slot), QW_SLOT(LingeringType::slot),          QW_SLOT(ECS::debugDrawQuery),
         QW_SLOT(RenderedWorld::slot),          QW_SLOT(LevelGravity::slot),
         QW_SLOT(MapScenes::slot),              QW_SLOT(MapSpawner::slot),
         QW_SLOT(CollisionScript::slot),        QW_SLOT(QWComponentFactory::table),
