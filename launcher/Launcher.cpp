@@ -30,8 +30,8 @@ bool CheckDataFolder(const std::filesystem::path& folder, std::ostream& out) {
     std::error_code ec;
     if (std::filesystem::is_directory(data, ec) && ::access(data.c_str(), R_OK | X_OK) == 0)
         return true;
-    out << "Editor: cannot start: no readable \"Data\" folder in " << folder
-        << "; run the game from the project root" << std::endl;
+    out << "Editor: cannot start: no readable \"Data\" folder in " << folder << "; run the game from the project root"
+        << std::endl;
     return false;
 }
 

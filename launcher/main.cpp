@@ -32,7 +32,8 @@ int main() {
 
     IEngine& engine = QWEngine::Instance();
     QWEngine::editor = false;
-    if (!Launcher::Prepare(engine, [](IEngine& modules) { RegisterModules(modules); }, std::cerr))
+    if (!Launcher::Prepare(
+            engine, [](IEngine& modules) { RegisterModules(modules); }, std::cerr))
         return 1;
 
     QWSys::QWShowCursor(false);

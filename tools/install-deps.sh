@@ -10,7 +10,7 @@ packages=(
   libopenal-dev libsndfile1-dev
   xvfb xauth libgl1-mesa-dri mesa-utils xdotool imagemagick
   xdg-utils python3 fonts-dejavu-core
-  ccache
+  ccache clang-format
 )
 
 missing=()

@@ -80,9 +80,9 @@ void BM_LoadBankOfBuses(benchmark::State& state) {
     std::string buses;
     for (int i = 0; i < count; ++i)
         buses += (i ? ", \"Bus" : "\"Bus") + std::to_string(i) + "\"";
-    std::ofstream(dir / "Data/Audio/Init.bnk") << "{\"Buses\": [" << buses
-                                               << "], \"Parameters\": [{\"Name\": \"SETTINGS_SFX\", \"Bus\": \"Bus"
-                                               << count - 1 << "\"}]}";
+    std::ofstream(dir / "Data/Audio/Init.bnk")
+        << "{\"Buses\": [" << buses << "], \"Parameters\": [{\"Name\": \"SETTINGS_SFX\", \"Bus\": \"Bus" << count - 1
+        << "\"}]}";
     std::ofstream(dir / "Data/Audio/Master_Bank.bnk") << "{\"Events\": []}";
     const fs::path home = fs::current_path();
     fs::current_path(dir);

@@ -145,10 +145,7 @@ void Reload(benchmark::State& state, bool broken) {
         }
     }
 }
-BENCHMARK_CAPTURE(Reload, SaveToNewCodeRunning, false)
-    ->UseManualTime()
-    ->Iterations(3)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Reload, SaveToNewCodeRunning, false)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Reload, SaveToErrorShown, true)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace

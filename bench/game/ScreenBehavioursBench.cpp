@@ -34,7 +34,8 @@ public:
         cameras.AddCamera("default", &ecs.GetComponent<CameraHandler>(camera).GetCamera());
         cameras.AddCamera("other", glm::vec2(0.0f), 0.0f, glm::vec2(1.0f));
         cameras.Update();
-        Add<BehaviourScreenShake>(Make("Shaker", 0.0f, 0.0f), R"({"duration": 2, "magnitude": 4, "IsPersistent": true})");
+        Add<BehaviourScreenShake>(Make("Shaker", 0.0f, 0.0f),
+                                  R"({"duration": 2, "magnitude": 4, "IsPersistent": true})");
         Make("PlayerParent", 0.0f, 0.0f);
         for (int i = 0; i < layers; ++i)
             Add<BehaviourParallax>(Make("Layer", 0.0f, 0.0f), R"({"ParallaxFactor": 0.5, "FollowPlayer": true})");

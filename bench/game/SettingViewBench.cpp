@@ -25,10 +25,10 @@ public:
         QWEngine::ClearRegistryForTests();
         QWEngine::Instance().Add(&options, QWOptions::Name());
         QWEngine::Instance().Add(&menus, QWMenuManager::Name());
-        const char* const kNames[] = {"SFXVolume",          "MusicVolume",     "AmbienceVolume", "LightingToggleOff",
-                                      "LightingToggleOn",   "Lighting",        "ScreenShakeOff", "ScreenShakeOn",
-                                      "ScreenShake",        "Controls",        "RightSettingsArrow",
-                                      "LeftSettingsArrow",  "ControllerStatus"};
+        const char* const kNames[] = {"SFXVolume",        "MusicVolume", "AmbienceVolume",     "LightingToggleOff",
+                                      "LightingToggleOn", "Lighting",    "ScreenShakeOff",     "ScreenShakeOn",
+                                      "ScreenShake",      "Controls",    "RightSettingsArrow", "LeftSettingsArrow",
+                                      "ControllerStatus"};
         for (int i = 0; i < copies; ++i)
             for (const char* name : kNames) {
                 const unsigned id = ecs.EManager().Create();

@@ -135,10 +135,18 @@ void BM_ParticleDrawQueue(benchmark::State& state) {
     const RenderQueue& queue = scene.gfx.TransparentQueue();
     state.counters["queued"] = static_cast<double>(queue.size());
     state.counters["instances"] = queue.empty() ? 0.0 : static_cast<double>(queue.begin()->second.instanceCount);
-    state.counters["working_set_kb"] = static_cast<double>(count) * (sizeof(Particle) + sizeof(SpriteInstance)) / 1024.0;
-    state.counters["time_per_particle"] = benchmark::Counter(
-        static_cast<double>(count) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["working_set_kb"] =
+        static_cast<double>(count) * (sizeof(Particle) + sizeof(SpriteInstance)) / 1024.0;
+    state.counters["time_per_particle"] =
+        benchmark::Counter(static_cast<double>(count) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_ParticleDrawQueue)->Arg(1000)->Arg(3000)->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParticleDrawQueue)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Arg(10000)
+    ->Arg(30000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

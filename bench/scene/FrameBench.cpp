@@ -36,8 +36,8 @@ void BM_LevelOneFrameWithoutGL(benchmark::State& state) {
             for (auto _ : state)
                 game.Frame();
             benchsupport::ReportAllocations(state, "allocs_per_frame", allocations);
-            state.counters["size_queries_per_frame"] = benchmark::Counter(
-                static_cast<double>(window.queries - queries), benchmark::Counter::kAvgIterations);
+            state.counters["size_queries_per_frame"] =
+                benchmark::Counter(static_cast<double>(window.queries - queries), benchmark::Counter::kAvgIterations);
             state.counters["titles_per_frame"] =
                 benchmark::Counter(static_cast<double>(window.titles - titles), benchmark::Counter::kAvgIterations);
         }

@@ -44,7 +44,8 @@ public:
                   << R"(", "components": [{"type": "Transform", "PosX": )" << e << R"(, "PosY": )" << -e << "}]}";
         layer << "]}";
         Write(mDir / "Data/Scenes/Layers/Field.qws", layer.str());
-        Write(mDir / "Data/Scenes/ScenePkg/Bench.scene", R"({"list": [{"path": "Field", "active": 1, "main game": 1}]})");
+        Write(mDir / "Data/Scenes/ScenePkg/Bench.scene",
+              R"({"list": [{"path": "Field", "active": 1, "main game": 1}]})");
         Write(mDir / "Data/Scenes/paths.json", R"({"list": [{"path": "Bench"}]})");
         std::filesystem::current_path(mDir);
 

@@ -55,8 +55,7 @@ void BM_MapDraw200x50(benchmark::State& state) {
     WriteFile(root / "Data/Tilemaps/Bench.tmj",
               "{\"width\":200,\"height\":50,\"tilewidth\":64,\"tileheight\":64,\"tilesets\":["
               "{\"firstgid\":1,\"source\":\"Rock.tsj\"},{\"firstgid\":9,\"source\":\"Moss.tsj\"}],\"layers\":[" +
-                  Layer("Back", 200, 50) + "," + Layer("Ground", 200, 50) + "," + Layer("Front", 200, 50) +
-                  "]}");
+                  Layer("Back", 200, 50) + "," + Layer("Ground", 200, 50) + "," + Layer("Front", 200, 50) + "]}");
     std::filesystem::current_path(root);
 
     QWEngine::ClearRegistryForTests();

@@ -95,9 +95,17 @@ void BM_PhysicsUpdate(benchmark::State& state) {
         bodies->UpdateAll();
     benchsupport::ReportAllocations(state, "allocs_per_pass", before);
     state.counters["component_kb"] = static_cast<double>(count) * (sizeof(Physics) + sizeof(Transform)) / 1024.0;
-    state.counters["time_per_body"] = benchmark::Counter(static_cast<double>(count) * static_cast<double>(state.iterations()),
-                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["time_per_body"] =
+        benchmark::Counter(static_cast<double>(count) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_PhysicsUpdate)->Arg(1000)->Arg(3000)->Arg(10000)->Arg(30000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsUpdate)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Arg(10000)
+    ->Arg(30000)
+    ->Arg(100000)
+    ->Arg(300000)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

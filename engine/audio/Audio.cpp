@@ -57,7 +57,8 @@ void Audio::ReadAudioTriggers(const rapidjson::Value& value) {
     for (const rapidjson::Value& element : value.GetArray()) {
         if (!JsonHelper::IsString(element, "Animation") || !JsonHelper::IsString(element, "AudioEvent"))
             continue;
-        mTriggers.try_emplace(JsonHelper::GetString(element, "Animation"), JsonHelper::GetString(element, "AudioEvent"));
+        mTriggers.try_emplace(JsonHelper::GetString(element, "Animation"),
+                              JsonHelper::GetString(element, "AudioEvent"));
     }
 }
 

@@ -156,9 +156,7 @@ void QWSound::RegisterGameObj(GameObjectID id, std::string_view name) { Engine()
 void QWSound::UnregisterGameObj(GameObjectID id) { Engine().UnregisterGameObj(id); }
 void QWSound::UnregisterAllGameObj() { Engine().UnregisterAllGameObj(); }
 
-void QWSound::SetDefaultListeners(const GameObjectID* ids, size_t count) {
-    Engine().SetDefaultListeners(ids, count);
-}
+void QWSound::SetDefaultListeners(const GameObjectID* ids, size_t count) { Engine().SetDefaultListeners(ids, count); }
 
 void QWSound::SetPosition(GameObjectID id, const SoundPosition& position) {
     Engine().SetPosition(id, position.x, position.y, position.z);

@@ -26,9 +26,12 @@ float Number(const Value& object, const char* key, float fallback) {
 
 bool ReadActionType(const std::string& text, SoundBank::ActionType& type) {
     static const std::pair<const char*, SoundBank::ActionType> kTypes[] = {
-        {"Play", SoundBank::ActionType::Play},           {"Stop", SoundBank::ActionType::Stop},
-        {"StopAll", SoundBank::ActionType::StopAll},     {"PauseAll", SoundBank::ActionType::PauseAll},
-        {"ResumeAll", SoundBank::ActionType::ResumeAll}, {"SetState", SoundBank::ActionType::SetState},
+        {"Play", SoundBank::ActionType::Play},
+        {"Stop", SoundBank::ActionType::Stop},
+        {"StopAll", SoundBank::ActionType::StopAll},
+        {"PauseAll", SoundBank::ActionType::PauseAll},
+        {"ResumeAll", SoundBank::ActionType::ResumeAll},
+        {"SetState", SoundBank::ActionType::SetState},
         {"SetParameter", SoundBank::ActionType::SetParameter}};
     for (const auto& [name, value] : kTypes) {
         if (Same(text, name)) {

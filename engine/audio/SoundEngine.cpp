@@ -275,8 +275,8 @@ bool SoundEngine::LoadBank(std::string_view name, BankID& id) {
         return false;
     }
     if (bank.skipped > 0)
-        std::cout << "Sound: bank \"" << name << "\": left out " << bank.skipped << " entries (first: "
-                  << bank.firstSkipped << ")" << std::endl;
+        std::cout << "Sound: bank \"" << name << "\": left out " << bank.skipped
+                  << " entries (first: " << bank.firstSkipped << ")" << std::endl;
     mBanks.push_back(id);
     AddBank(bank, id, name);
     return true;

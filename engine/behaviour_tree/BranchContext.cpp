@@ -29,6 +29,6 @@ void MissingNote::Report(const Branch& node, std::string_view what) {
     if (mReported)
         return;
     mReported = true;
-    std::cout << "Behaviour tree: " << node.GetName() << " on entity " << BranchContext::EntityOf(node)
-              << " has no " << what << "; skipped" << std::endl;
+    std::cout << "Behaviour tree: " << node.GetName() << " on entity " << BranchContext::EntityOf(node) << " has no "
+              << what << "; skipped" << std::endl;
 }

@@ -60,9 +60,8 @@ T ClampedNumber(const rapidjson::Value& v, T fallback) {
 } // namespace
 
 void JsonHelper::StringToUIList(std::vector<unsigned int>& out, const std::string& text) {
-    SplitTokens(text, [&out](const std::string& token) {
-        out.push_back(static_cast<unsigned int>(std::atoi(token.c_str())));
-    });
+    SplitTokens(
+        text, [&out](const std::string& token) { out.push_back(static_cast<unsigned int>(std::atoi(token.c_str()))); });
 }
 
 void JsonHelper::UIListToString(std::string& out, const std::vector<unsigned int>& list) {
@@ -92,11 +91,26 @@ const rapidjson::Value* JsonHelper::Find(const rapidjson::Value& object, const c
     return member == object.MemberEnd() ? nullptr : &member->value;
 }
 
-bool JsonHelper::IsString(const rapidjson::Value& o, const char* k) { auto v = Find(o, k); return v && v->IsString(); }
-bool JsonHelper::IsNumber(const rapidjson::Value& o, const char* k) { auto v = Find(o, k); return v && v->IsNumber(); }
-bool JsonHelper::IsBool(const rapidjson::Value& o, const char* k) { auto v = Find(o, k); return v && v->IsBool(); }
-bool JsonHelper::IsArray(const rapidjson::Value& o, const char* k) { auto v = Find(o, k); return v && v->IsArray(); }
-bool JsonHelper::IsObject(const rapidjson::Value& o, const char* k) { auto v = Find(o, k); return v && v->IsObject(); }
+bool JsonHelper::IsString(const rapidjson::Value& o, const char* k) {
+    auto v = Find(o, k);
+    return v && v->IsString();
+}
+bool JsonHelper::IsNumber(const rapidjson::Value& o, const char* k) {
+    auto v = Find(o, k);
+    return v && v->IsNumber();
+}
+bool JsonHelper::IsBool(const rapidjson::Value& o, const char* k) {
+    auto v = Find(o, k);
+    return v && v->IsBool();
+}
+bool JsonHelper::IsArray(const rapidjson::Value& o, const char* k) {
+    auto v = Find(o, k);
+    return v && v->IsArray();
+}
+bool JsonHelper::IsObject(const rapidjson::Value& o, const char* k) {
+    auto v = Find(o, k);
+    return v && v->IsObject();
+}
 
 float JsonHelper::GetFloat(const rapidjson::Value& o, const char* k, float fallback) {
     auto v = Find(o, k);
@@ -149,7 +163,9 @@ float JsonHelper::AsFloat(const rapidjson::Value& v, float fallback) {
     return static_cast<float>(d);
 }
 int JsonHelper::AsInt(const rapidjson::Value& v, int fallback) { return ClampedNumber<int>(v, fallback); }
-unsigned JsonHelper::AsUInt(const rapidjson::Value& v, unsigned fallback) { return ClampedNumber<unsigned>(v, fallback); }
+unsigned JsonHelper::AsUInt(const rapidjson::Value& v, unsigned fallback) {
+    return ClampedNumber<unsigned>(v, fallback);
+}
 bool JsonHelper::AsBool(const rapidjson::Value& v, bool fallback) { return v.IsBool() ? v.GetBool() : fallback; }
 std::string JsonHelper::AsString(const rapidjson::Value& v, const std::string& fallback) {
     return v.IsString() ? std::string(v.GetString(), v.GetStringLength()) : fallback;
@@ -187,8 +203,8 @@ bool JsonHelper::ParseText(rapidjson::Document& doc, std::string_view text, std:
     doc.SetNull();
     const size_t tooDeep = FirstTooDeep(text, kMaxContentDepth);
     if (tooDeep != std::string_view::npos) {
-        problem = "nested deeper than " + std::to_string(kMaxContentDepth) + " levels at offset " +
-                  std::to_string(tooDeep);
+        problem =
+            "nested deeper than " + std::to_string(kMaxContentDepth) + " levels at offset " + std::to_string(tooDeep);
         return false;
     }
     doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());

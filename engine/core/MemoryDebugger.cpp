@@ -59,11 +59,16 @@ std::size_t ArraySize(std::size_t size) {
 
 const char* ProblemText(MemoryDebugger::ProblemKind kind) {
     switch (kind) {
-    case MemoryDebugger::MemoryLeak: return "Memory leak";
-    case MemoryDebugger::DoubleDelete: return "Double delete";
-    case MemoryDebugger::ScalarNewVectorDelete: return "Scalar new used with vector delete";
-    case MemoryDebugger::VectorNewScalarDelete: return "Vector new used with scalar delete";
-    case MemoryDebugger::InvalidPointerDelete: return "Invalid Pointer Delete";
+    case MemoryDebugger::MemoryLeak:
+        return "Memory leak";
+    case MemoryDebugger::DoubleDelete:
+        return "Double delete";
+    case MemoryDebugger::ScalarNewVectorDelete:
+        return "Scalar new used with vector delete";
+    case MemoryDebugger::VectorNewScalarDelete:
+        return "Vector new used with scalar delete";
+    case MemoryDebugger::InvalidPointerDelete:
+        return "Invalid Pointer Delete";
     }
     return "??";
 }
@@ -132,8 +137,8 @@ void MemoryDebugger::Dealloc(void* pointer, void* instructionAddress, bool isArr
     mInstance->Release(pointer, instructionAddress, isArray);
 }
 
-void* MemoryDebugger::TrackAlloc(std::uint64_t size, Header header, void* instructionAddress,
-                                 bool throwOnFailure, const char* tag) {
+void* MemoryDebugger::TrackAlloc(std::uint64_t size, Header header, void* instructionAddress, bool throwOnFailure,
+                                 const char* tag) {
     std::unique_lock guard(lock);
     unsigned char* region = nullptr;
     std::size_t committed = 0;
@@ -142,8 +147,8 @@ void* MemoryDebugger::TrackAlloc(std::uint64_t size, Header header, void* instru
         region = MapGuardedRegion(committed);
     }
     ++allocationsThisFrame;
-    bytesThisFrame = static_cast<std::int32_t>(static_cast<std::uint32_t>(bytesThisFrame) +
-                                               static_cast<std::uint32_t>(size));
+    bytesThisFrame =
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(bytesThisFrame) + static_cast<std::uint32_t>(size));
 
     unsigned char* user = nullptr;
     if (region) {
@@ -326,8 +331,8 @@ void* operator new(std::size_t size, const std::nothrow_t&, MemoryTag tag) noexc
 // An array may start with the compiler's element count (for types with a destructor), so an array
 // block starts on a fundamental alignment: its size is rounded up, and it ends at the guard page.
 void* operator new[](std::size_t size, MemoryTag tag) {
-    return MemoryDebugger::Alloc(ArraySize(size), MemoryDebugger::CreateHeader(true), __builtin_return_address(0),
-                                 true, tag.text);
+    return MemoryDebugger::Alloc(ArraySize(size), MemoryDebugger::CreateHeader(true), __builtin_return_address(0), true,
+                                 tag.text);
 }
 
 void* operator new[](std::size_t size, const std::nothrow_t&, MemoryTag tag) noexcept {

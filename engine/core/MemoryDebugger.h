@@ -44,7 +44,9 @@ struct MemoryMallocAllocator {
     }
     void deallocate(T* p, std::size_t) noexcept { std::free(p); }
     template <typename U>
-    bool operator==(const MemoryMallocAllocator<U>&) const noexcept { return true; }
+    bool operator==(const MemoryMallocAllocator<U>&) const noexcept {
+        return true;
+    }
 };
 
 class MemoryDebugger {
@@ -87,8 +89,7 @@ public:
     static void CreateInstance();
     static void DestroyInstance();
 
-    void* TrackAlloc(std::uint64_t size, Header header, void* instructionAddress, bool throwOnFailure,
-                     const char* tag);
+    void* TrackAlloc(std::uint64_t size, Header header, void* instructionAddress, bool throwOnFailure, const char* tag);
     void ReportInvalidDelete(void* pointer, void* instructionAddress);
     // Writes "DebugLog.csv" in the current folder: every live block and every bad delete.
     void WriteLog();
@@ -107,8 +108,8 @@ private:
     void Release(void* pointer, void* instructionAddress, bool isArray);
 
     template <typename K, typename V>
-    using HashMap = std::unordered_map<K, V, std::hash<K>, std::equal_to<K>,
-                                       MemoryMallocAllocator<std::pair<const K, V>>>;
+    using HashMap =
+        std::unordered_map<K, V, std::hash<K>, std::equal_to<K>, MemoryMallocAllocator<std::pair<const K, V>>>;
     struct TextLess {
         bool operator()(const char* a, const char* b) const { return std::strcmp(a, b) < 0; }
     };

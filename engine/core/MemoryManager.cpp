@@ -58,8 +58,7 @@ FixedAllocator* FixedAllocator::Create(std::uint64_t blockSize, std::uint64_t bl
     page->blockSize = blockSize;
     page->blockCount = blockCount;
     page->storageLength = blockSize * blockCount;
-    page->storage = static_cast<unsigned char*>(
-        std::aligned_alloc(alignof(std::max_align_t), page->storageLength));
+    page->storage = static_cast<unsigned char*>(std::aligned_alloc(alignof(std::max_align_t), page->storageLength));
     page->used = static_cast<unsigned char*>(std::calloc(blockCount, 1));
     if (!page->storage || !page->used) {
         std::free(page->storage);
@@ -185,8 +184,8 @@ void* PoolAllocator::Alloc(std::uint64_t size) {
         if (range.size < request)
             continue;
         const std::uint32_t candidate = range.offset + range.size - request;
-        const auto pad = static_cast<std::uint32_t>(
-            reinterpret_cast<std::uintptr_t>(dataStart + candidate) % kAlignment);
+        const auto pad =
+            static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(dataStart + candidate) % kAlignment);
         const std::uint32_t need = request + pad;
         if (range.size <= need)
             continue;
@@ -271,9 +270,7 @@ bool PoolAllocator::Owns(const void* address) const {
     return a >= reinterpret_cast<std::uintptr_t>(dataStart) && a < reinterpret_cast<std::uintptr_t>(dataEnd);
 }
 
-bool PoolAllocator::IsAllocated(const void* address) const {
-    return FindBlock(address) != nullptr;
-}
+bool PoolAllocator::IsAllocated(const void* address) const { return FindBlock(address) != nullptr; }
 
 const PoolBlock* PoolAllocator::FindBlock(const void* address) const {
     if (!Owns(address))
@@ -341,9 +338,7 @@ void MemoryManager::Shutdown() {
     init = false;
 }
 
-void MemoryManager::EnableLogging(bool enable) {
-    log = enable;
-}
+void MemoryManager::EnableLogging(bool enable) { log = enable; }
 
 void* MemoryManager::newP(std::uint64_t size, Location location) {
     if (!init)

@@ -16,14 +16,10 @@ constexpr const char* kGamepadSet = "ControllerControls";
 QWControlsManager::ControlSet KeyboardSet() {
     using M = QWControlsManager;
     return {
-        {M::Dash, {{1, kMouse}}},
-        {M::Attack, {{0, kMouse}}},
-        {M::MoveLeft, {{65, kKey}}},
-        {M::MoveRight, {{68, kKey}}},
-        {M::Jump, {{32, kKey}}},
-        {M::FireElement, {{81, kKey}}},
-        {M::EarthElement, {{87, kKey}}},
-        {M::LightningElement, {{69, kKey}}},
+        {M::Dash, {{1, kMouse}}},        {M::Attack, {{0, kMouse}}},
+        {M::MoveLeft, {{65, kKey}}},     {M::MoveRight, {{68, kKey}}},
+        {M::Jump, {{32, kKey}}},         {M::FireElement, {{81, kKey}}},
+        {M::EarthElement, {{87, kKey}}}, {M::LightningElement, {{69, kKey}}},
         {M::FlareElement, {{82, kKey}}},
     };
 }

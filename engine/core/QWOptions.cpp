@@ -69,8 +69,8 @@ bool QWOptions::Settings::operator==(const Settings& other) const {
 }
 
 QWOptions::Settings QWOptions::Current() const {
-    return {compileLibOnStartup, autoSave, showGrid, screenShake, debugOn, saveTime, volumeAmbience,
-            volumeSFX, volumeMusic, Style()};
+    return {compileLibOnStartup, autoSave,  showGrid,    screenShake, debugOn, saveTime,
+            volumeAmbience,      volumeSFX, volumeMusic, Style()};
 }
 
 constinit Slot<void(const char*, float)> QWOptions::setSoundParameter{"sound parameter"};
@@ -199,7 +199,7 @@ int QWOptions::Style() const {
     // Without an editor layer the theme read from the file is kept.
     EditorView* view = EditorView::slot.Get();
     return sys != nullptr && sys->GetGuiLayer() != nullptr && view != nullptr ? view->Style(*sys->GetGuiLayer())
-                                                                               : mStyle;
+                                                                              : mStyle;
 }
 
 bool QWOptions::WriteJson(rapidjson::StringBuffer& buffer) const {

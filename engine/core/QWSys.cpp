@@ -253,9 +253,7 @@ void QWSys::AddTask(std::function<void()> task) {
     mThreadPool.AddTask(task, false);
 }
 
-glm::vec2 QWSys::getResolution() const {
-    return glm::vec2(static_cast<float>(mWidth), static_cast<float>(mHeight));
-}
+glm::vec2 QWSys::getResolution() const { return glm::vec2(static_cast<float>(mWidth), static_cast<float>(mHeight)); }
 
 void QWSys::setResolution(glm::vec2 size) {
     const int width = static_cast<int>(size.x);

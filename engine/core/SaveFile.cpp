@@ -105,8 +105,7 @@ void SyncFolder(const std::string& path) {
     const std::string folder = Folder(path);
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0 || Sync(fd) != 0)
-        std::cout << "Saved \"" << path << "\", but its folder could not be synced: " << ErrorText(errno)
-                  << std::endl;
+        std::cout << "Saved \"" << path << "\", but its folder could not be synced: " << ErrorText(errno) << std::endl;
     if (fd >= 0)
         ::close(fd);
 }

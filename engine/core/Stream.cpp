@@ -5,12 +5,18 @@
 namespace {
 std::ios::openmode ToOpenMode(StreamMode mode) {
     std::ios::openmode out{};
-    if (HasFlag(mode, StreamMode::In)) out |= std::ios::in;
-    if (HasFlag(mode, StreamMode::Out)) out |= std::ios::out;
-    if (HasFlag(mode, StreamMode::Ate)) out |= std::ios::ate;
-    if (HasFlag(mode, StreamMode::App)) out |= std::ios::app;
-    if (HasFlag(mode, StreamMode::Trunc)) out |= std::ios::trunc;
-    if (HasFlag(mode, StreamMode::Binary)) out |= std::ios::binary;
+    if (HasFlag(mode, StreamMode::In))
+        out |= std::ios::in;
+    if (HasFlag(mode, StreamMode::Out))
+        out |= std::ios::out;
+    if (HasFlag(mode, StreamMode::Ate))
+        out |= std::ios::ate;
+    if (HasFlag(mode, StreamMode::App))
+        out |= std::ios::app;
+    if (HasFlag(mode, StreamMode::Trunc))
+        out |= std::ios::trunc;
+    if (HasFlag(mode, StreamMode::Binary))
+        out |= std::ios::binary;
     return out;
 }
 } // namespace
@@ -19,12 +25,18 @@ Stream::Stream(std::string path) { Open(path, StreamMode::In | StreamMode::Out);
 
 StreamMode Stream::ModeFromInt(int mode) {
     StreamMode out = StreamMode::None;
-    if (mode & 0x01) out = out | StreamMode::In;
-    if (mode & 0x02) out = out | StreamMode::Out;
-    if (mode & 0x04) out = out | StreamMode::Ate;
-    if (mode & 0x08) out = out | StreamMode::App;
-    if (mode & 0x10) out = out | StreamMode::Trunc;
-    if (mode & 0x20) out = out | StreamMode::Binary;
+    if (mode & 0x01)
+        out = out | StreamMode::In;
+    if (mode & 0x02)
+        out = out | StreamMode::Out;
+    if (mode & 0x04)
+        out = out | StreamMode::Ate;
+    if (mode & 0x08)
+        out = out | StreamMode::App;
+    if (mode & 0x10)
+        out = out | StreamMode::Trunc;
+    if (mode & 0x20)
+        out = out | StreamMode::Binary;
     return out;
 }
 

@@ -41,7 +41,8 @@ void BroadPhase::SizeCells(const std::vector<BoundingBox>& boxes) {
     double extent = 0.0;
     size_t bounded = 0;
     for (const BoundingBox& box : boxes) {
-        const double size = std::max(static_cast<double>(box.maxX) - box.minX, static_cast<double>(box.maxY) - box.minY);
+        const double size =
+            std::max(static_cast<double>(box.maxX) - box.minX, static_cast<double>(box.maxY) - box.minY);
         if (!box.Empty() && std::isfinite(size)) {
             extent += size;
             ++bounded;

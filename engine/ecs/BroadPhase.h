@@ -47,8 +47,8 @@ private:
 
     float mCellSize = 1.0f;
     unsigned mBucketBits = 0;
-    std::vector<CellEntry> mCells;         // every (cell, box), in box order
-    std::vector<CellEntry> mBucketed;      // the same grouped by bucket, each group in box order
+    std::vector<CellEntry> mCells;           // every (cell, box), in box order
+    std::vector<CellEntry> mBucketed;        // the same grouped by bucket, each group in box order
     std::vector<std::uint32_t> mBucketStart; // where each bucket's group starts; one past the end last
     std::vector<CellRange> mRanges;
     std::vector<char> mWide;

@@ -205,7 +205,7 @@ private:
     // only its own lines, not a neighbour's as well.
     static constexpr std::size_t kLine = 64;
     static constexpr std::size_t kLines = (sizeof(T) + kLine - 1) / kLine;
-    static constexpr bool kWholeLines = sizeof(T) > kLine && (kLines * kLine - sizeof(T)) * 8 <= kLines * kLine;
+    static constexpr bool kWholeLines = sizeof(T) > kLine && (kLines * kLine - sizeof(T)) * 8 <= kLines* kLine;
     struct alignas(kWholeLines ? kLine : alignof(T)) Cell {
         unsigned char bytes[kWholeLines ? kLines * kLine : sizeof(T)];
     };

@@ -43,7 +43,7 @@ void* Take(std::size_t bytes) {
             return page;
         }
     }
-    return ::operator new(bytes, std::align_val_t{kAlignment});
+    return ::operator new (bytes, std::align_val_t{kAlignment});
 }
 
 void Give(void* page, std::size_t bytes) {
@@ -61,7 +61,7 @@ void Give(void* page, std::size_t bytes) {
             return;
         }
     }
-    ::operator delete(page, std::align_val_t{kAlignment});
+    ::operator delete (page, std::align_val_t{kAlignment});
 }
 
 std::size_t KeptBytes() {

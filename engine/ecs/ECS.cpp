@@ -96,8 +96,8 @@ void ECS::Read(Entity* entity, rapidjson::Value& components, std::string_view so
         component.Read(element);
         ECS* store = entity->Parent();
         store->EManager().Add(entity->ID(), entity->Name(), type);
-        std::cout << "Added: " << component.Name() << "to entity with ID " << entity->ID() << ", "
-                  << entity->Name() << std::endl;
+        std::cout << "Added: " << component.Name() << "to entity with ID " << entity->ID() << ", " << entity->Name()
+                  << std::endl;
     }
 }
 
@@ -161,8 +161,8 @@ void ECS::RebuildChildren(unsigned id, ECS& source, unsigned sourceId) {
         // The entity made for the template's child: alive in this store, owned by the template and of
         // the child's archetype. Anything else under that id (a reused id) is left alone.
         Owner* owner = FindComponentManager<Owner>()->Find(oldChild);
-        const bool ownedByTemplate = live == this && mEntities.EntityExists(oldChild) && owner != nullptr &&
-                                     owner->GetOwnerID() == sourceId;
+        const bool ownedByTemplate =
+            live == this && mEntities.EntityExists(oldChild) && owner != nullptr && owner->GetOwnerID() == sourceId;
         const std::string recorded = ownedByTemplate ? mEntities.OriginalArchetype(oldChild) : std::string();
         if (archetype.empty())
             archetype = recorded;
@@ -345,8 +345,8 @@ void ECS::SetToDestroyEntity(unsigned id, bool destroy) {
         return;
     }
     if (destroy)
-        RemoveAllComponentsExceptParticleEmitterProAdvancedUltraDoNotCallUnlessYouAReSUUPerCOOUL(
-            id, lingering->TypeName());
+        RemoveAllComponentsExceptParticleEmitterProAdvancedUltraDoNotCallUnlessYouAReSUUPerCOOUL(id,
+                                                                                                 lingering->TypeName());
 }
 
 void ECS::Update() {

@@ -44,8 +44,9 @@ public:
     Entity GetEntity(std::string name);
 
     void RemoveComponentFrommanager(unsigned id, std::string_view typeName);
-    void RemoveAllComponentsExceptParticleEmitterProAdvancedUltraDoNotCallUnlessYouAReSUUPerCOOUL(
-        unsigned id, std::string_view kept);
+    void
+    RemoveAllComponentsExceptParticleEmitterProAdvancedUltraDoNotCallUnlessYouAReSUUPerCOOUL(unsigned id,
+                                                                                             std::string_view kept);
     // Runs the action at the start of the next Update (newest first). Empty actions are refused.
     void Queue(std::function<void()> action);
     // Destroys the entity at the start of the next Update, unless it is gone by then (its id may

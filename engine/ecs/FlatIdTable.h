@@ -54,8 +54,8 @@ private:
             return mHigh[id];
         // Doubling, so that the ids after it (written in ascending order, as new entities come) find
         // their place without coming here again.
-        const size_t size = std::min<size_t>(std::max<size_t>({static_cast<size_t>(id) + 1, mDense.size() * 2, 64}),
-                                             kDenseLimit);
+        const size_t size =
+            std::min<size_t>(std::max<size_t>({static_cast<size_t>(id) + 1, mDense.size() * 2, 64}), kDenseLimit);
         mDense.resize(size);
         return mDense[id];
     }

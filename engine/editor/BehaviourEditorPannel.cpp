@@ -247,7 +247,8 @@ void BehaviourEditorPannel::DrawNodeCanvas() {
     DrawGraphNodes(draw);
     draw->ChannelsMerge();
 
-    if (ImGui::IsMouseReleased(ImGuiMouseButton_Right) && ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByPopup))
+    if (ImGui::IsMouseReleased(ImGuiMouseButton_Right) &&
+        ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByPopup))
         ContextMenuRequested = true;
     if (ContextMenuRequested) {
         ImGui::OpenPopup("context_menu");
@@ -276,9 +277,11 @@ void BehaviourEditorPannel::DrawGraphLinks(ImDrawList* draw) {
     for (size_t i = 0; i < LinkList.size();) {
         NodeLink& link = LinkList[i];
         const bool parentSet = link.ParentIndex >= 0, childSet = link.ChildIndex >= 0;
-        ImVec2 p1 = parentSet ? Add(CanvasOrigin, NodeList[static_cast<size_t>(link.ParentIndex)]->GetOutputSlotPos(link.ParentSlot))
+        ImVec2 p1 = parentSet ? Add(CanvasOrigin,
+                                    NodeList[static_cast<size_t>(link.ParentIndex)]->GetOutputSlotPos(link.ParentSlot))
                               : mouse;
-        ImVec2 p2 = childSet ? Add(CanvasOrigin, NodeList[static_cast<size_t>(link.ChildIndex)]->GetInputSlotPos(link.ChildSlot))
+        ImVec2 p2 = childSet ? Add(CanvasOrigin,
+                                   NodeList[static_cast<size_t>(link.ChildIndex)]->GetInputSlotPos(link.ChildSlot))
                              : mouse;
         if (dragging && !link.ParentEndHeld && !link.ChildEndHeld && !AnyEndHeld()) {
             if (Near(mouse, p2, 30.0f, 10.0f, 2.0f))
@@ -373,7 +376,8 @@ void BehaviourEditorPannel::DrawGraphNodes(ImDrawList* draw) {
             node->Pos = Add(node->Pos, io.MouseDelta);
 
         const bool lit = HoveredNode == node->ID || SelectedNode == node->ID;
-        draw->AddRectFilled(topLeft, bottomRight, lit ? IM_COL32(75, 75, 75, 255) : IM_COL32(60, 60, 60, 255), kRounding);
+        draw->AddRectFilled(topLeft, bottomRight, lit ? IM_COL32(75, 75, 75, 255) : IM_COL32(60, 60, 60, 255),
+                            kRounding);
         const ImU32 header = HeaderColor(node->Color);
         draw->AddRectFilled(topLeft, ImVec2(bottomRight.x, topLeft.y + 35.0f), header, kRounding);
         draw->AddRectFilled(ImVec2(topLeft.x, topLeft.y + 20.0f), ImVec2(bottomRight.x, topLeft.y + 35.0f), header);

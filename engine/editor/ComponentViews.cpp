@@ -198,7 +198,8 @@ bool ComponentViews::FileDrop(std::string_view extension, std::string& file, con
         const size_t size = data != nullptr && payload->DataSize > 0 ? static_cast<size_t>(payload->DataSize) : 0;
         const std::string name(data, data != nullptr ? strnlen(data, size) : 0);
         const size_t dot = name.rfind('.');
-        const std::string_view found = dot == std::string::npos ? std::string_view() : std::string_view(name).substr(dot);
+        const std::string_view found =
+            dot == std::string::npos ? std::string_view() : std::string_view(name).substr(dot);
         if (found == extension) {
             file = name;
             taken = true;

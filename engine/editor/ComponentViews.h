@@ -88,8 +88,8 @@ public:
     // pattern); without it the widget has already written the value (in place, recorded). The changes
     // of one hold of the widget make one entry.
     template <class T, class V, class Setter>
-    static void Record(ECS& store, unsigned entity, std::string_view typeName, std::string label, Setter set,
-                       V next, V previous, bool apply);
+    static void Record(ECS& store, unsigned entity, std::string_view typeName, std::string label, Setter set, V next,
+                       V previous, bool apply);
 
     // The item width for the rest of the window (the views leave theirs in force).
     static void ItemWidth(float width);

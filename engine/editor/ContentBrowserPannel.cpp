@@ -61,7 +61,9 @@ ImGuiTextFilter& ContentBrowserPannel::Filter() {
     return filter;
 }
 
-std::string ContentBrowserPannel::Payload(const std::string& name) { return std::string(name.c_str(), name.size() + 1); }
+std::string ContentBrowserPannel::Payload(const std::string& name) {
+    return std::string(name.c_str(), name.size() + 1);
+}
 
 bool ContentBrowserPannel::AtRoot() const { return mCurrent == kRoot; }
 
@@ -84,9 +86,8 @@ void ContentBrowserPannel::Refresh() {
     }
     if (ec)
         Report("Content Browser: cannot list \"" + mCurrent.string() + "\": " + ec.message());
-    std::sort(mEntries.begin(), mEntries.end(), [](const Entry& a, const Entry& b) {
-        return a.folder != b.folder ? a.folder : a.name < b.name;
-    });
+    std::sort(mEntries.begin(), mEntries.end(),
+              [](const Entry& a, const Entry& b) { return a.folder != b.folder ? a.folder : a.name < b.name; });
     if (mCurrent == kTextures) {
         for (Entry& entry : mEntries) {
             auto found = mThumbnails.find(entry.name);
@@ -364,7 +365,8 @@ void ContentBrowserPannel::DrawEntry(Entry& entry, bool inTextures, bool& thumbn
     const unsigned texture = EntryTexture(entry, inTextures, thumbnailLoaded);
     ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0.0f, 0.0f, 0.0f, 0.0f));
     ImGui::ImageButton(TextureId(texture), ImVec2(kIconSize, kIconSize), ImVec2(1.0f, 0.0f), ImVec2(0.0f, 1.0f));
-    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenBlockedByPopup) && ImGui::IsMouseClicked(ImGuiMouseButton_Right)) {
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenBlockedByPopup) &&
+        ImGui::IsMouseClicked(ImGuiMouseButton_Right)) {
         Select(entry.name);
         mEntryRightClicked = true;
     }

@@ -64,9 +64,10 @@ bool ExitGuard::StopPlay() {
         return true;
     mHost->GetSceneViewPannel()->StopPlay();
     if (!Time::IsFrozen()) {
-        mHost->ConsoleLine(mPurpose == Purpose::Close
-                               ? "Not closed: play cannot stop while scripts build; close again once they are built"
-                               : "Package not left: play cannot stop while scripts build; try again once they are built");
+        mHost->ConsoleLine(
+            mPurpose == Purpose::Close
+                ? "Not closed: play cannot stop while scripts build; close again once they are built"
+                : "Package not left: play cannot stop while scripts build; try again once they are built");
         return false;
     }
     mState = State::StoppingPlay;
@@ -128,8 +129,8 @@ bool ExitGuard::Decide() {
 void ExitGuard::Answered(int answer) {
     mState = State::Editing;
     if (answer == Save && !SaveAll()) {
-        const std::string line =
-            mPurpose == Purpose::Close ? "Not closed: not everything could be saved" : "Package not left: not everything could be saved";
+        const std::string line = mPurpose == Purpose::Close ? "Not closed: not everything could be saved"
+                                                            : "Package not left: not everything could be saved";
         mHost->ConsoleLine(line);
         std::cout << line << std::endl;
         mLeave = nullptr;

@@ -15,7 +15,7 @@ struct State {
     ImDrawList* drawList = nullptr;
     GizmoMath::ScreenRect rect;
     bool rectSet = false;
-    bool orthographic = true;  // our maths maps both kinds the same way; kept for the call shape
+    bool orthographic = true; // our maths maps both kinds the same way; kept for the call shape
     bool over = false;
     GizmoMath::Manipulator manipulator;
 };
@@ -85,8 +85,8 @@ void SetRect(float x, float y, float width, float height) {
     Current().rectSet = true;
 }
 
-bool Manipulate(const float* view, const float* projection, int operation, int mode, float* matrix,
-                float* deltaMatrix, const float* snap) {
+bool Manipulate(const float* view, const float* projection, int operation, int mode, float* matrix, float* deltaMatrix,
+                const float* snap) {
     if (operation != TRANSLATE && operation != ROTATE && operation != SCALE)
         return false;
     State& s = Current();
@@ -109,8 +109,8 @@ bool Manipulate(const float* view, const float* projection, int operation, int m
     if (changed)
         std::copy(glm::value_ptr(after), glm::value_ptr(after) + 16, matrix);
     if (deltaMatrix != nullptr) {
-        const glm::mat4 delta = changed && glm::determinant(before) != 0.0f ? after * glm::inverse(before)
-                                                                            : glm::mat4(1.0f);
+        const glm::mat4 delta =
+            changed && glm::determinant(before) != 0.0f ? after * glm::inverse(before) : glm::mat4(1.0f);
         std::copy(glm::value_ptr(delta), glm::value_ptr(delta) + 16, deltaMatrix);
     }
 

@@ -15,7 +15,7 @@ constexpr unsigned int kHighlightColour = 0xFF28D2FFu;
 
 void BeginFrame();
 void SetOrthographic(bool orthographic);
-void SetDrawlist(ImDrawList* drawList = nullptr);  // nullptr: the current window's draw list
+void SetDrawlist(ImDrawList* drawList = nullptr); // nullptr: the current window's draw list
 void SetRect(float x, float y, float width, float height);
 // Draws the handles of `operation` over `matrix` and, while one is dragged, writes the new matrix
 // (and, when asked, the change since the last frame into `deltaMatrix`). `snap` holds three

@@ -10,7 +10,7 @@ namespace GizmoMath {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-constexpr float kSmallestFactor = 0.001f;  // a scale drag never collapses the matrix
+constexpr float kSmallestFactor = 0.001f; // a scale drag never collapses the matrix
 
 glm::vec2 UnitOr(glm::vec2 v, glm::vec2 fallback) {
     const float length = glm::length(v);
@@ -72,8 +72,8 @@ glm::vec3 ScreenToWorld(const glm::mat4& viewProjection, const ScreenRect& rect,
         return onPlaneOf;
     const glm::vec4 plane = viewProjection * glm::vec4(onPlaneOf, 1.0f);
     const float depth = std::fabs(plane.w) > 1e-12f ? plane.z / plane.w : 0.0f;
-    const glm::vec4 ndc((screen.x - rect.x) / rect.width * 2.0f - 1.0f,
-                        1.0f - (screen.y - rect.y) / rect.height * 2.0f, depth, 1.0f);
+    const glm::vec4 ndc((screen.x - rect.x) / rect.width * 2.0f - 1.0f, 1.0f - (screen.y - rect.y) / rect.height * 2.0f,
+                        depth, 1.0f);
     const glm::vec4 world = glm::inverse(viewProjection) * ndc;
     return std::fabs(world.w) > 1e-12f ? glm::vec3(world) / world.w : onPlaneOf;
 }
@@ -136,7 +136,7 @@ bool Manipulator::Step(const Frame& frame, glm::mat4& matrix) {
         const glm::vec3 arm = mStartWorld - glm::vec3(matrix[3]);
         mLastAngle = std::atan2(arm.y, arm.x);
         mTurned = 0.0f;
-        return false;  // the press alone changes nothing
+        return false; // the press alone changes nothing
     }
 
     const glm::mat4 next = Dragged(frame, viewProjection);

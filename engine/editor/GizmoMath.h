@@ -14,12 +14,12 @@ constexpr int kLocal = 0;
 constexpr int kWorld = 1;
 
 // Handle sizes in pixels.
-constexpr float kAxisLength = 90.0f;   // x and y handles, from the origin
-constexpr float kPlaneNear = 16.0f;    // the free square spans [near, far] along both axes
+constexpr float kAxisLength = 90.0f; // x and y handles, from the origin
+constexpr float kPlaneNear = 16.0f;  // the free square spans [near, far] along both axes
 constexpr float kPlaneFar = 38.0f;
-constexpr float kRingRadius = 70.0f;   // rotation ring
-constexpr float kCentreHalf = 8.0f;    // half the side of the uniform-scale centre box
-constexpr float kPickDistance = 6.0f;  // how close to a line or the ring counts as over it
+constexpr float kRingRadius = 70.0f;  // rotation ring
+constexpr float kCentreHalf = 8.0f;   // half the side of the uniform-scale centre box
+constexpr float kPickDistance = 6.0f; // how close to a line or the ring counts as over it
 
 struct ScreenRect {
     float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;
@@ -53,7 +53,7 @@ struct Frame {
     ScreenRect rect;
     int operation = kTranslate;
     int mode = kLocal;
-    const float* snap = nullptr;  // three values, or none
+    const float* snap = nullptr; // three values, or none
     glm::vec2 mouse{0.0f};
     bool down = false;     // left button held
     bool pressed = false;  // left button went down this frame
@@ -62,7 +62,7 @@ struct Frame {
 
 // The gizmo's state between frames: the handle under the mouse, and the drag in progress.
 class Manipulator {
-  public:
+public:
     // One frame over `matrix`; returns true when it wrote a changed matrix.
     bool Step(const Frame& frame, glm::mat4& matrix);
 
@@ -71,7 +71,7 @@ class Manipulator {
     bool Using() const { return mActive != Handle::None; }
     const Layout& Current() const { return mLayout; }
 
-  private:
+private:
     glm::mat4 Dragged(const Frame& frame, const glm::mat4& viewProjection);
 
     Layout mLayout;
@@ -82,8 +82,8 @@ class Manipulator {
     Layout mStartLayout;
     glm::vec2 mStartMouse{0.0f};
     glm::vec3 mStartWorld{0.0f};
-    float mLastAngle = 0.0f;  // radians, world angle of the mouse about the origin
-    float mTurned = 0.0f;     // radians turned since the drag began
+    float mLastAngle = 0.0f; // radians, world angle of the mouse about the origin
+    float mTurned = 0.0f;    // radians turned since the drag began
 };
 
 } // namespace GizmoMath

@@ -254,10 +254,9 @@ void HierarchyPannel::SelectLayer(Scene* layer) {
     const std::string previous = mOwner->mSelectedLayerName;
     const std::string name = layer->GetName();
     const std::string label = "Layer Change: " + name;
-    ChangeLog::AddChange(InPackage(package, label, [name](QWSceneManager& scenes) { SelectByName(scenes, name); }),
-                         InPackage(package, label,
-                                   [previous](QWSceneManager& scenes) { SelectByName(scenes, previous); }),
-                         label);
+    ChangeLog::AddChange(
+        InPackage(package, label, [name](QWSceneManager& scenes) { SelectByName(scenes, name); }),
+        InPackage(package, label, [previous](QWSceneManager& scenes) { SelectByName(scenes, previous); }), label);
     mOwner->mSelectedLayerName = name;
     mOwner->mSelectedLayer = layer;
     mOwner->mSelectedEntity = 0;

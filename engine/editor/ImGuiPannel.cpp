@@ -138,7 +138,8 @@ void ImGuiPannel::Options() {
         return;
     ImGui::Begin("Options", &mShowOptions);
     if (QWOptions* options = mOptions) {
-        ImGui::Checkbox("Recompile Script as startup if Engine Library is out of date: ", &options->compileLibOnStartup);
+        ImGui::Checkbox("Recompile Script as startup if Engine Library is out of date: ",
+                        &options->compileLibOnStartup);
         ImGui::Checkbox("Autosave: ", &options->autoSave);
         ImGui::DragFloat("Autosave Time (seconds)", &options->saveTime, 1.0f, 0.0f, 0.0f, "%.3f");
         if (ImGuiLayer* layer = mSys != nullptr ? mSys->GetGuiLayer() : nullptr) {

@@ -58,8 +58,7 @@ ImVec2 Node::GetInputSlotPos(int slot) const {
 }
 
 ImVec2 Node::GetOutputSlotPos(int slot) const {
-    return ImVec2(Pos.x + Size.x,
-                  Pos.y + Size.y * static_cast<float>(slot + 1) / static_cast<float>(OutputsCount + 1));
+    return ImVec2(Pos.x + Size.x, Pos.y + Size.y * static_cast<float>(slot + 1) / static_cast<float>(OutputsCount + 1));
 }
 
 const ImVec4 BehaviourNode::kColor(0.0f, 89.0f / 255.0f, 52.0f / 255.0f, 1.0f);

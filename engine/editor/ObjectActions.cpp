@@ -150,8 +150,7 @@ void DeleteEntityAction(std::uint64_t store, const Cell& cell) {
         found->SetToDestroyEntity(cell->id, true);
 }
 
-void RestoreEntityAction(unsigned backupId, const std::shared_ptr<ECS>& backup, std::uint64_t store,
-                         const Cell& cell) {
+void RestoreEntityAction(unsigned backupId, const std::shared_ptr<ECS>& backup, std::uint64_t store, const Cell& cell) {
     ECS* found = LiveStore(store, "Delete Entity");
     if (found == nullptr || backup == nullptr)
         return;

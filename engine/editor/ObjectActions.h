@@ -52,8 +52,7 @@ unsigned Backup(ECS& backup, ECS& live, unsigned id);
 void DeleteEntityAction(std::uint64_t store, const Cell& cell);
 // A new entity of the store made from the backup; the cell follows it, and the children that were the
 // deleted entity's are the new one's.
-void RestoreEntityAction(unsigned backupId, const std::shared_ptr<ECS>& backup, std::uint64_t store,
-                         const Cell& cell);
+void RestoreEntityAction(unsigned backupId, const std::shared_ptr<ECS>& backup, std::uint64_t store, const Cell& cell);
 // DeleteEntityAction, and the child's id taken out of the parent's Children list.
 void DeleteChildAction(std::uint64_t store, const Cell& cell, const ComponentHandle& parent);
 // RestoreEntityAction, and the new id appended to the parent's Children list.

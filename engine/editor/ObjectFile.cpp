@@ -167,8 +167,8 @@ bool Compose(ECS& store, unsigned id, const std::string& path, rapidjson::Docume
     return true;
 }
 
-Saved WriteEdit(ECS& store, unsigned id, const std::string& path, rapidjson::Document& file,
-                rapidjson::Document& base, const rapidjson::Value* keptChildren) {
+Saved WriteEdit(ECS& store, unsigned id, const std::string& path, rapidjson::Document& file, rapidjson::Document& base,
+                const rapidjson::Value* keptChildren) {
     rapidjson::Document now;
     if (!Compose(store, id, path, now, keptChildren))
         return Saved::Failed;

@@ -36,8 +36,8 @@ enum class Saved { Unchanged, Written, Failed };
 // `base`: only what changed since is written, into the file as it was (a collider sized relative to
 // its transform stays relative, keys the editor never writes stay), in the layer files' form. A file
 // whose meaning did not change is not written. On success `file` and `base` become what was saved.
-Saved WriteEdit(ECS& store, unsigned id, const std::string& path, rapidjson::Document& file,
-                rapidjson::Document& base, const rapidjson::Value* keptChildren = nullptr);
+Saved WriteEdit(ECS& store, unsigned id, const std::string& path, rapidjson::Document& file, rapidjson::Document& base,
+                const rapidjson::Value* keptChildren = nullptr);
 
 // Builds an entity in `ecs` from the object file of archetype `name`, read into the layer that owns
 // the store (named from the file's "name", else name + " Archetype"). Its id, or 0 with one line when

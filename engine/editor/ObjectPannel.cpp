@@ -184,7 +184,8 @@ void ObjectPannel::DrawChildren(ECS& store, unsigned id) {
 void ObjectPannel::Select(unsigned id, const char* labelStart, const std::string& name) {
     const unsigned previous = mHost->mSelectedEntity;
     std::function<void()> redo = [id] { SelectInHost(id); };
-    ChangeLog::AddChange(redo, [previous] { SelectInHost(previous); }, labelStart + name);
+    ChangeLog::AddChange(
+        redo, [previous] { SelectInHost(previous); }, labelStart + name);
     ObjectActions::SetSelectedEntity(mHost->mSelectedEntity, id);
 }
 
@@ -224,11 +225,9 @@ void ObjectPannel::DeleteEntity(ECS& store, unsigned id) {
     ObjectActions::Follow(*cell, store, id);
     const std::uint64_t serial = store.Serial();
     std::function<void()> redo = [serial, cell] { ObjectActions::DeleteEntityAction(serial, cell); };
-    ChangeLog::AddChange(redo,
-                         [backupId, backup, serial, cell] {
-                             ObjectActions::RestoreEntityAction(backupId, backup, serial, cell);
-                         },
-                         "Delete Entity: " + store.EManager().NameOf(id));
+    ChangeLog::AddChange(
+        redo, [backupId, backup, serial, cell] { ObjectActions::RestoreEntityAction(backupId, backup, serial, cell); },
+        "Delete Entity: " + store.EManager().NameOf(id));
     redo();
     mHost->mSelectedEntity = 0;
 }
@@ -242,11 +241,12 @@ void ObjectPannel::DeleteChild(ECS& store, unsigned child) {
     ObjectActions::Follow(*cell, store, child);
     const std::uint64_t serial = store.Serial();
     std::function<void()> redo = [serial, cell, parent] { ObjectActions::DeleteChildAction(serial, cell, parent); };
-    ChangeLog::AddChange(redo,
-                         [backupId, backup, serial, parent, cell] {
-                             ObjectActions::RestoreChildAction(backupId, backup, serial, parent, cell);
-                         },
-                         "Delete Child");
+    ChangeLog::AddChange(
+        redo,
+        [backupId, backup, serial, parent, cell] {
+            ObjectActions::RestoreChildAction(backupId, backup, serial, parent, cell);
+        },
+        "Delete Child");
     redo();
     mHost->mSelectedEntity = 0;
 }
@@ -355,9 +355,9 @@ void ObjectPannel::DrawNameField(ECS& store, unsigned id) {
             ImGui::ClearActiveID();
         const ComponentHandle entity(store, id, std::string());
         std::function<void()> redo = [name = mNameEdit, entity] { ObjectActions::RenameEntityAction(name, entity); };
-        ChangeLog::AddChange(redo,
-                             [name = mCurrentName, entity] { ObjectActions::RenameEntityAction(name, entity); },
-                             "Change Entity Name: " + mNameEdit);
+        ChangeLog::AddChange(
+            redo, [name = mCurrentName, entity] { ObjectActions::RenameEntityAction(name, entity); },
+            "Change Entity Name: " + mNameEdit);
         redo();
     } else if (Input::KeyPressed(kEscape)) {
         if (editing)
@@ -430,8 +430,8 @@ void ObjectPannel::BehavioursMenu(unsigned id, ECS* ecs) {
         if (ImGui::MenuItem(mBehaviourLabels[i].c_str())) {
             const ComponentHandle entity(*ecs, id, std::string());
             std::function<void()> redo = [entity, type] { ObjectActions::AddBehaviourAction(entity, type); };
-            ChangeLog::AddChange(redo, [entity, type] { ObjectActions::RemoveComponentAction(entity, type); },
-                                 "Add Component: " + type);
+            ChangeLog::AddChange(
+                redo, [entity, type] { ObjectActions::RemoveComponentAction(entity, type); }, "Add Component: " + type);
             redo();
         }
     }
@@ -443,8 +443,8 @@ void ObjectPannel::AddComponentItem(const std::string& type, ECS* ecs, unsigned 
         return;
     const ComponentHandle entity(*ecs, id, std::string());
     std::function<void()> redo = [type, entity] { ObjectActions::AddComponentAction(type, entity); };
-    ChangeLog::AddChange(redo, [entity, type] { ObjectActions::RemoveComponentAction(entity, type); },
-                         "Add Component: " + type);
+    ChangeLog::AddChange(
+        redo, [entity, type] { ObjectActions::RemoveComponentAction(entity, type); }, "Add Component: " + type);
     redo();
 }
 

@@ -65,11 +65,16 @@ void Flag(const char* label, const char* id, bool& value) {
 
 const char* ShapeName(TransformMod::Shape shape) {
     switch (shape) {
-    case TransformMod::Line: return "LINE";
-    case TransformMod::Circle: return "CIRCLE";
-    case TransformMod::Donut: return "DONUT";
-    case TransformMod::Rect: return "RECT";
-    case TransformMod::Point: return "POINT";
+    case TransformMod::Line:
+        return "LINE";
+    case TransformMod::Circle:
+        return "CIRCLE";
+    case TransformMod::Donut:
+        return "DONUT";
+    case TransformMod::Rect:
+        return "RECT";
+    case TransformMod::Point:
+        return "POINT";
     }
     return "LINE";
 }
@@ -216,10 +221,11 @@ void ParticleEditorPannel::DrawComponentList(ParticleEmitter& emitter) {
             ImGui::PushFont(font);
         ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(4.0f, 4.0f));
         const std::string_view name = component->Name();
-        const bool open = ImGui::TreeNodeEx("##component", ImGuiTreeNodeFlags_Framed | ImGuiTreeNodeFlags_DefaultOpen |
-                                                               ImGuiTreeNodeFlags_AllowItemOverlap |
-                                                               ImGuiTreeNodeFlags_NoTreePushOnOpen,
-                                            "%.*s", static_cast<int>(name.size()), name.data());
+        const bool open =
+            ImGui::TreeNodeEx("##component",
+                              ImGuiTreeNodeFlags_Framed | ImGuiTreeNodeFlags_DefaultOpen |
+                                  ImGuiTreeNodeFlags_AllowItemOverlap | ImGuiTreeNodeFlags_NoTreePushOnOpen,
+                              "%.*s", static_cast<int>(name.size()), name.data());
         const float side = ImGui::GetFontSize() + ImGui::GetStyle().FramePadding.y * 2.0f;
         ImGui::SameLine(available - side * 0.53f);
         if (ImGui::Button("X", ImVec2(side, side)))

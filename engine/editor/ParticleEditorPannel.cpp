@@ -55,7 +55,8 @@ bool KeyHeld(int key) { return InputBackend::slot.Get()->KeyDown(key) && Input::
 // The types named by the elements of a "components" array.
 bool ListsType(const rapidjson::Value& components, std::string_view type) {
     for (const rapidjson::Value& element : components.GetArray())
-        if (element.IsObject() && JsonHelper::IsString(element, "type") && JsonHelper::GetString(element, "type") == type)
+        if (element.IsObject() && JsonHelper::IsString(element, "type") &&
+            JsonHelper::GetString(element, "type") == type)
             return true;
     return false;
 }
@@ -167,8 +168,8 @@ unsigned ParticleEditorPannel::EmitterFromTemplate(const std::string& name) {
     if (!JsonHelper::ReadContentFile(doc, kTemplatePath))
         return 0;
     if (!doc.IsObject() || !JsonHelper::IsArray(doc, "components")) {
-        std::cout << "Particle editor: the template object " << kTemplatePath << " has no \"components\" list; no emitter was made"
-                  << std::endl;
+        std::cout << "Particle editor: the template object " << kTemplatePath
+                  << " has no \"components\" list; no emitter was made" << std::endl;
         return 0;
     }
     rapidjson::Value& components = doc["components"];
@@ -181,8 +182,9 @@ unsigned ParticleEditorPannel::EmitterFromTemplate(const std::string& name) {
     PreviewECS->Read(&entity, components);
     PreviewECS->EManager().Add(entity.ID(), name, std::string_view());
     if (!PreviewECS->HasComponent<ParticleEmitter>(entity.ID()) || !PreviewECS->HasComponent<Transform>(entity.ID())) {
-        std::cout << "Particle editor: the template's ParticleEmitter or Transform could not be made; no emitter was made"
-                  << std::endl;
+        std::cout
+            << "Particle editor: the template's ParticleEmitter or Transform could not be made; no emitter was made"
+            << std::endl;
         PreviewECS->DestroyEntity(entity.ID());
         return 0;
     }

@@ -55,8 +55,7 @@ size_t Processes::Reap() {
         if (done == *it || (done < 0 && errno != EINTR)) {
             Ended(*it, done == *it ? std::optional<int>(status) : std::nullopt);
             it = children.erase(it);
-        }
-        else
+        } else
             ++it;
     }
     return children.size();

@@ -141,9 +141,8 @@ bool SceneViewPannel::ScriptsBuilding() {
     if (mScenes == nullptr)
         return false;
     bool building = false;
-    ForEachLayerScript(mScenes->GetSceneList(), mScriptIds, [&building](Script& script) {
-        building = building || script.mBuilding;
-    });
+    ForEachLayerScript(mScenes->GetSceneList(), mScriptIds,
+                       [&building](Script& script) { building = building || script.mBuilding; });
     return building;
 }
 
@@ -403,9 +402,9 @@ bool SceneViewPannel::ToolbarButton(const char* id, Texture* icon, float x, int 
     if (colour != nullptr)
         mOwner->setButtonColor(*colour);
     ImGui::PushID(id);
-    const bool pressed = ImGui::ImageButton(TextureId(icon->getID()), ImVec2(30.0f, 22.0f), ImVec2(0.0f, 0.0f),
-                                            ImVec2(1.0f, 1.0f), padding, ImVec4(0.0f, 0.0f, 0.0f, 0.0f),
-                                            ImVec4(1.0f, 1.0f, 1.0f, 1.0f));
+    const bool pressed =
+        ImGui::ImageButton(TextureId(icon->getID()), ImVec2(30.0f, 22.0f), ImVec2(0.0f, 0.0f), ImVec2(1.0f, 1.0f),
+                           padding, ImVec4(0.0f, 0.0f, 0.0f, 0.0f), ImVec4(1.0f, 1.0f, 1.0f, 1.0f));
     ImGui::PopID();
     if (colour != nullptr)
         mOwner->resetButtonColor();
@@ -587,8 +586,8 @@ void PlaceWithGizmo(Transform& transform, const glm::mat4& view, const glm::mat4
     Gizmo::SetDrawlist(ImGui::GetWindowDrawList());
     Gizmo::SetRect(left, top, width, height);
     glm::mat4 matrix = transform.Matrix2D();
-    Gizmo::Manipulate(glm::value_ptr(view), glm::value_ptr(projection), operation, Gizmo::LOCAL,
-                      glm::value_ptr(matrix), nullptr, snap);
+    Gizmo::Manipulate(glm::value_ptr(view), glm::value_ptr(projection), operation, Gizmo::LOCAL, glm::value_ptr(matrix),
+                      nullptr, snap);
     if (!Gizmo::IsUsing())
         return;
     glm::vec3 translation(0.0f), rotation(0.0f), scale(0.0f);

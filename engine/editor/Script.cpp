@@ -118,8 +118,8 @@ bool Script::ValidName(std::string_view name) {
 bool Script::CheckName(const std::string& name) {
     if (ValidName(name))
         return true;
-    std::cout << "Script: \"" << name << "\" is not a script name (letters, digits and _ only); nothing is built or loaded"
-              << std::endl;
+    std::cout << "Script: \"" << name
+              << "\" is not a script name (letters, digits and _ only); nothing is built or loaded" << std::endl;
     return false;
 }
 

@@ -167,8 +167,8 @@ void Behaviour::OnPlatformCollide(Collider* collider) {
         physics->ExternalAcceleration().x = 0.0f;
         physics->Acceleration().x = 0.0f;
         physics->Velocity().x = 0.0f;
-        translation.x += record.horizontal == ColliderPlatforming::kWallRight ? -record.absPenetration.x
-                                                                              : record.absPenetration.x;
+        translation.x +=
+            record.horizontal == ColliderPlatforming::kWallRight ? -record.absPenetration.x : record.absPenetration.x;
     }
     if (record.vertical == ColliderPlatforming::kFloor) {
         if (physics->GetVerticalDispalcement() != Physics::Rising) {

@@ -11,8 +11,8 @@ namespace BehaviourSupport {
 namespace {
 
 void ReportType(const Behaviour& owner, const char* key, const char* expected) {
-    std::cout << owner.Name() << " of entity " << owner.ID() << ": \"" << key << "\" is not " << expected
-              << "; ignored" << std::endl;
+    std::cout << owner.Name() << " of entity " << owner.ID() << ": \"" << key << "\" is not " << expected << "; ignored"
+              << std::endl;
 }
 
 } // namespace

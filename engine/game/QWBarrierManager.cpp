@@ -48,7 +48,7 @@ void QWBarrierManager::Init() {
         EventList::BarrierTriggered().SubscribeMethod<&QWBarrierManager::ActivateBarrierGroup>(this, kActivateCallback);
     if (!EventList::RestartMainGameEvent().HasCallback(kResetCallback, this))
         EventList::RestartMainGameEvent().SubscribeMethod<&QWBarrierManager::ResetActiveBarrierGroup>(this,
-                                                                                                     kResetCallback);
+                                                                                                      kResetCallback);
 }
 
 void QWBarrierManager::Update() {

@@ -14,8 +14,8 @@ class ECS;
 // The arenas of a level. A barrier group is a set of trap barriers and enemy sections (rectangles of
 // the map). When the player crosses one of its traps every barrier of the group closes, the enemies
 // standing in its sections are collected and the music turns to battle; once none of them is left
-// inside (each has died or left the sections) the barriers open again and the music turns back. A restart re-opens the active arena and
-// re-arms its traps. The music follows through "TO_BATTLE_BGM" and "TO_EXPLORE_BGM" on the universal
+// inside (each has died or left the sections) the barriers open again and the music turns back. A restart re-opens the
+// active arena and re-arms its traps. The music follows through "TO_BATTLE_BGM" and "TO_EXPLORE_BGM" on the universal
 // emitter.
 class QWBarrierManager : public Module {
 public:

@@ -28,8 +28,8 @@ T* Find(ECS& ecs, unsigned id) {
 void QWCheckpointManager::Init() {
     // The scene manager calls Init again for every package without a main-game layer: one handler only.
     if (!EventList::RestartMainGameEvent().HasCallback(kRestartCallback, this))
-        EventList::RestartMainGameEvent().SubscribeMethod<&QWCheckpointManager::RestartToCheckpoint>(
-            this, kRestartCallback);
+        EventList::RestartMainGameEvent().SubscribeMethod<&QWCheckpointManager::RestartToCheckpoint>(this,
+                                                                                                     kRestartCallback);
     mLastElement = 0;
     mAllElementsUnlocked = false;
     mLastHealth = -1.0f;

@@ -43,9 +43,7 @@ void QWCutsceneManager::DeactivateCutscene() {
     HoldControls(false);
 }
 
-bool QWCutsceneManager::CutsceneActive() const {
-    return mCurrent != "" && mCurrent != " " && mCurrent != "None";
-}
+bool QWCutsceneManager::CutsceneActive() const { return mCurrent != "" && mCurrent != " " && mCurrent != "None"; }
 
 bool QWCutsceneManager::ActionIsForced(QWControlsManager::InputAction action, ForcedInputType type) const {
     const auto it = mForcedActions.find(action);

@@ -228,8 +228,7 @@ bool Animator::Play(std::string_view name, bool restart, const std::string& shee
     if (&mCurrentSheet != &resolved)
         mCurrentSheet = resolved;
     if (restart)
-        animation.Play(count, duration, requested.loop, requested.startingFrame, requested.reverse,
-                       requested.pingPong);
+        animation.Play(count, duration, requested.loop, requested.startingFrame, requested.reverse, requested.pingPong);
     else
         animation.Switch(count, duration, requested.loop, requested.startingFrame, requested.reverse,
                          requested.pingPong);

@@ -49,11 +49,8 @@ FrameBuffer::FrameBuffer(int width, int height, int count)
 }
 
 FrameBuffer::FrameBuffer(FrameBuffer&& other) noexcept
-    : mID(other.mID),
-      mRenderBufferID(other.mRenderBufferID),
-      mTextureCount(other.mTextureCount),
-      mTextureIDs(std::move(other.mTextureIDs)),
-      mDimensions(other.mDimensions) {
+    : mID(other.mID), mRenderBufferID(other.mRenderBufferID), mTextureCount(other.mTextureCount),
+      mTextureIDs(std::move(other.mTextureIDs)), mDimensions(other.mDimensions) {
     other.mTextureIDs.clear();
 }
 

@@ -41,4 +41,3 @@ void TileLightReach(const std::vector<TileLightRecord>& lights, std::array<glm::
         reach[i] = glm::vec4(light.position, distance + 1.0f, 0.0f);
     }
 }
-

@@ -22,8 +22,7 @@ struct PolymapLightData {
 template <class Record>
 inline void UploadStorage(unsigned buffer, unsigned binding, const Record* records, std::size_t count) {
     glBindBuffer(GL_SHADER_STORAGE_BUFFER, buffer);
-    glBufferData(GL_SHADER_STORAGE_BUFFER, static_cast<GLsizeiptr>(count * sizeof(Record)), records,
-                 GL_DYNAMIC_DRAW);
+    glBufferData(GL_SHADER_STORAGE_BUFFER, static_cast<GLsizeiptr>(count * sizeof(Record)), records, GL_DYNAMIC_DRAW);
     glBindBuffer(GL_SHADER_STORAGE_BUFFER, 0);
     glBindBufferBase(GL_SHADER_STORAGE_BUFFER, binding, buffer);
 }
@@ -32,8 +31,13 @@ inline void UploadStorage(unsigned buffer, unsigned binding, const Record* recor
 // buffers exist; the light count. A module class without these operations has no tile lights.
 template <class Lights, class Table>
 inline int UploadTileLights(Lights* lights, Table& table) {
-    if constexpr (requires { lights->Lights(table); lights->GetTextureBufferID(); lights->GetLightBufferID();
-                             lights->LightColors(); lights->GetCount(); }) {
+    if constexpr (requires {
+                      lights->Lights(table);
+                      lights->GetTextureBufferID();
+                      lights->GetLightBufferID();
+                      lights->LightColors();
+                      lights->GetCount();
+                  }) {
         if (!lights)
             return 0;
         const unsigned records = lights->GetTextureBufferID();

@@ -133,8 +133,7 @@ void Mesh::render(const SpriteSource* source, bool ui) {
         glDrawElementsInstanced(vao.DrawType(), static_cast<GLsizei>(vao.ElementCount()), GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(vao.Instances()));
     } else {
-        GL_GUARDED(
-            glDrawElements(vao.DrawType(), static_cast<GLsizei>(vao.ElementCount()), GL_UNSIGNED_INT, nullptr));
+        GL_GUARDED(glDrawElements(vao.DrawType(), static_cast<GLsizei>(vao.ElementCount()), GL_UNSIGNED_INT, nullptr));
     }
     if (texture) {
         glActiveTexture(GL_TEXTURE0);

@@ -130,10 +130,9 @@ void Polymap::BuildMaskSegments(const std::vector<Cell>& cells) {
     for (int r = 1; r < mHeight - 1; ++r)
         for (int c = 1; c < mWidth - 1; ++c)
             if (cells[static_cast<size_t>(r * mWidth + c)].exist)
-                rects.push_back({(static_cast<float>(c) - halfW) * kCellSize,
-                                 (static_cast<float>(c + 1) - halfW) * kCellSize,
-                                 (static_cast<float>(r) - halfH) * kCellSize,
-                                 (static_cast<float>(r + 1) - halfH) * kCellSize});
+                rects.push_back(
+                    {(static_cast<float>(c) - halfW) * kCellSize, (static_cast<float>(c + 1) - halfW) * kCellSize,
+                     (static_cast<float>(r) - halfH) * kCellSize, (static_cast<float>(r + 1) - halfH) * kCellSize});
     // Runs of a row become one rectangle.
     std::vector<Rect> rows;
     for (size_t i = 0; i < rects.size();) {
@@ -195,8 +194,8 @@ void Polymap::CastRays(const std::vector<Edge>& candidates, size_t edge, float x
                     continue;
                 const float t2 = (rdx * (e.sy - y) + rdy * (x - e.sx)) / denominator;
                 // The ray parameter from its larger component, so steep rays hit too.
-                const float t1 = std::abs(rdx) >= std::abs(rdy) ? (e.sx + sdx * t2 - x) / rdx
-                                                                : (e.sy + sdy * t2 - y) / rdy;
+                const float t1 =
+                    std::abs(rdx) >= std::abs(rdy) ? (e.sx + sdx * t2 - x) / rdx : (e.sy + sdy * t2 - y) / rdy;
                 if (t1 > 0.0f && t2 >= 0.0f && t2 <= 1.0f && t1 < nearest)
                     nearest = t1;
             }
@@ -247,8 +246,7 @@ float Polymap::WallHeight(glm::vec2 point) const {
     return height;
 }
 
-void Polymap::BuildFans(const std::vector<VisibilityPoint>& polygon, float x, float y, float radius,
-                        glm::vec4 colour) {
+void Polymap::BuildFans(const std::vector<VisibilityPoint>& polygon, float x, float y, float radius, glm::vec4 colour) {
     mFans.clear();
     const glm::vec2 light(x, y);
     auto record = [&](glm::vec2 centre, glm::vec2 rim, int end = 0) {

@@ -73,8 +73,8 @@ void ClearDefaultFrameBuffer() {
 } // namespace
 
 const std::vector<std::string>& QWGfx::FrameBufferNames() {
-    static const std::vector<std::string> names = {"sceneBuffer", "lightingBuffer", "blurVBuffer",
-                                                   "brightFilterBuffer", "blurHBuffer"};
+    static const std::vector<std::string> names = {"sceneBuffer", "lightingBuffer", "blurVBuffer", "brightFilterBuffer",
+                                                   "blurHBuffer"};
     return names;
 }
 
@@ -179,8 +179,7 @@ const SpriteInstance* QWGfx::Instances(const RenderData& data) const {
     return mInstances.data() + data.instanceFirst;
 }
 
-void QWGfx::AddLineRenderCall(const glm::vec4& start, glm::vec4& end, glm::vec4 color, float width,
-                              bool fixedLength) {
+void QWGfx::AddLineRenderCall(const glm::vec4& start, glm::vec4& end, glm::vec4 color, float width, bool fixedLength) {
     mDebugLines.push_back(LineRenderData{start, end, color, width, fixedLength});
 }
 
@@ -198,8 +197,8 @@ glm::mat4 QWGfx::CalculateLineTransform(const LineRenderData& line) {
     // A fixed line without a direction stays a zero-length quad at its start.
     const glm::mat4 scale = glm::scale(glm::mat4(1.0f), glm::vec3(length, line.width, 1.0f));
     const glm::mat4 rotate = glm::rotate(glm::mat4(1.0f), std::atan2(d.y, d.x), glm::vec3(0.0f, 0.0f, 1.0f));
-    const glm::mat4 translate = glm::translate(
-        glm::mat4(1.0f), glm::vec3(line.start.x + d.x * 0.5f, line.start.y + d.y * 0.5f, 0.0f));
+    const glm::mat4 translate =
+        glm::translate(glm::mat4(1.0f), glm::vec3(line.start.x + d.x * 0.5f, line.start.y + d.y * 0.5f, 0.0f));
     return translate * rotate * scale;
 }
 
@@ -299,9 +298,9 @@ void QWGfx::EndRender() {
         const bool opaque = mSettings.alpha >= 1.0f;
         if (!opaque)
             ClearDefaultFrameBuffer();
-        const bool combined = renderer != nullptr &&
-                              renderer->RenderCombined(mSettings, sceneTexture, bloomTexture,
-                                                       bloomTexture != 0 ? kBloom : 0.0f, flip, sceneLight);
+        const bool combined =
+            renderer != nullptr && renderer->RenderCombined(mSettings, sceneTexture, bloomTexture,
+                                                            bloomTexture != 0 ? kBloom : 0.0f, flip, sceneLight);
         if (opaque && !combined)
             ClearDefaultFrameBuffer();
     }
@@ -523,9 +522,9 @@ void QWGfx::RenderToMainFramebuffer(const RenderData& data, bool ui) {
         renderer->RenderScene(camera, drawDepth, data, true, ui, mSettings.alpha);
 }
 
-void QWGfx::RenderOutline(const SpriteSource* spriteSource, const Mesh* mesh, const glm::mat4& model,
-                          const int& frame, const glm::vec4& tint, const DrawOrder& drawOrder,
-                          const std::pair<glm::vec4, float>& outline, bool drawOnTop, const bool&) {
+void QWGfx::RenderOutline(const SpriteSource* spriteSource, const Mesh* mesh, const glm::mat4& model, const int& frame,
+                          const glm::vec4& tint, const DrawOrder& drawOrder, const std::pair<glm::vec4, float>& outline,
+                          bool drawOnTop, const bool&) {
     if (!CanDraw())
         return;
     camera = MainCamera();

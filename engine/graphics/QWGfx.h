@@ -103,7 +103,14 @@ public:
 
 private:
     // The frame buffers, in the order of FrameBufferNames().
-    enum BufferId : unsigned char { SceneBuffer, LightingBuffer, BlurVBuffer, BrightFilterBuffer, BlurHBuffer, kBufferCount };
+    enum BufferId : unsigned char {
+        SceneBuffer,
+        LightingBuffer,
+        BlurVBuffer,
+        BrightFilterBuffer,
+        BlurHBuffer,
+        kBufferCount
+    };
 
     // A context is current and the frame buffers exist (they are made here on first need). Without
     // them the frame and the draws do nothing, as meshes do without a context.

@@ -47,9 +47,7 @@ Mesh* UnitQuad() {
     return meshes ? meshes->GetMesh(1, 1) : nullptr;
 }
 
-glm::mat4 ViewOf(Camera* camera) {
-    return camera ? camera->GetViewTransform() : glm::mat4(1.0f);
-}
+glm::mat4 ViewOf(Camera* camera) { return camera ? camera->GetViewTransform() : glm::mat4(1.0f); }
 
 } // namespace
 
@@ -115,20 +113,15 @@ void QWRenderer::ReadWindowSize() {
 
 void QWRenderer::Shutdown() {}
 
-glm::mat4 QWRenderer::GetProjection(bool flip) const {
-    return RenderMath::Projection(mWidth, mHeight, flip);
-}
+glm::mat4 QWRenderer::GetProjection(bool flip) const { return RenderMath::Projection(mWidth, mHeight, flip); }
 
-glm::mat4 QWRenderer::ScenePassProjection(bool flip) const {
-    return GetProjection(flip || mSceneInWindow);
-}
+glm::mat4 QWRenderer::ScenePassProjection(bool flip) const { return GetProjection(flip || mSceneInWindow); }
 
 namespace {
-constexpr const char* kProgramNames[] = {"instance",        "default",       "outline",      "lighting",
-                                         "brightFilter",    "blurHorizontal", "blurVertical", "combineFilter",
-                                         "combineScene",    "polymapLighting", "pointLighting", "fxaa",
-                                         "stencil",         "particle",       "instanceFolded",
-                                         "instanceViewEdges", "defaultMagnified", "combineShade"};
+constexpr const char* kProgramNames[] = {
+    "instance",     "default",       "outline",        "lighting",          "brightFilter",     "blurHorizontal",
+    "blurVertical", "combineFilter", "combineScene",   "polymapLighting",   "pointLighting",    "fxaa",
+    "stencil",      "particle",      "instanceFolded", "instanceViewEdges", "defaultMagnified", "combineShade"};
 } // namespace
 
 QWShaderManager* QWRenderer::CurrentShaders() {
@@ -181,15 +174,13 @@ Shader* QWRenderer::BeginSamplingPass(Program program, unsigned texture, Uniform
 }
 
 void QWRenderer::DrawFullScreen(const Shader& shader, bool flipY, unsigned texture0, unsigned texture1) {
-    shader.setFullTransform(RenderMath::FullScreenModel(mWidth, mHeight, flipY), glm::mat4(1.0f),
-                            GetProjection(false));
+    shader.setFullTransform(RenderMath::FullScreenModel(mWidth, mHeight, flipY), glm::mat4(1.0f), GetProjection(false));
     if (Mesh* quad = UnitQuad())
         quad->renderTextureID(texture0, texture1);
 }
 
 void QWRenderer::DrawFullScreenMesh(const Shader& shader, bool cameraUniform) {
-    shader.setFullTransform(RenderMath::FullScreenModel(mWidth, mHeight, true), glm::mat4(1.0f),
-                            GetProjection(false));
+    shader.setFullTransform(RenderMath::FullScreenModel(mWidth, mHeight, true), glm::mat4(1.0f), GetProjection(false));
     if (cameraUniform)
         SetCameraUniform(shader);
     if (Mesh* quad = UnitQuad())
@@ -317,8 +308,8 @@ SpriteFill QWRenderer::PlanFill(const RenderData& data, const glm::mat4& clip, f
     const glm::ivec2 grid(sheet->GetCols(), sheet->GetRows());
     const glm::vec2 frameSize = glm::vec2(texture->GetWidth(), texture->GetHeight()) / glm::vec2(grid);
     const glm::vec2 cell(static_cast<float>(data.frame % grid.x), static_cast<float>(data.frame / grid.x));
-    return SpriteFill::Plan(clip, data.mesh->GetHalfExtents(), glm::ivec2(mWidth, mHeight), cell * frameSize,
-                            frameSize, texture->Coverage(grid.x, grid.y, data.frame), texture->Opaque(), alpha);
+    return SpriteFill::Plan(clip, data.mesh->GetHalfExtents(), glm::ivec2(mWidth, mHeight), cell * frameSize, frameSize,
+                            texture->Coverage(grid.x, grid.y, data.frame), texture->Opaque(), alpha);
 }
 
 glm::ivec4 QWRenderer::OpaquelyPainted(Camera* camera, const RenderData& data) {
@@ -336,8 +327,8 @@ glm::ivec4 QWRenderer::OpaquelyPainted(Camera* camera, const RenderData& data) {
 void QWRenderer::ClearColourAround(glm::ivec4 painted, glm::ivec2 size) {
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     const glm::ivec4 view(0, 0, size.x, size.y);
-    painted = glm::ivec4(glm::max(glm::ivec2(painted), glm::ivec2(0)),
-                         glm::min(glm::ivec2(painted.z, painted.w), size));
+    painted =
+        glm::ivec4(glm::max(glm::ivec2(painted), glm::ivec2(0)), glm::min(glm::ivec2(painted.z, painted.w), size));
     if (painted.x >= painted.z || painted.y >= painted.w) {
         glClear(GL_COLOR_BUFFER_BIT);
         return;
@@ -361,8 +352,7 @@ void QWRenderer::ClearColourAround(glm::ivec4 painted, glm::ivec2 size) {
         glDisable(GL_SCISSOR_TEST);
 }
 
-void QWRenderer::RenderScene(Camera* camera, bool drawDepth, const RenderData& data, bool flip, bool ui,
-                             float alpha) {
+void QWRenderer::RenderScene(Camera* camera, bool drawDepth, const RenderData& data, bool flip, bool ui, float alpha) {
     Shader* shader = BeginScenePass(data.mesh ? data.mesh->GetShader() : nullptr, data);
     if (!shader)
         return;

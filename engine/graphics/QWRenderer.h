@@ -46,13 +46,12 @@ public:
 
     // Passes, called by the graphics module. Scene passes draw one queued call with a camera.
     void RenderScene(Camera* camera, bool drawDepth, const RenderData& data, bool flip, bool ui, float alpha);
-    void RenderSceneWithLights(Camera* camera, bool drawDepth, const RenderData& data, bool flip, bool ui,
-                               float alpha);
+    void RenderSceneWithLights(Camera* camera, bool drawDepth, const RenderData& data, bool flip, bool ui, float alpha);
     // A batch of `data.instanceCount` sprites in one instanced draw, with the same result as one
     // scene draw per instance. A batch whose data names a program other than the default one is
     // drawn one instance at a time with that program.
-    void RenderSceneInstances(Camera* camera, bool drawDepth, const RenderData& data,
-                              const SpriteInstance* instances, float alpha);
+    void RenderSceneInstances(Camera* camera, bool drawDepth, const RenderData& data, const SpriteInstance* instances,
+                              float alpha);
     // The same for `count` records that stand for a run of single draws like `data`.
     void RenderSceneInstances(Camera* camera, bool drawDepth, const RenderData& data, const SpriteInstance* instances,
                               std::size_t count, float alpha);

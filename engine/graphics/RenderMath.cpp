@@ -44,9 +44,7 @@ float OutlineInputZ(int drawOrder) {
     return drawOrder == 2 ? -1.0f : 0.0f;
 }
 
-float ZOffset(float depthOffset) {
-    return std::isnan(depthOffset) ? 0.0f : depthOffset;
-}
+float ZOffset(float depthOffset) { return std::isnan(depthOffset) ? 0.0f : depthOffset; }
 
 float AdvanceClock(float time, float dt, float editorDt) {
     if (dt != 0.0f)

@@ -298,9 +298,7 @@ void Shader::setMat4(std::string_view name, glm::mat4 value) const {
     glUniformMatrix4fv(Location(name), 1, GL_FALSE, glm::value_ptr(value));
 }
 
-void Shader::setFloat2v(std::string_view name, const float* value) const {
-    glUniform2fv(Location(name), 1, value);
-}
+void Shader::setFloat2v(std::string_view name, const float* value) const { glUniform2fv(Location(name), 1, value); }
 
 void Shader::setVec4(std::string_view name, glm::vec4 value) const {
     glUniform4fv(Location(name), 1, glm::value_ptr(value));

@@ -254,9 +254,7 @@ void Sprite::Queue(const glm::mat4& model, int frame, const glm::vec4& tint) con
     gfx->AddRenderCall(data, mOutline);
 }
 
-bool Sprite::Shown() const {
-    return mActive && !mHide && !(mHiddenWhileFrozen && Time::IsFrozen());
-}
+bool Sprite::Shown() const { return mActive && !mHide && !(mHiddenWhileFrozen && Time::IsFrozen()); }
 
 void Sprite::Draw() const {
     if (!Shown())
@@ -335,8 +333,8 @@ void Sprite::Write(rapidjson::PrettyWriter<rapidjson::StringBuffer>& writer) {
         int rows = mRows;
         if (mSpriteSource != nullptr) {
             const Texture* sheetTexture = mSpriteSource->GetTexture();
-            texture = sheetTexture != nullptr ? std::filesystem::path(sheetTexture->GetPath()).stem().string()
-                                              : "uygfuhbdsv";
+            texture =
+                sheetTexture != nullptr ? std::filesystem::path(sheetTexture->GetPath()).stem().string() : "uygfuhbdsv";
             cols = mSpriteSource->GetCols();
             rows = mSpriteSource->GetRows();
         }
@@ -373,8 +371,7 @@ bool Sprite::operator==(const Sprite& other) const {
     // switches between them.
     const bool sameTransparency = !mEntries.empty() || mTransparent == other.mTransparent;
     return mCols == other.mCols && mRows == other.mRows && mTextureName == other.mTextureName &&
-           mAlpha == other.mAlpha && mStartFrame == other.mStartFrame && mText == other.mText &&
-           mTint == other.mTint && sameTransparency && mDrawOrder == other.mDrawOrder &&
-           mHide == other.mHide && mIsUI == other.mIsUI && mHasLighting == other.mHasLighting &&
-           mUILayer == other.mUILayer;
+           mAlpha == other.mAlpha && mStartFrame == other.mStartFrame && mText == other.mText && mTint == other.mTint &&
+           sameTransparency && mDrawOrder == other.mDrawOrder && mHide == other.mHide && mIsUI == other.mIsUI &&
+           mHasLighting == other.mHasLighting && mUILayer == other.mUILayer;
 }

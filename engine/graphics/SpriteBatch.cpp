@@ -34,8 +34,8 @@ const SpriteBatch::Shape& SpriteBatch::ShapeOf(const Mesh& mesh) {
         corners.emplace_back(vertex.x, vertex.y, vertex.u, vertex.v);
     glGenBuffers(1, &shape.corners);
     glBindBuffer(GL_SHADER_STORAGE_BUFFER, shape.corners);
-    glBufferData(GL_SHADER_STORAGE_BUFFER, static_cast<GLsizeiptr>(corners.size() * sizeof(glm::vec4)),
-                 corners.data(), GL_STATIC_DRAW);
+    glBufferData(GL_SHADER_STORAGE_BUFFER, static_cast<GLsizeiptr>(corners.size() * sizeof(glm::vec4)), corners.data(),
+                 GL_STATIC_DRAW);
     glBindBuffer(GL_SHADER_STORAGE_BUFFER, 0);
     mShapes.push_back(shape);
     return mShapes.back();

@@ -108,7 +108,8 @@ SpriteFill SpriteFill::Plan(const glm::mat4& clip, glm::vec2 half, glm::ivec2 vi
     // first row.
     glm::vec2 least(std::numeric_limits<float>::max());
     glm::vec2 most(std::numeric_limits<float>::lowest());
-    for (const glm::vec2 corner : {fill.lo, fill.hi, glm::vec2(fill.lo.x, fill.hi.y), glm::vec2(fill.hi.x, fill.lo.y)}) {
+    for (const glm::vec2 corner :
+         {fill.lo, fill.hi, glm::vec2(fill.lo.x, fill.hi.y), glm::vec2(fill.hi.x, fill.lo.y)}) {
         glm::vec2 at;
         if (!ToClip(clip, glm::vec2((2.0f * corner.x - 1.0f) * half.x, (1.0f - 2.0f * corner.y) * half.y), at))
             return fill;

@@ -103,8 +103,8 @@ struct Texture::Decode {
                 coverage.push_back(CoverageOf(pixels, width, col * width / grid.x, row * height / grid.y,
                                               ((col + 1) * width + grid.x - 1) / grid.x,
                                               ((row + 1) * height + grid.y - 1) / grid.y));
-        opaque = !coverage.empty() && std::all_of(coverage.begin(), coverage.end(),
-                                                  [](const FrameCoverage& frame) { return frame.opaque; });
+        opaque = !coverage.empty() &&
+                 std::all_of(coverage.begin(), coverage.end(), [](const FrameCoverage& frame) { return frame.opaque; });
     }
 
     bool Acceptable(FILE* file) {
@@ -126,7 +126,8 @@ namespace {
 
 // Marks its decode finished when the last copy of the task goes, whether it ran or not.
 struct DecodeTicket {
-    DecodeTicket(std::shared_ptr<void> keepAlive, std::atomic<bool>* flag) : keep(std::move(keepAlive)), finished(flag) {}
+    DecodeTicket(std::shared_ptr<void> keepAlive, std::atomic<bool>* flag)
+        : keep(std::move(keepAlive)), finished(flag) {}
     DecodeTicket(const DecodeTicket&) = delete;
     DecodeTicket& operator=(const DecodeTicket&) = delete;
 

@@ -81,7 +81,7 @@ private:
 
     unsigned mID = 0;
     std::string mPath;
-    unsigned mWrapS = 0x2901;  // GL_REPEAT
+    unsigned mWrapS = 0x2901; // GL_REPEAT
     unsigned mWrapT = 0x2901;
     unsigned mMinFilter = 0;
     unsigned mMagFilter = 0;

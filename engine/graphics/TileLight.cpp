@@ -34,8 +34,7 @@ void TileLight::Insert(const std::string& name, const LightEntry& entry) {
         LightEntry dark;
         dark.name = "Off";
         mLights.try_emplace("Off", dark);
-    }
-    else
+    } else
         mLights.try_emplace(name, entry);
 }
 
@@ -76,11 +75,14 @@ void TileLight::WriteEntryKeys(rapidjson::PrettyWriter<rapidjson::StringBuffer>&
     writer.String(name.c_str());
     writer.Key("LightType");
     writer.Int(entry.type);
-    const std::pair<const char*, float> numbers[] = {
-        {"ViewDist", entry.viewDist},       {"Luminosity", entry.luminosity},
-        {"LightDistance", entry.lightDistance}, {"Brightness", entry.brightness},
-        {"BrightnessFreq", entry.brightnessFreq}, {"BrightnessSev", entry.brightnessSev},
-        {"Breath", entry.breath},           {"Rate", entry.rate}};
+    const std::pair<const char*, float> numbers[] = {{"ViewDist", entry.viewDist},
+                                                     {"Luminosity", entry.luminosity},
+                                                     {"LightDistance", entry.lightDistance},
+                                                     {"Brightness", entry.brightness},
+                                                     {"BrightnessFreq", entry.brightnessFreq},
+                                                     {"BrightnessSev", entry.brightnessSev},
+                                                     {"Breath", entry.breath},
+                                                     {"Rate", entry.rate}};
     for (const auto& [key, value] : numbers) {
         writer.Key(key);
         SaveFile::Double(writer, value, std::string("TileLight.") + key);

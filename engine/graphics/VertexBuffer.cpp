@@ -2,9 +2,7 @@
 
 #include "graphics/GLCall.h"
 
-std::vector<Layout> QuadVertex::Layouts() {
-    return {{3, GL_FLOAT, 12}, {4, GL_FLOAT, 16}, {2, GL_FLOAT, 8}};
-}
+std::vector<Layout> QuadVertex::Layouts() { return {{3, GL_FLOAT, 12}, {4, GL_FLOAT, 16}, {2, GL_FLOAT, 8}}; }
 
 std::vector<Layout> VBO::Instance::Layouts() {
     return {{4, GL_FLOAT, 16}, {4, GL_FLOAT, 16}, {4, GL_FLOAT, 16}, {4, GL_FLOAT, 16}, {2, GL_FLOAT, 8}};
@@ -18,11 +16,8 @@ std::vector<Layout> TileVertex::Layouts() {
 }
 
 VBO::VBO(VBO&& other) noexcept
-    : mID(std::exchange(other.mID, 0u)),
-      mCount(other.mCount),
-      mLayouts(std::move(other.mLayouts)),
-      mInstances(other.mInstances),
-      mPerInstance(other.mPerInstance) {
+    : mID(std::exchange(other.mID, 0u)), mCount(other.mCount), mLayouts(std::move(other.mLayouts)),
+      mInstances(other.mInstances), mPerInstance(other.mPerInstance) {
     other.mLayouts.clear();
 }
 
@@ -65,8 +60,7 @@ EBO::EBO(const std::vector<glm::uvec3>& triangles)
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
-EBO::EBO(EBO&& other) noexcept
-    : mID(std::exchange(other.mID, 0u)), mCount(other.mCount), mType(other.mType) {}
+EBO::EBO(EBO&& other) noexcept : mID(std::exchange(other.mID, 0u)), mCount(other.mCount), mType(other.mType) {}
 
 EBO& EBO::operator=(EBO&& other) noexcept {
     if (this != &other) {
@@ -96,8 +90,8 @@ void VAO::AttachVBO(const VBO& vbo) {
         if (layout.type == GL_INT)
             GL_GUARDED(glVertexAttribIPointer(location, static_cast<GLint>(layout.count), GL_INT, stride, pointer));
         else
-            GL_GUARDED(glVertexAttribPointer(location, static_cast<GLint>(layout.count), layout.type, GL_FALSE,
-                                             stride, pointer));
+            GL_GUARDED(glVertexAttribPointer(location, static_cast<GLint>(layout.count), layout.type, GL_FALSE, stride,
+                                             pointer));
         GL_GUARDED(glEnableVertexAttribArray(location));
         if (vbo.PerInstance())
             GL_GUARDED(glVertexAttribDivisor(location, 1));

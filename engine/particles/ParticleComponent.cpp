@@ -7,7 +7,9 @@
 
 namespace {
 
-const rapidjson::Value* Member(const rapidjson::Value& object, const char* key) { return JsonHelper::Find(object, key); }
+const rapidjson::Value* Member(const rapidjson::Value& object, const char* key) {
+    return JsonHelper::Find(object, key);
+}
 
 } // namespace
 

@@ -67,7 +67,8 @@ bool ReadJsonFile(const std::string& path, const char* listKey, rapidjson::Docum
         return false;
     }
     if (!doc.IsObject() || (listKey != nullptr && JsonHelper::GetArray(doc, listKey) == nullptr)) {
-        problem = path + (listKey != nullptr ? " has no \"" + std::string(listKey) + "\" list" : " does not hold an object");
+        problem =
+            path + (listKey != nullptr ? " has no \"" + std::string(listKey) + "\" list" : " does not hold an object");
         return false;
     }
     return true;
@@ -118,8 +119,7 @@ bool MayReplace(const std::string& path, const char* listKey, std::string& probl
 bool ReadSpriteFile(const std::string& name, SpriteData& sprite) {
     rapidjson::Document doc;
     const std::string path = kSpriteFolder + name + ".json";
-    bool usable = ContentName::Accept(name, "particle sprite file", "") &&
-                  JsonHelper::ReadContentFile(doc, path);
+    bool usable = ContentName::Accept(name, "particle sprite file", "") && JsonHelper::ReadContentFile(doc, path);
     if (usable && !doc.IsObject()) {
         std::cout << "Particle sprite file " << path << " does not hold an object" << std::endl;
         usable = false;
@@ -299,8 +299,8 @@ bool ParticleEmitter::SaveParticleFile(const std::string& name, std::string* rep
     rapidjson::StringBuffer sprite;
     std::string spritePath;
     if (settings != nullptr && !settings->SpriteText(sprite, spritePath))
-        return refuse("Particle file not saved: the sprite file name \"" + mSpriteFilename + "\" is not a plain file name",
-                      true);
+        return refuse(
+            "Particle file not saved: the sprite file name \"" + mSpriteFilename + "\" is not a plain file name", true);
     std::string problem;
     if (!MayReplace(path, "ParticleComponents", problem) ||
         (settings != nullptr && !MayReplace(spritePath, nullptr, problem)))

@@ -64,8 +64,8 @@ void PhysicsMod::Spawn(Particle& particle) {
 void PhysicsMod::Update(Particle& particle) {
     if (UseEndSpeed) {
         const float speed = StartSpeed + (EndSpeed - StartSpeed) * particle.Elapsed();
-        const float length = std::sqrt(particle.velocity.x * particle.velocity.x +
-                                       particle.velocity.y * particle.velocity.y);
+        const float length =
+            std::sqrt(particle.velocity.x * particle.velocity.x + particle.velocity.y * particle.velocity.y);
         // A particle at rest has no direction to keep: it takes the set angle.
         particle.velocity = length > 0.0f ? particle.velocity * (speed / length) : Direction(Angle * kDegrees) * speed;
     }

@@ -15,8 +15,8 @@ struct ShapeName {
 };
 
 constexpr ShapeName kShapeNames[] = {
-    {TransformMod::Line, "Line", "line"},       {TransformMod::Circle, "Circle", "circle"},
-    {TransformMod::Donut, "Donut", "donut"},    {TransformMod::Rect, "Rect", "rect"},
+    {TransformMod::Line, "Line", "line"},    {TransformMod::Circle, "Circle", "circle"},
+    {TransformMod::Donut, "Donut", "donut"}, {TransformMod::Rect, "Rect", "rect"},
     {TransformMod::Point, "Point", "point"},
 };
 

@@ -72,8 +72,8 @@ public:
         ECSArchetype* archetypes = writer->second;
         if (archetypeEntity != 0 && archetypes != nullptr) {
             const std::string name = writer->first->EManager().OriginalArchetype(entity);
-            auto* held = archetypes->HasComponent<T>(name) ? static_cast<ECS*>(archetypes)->FindComponentManager<T>()
-                                                           : nullptr;
+            auto* held =
+                archetypes->HasComponent<T>(name) ? static_cast<ECS*>(archetypes)->FindComponentManager<T>() : nullptr;
             T* archetype = held != nullptr ? held->Find(archetypeEntity) : nullptr;
             if (archetype != nullptr && component == *archetype && WriteText(component) == WriteText(*archetype))
                 return;

@@ -227,8 +227,8 @@ bool QWSceneManager::HoldPlayCopy(std::string* report) {
     for (Scene* layer : mScenes) {
         if (layer == nullptr)
             continue;
-        HeldLayer held{layer->GetName(), layer->mActive, layer->mMainGame, layer->Loaded(), std::string(),
-                       layer->RefusedText()};
+        HeldLayer held{layer->GetName(), layer->mActive, layer->mMainGame,
+                       layer->Loaded(),  std::string(),  layer->RefusedText()};
         std::string reason;
         if (!layer->WriteText(held.text, reason)) {
             const std::string line = "Play refused: layer \"" + held.name + "\" cannot be kept: " + reason;
@@ -248,8 +248,8 @@ bool QWSceneManager::HoldPlayCopy(std::string* report) {
 
 void QWSceneManager::UpdateEditorSelection() {
     SceneEditorHooks* editor = SceneEditorHooks::slot.Get();
-    const SceneEditorHooks::Selection host = editor != nullptr ? editor->EditorSelection()
-                                                               : SceneEditorHooks::Selection{};
+    const SceneEditorHooks::Selection host =
+        editor != nullptr ? editor->EditorSelection() : SceneEditorHooks::Selection{};
     if (host.packageName == nullptr || host.layerName == nullptr || host.layer == nullptr)
         return;
     *host.packageName = mCurrent;
@@ -498,7 +498,8 @@ int QWSceneManager::PathChanges(std::vector<SaveFile::Change>& set, std::string*
     } else if (!ContentName::IsPlain(mCurrent)) {
         refuse("Package not saved: invalid package name \"" + ContentName::Shown(mCurrent) + "\"");
     } else if (!mPackageLoaded) {
-        refuse("Package not saved: " + ScenePackage::PackagePath(mCurrent) + " did not load; the file is left as it is");
+        refuse("Package not saved: " + ScenePackage::PackagePath(mCurrent) +
+               " did not load; the file is left as it is");
     } else if (!SaveFile::JsonChange(ScenePackage::PackagePath(mCurrent), buffer,
                                      ScenePackage::PackageText(mScenes, buffer), set, &reason)) {
         refuse("Package not saved: could not write " + ScenePackage::PackagePath(mCurrent) + ": " + reason);
@@ -506,8 +507,8 @@ int QWSceneManager::PathChanges(std::vector<SaveFile::Change>& set, std::string*
     buffer.Clear();
     if (!mListLoaded)
         refuse("Package list not saved: " + ScenePackage::ListPath() + " did not load; the file is left as it is");
-    else if (!SaveFile::JsonChange(ScenePackage::ListPath(), buffer, ScenePackage::PackageListText(mScenePackages, buffer),
-                                   set, &reason))
+    else if (!SaveFile::JsonChange(ScenePackage::ListPath(), buffer,
+                                   ScenePackage::PackageListText(mScenePackages, buffer), set, &reason))
         refuse("Package list not saved: could not write " + ScenePackage::ListPath() + ": " + reason);
     return result;
 }
@@ -516,7 +517,11 @@ int QWSceneManager::SerializePaths(std::string* report) {
     std::vector<SaveFile::Change> set;
     const int result = PathChanges(set, report);
     const bool withPackage = set.size() > 1 || (set.size() == 1 && set[0].path != ScenePackage::ListPath());
-    return WriteSet(set, withPackage ? "Package list not saved, nor " + ScenePackage::PackagePath(mCurrent) : "Package list not saved", report) | result;
+    return WriteSet(set,
+                    withPackage ? "Package list not saved, nor " + ScenePackage::PackagePath(mCurrent)
+                                : "Package list not saved",
+                    report) |
+           result;
 }
 
 int QWSceneManager::SaveLayers(const std::vector<Scene*>& chosen, std::string* report) {
@@ -548,8 +553,8 @@ int QWSceneManager::SaveLayers(const std::vector<Scene*>& chosen, std::string* r
             missing += (missing.empty() ? "" : ", ") + Scene::LayerPath(layer->GetName(), false);
     }
     if (!missing.empty() && !mCurrent.empty()) {
-        const std::string line = "Package not saved: it would name " + missing +
-                                 ", which is not written; " + ScenePackage::PackagePath(mCurrent) + " is left as it was";
+        const std::string line = "Package not saved: it would name " + missing + ", which is not written; " +
+                                 ScenePackage::PackagePath(mCurrent) + " is left as it was";
         std::cout << line << std::endl;
         AddLine(report, line);
         result = 1;

@@ -219,7 +219,7 @@ bool Scene::ReadText(const std::string& name, const std::string& text, const std
 }
 
 unsigned Scene::ReadObject(rapidjson::Value& object, ECS* ecs, ECSArchetype* archetypes, std::string defaultName,
-                          std::string_view source) {
+                           std::string_view source) {
     if (ecs == nullptr)
         return 0;
     std::string name = JsonHelper::IsString(object, "name") ? JsonHelper::GetString(object, "name") : defaultName;

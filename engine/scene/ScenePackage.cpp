@@ -73,26 +73,26 @@ std::vector<LayerEntry> ReadPackage(const std::string& package, bool* loaded) {
     if (!ContentName::Accept(package, "package name", ""))
         return layers;
     SetLoaded(loaded, ReadList(PackagePath(package), [&](const rapidjson::Value& element) {
-        LayerEntry entry;
-        entry.path = JsonHelper::GetString(element, "path");
-        entry.active = Flag(element, "active");
-        entry.hasMainGame = JsonHelper::Has(element, "main game");
-        entry.mainGame = Flag(element, "main game");
-        layers.push_back(std::move(entry));
-        return true;
-    }));
+                  LayerEntry entry;
+                  entry.path = JsonHelper::GetString(element, "path");
+                  entry.active = Flag(element, "active");
+                  entry.hasMainGame = JsonHelper::Has(element, "main game");
+                  entry.mainGame = Flag(element, "main game");
+                  layers.push_back(std::move(entry));
+                  return true;
+              }));
     return layers;
 }
 
 std::vector<std::string> ReadPackageList(bool* loaded) {
     std::vector<std::string> packages;
     SetLoaded(loaded, ReadList(ListPath(), [&](const rapidjson::Value& element) {
-        std::string package = JsonHelper::GetString(element, "path");
-        if (!ContentName::Accept(package, "package name", ListPath()))
-            return false;
-        packages.push_back(std::move(package));
-        return true;
-    }));
+                  std::string package = JsonHelper::GetString(element, "path");
+                  if (!ContentName::Accept(package, "package name", ListPath()))
+                      return false;
+                  packages.push_back(std::move(package));
+                  return true;
+              }));
     return packages;
 }
 
@@ -102,7 +102,8 @@ bool PackageText(const std::vector<Scene*>& layers, rapidjson::StringBuffer& buf
     for (const Scene* layer : layers) {
         if (layer == nullptr)
             continue;
-        ok = ok && json.StartObject() && json.Key("path") && json.String(layer->GetName().data(), static_cast<rapidjson::SizeType>(layer->GetName().size())) &&
+        ok = ok && json.StartObject() && json.Key("path") &&
+             json.String(layer->GetName().data(), static_cast<rapidjson::SizeType>(layer->GetName().size())) &&
              json.Key("active") && json.Int(layer->mActive ? 1 : 0) && json.Key("main game") &&
              json.Int(layer->mMainGame ? 1 : 0) && json.EndObject();
     }
@@ -116,7 +117,8 @@ bool PackageListText(const std::vector<std::string>& packages, rapidjson::String
     rapidjson::PrettyWriter<rapidjson::StringBuffer> json(buffer);
     bool ok = json.StartObject() && json.Key("list") && json.StartArray();
     for (const std::string& package : packages)
-        ok = ok && json.StartObject() && json.Key("path") && json.String(package.data(), static_cast<rapidjson::SizeType>(package.size())) && json.EndObject();
+        ok = ok && json.StartObject() && json.Key("path") &&
+             json.String(package.data(), static_cast<rapidjson::SizeType>(package.size())) && json.EndObject();
     ok = ok && json.EndArray() && json.EndObject() && json.IsComplete();
     if (ok)
         SaveFile::EndLine(buffer);

@@ -11,8 +11,8 @@ class Scene;
 namespace ScenePackage {
 
 struct LayerEntry {
-    std::string path;      // layer name
-    bool active = false;   // "active" true or non-zero
+    std::string path;    // layer name
+    bool active = false; // "active" true or non-zero
     bool hasMainGame = false;
     bool mainGame = false; // "main game" true or non-zero, when present
 };

@@ -5,11 +5,11 @@
 // frame; the caller loads what the result asks for.
 namespace SceneSwitch {
 
-constexpr float kFadeOutRate = 3.0f;   // alpha per second of real frame time
-constexpr float kFadeInRate = 0.5f;    // alpha per second of real frame time
-constexpr float kFadeInStep = 0.2f;    // the most frame time one frame fades in by
-constexpr int kLoadScreenFrames = 5;   // counted frames on the load screen
-constexpr int kInitialCounter = 6;     // the counter before the first switch
+constexpr float kFadeOutRate = 3.0f; // alpha per second of real frame time
+constexpr float kFadeInRate = 0.5f;  // alpha per second of real frame time
+constexpr float kFadeInStep = 0.2f;  // the most frame time one frame fades in by
+constexpr int kLoadScreenFrames = 5; // counted frames on the load screen
+constexpr int kInitialCounter = 6;   // the counter before the first switch
 constexpr float kNoDelay = -1.0f;
 constexpr const char* kLoadScreen = "Load Screen";
 

@@ -161,9 +161,7 @@ std::string Button::GetOnReleaseFuncNames() const { return Joined(mOnReleaseFunc
 
 void Button::SetOnHoverFuncsByName(std::string names) { Rebind(std::move(names), mOnHoverFuncNames, mOnHover); }
 void Button::SetOnHoldFuncsByName(std::string names) { Rebind(std::move(names), mOnHoldFuncNames, mOnHold); }
-void Button::SetOnReleaseFuncsByName(std::string names) {
-    Rebind(std::move(names), mOnReleaseFuncNames, mOnRelease);
-}
+void Button::SetOnReleaseFuncsByName(std::string names) { Rebind(std::move(names), mOnReleaseFuncNames, mOnRelease); }
 
 void Button::Push(std::vector<UndoEntry>& list, size_t& count, std::function<void()>& action, std::string_view label) {
     if (count == list.size())

@@ -97,7 +97,8 @@ private:
     static void Bind(const std::vector<std::string>& names, Event& event);
     static void Unbind(const std::vector<std::string>& names, Event& event);
     static void Rebind(std::string names, std::vector<std::string>& list, Event& event);
-    static void Push(std::vector<UndoEntry>& list, size_t& count, std::function<void()>& action, std::string_view label);
+    static void Push(std::vector<UndoEntry>& list, size_t& count, std::function<void()>& action,
+                     std::string_view label);
     static void RunAll(std::vector<UndoEntry>& list, size_t& count);
 
     void UndoModActions();

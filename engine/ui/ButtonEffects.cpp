@@ -72,9 +72,7 @@ void AddToScale(Component& component, float dx, float dy, std::string_view label
 
 } // namespace
 
-void TestGrow(Collider*, Component& button) {
-    AddToScale(button, 5.0f * Time::DeltaTime(), 0.0f, "Undo growing size");
-}
+void TestGrow(Collider*, Component& button) { AddToScale(button, 5.0f * Time::DeltaTime(), 0.0f, "Undo growing size"); }
 
 void TestShrink(Collider*, Component& button) {
     AddToScale(button, -5.0f * Time::DeltaTime(), 0.0f, "Undo shrinking size");

@@ -23,17 +23,13 @@ void PlayChainSFXConfirm(Collider*, Component& button) {
     FirstFrameSound(button, "PLAY_RELEASE_CHAIN_FORWARD", "Release");
 }
 
-void PlayChainSFXBack(Collider*, Component& button) {
-    FirstFrameSound(button, "PLAY_RELEASE_CHAIN_BACK", "Release");
-}
+void PlayChainSFXBack(Collider*, Component& button) { FirstFrameSound(button, "PLAY_RELEASE_CHAIN_BACK", "Release"); }
 
 void PlayStoneSFXConfirm(Collider*, Component& button) {
     FirstFrameSound(button, "PLAY_RELEASE_STONE_RAISE", "Release");
 }
 
-void PlayStoneSFXBack(Collider*, Component& button) {
-    FirstFrameSound(button, "PLAY_RELEASE_STONE_LOWER", "Release");
-}
+void PlayStoneSFXBack(Collider*, Component& button) { FirstFrameSound(button, "PLAY_RELEASE_STONE_LOWER", "Release"); }
 
 void PlayWoodSFXHover(Collider*, Component& button) { FirstFrameSound(button, "PLAY_RELEASE_WOOD_RAISE", "Hover"); }
 

@@ -309,8 +309,7 @@ void QWMenuManager::Update() {
 
     const bool editorAttached = mSys != nullptr && mSys->GetGuiLayer() != nullptr;
     const bool pauseInput = Input::KeyPressed(editorAttached ? kF11Key : QWSys::KeyEscape, -1) ||
-                            QWControllerInput::ButtonPressed(kPadStart) ||
-                            QWControllerInput::ButtonPressed(kPadBack);
+                            QWControllerInput::ButtonPressed(kPadStart) || QWControllerInput::ButtonPressed(kPadBack);
     // A pause held by something else (the boss's defeat screen) is not the pause menu's to toggle.
     if (pauseInput && (mPauseMenuActive || !mScenes->GamePaused())) {
         if (mPauseMenuActive && mSwitchCooldown == 0) {

@@ -17,7 +17,7 @@
 // Collision role of a collider in the pair pass: 1 marks a mover, tested against every other
 // collider of its manager; every other value is passive, and an active collider above 1 ends its
 // manager's pass.
-enum RidgidBody : int { };
+enum RidgidBody : int {};
 
 // The collision shape of an entity. Once a frame the layer's collision pass refreshes the world
 // centre and offers pairs of colliders of one manager to Check; on an overlap each side hears of

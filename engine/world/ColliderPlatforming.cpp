@@ -178,8 +178,8 @@ void ColliderPlatforming::GatherCandidates(const NavigationGrid& grid) {
     mCandidateCount = static_cast<int>(std::unique(mCandidates, end) - mCandidates);
 }
 
-bool ColliderPlatforming::OverlapsCell(glm::vec2 centre, const NavNode& cell, glm::vec2 cellCentre,
-                                       glm::vec2 tileSize, bool player) {
+bool ColliderPlatforming::OverlapsCell(glm::vec2 centre, const NavNode& cell, glm::vec2 cellCentre, glm::vec2 tileSize,
+                                       bool player) {
     const glm::vec2 d = centre - cellCentre;
     const glm::vec2 scale = Scale().glm();
     float px;
@@ -211,8 +211,9 @@ void ColliderPlatforming::GetCollisionType() {
     const int side = d.x > 0.0f ? kWallLeft : kWallRight;
     // A body on top of a cell whose neighbour on the body's side is solid too stands on a seam of
     // the floor, not at a wall: it only ever meets that cell as floor.
-    const NavNode* inward =
-        tTestedGrid != nullptr ? tTestedGrid->Find(record.tile.x + (side == kWallLeft ? 1 : -1), record.tile.y) : nullptr;
+    const NavNode* inward = tTestedGrid != nullptr
+                                ? tTestedGrid->Find(record.tile.x + (side == kWallLeft ? 1 : -1), record.tile.y)
+                                : nullptr;
     const bool seam = d.y > 0.0f && inward != nullptr && inward->obstacle;
     const bool vertical = overlapY < overlapX || (seam && overlapY > overlapX);
     const bool horizontal = overlapY > overlapX && !seam;
@@ -233,12 +234,24 @@ void ColliderPlatforming::GetCollisionType() {
         record.horizontal = side;
         record.contacts.push_back(record.horizontal);
         return;
-    case 3: break;
-    case 4: leftAllowed = false; break;
-    case 5: floorAllowed = false; leftAllowed = false; break;
-    case 6: rightAllowed = false; break;
-    case 7: floorAllowed = false; rightAllowed = false; break;
-    default: return;
+    case 3:
+        break;
+    case 4:
+        leftAllowed = false;
+        break;
+    case 5:
+        floorAllowed = false;
+        leftAllowed = false;
+        break;
+    case 6:
+        rightAllowed = false;
+        break;
+    case 7:
+        floorAllowed = false;
+        rightAllowed = false;
+        break;
+    default:
+        return;
     }
     if (vertical && (floorOrCeiling == kCeiling || floorAllowed)) {
         record.vertical = floorOrCeiling;

@@ -58,9 +58,8 @@ void OrderByKind(std::vector<Entry>& entries, std::vector<Entry>& scratch) {
         }
     }
     if (!grouped) {
-        std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-            return a.kind != b.kind ? a.kind > b.kind : a.id < b.id;
-        });
+        std::sort(entries.begin(), entries.end(),
+                  [](const Entry& a, const Entry& b) { return a.kind != b.kind ? a.kind > b.kind : a.id < b.id; });
         return;
     }
     std::sort(kinds, kinds + kindCount, [](int a, int b) { return a > b; });

@@ -131,7 +131,7 @@ BoundingBox ShapeBounds(const CollisionShape& shape) {
         if (!std::isfinite(value))
             return {-INFINITY, -INFINITY, INFINITY, INFINITY};
     // A margin for rounding in the exact tests.
-    const float margin = 1e-3f + 1e-5f * std::max({std::fabs(box.minX), std::fabs(box.minY), std::fabs(box.maxX),
-                                                   std::fabs(box.maxY)});
+    const float margin =
+        1e-3f + 1e-5f * std::max({std::fabs(box.minX), std::fabs(box.minY), std::fabs(box.maxX), std::fabs(box.maxY)});
     return {box.minX - margin, box.minY - margin, box.maxX + margin, box.maxY + margin};
 }

@@ -47,9 +47,8 @@ NavNode NavNode::operator-(glm::ivec2 offset) const {
 NavigationGrid::NavigationGrid() : mOffsets(NineOffsets()) {}
 
 NavigationGrid::NavigationGrid(const NavigationGrid& other)
-    : mCells(other.mCells), mMapWidth(other.mMapWidth), mMapHeight(other.mMapHeight),
-      mCellWidth(other.mCellWidth), mCellHeight(other.mCellHeight), mOffsets(other.mOffsets), mLow(other.mLow),
-      mHigh(other.mHigh) {
+    : mCells(other.mCells), mMapWidth(other.mMapWidth), mMapHeight(other.mMapHeight), mCellWidth(other.mCellWidth),
+      mCellHeight(other.mCellHeight), mOffsets(other.mOffsets), mLow(other.mLow), mHigh(other.mHigh) {
     IndexCells();
 }
 
@@ -247,8 +246,8 @@ bool NavigationGrid::LineOfSight(const NavNode& a, const NavNode& b) const {
 
 glm::vec2 NavigationGrid::CellCentre(const NavNode& cell) const {
     const float x = mCellWidth * (static_cast<float>(cell.x) + 0.5f) - mCellWidth * mMapWidth / 2.0f;
-    const float y = mCellHeight * mMapHeight / 2.0f + mCellHeight / 2.0f - mCellHeight * static_cast<float>(cell.y) -
-                    mCellWidth;
+    const float y =
+        mCellHeight * mMapHeight / 2.0f + mCellHeight / 2.0f - mCellHeight * static_cast<float>(cell.y) - mCellWidth;
     return {x, y};
 }
 

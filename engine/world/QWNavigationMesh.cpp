@@ -107,10 +107,10 @@ double QWNavigationMesh::RayReach(glm::vec2 origin, glm::vec2 dir) const {
     {
         const double m = std::floor(static_cast<double>(origin.x));
         const double o = std::floor(static_cast<double>(origin.y));
-        const double toX = dir.x == 0.0f ? INFINITY
-                                         : (dir.x > 0.0f ? m + 1.0 - origin.x : origin.x - m) / std::fabs(dir.x);
-        const double toY = dir.y == 0.0f ? INFINITY
-                                         : (dir.y > 0.0f ? o + 1.0 - origin.y : origin.y - o) / std::fabs(dir.y);
+        const double toX =
+            dir.x == 0.0f ? INFINITY : (dir.x > 0.0f ? m + 1.0 - origin.x : origin.x - m) / std::fabs(dir.x);
+        const double toY =
+            dir.y == 0.0f ? INFINITY : (dir.y > 0.0f ? o + 1.0 - origin.y : origin.y - o) / std::fabs(dir.y);
         const glm::vec2 square = toX >= toY ? glm::vec2(m + 0.5, o + (dir.y >= 0.0f ? 1.5 : -0.5))
                                             : glm::vec2(m + (dir.x >= 0.0f ? 1.5 : -0.5), o + 0.5);
         const NavNode cell = mGrid.CellFromPosition(square, glm::vec2(kRayCell));

@@ -18,7 +18,7 @@ constexpr int kMovingRadius = 10;
 constexpr int kStandingRadius = 5;
 
 // The octant transforms (xx, xy) and (yx, yy), in the order they are cast.
-constexpr int kOctants[8][4] = {{1, 0, 0, 1},  {0, 1, 1, 0},  {0, -1, 1, 0}, {-1, 0, 0, 1},
+constexpr int kOctants[8][4] = {{1, 0, 0, 1},   {0, 1, 1, 0},   {0, -1, 1, 0}, {-1, 0, 0, 1},
                                 {-1, 0, 0, -1}, {0, -1, -1, 0}, {0, 1, -1, 0}, {1, 0, 0, -1}};
 
 // The angle between two directions in degrees, 0 to 180.

@@ -80,7 +80,9 @@ Tilemap& Tilemap::operator=(const Tilemap& other) {
     return *this;
 }
 
-void Tilemap::Report(const std::string& what) const { std::cout << "Tile map " << mFilePath << ": " << what << std::endl; }
+void Tilemap::Report(const std::string& what) const {
+    std::cout << "Tile map " << mFilePath << ": " << what << std::endl;
+}
 
 void Tilemap::Write(rapidjson::PrettyWriter<rapidjson::StringBuffer>& writer) const {
     writer.StartObject();
@@ -156,8 +158,8 @@ bool Tilemap::ReadSizes(const rapidjson::Value& map) {
                 if (given.size() > 40)
                     given = given.substr(0, 40) + "...";
             }
-            Report(std::string("\"") + kSizes[k].key + "\" is " + given + ", not a whole number of " +
-                   kSizes[k].unit + " from 1 to " + std::to_string(kMaxSide) + "; the map is not loaded");
+            Report(std::string("\"") + kSizes[k].key + "\" is " + given + ", not a whole number of " + kSizes[k].unit +
+                   " from 1 to " + std::to_string(kMaxSide) + "; the map is not loaded");
             return false;
         }
         read[k] = value->GetInt();
@@ -325,8 +327,8 @@ bool Tilemap::ReadCells(const std::string& name, const rapidjson::Value& layer,
     if (!data.IsArray()) {
         const std::string encoding = JsonHelper::GetString(layer, "encoding", "csv");
         const std::string compression = JsonHelper::GetString(layer, "compression");
-        Report("layer \"" + name + "\" has " + encoding + (compression.empty() ? "" : " " + compression + "-compressed") +
-               " data; only CSV layer data is read");
+        Report("layer \"" + name + "\" has " + encoding +
+               (compression.empty() ? "" : " " + compression + "-compressed") + " data; only CSV layer data is read");
         return false;
     }
     const std::int64_t expected = std::int64_t{mWidth} * mHeight;
@@ -413,8 +415,7 @@ void Tilemap::ReadTileLayer(int number, const std::string& name, rapidjson::Valu
     stored.insert(stored.end(), cells.begin(), cells.end());
 }
 
-void Tilemap::ReadObjectLayer(const std::string& name, rapidjson::Value& objects, ECSArchetype* archetypes,
-                              ECS* ecs) {
+void Tilemap::ReadObjectLayer(const std::string& name, rapidjson::Value& objects, ECSArchetype* archetypes, ECS* ecs) {
     const bool known = name == "Barriers" || name == "Tutorial" || name == "CameraTrigger" ||
                        name == "BarrierEnemySections" || name == "CutsceneTrigger";
     if (!known)

@@ -86,8 +86,8 @@ public:
     // tiles of tileSize, for the cell (column, row) of a map of mapSize cells of cellSize pixels.
     // False (and no record) for a sheet without columns or rows.
     // `flips` (TileGid.h) mirrors the tile in place; a diagonal flip swaps its width and height.
-    static bool MakeInstance(glm::ivec2 cell, glm::ivec2 mapSize, glm::ivec2 cellSize, glm::ivec2 tileSize,
-                             int localId, int columns, int rows, VBO::Instance& out, std::uint32_t flips = 0);
+    static bool MakeInstance(glm::ivec2 cell, glm::ivec2 mapSize, glm::ivec2 cellSize, glm::ivec2 tileSize, int localId,
+                             int columns, int rows, VBO::Instance& out, std::uint32_t flips = 0);
 
 private:
     // One queued draw: a (layer, tileset) pair with a mesh, in draw order.
@@ -114,8 +114,8 @@ private:
     // A tile layer is kept for drawing, or, for "Props" and "Entities", its typed tiles are handed to
     // the spawner; the known object layers are handed over whole. The objects they spawn are not saved
     // with the layer store.
-    void ReadTileLayer(int number, const std::string& name, rapidjson::Value& layer, ECSArchetype* archetypes,
-                       ECS* ecs, glm::ivec2 cellShift);
+    void ReadTileLayer(int number, const std::string& name, rapidjson::Value& layer, ECSArchetype* archetypes, ECS* ecs,
+                       glm::ivec2 cellShift);
     void ReadObjectLayer(const std::string& name, rapidjson::Value& objects, ECSArchetype* archetypes, ECS* ecs);
     // The cells of a tile layer, when its data has the map's shape; one line and false otherwise.
     bool ReadCells(const std::string& name, const rapidjson::Value& layer, std::vector<std::int32_t>& cells) const;

@@ -13,8 +13,8 @@
 #include "world/Tilemap.h"
 #include "world/Tileset.h"
 
-bool Tilemap::MakeInstance(glm::ivec2 cell, glm::ivec2 mapSize, glm::ivec2 cellSize, glm::ivec2 tileSize,
-                           int localId, int columns, int rows, VBO::Instance& out, std::uint32_t flips) {
+bool Tilemap::MakeInstance(glm::ivec2 cell, glm::ivec2 mapSize, glm::ivec2 cellSize, glm::ivec2 tileSize, int localId,
+                           int columns, int rows, VBO::Instance& out, std::uint32_t flips) {
     if (columns <= 0 || rows <= 0)
         return false;
     const glm::vec2 tile(tileSize);
@@ -29,8 +29,8 @@ bool Tilemap::MakeInstance(glm::ivec2 cell, glm::ivec2 mapSize, glm::ivec2 cellS
     if ((flips & TileGid::kFlipVertical) != 0)
         mirror = glm::mat2(1.0f, 0.0f, 0.0f, -1.0f) * mirror;
     const glm::vec2 shown = (flips & TileGid::kFlipDiagonal) != 0 ? glm::vec2(tile.y, tile.x) : tile;
-    const float x = static_cast<float>(cell.x * cellSize.x) + shown.x / 2.0f -
-                    static_cast<float>(mapSize.x * cellSize.x) / 2.0f;
+    const float x =
+        static_cast<float>(cell.x * cellSize.x) + shown.x / 2.0f - static_cast<float>(mapSize.x * cellSize.x) / 2.0f;
     const float y = static_cast<float>((mapSize.y - cell.y) * cellSize.y) + shown.y / 2.0f -
                     static_cast<float>(mapSize.y * cellSize.y) / 2.0f;
     glm::mat4 model(1.0f);
@@ -56,8 +56,8 @@ void Tilemap::CreateInstances() {
         if (mHiddenLayers.count(number) != 0)
             continue;
         auto offset = mLayerOffsets.find(number);
-        const glm::vec2 shift = offset != mLayerOffsets.end() ? glm::vec2(offset->second.x, -offset->second.y)
-                                                              : glm::vec2(0.0f);
+        const glm::vec2 shift =
+            offset != mLayerOffsets.end() ? glm::vec2(offset->second.x, -offset->second.y) : glm::vec2(0.0f);
         for (size_t i = 0; i < cells.size(); ++i) {
             const std::int32_t g = TileGid::Tile(cells[i]);
             const Tileset* tileset = TilesetFromID(g);
@@ -89,7 +89,8 @@ void Tilemap::CreateInstanceMeshes() {
                 continue;
             std::map<int, Mesh>& meshes = mMeshes[tileset->second->GetFilepath()];
             if (meshes.count(number) == 0)
-                meshes.emplace(number, Mesh(name + std::to_string(number), sheet->GetRows(), sheet->GetCols(), records));
+                meshes.emplace(number,
+                               Mesh(name + std::to_string(number), sheet->GetRows(), sheet->GetCols(), records));
         }
     }
     BuildDrawGroups();
@@ -116,8 +117,8 @@ glm::vec2 Tilemap::PlayerLocation() const {
 
     const bool sameStore = ecs == mPlayerStore && ecs->Serial() == mPlayerStoreSerial;
     const EntityManager& entities = ecs->EManager();
-    const bool known = sameStore && mPlayerId != 0 && entities.EntityExists(mPlayerId) &&
-                       entities.Serial(mPlayerId) == mPlayerSerial;
+    const bool known =
+        sameStore && mPlayerId != 0 && entities.EntityExists(mPlayerId) && entities.Serial(mPlayerId) == mPlayerSerial;
     // A player that was known and is gone is looked for again at once (a restart re-spawns it).
     if (!known && (!sameStore || mPlayerId != 0 || --mPlayerRetry <= 0)) {
         mPlayerStore = ecs;

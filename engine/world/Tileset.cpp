@@ -100,10 +100,9 @@ void Tileset::ReadTile(const rapidjson::Value& doc, const rapidjson::Value& tile
     if (const rapidjson::Value* group = JsonHelper::GetObject(tile, "objectgroup"))
         if (const rapidjson::Value* objects = JsonHelper::GetArray(*group, "objects"))
             for (const rapidjson::Value& object : objects->GetArray())
-                mCollidables.try_emplace(id, Collidable{0, JsonHelper::GetFloat(object, "x"),
-                                                        JsonHelper::GetFloat(object, "y"),
-                                                        JsonHelper::GetFloat(object, "width"),
-                                                        JsonHelper::GetFloat(object, "height")});
+                mCollidables.try_emplace(
+                    id, Collidable{0, JsonHelper::GetFloat(object, "x"), JsonHelper::GetFloat(object, "y"),
+                                   JsonHelper::GetFloat(object, "width"), JsonHelper::GetFloat(object, "height")});
 
     if (JsonHelper::IsString(tile, "image") && HasSizes(tile) && JsonHelper::Has(doc, "tileheight") &&
         JsonHelper::Has(doc, "tilewidth")) {

@@ -28,8 +28,9 @@ protected:
         dir.Write("Data/Animations/Hero.json", R"({"SpriteSheet": "Body", "Animation": [
             {"Name": "Attack", "StartingFrame": 0, "FrameCount": 3, "Duration": 0.1, "AudioFrames": [1]},
             {"Name": "Idle", "StartingFrame": 0, "FrameCount": 2, "Duration": 0.1, "Loop": true}]})");
-        dir.Write("Data/Spritesources/Hero.json",
-                  R"({"Entry": "Body", "SpriteSource": [{"Name": "Body", "Texture": "HeroBody", "Cols": 4, "Rows": 1}]})");
+        dir.Write(
+            "Data/Spritesources/Hero.json",
+            R"({"Entry": "Body", "SpriteSource": [{"Name": "Body", "Texture": "HeroBody", "Cols": 4, "Rows": 1}]})");
         Start();
         QWEngine::Instance().Add(&sound, QWSound::Name());
         WindowPort::slot.Install(&window);
@@ -233,7 +234,8 @@ TEST_F(AudioComponentTest, ThePositionMapsTheWindowOntoTheSoundRange) {
 }
 
 TEST_F(AudioComponentTest, AnimationFramesPostTheirTriggers) {
-    const char* kTriggers = R"({"Name": "Hero", "AnimationAudioEvents": [{"Animation": "Attack", "AudioEvent": "PLAY_BLIP"},
+    const char* kTriggers =
+        R"({"Name": "Hero", "AnimationAudioEvents": [{"Animation": "Attack", "AudioEvent": "PLAY_BLIP"},
                                                                       {"Animation": "Idle", "AudioEvent": "PLAY_HUM"}]})";
     Audio& audio = MakeAudio(kTriggers);
     world.Add<Sprite>(id, R"({"SpriteSources": "Hero"})");
@@ -242,9 +244,9 @@ TEST_F(AudioComponentTest, AnimationFramesPostTheirTriggers) {
     Animation& animation = world.ecs->GetComponent<Animation>(id);
     const auto go = audio.GO_ID();
     struct Step {
-        int frame;       // the frame the animation shows when the sound step runs
-        bool endsNow;    // its remaining delay runs out within this frame
-        size_t posted;   // posts so far
+        int frame;     // the frame the animation shows when the sound step runs
+        bool endsNow;  // its remaining delay runs out within this frame
+        size_t posted; // posts so far
     };
     // The engine clock's frame is 0.05 s; a frame of 0.1 s ends within it once 0.06 s have passed.
     for (const Step s : {Step{0, true, 0}, Step{1, false, 0}, Step{1, true, 1}, Step{2, true, 1}}) {

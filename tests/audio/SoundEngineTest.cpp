@@ -42,7 +42,8 @@ TEST_F(SoundFixture, StartUpAndShutDownRunInTheirOrder) {
     started = false;
     std::vector<std::string> expected = startUp;
     for (const std::string& call :
-         {std::string("SoundEngine::UnregisterAllGameObj"), "SoundEngine::UnloadBank " + std::to_string(sound.MasterBankID()),
+         {std::string("SoundEngine::UnregisterAllGameObj"),
+          "SoundEngine::UnloadBank " + std::to_string(sound.MasterBankID()),
           "SoundEngine::UnloadBank " + std::to_string(sound.InitBankID()), std::string("SoundEngine::ClearBanks"),
           std::string("MusicEngine::Term"), std::string("SoundEngine::Term"), std::string("FileHook::Term"),
           std::string("StreamMgr::SetFileLocationResolver(none)"), std::string("StreamMgr::DestroyDevice"),
@@ -379,7 +380,7 @@ TEST_F(SoundFixture, ALanguageFolderComesBeforeTheBaseFolder) {
         {"Name": "PLAY_LINE", "Actions": [{"Type": "Play", "Sound": "line.wav", "Bus": "Voice"}]}]})");
     const std::filesystem::path audio = dir.Path() / "Data/Audio";
     std::filesystem::create_directories(audio / "English(US)");
-    std::filesystem::copy_file(audio / "blip.wav", audio / "line.wav");      // 0.35 s
+    std::filesystem::copy_file(audio / "blip.wav", audio / "line.wav");            // 0.35 s
     std::filesystem::copy_file(audio / "hum.wav", audio / "English(US)/line.wav"); // 1.5 s
     Start();
     QWSound::PostEvent("PLAY_LINE", 1);

@@ -39,8 +39,10 @@ protected:
         const std::filesystem::path shipped = std::filesystem::path(qwtest::SourceDir()) / "Data/Audio";
         const std::filesystem::path audio = dir.Path() / "Data/Audio";
         std::filesystem::create_directories(audio);
-        for (const auto& [from, to] : {std::pair{"player_jump.wav", "blip.wav"}, {"torch_idle.wav", "hum.wav"},
-                                       {"music_explore.wav", "explore.wav"}, {"music_battle.wav", "battle.wav"}})
+        for (const auto& [from, to] : {std::pair{"player_jump.wav", "blip.wav"},
+                                       {"torch_idle.wav", "hum.wav"},
+                                       {"music_explore.wav", "explore.wav"},
+                                       {"music_battle.wav", "battle.wav"}})
             std::filesystem::copy_file(shipped / from, audio / to);
     }
     void TearDown() override {
@@ -60,7 +62,8 @@ protected:
         started = true;
     }
     // The buffer the output holds for the sound engine's copy of that file (buffers are made in bank order).
-    static const QWSound::PlayingSound* Playing(const std::vector<QWSound::PlayingSound>& all, const std::string& sound) {
+    static const QWSound::PlayingSound* Playing(const std::vector<QWSound::PlayingSound>& all,
+                                                const std::string& sound) {
         for (const auto& p : all)
             if (p.sound == sound)
                 return &p;

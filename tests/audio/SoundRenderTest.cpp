@@ -22,7 +22,8 @@ public:
     void SetUp() override {
         mDir = std::make_unique<qwtest::TempDir>();
         WaveFile() = mDir->Path() / "rendered.wav";
-        const auto config = mDir->Write("alsoft.conf", "[general]\ndrivers=wave\n[wave]\nfile=" + WaveFile().string() + "\n");
+        const auto config =
+            mDir->Write("alsoft.conf", "[general]\ndrivers=wave\n[wave]\nfile=" + WaveFile().string() + "\n");
         setenv("ALSOFT_CONF", config.c_str(), 1);
         setenv("ALSOFT_DRIVERS", "wave", 1);
     }

@@ -44,7 +44,9 @@ struct TreeWorld : ::testing::Test {
         Tree("Guard", Composite("SequenceBranch", {P("a", "[3]"), P("b", "[1]")}));
     }
 
-    void Tree(const std::string& name, const std::string& text) { dir.Write("Data/BehaviouTrees/" + name + ".json", text); }
+    void Tree(const std::string& name, const std::string& text) {
+        dir.Write("Data/BehaviouTrees/" + name + ".json", text);
+    }
 
     // A live entity with a BehaviourTree read from `json`.
     BehaviourTree& Spawn(const std::string& json) {
@@ -123,7 +125,8 @@ TEST_F(TreeWorld, UnusableTreeFilesLeaveNoTreeWithOneLineAndUpdateDoesNothing) {
         {"Unregistered", R"({"branchType": "Nope", "Nope": []})", ": unknown node type \"Nope\" at the root; left out"},
         {"Misspelt", R"({"branchType": "Leaf_timer", "Leaf_timer": {}})",
          ": unknown node type \"Leaf_timer\" at the root; left out"},
-        {"TopArray", R"([{"branchType": "SelectorBranch"}])", ": a node that is not a JSON object at the root; left out"},
+        {"TopArray", R"([{"branchType": "SelectorBranch"}])",
+         ": a node that is not a JSON object at the root; left out"},
         {"NoType", R"({"SelectorBranch": []})", ": a node without a \"branchType\" name at the root; left out"},
         {"NumberType", R"({"branchType": 3})", ": a node without a \"branchType\" name at the root; left out"},
         {"Broken", R"({"branchType": "SelectorBranch", )", ": "},
@@ -157,17 +160,19 @@ TEST_F(TreeWorld, UnusableTreeFilesLeaveNoTreeWithOneLineAndUpdateDoesNothing) {
 // A node of an unknown or misspelt type inside a tree is left out with one line naming the file,
 // the type and where it stands; the rest of the tree is read and runs.
 TEST_F(TreeWorld, AnUnknownNodeInsideATreeIsNamedWithItsPlace) {
-    Tree("Patrol", Composite("SelectorBranch",
-                             {Composite("SequenceBranch", {P("a", "[3]"), R"({"branchType": "Leaf_timer", "Leaf_timer": {}})",
-                                                           P("b", "[1]")}),
-                              R"({"branchType": "SucceederBranch"})"}));
+    Tree("Patrol",
+         Composite("SelectorBranch",
+                   {Composite("SequenceBranch",
+                              {P("a", "[3]"), R"({"branchType": "Leaf_timer", "Leaf_timer": {}})", P("b", "[1]")}),
+                    R"({"branchType": "SucceederBranch"})"}));
     testing::internal::CaptureStdout();
     BehaviourTree& tree = Spawn(R"({"filename": "Patrol"})");
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out, "Behaviour tree ./Data/BehaviouTrees/Patrol.json: unknown node type \"Leaf_timer\" at SelectorBranch, "
-                   "child 0 SequenceBranch, child 1; left out\n"
-                   "Behaviour tree ./Data/BehaviouTrees/Patrol.json: unknown node type \"SucceederBranch\" at "
-                   "SelectorBranch, child 1; left out\n");
+    EXPECT_EQ(out,
+              "Behaviour tree ./Data/BehaviouTrees/Patrol.json: unknown node type \"Leaf_timer\" at SelectorBranch, "
+              "child 0 SequenceBranch, child 1; left out\n"
+              "Behaviour tree ./Data/BehaviouTrees/Patrol.json: unknown node type \"SucceederBranch\" at "
+              "SelectorBranch, child 1; left out\n");
     ASSERT_NE(tree.GetRoot(), nullptr);
     ASSERT_EQ(tree.GetRoot()->GetChildren()->size(), 1u);
     Branch* sequence = tree.GetRoot()->GetChildren()->front();
@@ -288,8 +293,8 @@ TEST_F(TreeWorld, EntitiesClonedFromOneArchetypeTickSeparateTrees) {
     EXPECT_EQ(b2->ticks, 1);
     EXPECT_EQ(b2->mStatus, BranchStatus::Success);
     EXPECT_EQ(b1->mStatus, BranchStatus::Running);
-    BehaviourTree* archetypeTree = archetypes.FindComponentManager<BehaviourTree>()->Find(
-        archetypes.TemplateId("Guard"));
+    BehaviourTree* archetypeTree =
+        archetypes.FindComponentManager<BehaviourTree>()->Find(archetypes.TemplateId("Guard"));
     ASSERT_NE(archetypeTree, nullptr);
     EXPECT_EQ(dynamic_cast<Probe*>((*archetypeTree->GetRoot()->GetChildren())[1])->ticks, 0);
     ecs.Shutdown();
@@ -344,8 +349,7 @@ TEST_F(TreeWorld, NodeMissingASiblingComponentSaysSoOnceAndCarriesOn) {
     for (int i = 0; i < 3; ++i)
         Frame();
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Behaviour tree: NeedsTransform on entity " + std::to_string(bare.ID()) +
-                  " has no Transform; skipped\n");
+              "Behaviour tree: NeedsTransform on entity " + std::to_string(bare.ID()) + " has no Transform; skipped\n");
     EXPECT_EQ(bare.GetRoot()->mStatus, BranchStatus::Success);
     EXPECT_EQ(dynamic_cast<NeedsTransform*>(placed.GetRoot())->seenX, 12.0f);
 }

@@ -23,8 +23,8 @@ std::vector<Branch*> Nodes(Branch* root) {
     return out;
 }
 
-const std::string kTree = Composite("SequenceBranch", {Decorator("Succeeder", "a"), P("b"),
-                                                       Composite("SelectorBranch", {P("c")})});
+const std::string kTree =
+    Composite("SequenceBranch", {Decorator("Succeeder", "a"), P("b"), Composite("SelectorBranch", {P("c")})});
 
 } // namespace
 
@@ -114,8 +114,8 @@ TEST(BranchProtocol, InitRunsFromTheRootDownInListOrder) {
 
 TEST(BranchProtocol, ShutdownReachesEveryNodeOnceAndChildrenGoBeforeTheirParent) {
     BtWorld world;
-    Branch* root = Build(
-        R"({"branchType": "ProbeSequence", "ProbeSequence": [)" + P("a") + ", " + Decorator("Succeeder", "b") + "]}");
+    Branch* root = Build(R"({"branchType": "ProbeSequence", "ProbeSequence": [)" + P("a") + ", " +
+                         Decorator("Succeeder", "b") + "]}");
     ASSERT_NE(root, nullptr);
     Log().clear();
     Destroy(root);

@@ -153,7 +153,8 @@ inline std::string Ticked() {
 inline void PrintTo(BranchStatus status, std::ostream* out) {
     static const char* const kNames[] = {"None", "Running", "Failure", "Success"};
     const auto value = static_cast<int32_t>(status);
-    *out << (value >= 0 && value < 4 ? kNames[value] : "status ") << (value >= 0 && value < 4 ? "" : std::to_string(value));
+    *out << (value >= 0 && value < 4 ? kNames[value] : "status ")
+         << (value >= 0 && value < 4 ? "" : std::to_string(value));
 }
 
 namespace bttest {

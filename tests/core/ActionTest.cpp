@@ -118,11 +118,13 @@ TEST(Action, CallbackOfAnUnloadedLibraryIsDroppedWithoutSkippingTheNext) {
 TEST(Action, CallbackAddedDuringARaiseIsCalledInThatRaise) {
     Action<int> action;
     Log log;
-    action.Subscribe([&](int) {
-        log.push_back("first");
-        if (!action.HasCallback("late"))
-            Record(action, log, "late");
-    }, "first");
+    action.Subscribe(
+        [&](int) {
+            log.push_back("first");
+            if (!action.HasCallback("late"))
+                Record(action, log, "late");
+        },
+        "first");
     action.Invoke(1);
     EXPECT_EQ(log, (Log{"first", "late"}));
 }
@@ -131,8 +133,8 @@ TEST(Action, CallbackAddedDuringARaiseIsCalledInThatRaise) {
 TEST(Action, UnsubscribingDuringARaise) {
     struct Case {
         const char* what;
-        const char* handler;  // the callback that unsubscribes
-        const char* removes;  // the one it removes
+        const char* handler; // the callback that unsubscribes
+        const char* removes; // the one it removes
         Log firstRaise;
         Log secondRaise;
     };
@@ -146,11 +148,13 @@ TEST(Action, UnsubscribingDuringARaise) {
         Action<int> action;
         Log log;
         for (std::string name : {"a", "b", "c"}) {
-            action.Subscribe([&, name](int) {
-                log.push_back(name);
-                if (name == c.handler)
-                    action.Unsubscribe(c.removes);
-            }, name);
+            action.Subscribe(
+                [&, name](int) {
+                    log.push_back(name);
+                    if (name == c.handler)
+                        action.Unsubscribe(c.removes);
+                },
+                name);
         }
         action.Invoke(1);
         EXPECT_EQ(log, c.firstRaise) << c.what;
@@ -164,12 +168,14 @@ TEST(Action, HandlerThatRemovesItselfKeepsItsOwnStateWhileRunning) {
     Action<int> action;
     std::string seen;
     std::string captured(100, 'x'); // heap storage that a destroyed callback would free
-    action.Subscribe([&, captured](int) {
-        action.Unsubscribe("self");
-        for (int i = 0; i < 20; ++i)
-            action.Subscribe([](int) {}, "filler" + std::to_string(i));
-        seen = captured;
-    }, "self");
+    action.Subscribe(
+        [&, captured](int) {
+            action.Unsubscribe("self");
+            for (int i = 0; i < 20; ++i)
+                action.Subscribe([](int) {}, "filler" + std::to_string(i));
+            seen = captured;
+        },
+        "self");
     action.Invoke(1);
     EXPECT_EQ(seen, captured);
     EXPECT_FALSE(action.HasCallback("self"));
@@ -178,13 +184,15 @@ TEST(Action, HandlerThatRemovesItselfKeepsItsOwnStateWhileRunning) {
 TEST(Action, NestedRaiseSeesTheSameList) {
     Action<int> action;
     Log log;
-    action.Subscribe([&](int depth) {
-        log.push_back("outer" + std::to_string(depth));
-        if (depth == 0) {
-            action.Unsubscribe("second");
-            action.Invoke(1);
-        }
-    }, "first");
+    action.Subscribe(
+        [&](int depth) {
+            log.push_back("outer" + std::to_string(depth));
+            if (depth == 0) {
+                action.Unsubscribe("second");
+                action.Invoke(1);
+            }
+        },
+        "first");
     Record(action, log, "second");
     Record(action, log, "third");
     action.Invoke(0);
@@ -225,13 +233,13 @@ TEST(Action, WorksWithReferenceArguments) {
 TEST(EventList, AccessorsGiveFifteenDistinctEvents) {
     EventList::Instance();
     std::vector<Action<int>*> events = {
-        &EventList::PlayerWinEvent(),         &EventList::RestartMainGameEvent(),
-        &EventList::StopMainGameEvent(),      &EventList::StartMainGameEvent(),
-        &EventList::PlayerReloadFinish(),     &EventList::RoomStartEvent(),
-        &EventList::RoomFinishEvent(),        &EventList::LevelFinishEvent(),
-        &EventList::PauseGameEvent(),         &EventList::ResumeGameEvent(),
+        &EventList::PlayerWinEvent(),           &EventList::RestartMainGameEvent(),
+        &EventList::StopMainGameEvent(),        &EventList::StartMainGameEvent(),
+        &EventList::PlayerReloadFinish(),       &EventList::RoomStartEvent(),
+        &EventList::RoomFinishEvent(),          &EventList::LevelFinishEvent(),
+        &EventList::PauseGameEvent(),           &EventList::ResumeGameEvent(),
         &EventList::PlayerReloadSuccessEvent(), &EventList::PlayerReloadFailEvent(),
-        &EventList::PlayerReloadPassEvent(),  &EventList::EnemyDefeated(),
+        &EventList::PlayerReloadPassEvent(),    &EventList::EnemyDefeated(),
         &EventList::BarrierTriggered(),
     };
     for (size_t i = 0; i < events.size(); ++i)
@@ -246,9 +254,12 @@ TEST(EventList, ShutdownLeavesOtherSubscribers) {
         const char* name;
     };
     const Hub hub[] = {
-        {&EventList::StopMainGameEvent, "Stop, Get Some help"}, {&EventList::PlayerWinEvent, "WinGame"},
-        {&EventList::StartMainGameEvent, "StartMainGame"},      {&EventList::RoomStartEvent, "RoomStart"},
-        {&EventList::RoomFinishEvent, "RoomFinish"},            {&EventList::LevelFinishEvent, "LevelFinish"},
+        {&EventList::StopMainGameEvent, "Stop, Get Some help"},
+        {&EventList::PlayerWinEvent, "WinGame"},
+        {&EventList::StartMainGameEvent, "StartMainGame"},
+        {&EventList::RoomStartEvent, "RoomStart"},
+        {&EventList::RoomFinishEvent, "RoomFinish"},
+        {&EventList::LevelFinishEvent, "LevelFinish"},
     };
     // Listeners on the same events, subscribed before and after the hub.
     Listener before, after;

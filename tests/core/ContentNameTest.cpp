@@ -7,9 +7,9 @@ TEST(ContentName, OnlyPlainNamesAreAccepted) {
         std::string name;
         bool plain;
     } cases[] = {
-        {"Player", true},       {"UI_Button", true},      {"level 2.v1", true}, {"", false},
-        {"../Player", false},   {"..", false},            {"a..b", false},      {"sub/Player", false},
-        {"/etc/passwd", false}, {"sub\\Player", false},   {"C:\\x", false},     {"Player/", false},
+        {"Player", true},       {"UI_Button", true},    {"level 2.v1", true}, {"", false},
+        {"../Player", false},   {"..", false},          {"a..b", false},      {"sub/Player", false},
+        {"/etc/passwd", false}, {"sub\\Player", false}, {"C:\\x", false},     {"Player/", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ContentName::IsPlain(c.name), c.plain) << c.name;
@@ -25,7 +25,8 @@ TEST(ContentName, OnlyPlainNamesAreAccepted) {
     }
     testing::internal::CaptureStdout();
     EXPECT_FALSE(ContentName::Accept("../x", "animation file", ""));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Refused animation file \"../x\": only a plain file name is accepted\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Refused animation file \"../x\": only a plain file name is accepted\n");
 }
 
 // A control character would cut a name short where it becomes a path (NUL) or split a log line (a

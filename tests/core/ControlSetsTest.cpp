@@ -51,10 +51,10 @@ TEST_F(ControlSetsTest, TheThreeSetsHoldTheirBindings) {
         std::vector<std::pair<int, int>> keyboard, gamepad; // (code, device)
     };
     const std::vector<Row> rows = {
-        {M::Dash, {{1, 1}}, {{5, 2}, {4, 2}}},      {M::Attack, {{0, 1}}, {{4, 3}, {5, 3}}},
-        {M::MoveLeft, {{65, 0}}, {{14, 2}}},        {M::MoveRight, {{68, 0}}, {{12, 2}}},
-        {M::Jump, {{32, 0}}, {{0, 2}}},             {M::FireElement, {{81, 0}}, {{2, 2}}},
-        {M::EarthElement, {{87, 0}}, {{3, 2}}},     {M::LightningElement, {{69, 0}}, {{1, 2}}},
+        {M::Dash, {{1, 1}}, {{5, 2}, {4, 2}}},  {M::Attack, {{0, 1}}, {{4, 3}, {5, 3}}},
+        {M::MoveLeft, {{65, 0}}, {{14, 2}}},    {M::MoveRight, {{68, 0}}, {{12, 2}}},
+        {M::Jump, {{32, 0}}, {{0, 2}}},         {M::FireElement, {{81, 0}}, {{2, 2}}},
+        {M::EarthElement, {{87, 0}}, {{3, 2}}}, {M::LightningElement, {{69, 0}}, {{1, 2}}},
         {M::FlareElement, {{82, 0}}, {}},
     };
     auto bindings = [&](std::string_view set, M::InputAction action) {
@@ -191,8 +191,8 @@ TEST_F(ControlSetsTest, FlareHasNoPadBindingAndNeverAnswersOnThePad) {
 }
 
 TEST_F(ControlSetsTest, CutsceneNamesThatMeanNoCutscene) {
-    const std::vector<std::pair<std::string, bool>> cases = {
-        {"", false}, {" ", false}, {"None", false}, {"none", true}, {"  ", true}, {"BossPity", true}};
+    const std::vector<std::pair<std::string, bool>> cases = {{"", false},    {" ", false}, {"None", false},
+                                                             {"none", true}, {"  ", true}, {"BossPity", true}};
     for (const auto& [name, active] : cases) {
         cutscenes.mCurrent = name;
         EXPECT_EQ(cutscenes.CutsceneActive(), active) << "'" << name << "'";
@@ -228,8 +228,10 @@ TEST_F(ControlSetsTest, ACutsceneForcesActionsAndHidesTheRealControls) {
         bool pressed, down, released;
     };
     const std::vector<Row> rows = {
-        {M::MoveRight, false, true, false}, {M::Jump, true, false, false},
-        {M::Attack, false, false, true},    {M::MoveLeft, false, false, false},
+        {M::MoveRight, false, true, false},
+        {M::Jump, true, false, false},
+        {M::Attack, false, false, true},
+        {M::MoveLeft, false, false, false},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE("action " + std::to_string(r.action));

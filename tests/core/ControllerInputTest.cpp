@@ -116,7 +116,8 @@ TEST_F(ControllerInputTest, OutOfRangeButtonsAndAxesAnswerFalse) {
 // Holding A and asking only ButtonPressed: once per press.
 TEST_F(ControllerInputTest, ButtonPressedReportsEachPressOnce) {
     auto& pad = ConnectPad();
-    const std::vector<std::pair<int, bool>> frames = {{1, true}, {1, false}, {1, false}, {0, false}, {1, true}, {1, false}};
+    const std::vector<std::pair<int, bool>> frames = {{1, true},  {1, false}, {1, false},
+                                                      {0, false}, {1, true},  {1, false}};
     for (size_t i = 0; i < frames.size(); ++i) {
         Frame([&] { pad.state.buttons[0] = static_cast<unsigned char>(frames[i].first); });
         EXPECT_EQ(CI::ButtonPressed(0), frames[i].second) << "frame " << i;
@@ -165,8 +166,11 @@ TEST_F(ControllerInputTest, ATriggerCountsOnlyWhenFullyPulled) {
         float value;
         bool pressed, down;
     };
-    const std::vector<Case> cases = {{-1.0f, false, false}, {0.5f, false, false}, {0.99f, false, false},
-                                     {0.9999f, false, false}, {1.0f, true, true}};
+    const std::vector<Case> cases = {{-1.0f, false, false},
+                                     {0.5f, false, false},
+                                     {0.99f, false, false},
+                                     {0.9999f, false, false},
+                                     {1.0f, true, true}};
     for (const Case& c : cases) {
         CI::ResetForTests();
         auto& pad = ConnectPad();
@@ -202,7 +206,7 @@ TEST_F(ControllerInputTest, AxisValueHasADeadZoneAndUpIsPositive) {
         float raw, expected;
     };
     const std::vector<Case> cases = {
-        {1, -1.0f, 1.0f}, {1, 0.2f, 0.0f},  {1, 0.3f, -0.3f}, {0, 0.3f, 0.3f},  {0, -0.29f, 0.0f},
+        {1, -1.0f, 1.0f},  {1, 0.2f, 0.0f}, {1, 0.3f, -0.3f}, {0, 0.3f, 0.3f},   {0, -0.29f, 0.0f},
         {0, -0.5f, -0.5f}, {2, 0.8f, 0.8f}, {3, 0.5f, -0.5f}, {4, -1.0f, -1.0f}, {5, 0.0f, 0.0f},
     };
     for (const Case& c : cases) {

@@ -193,8 +193,8 @@ TEST_F(EngineTest, PassOrder) {
     testing::internal::CaptureStdout();
     engine.Shutdown();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "QWEngine: Shutdown\n");
-    EXPECT_EQ(log, (std::vector<std::string>{"A.Unload", "B.Unload", "C.Unload", "C.Shutdown", "B.Shutdown",
-                                             "A.Shutdown"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"A.Unload", "B.Unload", "C.Unload", "C.Shutdown", "B.Shutdown", "A.Shutdown"}));
 }
 
 // A module registered during the load pass is loaded and initialised too.

@@ -107,7 +107,8 @@ TEST_F(KeyboardWindowTest, APressAndReleaseWithinOneFrameAreEachSeenOnce) {
     };
     const std::vector<Case> cases = {
         {"key", "key --window %w a", [] { return Input::KeyPressed(GLFW_KEY_A); },
-         [] { return Input::KeyReleased(GLFW_KEY_A); }, [] { return glfwGetKey(glfwGetCurrentContext(), GLFW_KEY_A) == GLFW_PRESS; }},
+         [] { return Input::KeyReleased(GLFW_KEY_A); },
+         [] { return glfwGetKey(glfwGetCurrentContext(), GLFW_KEY_A) == GLFW_PRESS; }},
         {"mouse", "click --window %w 1", [] { return Input::MouseTriggered(GLFW_MOUSE_BUTTON_LEFT); },
          [] { return Input::MouseReleased(GLFW_MOUSE_BUTTON_LEFT); },
          [] { return glfwGetMouseButton(glfwGetCurrentContext(), GLFW_MOUSE_BUTTON_LEFT) == GLFW_PRESS; }},

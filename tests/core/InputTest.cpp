@@ -59,8 +59,10 @@ TEST_F(InputTest, KeyPressHoldAndReleaseFrameByFrame) {
 }
 
 TEST_F(InputTest, MouseTriggerIsAnEdgeAndPressedALevel) {
-    const std::vector<KeyFrame> frames = {
-        {true, true, true, false}, {true, false, true, false}, {false, false, false, true}, {false, false, false, false}};
+    const std::vector<KeyFrame> frames = {{true, true, true, false},
+                                          {true, false, true, false},
+                                          {false, false, false, true},
+                                          {false, false, false, false}};
     for (size_t i = 0; i < frames.size(); ++i) {
         const KeyFrame& f = frames[i];
         Frame([&] { SetButton(0, f.down); });
@@ -191,9 +193,8 @@ TEST_F(MouseTranslationTest, RelativeToTheViewCentreWithYUp) {
         glm::vec2 expected;
     };
     const std::vector<Case> cases = {
-        {400, 300, Window, {0, 0}},       {400, 200, Window, {0, 100}},
-        {650, 450, Window, {250, -150}},  {300, 100, Editor, {100, 150}},
-        {200, 250, Editor, {0, 0}},       {400, 200, EditorMaximised, {0, 100}},
+        {400, 300, Window, {0, 0}},     {400, 200, Window, {0, 100}}, {650, 450, Window, {250, -150}},
+        {300, 100, Editor, {100, 150}}, {200, 250, Editor, {0, 0}},   {400, 200, EditorMaximised, {0, 100}},
     };
     backend.width = 800;
     backend.height = 600;

@@ -14,8 +14,8 @@ TEST(JsonHelper, StringToUIList) {
         const char* text;
         std::vector<unsigned> expected;
     } cases[] = {
-        {"1, 2,3  4", {1, 2, 3, 4}}, {"1,,2", {1, 2}}, {"", {}},          {" , ", {}},
-        {"12x", {12}},               {"x", {0}},       {"-1", {4294967295u}}, {"7\t8", {7}},
+        {"1, 2,3  4", {1, 2, 3, 4}}, {"1,,2", {1, 2}}, {"", {}}, {" , ", {}}, {"12x", {12}}, {"x", {0}},
+        {"-1", {4294967295u}},       {"7\t8", {7}},
     };
     for (const auto& c : cases) {
         std::vector<unsigned> out;

@@ -11,8 +11,8 @@
 namespace {
 
 struct LocalAllocator : rapidjson::CrtAllocator {};
-using Document = rapidjson::GenericDocument<rapidjson::UTF8<>, rapidjson::MemoryPoolAllocator<LocalAllocator>,
-                                            LocalAllocator>;
+using Document =
+    rapidjson::GenericDocument<rapidjson::UTF8<>, rapidjson::MemoryPoolAllocator<LocalAllocator>, LocalAllocator>;
 
 void ParseAndLookUp() {
     Document doc;

@@ -80,9 +80,7 @@ bool ArrayFlagOf(const void* block) {
     return array;
 }
 
-void Delete(void* p, bool array = false) {
-    MemoryDebugger::Dealloc(p, __builtin_return_address(0), array, false);
-}
+void Delete(void* p, bool array = false) { MemoryDebugger::Dealloc(p, __builtin_return_address(0), array, false); }
 
 class MemoryDebuggerTest : public ::testing::Test {
 protected:
@@ -266,7 +264,7 @@ TEST_F(MemoryDebuggerTest, ReportListsLeaksAndBadDeletesOnly) {
     // The allocating instruction lies in this program.
     EXPECT_NE(rows[Hex(leak)].file.find("tests_core"), std::string::npos) << rows[Hex(leak)].file;
     EXPECT_EQ(rows.count(Hex(freed)), 0u);
-    EXPECT_NE(notTracked + 1, 0); // untouched
+    EXPECT_NE(notTracked + 1, 0);              // untouched
     static_cast<volatile char*>(leak)[23] = 1; // a leaked block stays usable
 }
 
@@ -325,7 +323,8 @@ TEST_F(MemoryDebuggerTest, TagHitsShowLastFramesCountsByText) {
     char enemyA[] = "Enemy";
     char enemyB[] = "Enemy";
     std::vector<void*> blocks = {operator new(4, MemoryTag(enemyA)), operator new(4, MemoryTag(enemyB)),
-                                 operator new(4, std::nothrow, MemoryTag("Bullet"))};
+                                                                     operator new(4, std::nothrow,
+                                                                                  MemoryTag("Bullet"))};
     enemyA[0] = 'X'; // the debugger keeps its own copy
 
     auto hits = [&] {
@@ -335,8 +334,9 @@ TEST_F(MemoryDebuggerTest, TagHitsShowLastFramesCountsByText) {
     };
     const std::string line = "+------------------------------------+\n";
     auto table = [&](int bullet, int enemy) {
-        return "| Bullet: " + std::to_string(bullet) + "                           |\n| Enemy: " +
-               std::to_string(enemy) + "                           |\n" + line;
+        return "| Bullet: " + std::to_string(bullet) +
+               "                           |\n| Enemy: " + std::to_string(enemy) + "                           |\n" +
+               line;
     };
     EXPECT_NE(hits().find(table(0, 0)), std::string::npos);
     debugger.EndFrame();

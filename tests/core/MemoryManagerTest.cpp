@@ -112,7 +112,7 @@ TEST_F(MemoryManagerTest, FreedBlockComesBackAtTheSameAddress) {
 
 TEST_F(MemoryManagerTest, ARangeOfExactlyTheNeededSizeIsPassedOver) {
     PoolAllocator& arena = *Probe::Arena();
-    void* last = Probe::Alloc(100, {}); // {982864, 116}
+    void* last = Probe::Alloc(100, {});    // {982864, 116}
     void* rest = Probe::Alloc(982844, {}); // {16, 982848}: the first range keeps 12 bytes
     ASSERT_EQ(OffsetOf(rest), 16u);
     ASSERT_EQ(arena.FreeEntry(0).size, 12u);
@@ -152,8 +152,8 @@ TEST_F(MemoryManagerTest, DefragmentJoinsARangeThatLiesEarlierOnTheNextCall) {
     PoolAllocator& arena = *Probe::Arena();
     void* a = Probe::Alloc(100, {}); // at the end
     void* b = Probe::Alloc(100, {}); // just before a
-    Probe::Free(a); // free entry 1
-    Probe::Free(b); // free entry 2: joins the first range, which then ends where entry 1 begins
+    Probe::Free(a);                  // free entry 1
+    Probe::Free(b);                  // free entry 2: joins the first range, which then ends where entry 1 begins
     EXPECT_EQ(arena.LargestFreeBlock(), kData - 116);
     EXPECT_EQ(arena.TotalFree(), kData);
     Probe::Defragment();
@@ -172,8 +172,8 @@ TEST_F(MemoryManagerTest, PointersThatMatchNoBlockAreIgnored) {
     PoolAllocator& arena = *Probe::Arena();
     void* p = Probe::Alloc(100, {});
     Probe::Free(static_cast<unsigned char*>(p) + 8); // inside a block
-    Probe::Free(arena.DataStart()); // offset 0
-    Probe::Free(arena.DataEnd()); // the block tables
+    Probe::Free(arena.DataStart());                  // offset 0
+    Probe::Free(arena.DataEnd());                    // the block tables
     Probe::Free(nullptr);
     EXPECT_TRUE(arena.IsAllocated(p));
     EXPECT_EQ(arena.TotalFree(), kData - 116);
@@ -240,8 +240,8 @@ TEST_F(MemoryManagerTest, LeakReportListsLivePoolBlocks) {
     std::string expected;
     for (int n = 1; n <= 3; ++n)
         expected += "\nPRINTING ALL ALLOCATED BLOCKS IN FSA" + std::to_string(n) +
-                    "\n=====================================\nPage 0\n" + dashes + "\n[No leaks detected]\n" +
-                    dashes + "\n";
+                    "\n=====================================\nPage 0\n" + dashes + "\n[No leaks detected]\n" + dashes +
+                    "\n";
     expected += "\nPRINTING ALL ALLOCATED BLOCKS IN POOL\n=====================================\n"
                 "[No leaks detected]\n";
     EXPECT_EQ(fresh, expected);

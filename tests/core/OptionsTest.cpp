@@ -44,7 +44,9 @@ protected:
     }
 
     std::string IniPath() const { return home.DocPath() + "ini/Editor.ini"; }
-    void WriteIni(const std::string& text) const { home.Dir().Write(".local/share/Larkmoor/Mossgrave/ini/Editor.ini", text); }
+    void WriteIni(const std::string& text) const {
+        home.Dir().Write(".local/share/Larkmoor/Mossgrave/ini/Editor.ini", text);
+    }
 
     qwtest::TestHome home;
     QWSys sys;
@@ -70,11 +72,10 @@ TEST_F(OptionsTest, DefaultsWrittenInKeyOrder) {
     std::ifstream in(IniPath(), std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
-    EXPECT_EQ(text.str(),
-              "{\n    \"compileLibOnStartup\": true,\n    \"autoSave\": false,\n    \"saveTime\": 60.0,\n"
-              "    \"style\": 1,\n    \"showGrid\": true,\n    \"screenShake\": true,\n"
-              "    \"volumeAmbience\": 100.0,\n    \"volumeSFX\": 100.0,\n    \"volumeMusic\": 100.0,\n"
-              "    \"debugOn\": false\n}");
+    EXPECT_EQ(text.str(), "{\n    \"compileLibOnStartup\": true,\n    \"autoSave\": false,\n    \"saveTime\": 60.0,\n"
+                          "    \"style\": 1,\n    \"showGrid\": true,\n    \"screenShake\": true,\n"
+                          "    \"volumeAmbience\": 100.0,\n    \"volumeSFX\": 100.0,\n    \"volumeMusic\": 100.0,\n"
+                          "    \"debugOn\": false\n}");
 }
 
 TEST_F(OptionsTest, GoldenFileRoundTrip) {
@@ -102,9 +103,9 @@ TEST_F(OptionsTest, GoldenFileRoundTrip) {
 
 TEST_F(OptionsTest, BadFilesKeepDefaults) {
     const char* cases[] = {
-        "\xEF\xBB\xBF{\"debugOn\": true, \"volumeSFX\": 5}",  // byte-order mark
-        "[true, false]",                                      // root not an object
-        "{\"debugOn\": true, \"volumeSFX\": ",                 // truncated
+        "\xEF\xBB\xBF{\"debugOn\": true, \"volumeSFX\": 5}", // byte-order mark
+        "[true, false]",                                     // root not an object
+        "{\"debugOn\": true, \"volumeSFX\": ",               // truncated
         "",
         // Wrong JSON types: every value keeps its default.
         "{\"compileLibOnStartup\": 0, \"autoSave\": 1, \"saveTime\": \"10\", \"style\": \"dark\","

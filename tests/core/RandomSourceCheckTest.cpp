@@ -13,8 +13,8 @@ int CheckExitCode(const std::string& file, const std::string& line) {
     qwtest::TempDir dir;
     dir.Write(file, line + "\n");
     dir.Write("launcher/main.cpp", "int main() { return 0; }\n");
-    const std::string command = "bash " + qwtest::SourceDir() + "/tools/check-no-rand.sh " +
-                                dir.Path().string() + " >/dev/null 2>&1";
+    const std::string command =
+        "bash " + qwtest::SourceDir() + "/tools/check-no-rand.sh " + dir.Path().string() + " >/dev/null 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

@@ -148,8 +148,8 @@ TEST_F(Scripted, RemaindersMapToIntervalsInKeyOrder) {
     const struct {
         int draw;
         Item expected;
-    } cases[] = {{0, Item::A}, {9, Item::A}, {10, Item::B}, {19, Item::B}, {20, Item::C}, {99, Item::C},
-                 {100, Item::A}, {32719, Item::B}};
+    } cases[] = {{0, Item::A},  {9, Item::A},  {10, Item::B},  {19, Item::B},
+                 {20, Item::C}, {99, Item::C}, {100, Item::A}, {32719, Item::B}};
     for (const auto& c : cases) {
         gDraws = {c.draw};
         EXPECT_EQ(bin.DrawItem(), c.expected) << c.draw;

@@ -69,8 +69,8 @@ TEST(Stream, WriteTruncatesAndCopiesShareTheFile) {
 TEST(Stream, IntegerModesMapToFlags) {
     EXPECT_EQ(Stream::ModeFromInt(1), StreamMode::In);
     EXPECT_EQ(Stream::ModeFromInt(2 | 16), StreamMode::Out | StreamMode::Trunc);
-    EXPECT_EQ(Stream::ModeFromInt(1 | 2 | 4 | 8 | 32), StreamMode::In | StreamMode::Out | StreamMode::Ate |
-                                                            StreamMode::App | StreamMode::Binary);
+    EXPECT_EQ(Stream::ModeFromInt(1 | 2 | 4 | 8 | 32),
+              StreamMode::In | StreamMode::Out | StreamMode::Ate | StreamMode::App | StreamMode::Binary);
     EXPECT_EQ(Stream::ModeFromInt(0x40), StreamMode::None);
 }
 

@@ -29,7 +29,8 @@ protected:
     }
 
     bool OpenHidden(int width = 1720, int height = 880) {
-        glfwSetErrorCallback([](int code, const char* text) { std::cout << "GLFW error " << code << ": " << text << std::endl; });
+        glfwSetErrorCallback(
+            [](int code, const char* text) { std::cout << "GLFW error " << code << ": " << text << std::endl; });
         if (glfwInit() == GLFW_FALSE)
             return false;
         glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);

@@ -113,7 +113,7 @@ TEST(ThreadPool, StopFinishesRunningTasksAndDropsQueuedOnes) {
     EXPECT_EQ(ran.load(), 1);
     EXPECT_EQ(pool.WorkerCount(), 0u);
     EXPECT_TRUE(pool.HasPendingTasks()); // the dropped tasks never ran
-    pool.Stop(); // a second Stop returns at once
+    pool.Stop();                         // a second Stop returns at once
 }
 
 TEST(ThreadPool, UnstartedPoolRunsNothingAndStopsAtOnce) {

@@ -27,7 +27,9 @@ struct ChildrenOf : ::testing::Test {
         Live().EManager().Add(parent, "Parent", "Children");
         return parent;
     }
-    std::vector<unsigned> ChildrenOfEntity(unsigned parent) { return Live().GetComponent<Children>(parent).ChildrenID(); }
+    std::vector<unsigned> ChildrenOfEntity(unsigned parent) {
+        return Live().GetComponent<Children>(parent).ChildrenID();
+    }
     unsigned OwnerOf(unsigned child) { return Live().GetComponent<Owner>(child).GetOwnerID(); }
     Entity Spawn(const char* archetype) { return QWEntityFactory::Build(&Live(), archetype); }
     std::string WriteChildren(unsigned parent) {

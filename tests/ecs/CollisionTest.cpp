@@ -88,7 +88,7 @@ TEST_F(Collisions, MoversAreTestedAgainstEveryLaterActiveCollider) {
     CheckCollisions(ecs);
     // Each mover pair once, from the lower id; passives never against each other.
     EXPECT_EQ(Checks(), (std::vector<std::string>{"Collider.check:102", "Collider.check:104", "Collider.check:103",
-                                                   "Collider.check:204", "Collider.check:203"}));
+                                                  "Collider.check:204", "Collider.check:203"}));
 }
 
 TEST_F(Collisions, AnActiveColliderAboveOneEndsThePass) {

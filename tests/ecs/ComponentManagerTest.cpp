@@ -95,8 +95,8 @@ TEST_F(Fixture, PassesSkipDestroyedAndInactiveEntities) {
     manager->DrawAll();
     manager->InitAll();
     manager->ShutdownAll();
-    EXPECT_EQ(Log(), (std::vector<std::string>{"Updater.update:1", "Updater.draw:1", "Updater.init:1",
-                                                "Updater.init:3", "Updater.shutdown:1", "Updater.shutdown:3"}));
+    EXPECT_EQ(Log(), (std::vector<std::string>{"Updater.update:1", "Updater.draw:1", "Updater.init:1", "Updater.init:3",
+                                               "Updater.shutdown:1", "Updater.shutdown:3"}));
 }
 
 TEST_F(Fixture, CloneFromKeepsTargetIdentityAndPrintsTheLine) {
@@ -185,8 +185,8 @@ TEST(ComponentBase, JsonReaders) {
         const char* json;
         glm::vec2 expected;
     };
-    for (const Case& c : {Case{"[1, 2.5]", {1.0f, 2.5f}}, Case{"[1, 2, 3]", {0, 0}}, Case{"7", {0, 0}},
-                          Case{"[\"a\", 2]", {0, 2}}}) {
+    for (const Case& c :
+         {Case{"[1, 2.5]", {1.0f, 2.5f}}, Case{"[1, 2, 3]", {0, 0}}, Case{"7", {0, 0}}, Case{"[\"a\", 2]", {0, 2}}}) {
         rapidjson::Document doc = Parse(c.json);
         EXPECT_EQ(Component::readVector(doc), c.expected) << c.json;
     }

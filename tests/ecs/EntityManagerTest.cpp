@@ -166,15 +166,33 @@ TEST(EntityManager, DestroyedListMatchesAFullWalkAfterAnyOperations) {
     for (int step = 0; step < 5000; ++step) {
         const unsigned id = pick(engine);
         switch (op(engine)) {
-        case 0: em.Create(); break;
-        case 1: em.Add(id, "n", "Transform"); break;
-        case 2: em.Add(id, "Sprite"); break;
-        case 3: em.RemoveComponentFromList(id, "Transform"); break;
-        case 4: em.Components(id); break;
-        case 5: em.Destroy(id); break;
-        case 6: em.IntiateDestruction(id, true); break;
-        case 7: em.IntiateDestruction(id, false); break;
-        default: em.Add(id, "", ""); break;
+        case 0:
+            em.Create();
+            break;
+        case 1:
+            em.Add(id, "n", "Transform");
+            break;
+        case 2:
+            em.Add(id, "Sprite");
+            break;
+        case 3:
+            em.RemoveComponentFromList(id, "Transform");
+            break;
+        case 4:
+            em.Components(id);
+            break;
+        case 5:
+            em.Destroy(id);
+            break;
+        case 6:
+            em.IntiateDestruction(id, true);
+            break;
+        case 7:
+            em.IntiateDestruction(id, false);
+            break;
+        default:
+            em.Add(id, "", "");
+            break;
         }
         std::vector<unsigned> expected;
         for (const auto& entry : em.ID())
@@ -201,8 +219,7 @@ TEST(EntityManager, LongTypeListsKeepTheirOrderThroughRemovalCopyAndReuse) {
     EntityManager copy = em;
     em.RemoveComponentFromList(id, "Physics");
     em.RemoveComponentFromList(id, "Hurtbox");
-    EXPECT_EQ(em.Components(id),
-              (std::vector<std::string>{"Transform", "Sprite", "Collider", "Animator", "Health"}));
+    EXPECT_EQ(em.Components(id), (std::vector<std::string>{"Transform", "Sprite", "Collider", "Animator", "Health"}));
     EXPECT_EQ(copy.Components(id), types);
     EXPECT_EQ(copy.ID().at(id), types);
 

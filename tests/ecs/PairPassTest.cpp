@@ -22,8 +22,8 @@ using Contact = std::pair<unsigned, unsigned>;
 struct LayerPlan {
     int movers;
     int passives;
-    float spread;  // side of the square the centres fall in
-    float maxSize; // largest scale
+    float spread;   // side of the square the centres fall in
+    float maxSize;  // largest scale
     bool withEnder; // an active collider of kind 2 among them
     unsigned seed;
     int passiveKinds = 2;     // passives take kinds 0, -1, ... down to 1 - passiveKinds
@@ -40,7 +40,7 @@ public:
         std::uniform_real_distribution<float> size(-0.1f * scene.maxSize, scene.maxSize);
         std::uniform_int_distribution<int> percent(0, 99);
         const ColliderType shapes[] = {ColliderType::Circle, ColliderType::Square, ColliderType::Point,
-                                       ColliderType::Line, ColliderType::None, ColliderType::Hurt};
+                                       ColliderType::Line,   ColliderType::None,   ColliderType::Hurt};
         const int total = scene.movers + scene.passives + (scene.withEnder ? 1 : 0);
         for (int i = 0; i < total; ++i) {
             const unsigned id = ecs.EManager().Create();
@@ -59,8 +59,8 @@ public:
             collider.AddLineSegment(start, start + vector2D(size(random) * 3.0f, size(random) * 3.0f), 1.0f);
             if (percent(random) < 2)
                 collider.SetCollisionscale({std::numeric_limits<float>::quiet_NaN(), 5.0f});
-            const bool mover = scene.moversAmong ? (i * scene.movers) / total != ((i + 1) * scene.movers) / total
-                                                 : i < scene.movers;
+            const bool mover =
+                scene.moversAmong ? (i * scene.movers) / total != ((i + 1) * scene.movers) / total : i < scene.movers;
             int kind = 1;
             if (!mover) {
                 const int draw = percent(random);
@@ -118,14 +118,19 @@ public:
 // The pass reports exactly the contacts of the full double loop over its pairs, in the same order.
 TEST(PairPass, FindsTheContactsOfEveryPairInTheirOrder) {
     const LayerPlan kScenes[] = {
-        {8, 30, 60.0f, 30.0f, false, 1},        {50, 500, 2000.0f, 60.0f, false, 2},
-        {200, 100, 400.0f, 40.0f, false, 3},    {40, 400, 50.0f, 80.0f, false, 4},
-        {100, 1000, 20000.0f, 900.0f, false, 5}, {30, 300, 1000.0f, 50.0f, true, 6},
-        {0, 50, 100.0f, 30.0f, false, 7},       {60, 0, 300.0f, 60.0f, false, 8},
+        {8, 30, 60.0f, 30.0f, false, 1},
+        {50, 500, 2000.0f, 60.0f, false, 2},
+        {200, 100, 400.0f, 40.0f, false, 3},
+        {40, 400, 50.0f, 80.0f, false, 4},
+        {100, 1000, 20000.0f, 900.0f, false, 5},
+        {30, 300, 1000.0f, 50.0f, true, 6},
+        {0, 50, 100.0f, 30.0f, false, 7},
+        {60, 0, 300.0f, 60.0f, false, 8},
         // Small boxes over a wide area: many cells, several to a bucket.
         {150, 3000, 8000.0f, 40.0f, false, 9},
         // Movers among the passives' ids, with few kinds and with more kinds than are grouped by counting.
-        {80, 400, 600.0f, 40.0f, false, 10, 2, true}, {80, 400, 600.0f, 40.0f, false, 11, 10, true},
+        {80, 400, 600.0f, 40.0f, false, 10, 2, true},
+        {80, 400, 600.0f, 40.0f, false, 11, 10, true},
     };
     for (const LayerPlan& scene : kScenes) {
         SCOPED_TRACE("seed " + std::to_string(scene.seed));

@@ -131,8 +131,8 @@ protected:
                 if (p == nullptr || c == nullptr)
                     continue;
                 auto* list = p->GetChildren();
-                const bool holds = p->GetChild() == c ||
-                                   (list != nullptr && std::find(list->begin(), list->end(), c) != list->end());
+                const bool holds =
+                    p->GetChild() == c || (list != nullptr && std::find(list->begin(), list->end(), c) != list->end());
                 EXPECT_EQ(holds, c->mParent == p) << parent << " -> " << child;
                 if (holds)
                     tree.insert({static_cast<int>(parent), static_cast<int>(child)});
@@ -142,7 +142,8 @@ protected:
     std::vector<Branch*> Children(int node) const { return *BranchOf(node)->GetChildren(); }
     static int Count(const std::string& line) { return static_cast<int>(std::count(Log().begin(), Log().end(), line)); }
     static bool AnyInit() {
-        return std::any_of(Log().begin(), Log().end(), [](const std::string& line) { return line.rfind("init:", 0) == 0; });
+        return std::any_of(Log().begin(), Log().end(),
+                           [](const std::string& line) { return line.rfind("init:", 0) == 0; });
     }
 
     BtWorld world;
@@ -168,17 +169,27 @@ TEST_F(GraphTest, TreesAreLaidOutDepthFirstWithSlotsLinksAndColours) {
         int linkChannel; // every link's red, green and blue
     };
     const Case cases[] = {
-        {"a sequence of two leaves", Composite("SequenceBranch", {P("a"), P("b")}),
+        {"a sequence of two leaves",
+         Composite("SequenceBranch", {P("a"), P("b")}),
          {{"SequenceBranch", 40, 50, 2}, {"Probe", 210, 150, 1}, {"Probe", 210, 250, 1}},
-         {{0, 0, 1, 0}, {0, 1, 2, 0}}, 110},
-        {"a decorator over a leaf", Decorator("Succeeder", "a"), {{"Succeeder", 40, 50, 1}, {"Probe", 210, 50, 1}},
-         {{0, 0, 1, 0}}, 160},
+         {{0, 0, 1, 0}, {0, 1, 2, 0}},
+         110},
+        {"a decorator over a leaf",
+         Decorator("Succeeder", "a"),
+         {{"Succeeder", 40, 50, 1}, {"Probe", 210, 50, 1}},
+         {{0, 0, 1, 0}},
+         160},
         {"an empty composite", Composite("SelectorBranch", {}), {{"SelectorBranch", 40, 50, 0}}, {}, 0},
-        {"a decorator inside a sequence", Composite("SequenceBranch", {Decorator("Succeeder", "a"), P("b")}),
+        {"a decorator inside a sequence",
+         Composite("SequenceBranch", {Decorator("Succeeder", "a"), P("b")}),
          {{"SequenceBranch", 40, 50, 2}, {"Succeeder", 210, 150, 1}, {"Probe", 380, 150, 1}, {"Probe", 210, 250, 1}},
-         {{0, 0, 1, 0}, {1, 0, 2, 0}, {0, 1, 3, 0}}, -1},
-        {"a name past 31 characters", R"({"branchType": "LongProbe", "LongProbe": {}})",
-         {{"Action_Probe_With_A_Name_Past_T", 40, 50, 1}}, {}, 0},
+         {{0, 0, 1, 0}, {1, 0, 2, 0}, {0, 1, 3, 0}},
+         -1},
+        {"a name past 31 characters",
+         R"({"branchType": "LongProbe", "LongProbe": {}})",
+         {{"Action_Probe_With_A_Name_Past_T", 40, 50, 1}},
+         {},
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -274,10 +285,8 @@ TEST_F(GraphTest, LinkAndUnlinkOnRealBranchesWithEachRefusal) {
         const char* line;
     };
     const Case refused[] = {
-        {&sequence, &sequence, "its own child"},
-        {&sequence, &a, "already has a parent"},
-        {&a, &sequence, "above this node"},
-        {&succeeder, &b, "already has a child"},
+        {&sequence, &sequence, "its own child"}, {&sequence, &a, "already has a parent"},
+        {&a, &sequence, "above this node"},      {&succeeder, &b, "already has a child"},
         {&a, &b, "takes no children"},
     };
     for (const Case& c : refused) {

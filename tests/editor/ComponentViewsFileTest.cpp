@@ -24,8 +24,8 @@ std::string Map(int width, const std::vector<std::string>& layers = {}) {
     std::string list;
     for (const std::string& name : layers)
         list += std::string(list.empty() ? "" : ", ") + R"({"type": "imagelayer", "name": ")" + name + "\"}";
-    return R"({"width": )" + std::to_string(width) + R"(, "height": 2, "tilewidth": 16, "tileheight": 16, "layers": [)" +
-           list + R"(], "tilesets": []})";
+    return R"({"width": )" + std::to_string(width) +
+           R"(, "height": 2, "tilewidth": 16, "tileheight": 16, "layers": [)" + list + R"(], "tilesets": []})";
 }
 
 class TilemapViewTest : public viewtest::ComponentViewsTest {

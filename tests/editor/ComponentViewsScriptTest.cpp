@@ -51,9 +51,9 @@ protected:
     }
     // An executable that appends its arguments to `log` and exits with `status`.
     fs::path Program(const std::string& name, const std::string& log, int status) {
-        const fs::path path = editor.dir.Write(
-            name, "#!/bin/sh\necho \"$1\" >> '" + (editor.dir.Path() / log).string() + "'\nexit " +
-                      std::to_string(status) + "\n");
+        const fs::path path =
+            editor.dir.Write(name, "#!/bin/sh\necho \"$1\" >> '" + (editor.dir.Path() / log).string() + "'\nexit " +
+                                       std::to_string(status) + "\n");
         fs::permissions(path, fs::perms::owner_all);
         return path;
     }

@@ -27,7 +27,8 @@ TEST_F(ComponentViewsTest, OneDragOrOneTypedEditOfAFieldIsOneEntry) {
     const Case kCases[] = {
         // The first 2 px of the mouse's way pass the drag threshold and move nothing.
         {"drag", [&] { Drag(posx, 1.0f, 92); }},
-        {"typed", [&] {
+        {"typed",
+         [&] {
              // The field taken as text (as a double click does), one digit a frame.
              ImGui::SetWindowFocus("Components");
              TypeInto(posx, "90", false);
@@ -188,4 +189,3 @@ TEST_F(ComponentViewsTest, ColliderWithoutATransformDrawsNothing) {
 }
 
 } // namespace
-

@@ -144,8 +144,8 @@ TEST(ContentBrowser, SelectedEntriesAreDeletedAndRenamedByKind) {
     browser.Enter("Maps");
 
     browser.Select("Cave");
-    EXPECT_EQ(Labels(browser), (std::vector<std::string>{"Create File", "Create Folder", "Delete Folder: Cave",
-                                                         "Rename Folder: Cave"}));
+    EXPECT_EQ(Labels(browser),
+              (std::vector<std::string>{"Create File", "Create Folder", "Delete Folder: Cave", "Rename Folder: Cave"}));
     browser.Select("notes.txt");
     EXPECT_EQ(Labels(browser), (std::vector<std::string>{"Create File", "Create Folder", "Delete File: notes.txt",
                                                          "Rename File: notes.txt"}));

@@ -63,7 +63,8 @@ TEST(EditorAttach, GraveKeyAttachesTheEditorOverTheRunningGame) {
     // Black at 20 px, Bold at 18 px (the default) and Black again at 17 px; without the font files,
     // ImGui's own font alone.
     const ImGuiIO& io = ImGui::GetIO();
-    if (std::filesystem::exists("Fonts/AlegreyaSans-Black.ttf") && std::filesystem::exists("Fonts/AlegreyaSans-Bold.ttf")) {
+    if (std::filesystem::exists("Fonts/AlegreyaSans-Black.ttf") &&
+        std::filesystem::exists("Fonts/AlegreyaSans-Bold.ttf")) {
         ASSERT_EQ(io.Fonts->Fonts.Size, 3);
         EXPECT_FLOAT_EQ(io.Fonts->Fonts[0]->FontSize, 20.0f);
         EXPECT_EQ(io.FontDefault, io.Fonts->Fonts[1]);

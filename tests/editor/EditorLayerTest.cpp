@@ -27,7 +27,8 @@ std::string ReadFile(const fs::path& path) {
 fs::file_time_type At(int year, unsigned month, unsigned day) {
     using namespace std::chrono;
     const sys_seconds midnight = sys_days(std::chrono::year(year) / month / day);
-    return fs::file_time_type(duration_cast<fs::file_time_type::duration>(file_clock::from_sys(midnight).time_since_epoch()));
+    return fs::file_time_type(
+        duration_cast<fs::file_time_type::duration>(file_clock::from_sys(midnight).time_since_epoch()));
 }
 
 } // namespace
@@ -42,7 +43,8 @@ TEST(EditorLayout, TemplateCopiedWhenMissingOrOlderThanTheCutOff) {
         bool replaced;
     };
     const fs::file_time_type cut(std::chrono::duration_cast<fs::file_time_type::duration>(
-        std::chrono::file_clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(1645308800))).time_since_epoch()));
+        std::chrono::file_clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(1645308800)))
+            .time_since_epoch()));
     const Case kCases[] = {
         {"missing", false, {}, true},
         {"written today", true, fs::file_time_type::clock::now(), false},
@@ -101,8 +103,8 @@ TEST(EditorLayout, TheFixedLayoutsWindowsDoNotOverlapAt1920x1080) {
         windows.push_back(window);
         names += std::string(window->Name) + "; ";
     }
-    for (const char* name : {"Layers", "Scene Hierarchy", "Behaviour Editor", "Sceneview", "Object List",
-                             "Components", "Content Browser", "Console"})
+    for (const char* name : {"Layers", "Scene Hierarchy", "Behaviour Editor", "Sceneview", "Object List", "Components",
+                             "Content Browser", "Console"})
         EXPECT_NE(names.find(std::string(name) + ";"), std::string::npos) << name << " is shown: " << names;
     EXPECT_NE(names.find("###Arch;"), std::string::npos) << names;
 
@@ -116,8 +118,8 @@ TEST(EditorLayout, TheFixedLayoutsWindowsDoNotOverlapAt1920x1080) {
                                  first.Min.y < second.Max.y && second.Min.y < first.Max.y;
             EXPECT_FALSE(overlap) << windows[a]->Name << " (" << first.Min.x << "," << first.Min.y << " - "
                                   << first.Max.x << "," << first.Max.y << ") overlaps " << windows[b]->Name << " ("
-                                  << second.Min.x << "," << second.Min.y << " - " << second.Max.x << ","
-                                  << second.Max.y << ")";
+                                  << second.Min.x << "," << second.Min.y << " - " << second.Max.x << "," << second.Max.y
+                                  << ")";
         }
     }
 }
@@ -197,8 +199,9 @@ class ConsoleFonts : public ::testing::TestWithParam<bool> {};
 TEST_P(ConsoleFonts, HoldTheCharactersOfAUtf8BuildLog) {
     const bool editorFonts = GetParam();
     edtest::HeadlessEditor editor(editorFonts);
-    const std::string log = "Mover.cpp:3:2: error: \u2018speed\u2019 was not declared \u2014 did you mean "
-                            "\u201cSpeed\u201d\u2026 caf\u00e9 \u0161t\u011bst\u00ed \u0441\u043a\u043e\u0440\u043e\u0441\u0442\u044c";
+    const std::string log =
+        "Mover.cpp:3:2: error: \u2018speed\u2019 was not declared \u2014 did you mean "
+        "\u201cSpeed\u201d\u2026 caf\u00e9 \u0161t\u011bst\u00ed \u0441\u043a\u043e\u0440\u043e\u0441\u0442\u044c";
     editor.Host().ConsoleLine(log);
     editor.Frame();
     ImGuiIO& io = ImGui::GetIO();
@@ -286,7 +289,8 @@ TEST(EditorLayer, ControlShortcutsNeedControlHeldAMoment) {
 
 TEST(EditorLayer, OpenSceneLoadsTheChosenNameFromTheLayersFolder) {
     edtest::HeadlessEditor editor;
-    editor.dir.Write("Data/Scenes/Layers/Forest.qws", R"({"list": [{"name": "Oak", "archetype": "Tree"}, {"name": "Elm", "archetype": "Tree"}]})");
+    editor.dir.Write("Data/Scenes/Layers/Forest.qws",
+                     R"({"list": [{"name": "Oak", "archetype": "Tree"}, {"name": "Elm", "archetype": "Tree"}]})");
     editor.dir.Write("elsewhere/Forest.qws", R"({"list": [{"name": "Impostor", "archetype": "Tree"}]})");
     editor.dir.Write("Data/Scenes/Layers/notes.txt", "not a layer");
 

@@ -172,13 +172,13 @@ TEST_P(UnloadedNeverSaved, NoSaveWritesOverIt) {
     EXPECT_NE(out.find(line), std::string::npos) << out;
     EXPECT_NE(editor.Host().mConsole.find(line), std::string::npos) << editor.Host().mConsole;
     // Not by some other path: the line names the damaged file.
-    EXPECT_NE(editor.Host().mConsole.find(std::string(c.file).substr(5)), std::string::npos)
-        << editor.Host().mConsole;
+    EXPECT_NE(editor.Host().mConsole.find(std::string(c.file).substr(5)), std::string::npos) << editor.Host().mConsole;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     ShippedLevelOne, UnloadedNeverSaved,
-    ::testing::Values(SaveCase{"SaveLayer", "Data/Scenes/Layers/Level One Field.qws", "Level One Field", Save::LayerButton},
+    ::testing::Values(SaveCase{"SaveLayer", "Data/Scenes/Layers/Level One Field.qws", "Level One Field",
+                               Save::LayerButton},
                       SaveCase{"CtrlS", "Data/Scenes/Layers/Level One Field.qws", "Level One Field", Save::CtrlS},
                       SaveCase{"SaveScene", "Data/Scenes/Layers/Level One Field.qws", "", Save::SaveScene},
                       SaveCase{"Autosave", "Data/Scenes/Layers/Level One Field.qws", "", Save::Autosave},

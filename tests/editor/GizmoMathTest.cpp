@@ -44,8 +44,11 @@ glm::mat4 Drag(Frame frame, glm::mat4 matrix, glm::vec2 from, glm::vec2 to, bool
         glm::vec2 at;
         bool down, pressed;
     };
-    const Step steps[] = {{from, false, false}, {from, true, true}, {(from + to) * 0.5f, true, false},
-                          {to, true, false}, {to, false, false}};
+    const Step steps[] = {{from, false, false},
+                          {from, true, true},
+                          {(from + to) * 0.5f, true, false},
+                          {to, true, false},
+                          {to, false, false}};
     bool wasUsing = false;
     for (const Step& s : steps) {
         frame.mouse = kOrigin + s.at;
@@ -95,7 +98,14 @@ TEST(GizmoMath, DragOnEachHandleMovesTurnsOrScalesTheMatrix) {
         {"x scale snapped", kScale, kScaleSnap, {60, 0}, {120, 0}, {100, 50}, 0, {60, 20}},
         {"y scale", kScale, nullptr, {0, -60}, {0, -100}, {100, 50}, 0, {40, 20 * (1 + 40 / 90.0f)}},
         {"y scale snapped", kScale, kScaleSnap, {0, -60}, {0, -100}, {100, 50}, 0, {40, 30}},
-        {"uniform scale", kScale, nullptr, {2, 1}, {52, 1}, {100, 50}, 0, {40 * (1 + 50 / 90.0f), 20 * (1 + 50 / 90.0f)}},
+        {"uniform scale",
+         kScale,
+         nullptr,
+         {2, 1},
+         {52, 1},
+         {100, 50},
+         0,
+         {40 * (1 + 50 / 90.0f), 20 * (1 + 50 / 90.0f)}},
         {"uniform scale snapped", kScale, kScaleSnap, {2, 1}, {52, 1}, {100, 50}, 0, {60, 30}},
         {"scale never reaches zero", kScale, kScaleSnap, {60, 0}, {-100, 0}, {100, 50}, 0, {20, 20}},
     };
@@ -118,7 +128,8 @@ TEST(GizmoMath, DragThatStartsOffEveryHandleChangesNothing) {
         glm::vec2 from, to;
     };
     // The second case presses beside the x handle and then slides onto it and along it.
-    const Case cases[] = {{"empty space", {200, 200}, {260, 230}}, {"onto a handle", {60, 60}, {90, 0}},
+    const Case cases[] = {{"empty space", {200, 200}, {260, 230}},
+                          {"onto a handle", {60, 60}, {90, 0}},
                           {"inside the ring", {20, 30}, {60, 0}}};
     for (int operation : {kTranslate, kRotate, kScale}) {
         for (const Case& c : cases) {

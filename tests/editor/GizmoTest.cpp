@@ -15,7 +15,7 @@ namespace {
 // A headless ImGui context with one 800 x 600 window filling the display; each Frame draws the
 // gizmo in it with the mouse where the test puts it.
 class GizmoFrames {
-  public:
+public:
     // Returns what Manipulate returned; the window's position and the draw list's vertex count
     // and highlighted vertices are kept for the checks.
     bool Frame(ImVec2 mouse, bool down, int operation, float* matrix) {
@@ -50,7 +50,7 @@ class GizmoFrames {
     int vertices = 0;
     long highlighted = 0;
 
-  private:
+private:
     qwtest::HeadlessImGui mImGui;
 };
 

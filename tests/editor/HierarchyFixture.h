@@ -31,7 +31,8 @@ protected:
     }
 
     // Packages listed in paths.json, each a package file of the given layers; the first is loaded.
-    void Packages(const std::vector<std::string>& names, std::initializer_list<std::pair<const char*, const char*>> layers) {
+    void Packages(const std::vector<std::string>& names,
+                  std::initializer_list<std::pair<const char*, const char*>> layers) {
         std::string list;
         for (const std::string& name : names)
             list += std::string(list.empty() ? "" : ",") + R"({"path": ")" + name + "\"}";

@@ -18,7 +18,8 @@ namespace {
 constexpr int kEnter = 257;
 
 TEST_F(HierarchyTest, ALayerFileDroppedOnLayersIsAddedAsItsNameLayerUndoneAndRedoneAtTheEnd) {
-    editor.dir.Write("Data/Scenes/Layers/Castle.qws", R"({"list": [{"name": "Gate", "components": [{"type": "Transform"}]}]})");
+    editor.dir.Write("Data/Scenes/Layers/Castle.qws",
+                     R"({"list": [{"name": "Gate", "components": [{"type": "Transform"}]}]})");
     Packages({"Kingdom"}, {{"Meadow", "Tree"}, {"Cave", "Bat"}});
 
     Drop("Maps/Castle.qws", InLayers());
@@ -153,8 +154,8 @@ TEST_F(HierarchyTest, LayerRenameOnEnterWithRefusalsAndUndo) {
         const char* line; // the refusal's words, or null when nothing is said
     };
     const Case refused[] = {
-        {"Meadow", nullptr},           // its own name: nothing happens
-        {"", nullptr},                 // an empty buffer never renames
+        {"Meadow", nullptr}, // its own name: nothing happens
+        {"", nullptr},       // an empty buffer never renames
         {"a/b", "only a plain file name"},
         {"..", "only a plain file name"},
         {"Cave", "already loaded"},
@@ -209,12 +210,8 @@ TEST_F(HierarchyTest, PackageRenameCommitsOnEnterAndRefusesWhatWouldLoseAFile) {
         const char* line;
     };
     const Case refused[] = {
-        {"", "only a plain file name"},
-        {"a/b", "only a plain file name"},
-        {"a\\b", "only a plain file name"},
-        {"..", "only a plain file name"},
-        {"Beta", "already listed"},
-        {"Delta", "already exists"},
+        {"", "only a plain file name"},   {"a/b", "only a plain file name"}, {"a\\b", "only a plain file name"},
+        {"..", "only a plain file name"}, {"Beta", "already listed"},        {"Delta", "already exists"},
     };
     for (const Case& c : refused) {
         SCOPED_TRACE(c.text);

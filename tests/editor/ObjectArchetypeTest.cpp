@@ -130,7 +130,8 @@ TEST_F(ObjectArchetypeTest, NamesThatAreNoPlainFileNameAreRefused) {
 TEST_F(ObjectArchetypeTest, ASecondDropLeavesNothingOfTheFirstArchetype) {
     // The first file starts with a UTF-8 byte-order mark, the second is UTF-16 with its own.
     editor.dir.Write("Data/Objects/Lamp.json",
-                     "\xEF\xBB\xBF" R"({"components": [{"type": "Transform", "PosX": 4}, {"type": "Tag", "tag": "Lit"}]})");
+                     "\xEF\xBB\xBF"
+                     R"({"components": [{"type": "Transform", "PosX": 4}, {"type": "Tag", "tag": "Lit"}]})");
     editor.dir.Write("Data/Objects/Rock.json", Utf16(R"({"components": [{"type": "Transform", "PosX": 9}]})"));
     ECS* edit = editor.Host().EditECS();
 

@@ -8,7 +8,6 @@
 
 using objtest::ObjectPannelTest;
 
-
 TEST_F(ObjectPannelTest, CreatingAnObjectIsUndoneAtOnceAndRedoneUnderTheSameId) {
     Press("Object List", "Create New Object");
     const unsigned created = IdOf(*store, "newobject");

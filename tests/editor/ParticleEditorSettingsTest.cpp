@@ -62,17 +62,14 @@ bool Restarted(const ParticleEmitter& emitter) {
 TEST_F(ParticleSettingsTest, EmitterAndSpriteSettingsRestartTheEmitterWhereTheyShould) {
     struct Case {
         const char* field;
-        const char* typed;   // typed into the field, or null
-        const char* chosen;  // chosen from the combo, or null (a check box is pressed)
+        const char* typed;  // typed into the field, or null
+        const char* chosen; // chosen from the combo, or null (a check box is pressed)
         bool restarts;
     };
     const Case cases[] = {
-        {"##EmmitRate", "12", nullptr, false},
-        {"##MaxParticles", "30", nullptr, true},
-        {"##Burst", nullptr, nullptr, true},
-        {"##UILayer", "2", nullptr, true},
-        {"##Transparent", nullptr, nullptr, false},
-        {"##DO", nullptr, "FOREGROUND", true},
+        {"##EmmitRate", "12", nullptr, false},      {"##MaxParticles", "30", nullptr, true},
+        {"##Burst", nullptr, nullptr, true},        {"##UILayer", "2", nullptr, true},
+        {"##Transparent", nullptr, nullptr, false}, {"##DO", nullptr, "FOREGROUND", true},
     };
     for (const Case& c : cases) {
         // Slots that cannot live again until the emitter starts anew.
@@ -111,13 +108,11 @@ TEST_F(ParticleSettingsTest, SpriteAndTexturePickersTakeTheNameOfTheChosenFile) 
     editor.dir.Write("Data/ParticleSprites/Smoke.v2.json",
                      R"({"Texture": "Smoke", "Rows": 2, "Cols": 3, "FrameIndex": 4})");
     ImGuiWindow* extra = ImGui::FindWindowByName("Extra Settings");
-    const ImGuiID spriteButton =
-        ImHashStr("TemplateParticleSprite", 0, ImHashStr("SpriteDataSource", 0, extra->ID));
+    const ImGuiID spriteButton = ImHashStr("TemplateParticleSprite", 0, ImHashStr("SpriteDataSource", 0, extra->ID));
     Press("Extra Settings", spriteButton);
     ASSERT_TRUE(Panel().Picker().IsOpen());
     EXPECT_EQ(Panel().Picking(), ParticleEditorPannel::Pick::SpriteFile);
-    EXPECT_EQ(Panel().Picker().Entries(),
-              (std::vector<std::string>{"Smoke.v2.json", "TemplateParticleSprite.json"}));
+    EXPECT_EQ(Panel().Picker().Entries(), (std::vector<std::string>{"Smoke.v2.json", "TemplateParticleSprite.json"}));
     Panel().Picker().Choose((editor.dir.Path() / "Data/ParticleSprites/Smoke.v2.json").string());
     Frame();
     EXPECT_EQ(Emitter().GetSpriteFilename(), "Smoke.v2");
@@ -143,7 +138,8 @@ TEST_F(ParticleSettingsTest, SpriteAndTexturePickersTakeTheNameOfTheChosenFile) 
 
 TEST_F(ParticleSettingsTest, OpenSourceOpensTheShadersFragmentFileAndRefusesAPath) {
     const fs::path opened = editor.dir.Path() / "opened.txt";
-    const fs::path opener = editor.dir.Write("opener.sh", "#!/bin/sh\nprintf '%s' \"$1\" > \"" + opened.string() + "\"\n");
+    const fs::path opener =
+        editor.dir.Write("opener.sh", "#!/bin/sh\nprintf '%s' \"$1\" > \"" + opened.string() + "\"\n");
     fs::permissions(opener, fs::perms::owner_all);
     FileOpener::SetProgram(opener.string());
     Press("Extra Settings", "Open Source");
@@ -183,8 +179,8 @@ TEST_F(ParticleSettingsTest, TheShapeComboSetsTheTypeAndShowsOnlyItsFields) {
         const char* field;
     };
     const Case cases[] = {
-        {"Circle", TransformMod::Circle, "##Radius"},   {"Point", TransformMod::Point, "##Pointx"},
-        {"Line", TransformMod::Line, "##Lengthx2"},     {"Donut", TransformMod::Donut, "##radius2"},
+        {"Circle", TransformMod::Circle, "##Radius"}, {"Point", TransformMod::Point, "##Pointx"},
+        {"Line", TransformMod::Line, "##Lengthx2"},   {"Donut", TransformMod::Donut, "##radius2"},
         {"Rect", TransformMod::Rect, "##y2"},
     };
     const auto& mod = *static_cast<TransformMod*>(Emitter().Components()[0]);

@@ -164,13 +164,11 @@ TEST_F(ParticleEditorTest, TypedNamesAreStoredAndCheckedBeforeSaving) {
     struct Case {
         const char* typed;
         const char* stored;
-        const char* file;  // written into Data/ParticleBehaviours/, or null when refused
+        const char* file; // written into Data/ParticleBehaviours/, or null when refused
     };
     const Case cases[] = {
-        {"Ember", "Ember", "Ember.json"},
-        {"", "Deez", "Deez.json"},
-        {"../Escape", "../Escape", nullptr},
-        {"sub/Spark", "sub/Spark", nullptr},
+        {"Ember", "Ember", "Ember.json"},        {"", "Deez", "Deez.json"},
+        {"../Escape", "../Escape", nullptr},     {"sub/Spark", "sub/Spark", nullptr},
         {"back\\slash", "back\\slash", nullptr},
     };
     for (const Case& c : cases) {
@@ -354,7 +352,8 @@ TEST_F(ParticleEditorTest, BackToEditorGivesTheMainCameraItsViewBack) {
     };
     const Case kCases[] = {
         {"Back to Editor", [&] { Menu("Back to Editor"); }},
-        {"Page Up", [&] {
+        {"Page Up",
+         [&] {
              editor.input.keys.insert(kPageUp);
              Frame();
              editor.input.keys.erase(kPageUp);

@@ -78,8 +78,8 @@ TEST_F(ParticleEditorSession, PageUpShowsTheParticleEditorWhoseEmitterDrawsInThe
     ParticleEditorPannel& editor = *host.GetParticleEditor();
     ImGuiWindow* systems = ImGui::FindWindowByName("Emitter Systems");
     const ImGuiID add = ImHashStr("Add Emitter", 0, systems->ID);
-    const ImVec2 button = FindAlong(add, systems->Pos.x + 4.0f, systems->Pos.x + systems->Size.x,
-                                    systems->DC.CursorPos.y - 20.0f);
+    const ImVec2 button =
+        FindAlong(add, systems->Pos.x + 4.0f, systems->Pos.x + systems->Size.x, systems->DC.CursorPos.y - 20.0f);
     Click(button);
     ASSERT_NE(editor.PreviewECS, nullptr);
     auto* emitters = editor.PreviewECS->FindComponentManager<ParticleEmitter>();

@@ -55,7 +55,8 @@ int FailInParticleFolder(int fd) {
     char target[4096] = {};
     const std::string link = "/proc/self/fd/" + std::to_string(fd);
     const ssize_t length = readlink(link.c_str(), target, sizeof(target) - 1);
-    if (length > 0 && std::string(target, static_cast<size_t>(length)).find("ParticleBehaviours") != std::string::npos) {
+    if (length > 0 &&
+        std::string(target, static_cast<size_t>(length)).find("ParticleBehaviours") != std::string::npos) {
         errno = EIO;
         return -1;
     }
@@ -141,7 +142,8 @@ TEST_F(ParticleSaveTest, OnlyAChangedFileIsWrittenAndInItsOwnForm) {
     const std::string effectFile = "Data/ParticleBehaviours/LandingDust.json";
     const std::string spriteFile = "Data/ParticleSprites/DustSprite.json";
     for (const std::string& file : {effectFile, spriteFile})
-        fs::copy_file(fs::path(qwtest::SourceDir()) / file, editor.dir.Path() / file, fs::copy_options::overwrite_existing);
+        fs::copy_file(fs::path(qwtest::SourceDir()) / file, editor.dir.Path() / file,
+                      fs::copy_options::overwrite_existing);
     const std::string effect = Read(effectFile.c_str()), sprite = Read(spriteFile.c_str());
     ASSERT_NE(effect.find("\"EmitRate\": 30,"), std::string::npos);
     ASSERT_NE(sprite.find("\"Alpha\": 1.0,"), std::string::npos);

@@ -30,8 +30,9 @@ TEST(Recompile, EveryScriptIsRebuiltOncePerName) {
     world.Source("Mover", "struct M {\npublic:\n publicFloat speed = 2.5f;\n};");
     world.Source("Jumper", "struct J {};");
     const fs::path tool = world.dir.Write(
-        "tool.sh", "#!/bin/sh\necho \"$1\" >> builds.txt\ncp '" + edtest::FixtureLibrary().string() +
-                       "' \"Data/Scripts/dll/$1.partial\"\nmv \"Data/Scripts/dll/$1.partial\" \"Data/Scripts/dll/$1.so\"\n");
+        "tool.sh",
+        "#!/bin/sh\necho \"$1\" >> builds.txt\ncp '" + edtest::FixtureLibrary().string() +
+            "' \"Data/Scripts/dll/$1.partial\"\nmv \"Data/Scripts/dll/$1.partial\" \"Data/Scripts/dll/$1.so\"\n");
     fs::permissions(tool, fs::perms::owner_all);
     Script::GetSettings().tool = tool.string();
     world.Built("Mover");

@@ -86,7 +86,8 @@ TEST_F(SaveKillTest, LevelOneLayersPackageAndListComeFromOneSave) {
         const std::string package = FileText(PackageFile("Level One"));
         const size_t at = package.find(std::string("\"") + kPauseMenu + "\"");
         const std::string on = "\"active\": 1";
-        const bool active = at != std::string::npos && package.compare(package.find("\"active\"", at), on.size(), on) == 0;
+        const bool active =
+            at != std::string::npos && package.compare(package.find("\"active\"", at), on.size(), on) == 0;
         if (from.size() != 1 || *from.begin() < 0 || active != ((listed % 2) == 1)) {
             std::string seen;
             for (int number : from)
@@ -96,16 +97,17 @@ TEST_F(SaveKillTest, LevelOneLayersPackageAndListComeFromOneSave) {
         }
         // The editor goes on from the saved state, as a designer would after the restart: the saves ran
         // in the killed process, so the list entry here still has the name of the last check.
-        if (!editor.scenes.RenamePackageEntry("Save Mark " + std::to_string(last), "Save Mark " + std::to_string(listed))) {
+        if (!editor.scenes.RenamePackageEntry("Save Mark " + std::to_string(last),
+                                              "Save Mark " + std::to_string(listed))) {
             ADD_FAILURE() << "the list entry of save " << last << " is not in the editor's package list";
             return -1;
         }
         last = listed;
         return listed;
     };
-    EXPECT_EQ(qwtest::KillLoop("Level One layers, package and list", qwtest::KillCount(kQuickKills), longestMs,
-                               saves, check),
-              0);
+    EXPECT_EQ(
+        qwtest::KillLoop("Level One layers, package and list", qwtest::KillCount(kQuickKills), longestMs, saves, check),
+        0);
 }
 
 // The current package renamed in the "Scene Hierarchy" window over and over and killed at random
@@ -114,7 +116,9 @@ TEST_F(SaveKillTest, LevelOneLayersPackageAndListComeFromOneSave) {
 TEST_F(SaveKillTest, ARenamedPackageIsUnderOneNameInFileAndList) {
     Open("Level One");
     int last = 0;
-    auto name = [](int number) { return number == 0 ? std::string("Level One") : "Level One " + std::to_string(number); };
+    auto name = [](int number) {
+        return number == 0 ? std::string("Level One") : "Level One " + std::to_string(number);
+    };
     auto saves = [&] {
         for (int rename = last + 1;; ++rename)
             Type("Scene Hierarchy", "##renamebox", name(rename), true);

@@ -128,11 +128,14 @@ TEST(DecomposeTransform, SplitsTranslationRotationAndScale) {
     glm::mat4 squashed = glm::scale(glm::mat4(1.0f), glm::vec3(0.0f, 1.0f, 1.0f));
     const Case cases[] = {
         {"identity", glm::mat4(1.0f), true, {0, 0, 0}, {0, 0, 0}, {1, 1, 1}},
-        {"translation", glm::translate(glm::mat4(1.0f), glm::vec3(3.0f, -4.0f, 5.0f)), true, {3, -4, 5}, {0, 0, 0},
+        {"translation",
+         glm::translate(glm::mat4(1.0f), glm::vec3(3.0f, -4.0f, 5.0f)),
+         true,
+         {3, -4, 5},
+         {0, 0, 0},
          {1, 1, 1}},
         {"90 degrees about z", turned, true, {0, 0, 0}, {0, 0, 1.5707964f}, {1, 1, 1}},
-        {"scale 2, 3", glm::scale(glm::mat4(1.0f), glm::vec3(2.0f, 3.0f, 1.0f)), true, {0, 0, 0}, {0, 0, 0},
-         {2, 3, 1}},
+        {"scale 2, 3", glm::scale(glm::mat4(1.0f), glm::vec3(2.0f, 3.0f, 1.0f)), true, {0, 0, 0}, {0, 0, 0}, {2, 3, 1}},
         {"no usable w", flat, false, {9, 9, 9}, {9, 9, 9}, {9, 9, 9}},
         {"perspective part cleared", perspective, true, {4, 5, 0}, {0, 0, 0}, {1, 1, 1}},
         {"zero x scale", squashed, true, {0, 0, 0}, {0, 0, 0}, {0, 1, 1}},
@@ -168,9 +171,11 @@ TEST_F(SceneViewTest, PlayThenStopRunsTheGameInPlaceAndReturnsToTheEditedPackage
     meadow.GetComponent<Transform>(tree).Translation() = vector2D(1.0f, 1.0f);
     ChangeLog::AddChange(ComponentHandle(meadow, tree, "Transform").Bind<Transform>([](Transform& t) {
         t.Translation() = vector2D(2.0f, 2.0f);
-    }), ComponentHandle(meadow, tree, "Transform").Bind<Transform>([](Transform& t) {
-        t.Translation() = vector2D(50.0f, 50.0f);
-    }), "Move Tree");
+    }),
+                         ComponentHandle(meadow, tree, "Transform").Bind<Transform>([](Transform& t) {
+                             t.Translation() = vector2D(50.0f, 50.0f);
+                         }),
+                         "Move Tree");
 
     // A long stall while editing is not part of the first played frame.
     edtest::HeadlessEditor::Now() += 100.0;
@@ -339,7 +344,8 @@ TEST_F(SceneViewTest, TheToolbarsPlayAndStopWaitForAScriptBuild) {
 }
 
 TEST_F(SceneViewTest, DropsOnTheGameImageByFileType) {
-    editor.dir.Write("Data/Scenes/Layers/Forest.qws", R"({"list": [{"name": "Oak", "components": [{"type": "Transform"}]}]})");
+    editor.dir.Write("Data/Scenes/Layers/Forest.qws",
+                     R"({"list": [{"name": "Oak", "components": [{"type": "Transform"}]}]})");
     editor.dir.Write("Data/Objects/Crate.json", R"({"components": [{"type": "Transform"}]})");
     editor.dir.Write("Data/Objects/Broken.json", R"({"components": [)");
     struct Case {

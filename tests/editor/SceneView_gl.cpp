@@ -31,7 +31,8 @@ std::vector<ImRect> ImageRects(const char* name) {
             continue;
         ImRect rect(ImVec2(1e9f, 1e9f), ImVec2(-1e9f, -1e9f));
         for (unsigned i = 0; i < cmd.ElemCount; ++i) {
-            const ImDrawVert& v = list.VtxBuffer[static_cast<int>(cmd.VtxOffset + list.IdxBuffer[static_cast<int>(cmd.IdxOffset + i)])];
+            const ImDrawVert& v =
+                list.VtxBuffer[static_cast<int>(cmd.VtxOffset + list.IdxBuffer[static_cast<int>(cmd.IdxOffset + i)])];
             rect.Add(v.pos);
         }
         rects.push_back(rect);

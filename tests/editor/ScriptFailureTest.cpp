@@ -154,8 +154,9 @@ TEST_F(ScriptFailureTest, TheFailureBoxClosesWhenALaterBuildSucceeds) {
 
     // The designer mends the script; the tool now builds it.
     const fs::path tool = editor.dir.Write(
-        "tool.sh", "#!/bin/sh\necho \"$1\" >> builds.txt\ncp '" + edtest::FixtureLibrary().string() +
-                       "' \"Data/Scripts/dll/$1.partial\"\nmv \"Data/Scripts/dll/$1.partial\" \"Data/Scripts/dll/$1.so\"\n");
+        "tool.sh",
+        "#!/bin/sh\necho \"$1\" >> builds.txt\ncp '" + edtest::FixtureLibrary().string() +
+            "' \"Data/Scripts/dll/$1.partial\"\nmv \"Data/Scripts/dll/$1.partial\" \"Data/Scripts/dll/$1.so\"\n");
     fs::permissions(tool, fs::perms::owner_all);
     editor.dir.Write("Data/Scripts/Mover.cpp", "struct M {\npublic:\n publicFloat speed = 3.5f;\n};");
     ASSERT_TRUE(FramesUntil([&] { return TreeScript()->isValid(); }, 15.0));

@@ -30,8 +30,7 @@ TEST_F(ScriptLibraryTest, FirstUpdateRunsExitInitUpdateAndAStateChangeExitInit) 
     world.Frame();
     script.StateNext() = 4;
     world.Frame();
-    EXPECT_EQ(edtest::FixtureCalls(*script.GetHProc()),
-              "exit:1 init:1 update:1 update:1 exit:1 init:1 update:1 ");
+    EXPECT_EQ(edtest::FixtureCalls(*script.GetHProc()), "exit:1 init:1 update:1 update:1 exit:1 init:1 update:1 ");
     EXPECT_EQ(script.StateCurr(), 4);
 }
 

@@ -30,7 +30,8 @@ protected:
     void Tool(bool succeeds) {
         std::string text = "#!/bin/sh\necho \"$1\" >> builds.txt\nmkdir -p \"Data/Scripts/dll/$1\"\n";
         if (succeeds)
-            text += "cp '" + edtest::FixtureLibrary().string() + "' \"Data/Scripts/dll/$1.partial\"\n"
+            text += "cp '" + edtest::FixtureLibrary().string() +
+                    "' \"Data/Scripts/dll/$1.partial\"\n"
                     "mv \"Data/Scripts/dll/$1.partial\" \"Data/Scripts/dll/$1.so\"\n";
         else
             text += "echo 'Mover.cpp:3: error: expected ;' > \"Data/Scripts/dll/$1/$1Compile.txt\"\n"
@@ -102,9 +103,10 @@ TEST_F(ScriptWatcherTest, ABuildPastTheLimitIsReportedWithBothLogs) {
     const std::vector<MessageBoxRecord> boxes = QWMessageBoxRecord();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "Compile Failed");
-    EXPECT_EQ(boxes[0].text, "Mover Failed to Compile or Link. \nPlease view console for more information and try again.");
-    EXPECT_EQ(script.mOutput, "Mover Compile: \nMover.cpp:3: error: expected ;\n\nMover Link: \nnothing to link\n\n" +
-                                  kRule + "\n");
+    EXPECT_EQ(boxes[0].text,
+              "Mover Failed to Compile or Link. \nPlease view console for more information and try again.");
+    EXPECT_EQ(script.mOutput,
+              "Mover Compile: \nMover.cpp:3: error: expected ;\n\nMover Link: \nnothing to link\n\n" + kRule + "\n");
     for (int i = 0; i < 30; ++i)
         world.Frame();
     WaitForTools();
@@ -117,11 +119,13 @@ TEST_F(ScriptWatcherTest, ABuildPastTheLimitIsReportedWithBothLogs) {
 TEST_F(ScriptWatcherTest, ASaveDuringABuildIsBuiltOnceThatBuildEnds) {
     // The tool notes the first line of the source it builds, then waits for "go" before it writes
     // the library.
-    const fs::path tool = world.dir.Write(
-        "tool.sh", "#!/bin/sh\nhead -n 1 \"Data/Scripts/$1.cpp\" >> builds.txt\n"
-                   "i=0; while [ ! -e go ] && [ $i -lt 500 ]; do sleep 0.02; i=$((i+1)); done\n"
-                   "cp '" + edtest::FixtureLibrary().string() + "' \"Data/Scripts/dll/$1.partial\"\n"
-                   "mv \"Data/Scripts/dll/$1.partial\" \"Data/Scripts/dll/$1.so\"\n");
+    const fs::path tool =
+        world.dir.Write("tool.sh", "#!/bin/sh\nhead -n 1 \"Data/Scripts/$1.cpp\" >> builds.txt\n"
+                                   "i=0; while [ ! -e go ] && [ $i -lt 500 ]; do sleep 0.02; i=$((i+1)); done\n"
+                                   "cp '" +
+                                       edtest::FixtureLibrary().string() +
+                                       "' \"Data/Scripts/dll/$1.partial\"\n"
+                                       "mv \"Data/Scripts/dll/$1.partial\" \"Data/Scripts/dll/$1.so\"\n");
     fs::permissions(tool, fs::perms::owner_all);
     Script::GetSettings().tool = tool.string();
     world.Source("Mover", "// first save\nstruct M {};");
@@ -168,8 +172,8 @@ TEST_F(ScriptWatcherTest, AScriptReadInTheGameIsBuiltOnceTheEditorIsAttached) {
 // A save in the same second as the library is newer than it.
 TEST_F(ScriptWatcherTest, ASaveInTheSecondOfTheLibraryIsNewerThanIt) {
     world.Built("Mover");
-    const auto second = std::chrono::time_point_cast<std::chrono::seconds>(fs::file_time_type::clock::now()) -
-                        std::chrono::hours(1);
+    const auto second =
+        std::chrono::time_point_cast<std::chrono::seconds>(fs::file_time_type::clock::now()) - std::chrono::hours(1);
     fs::last_write_time(world.dir.Path() / "Data/Scripts/dll/Mover.so", second + std::chrono::milliseconds(200));
     fs::last_write_time(world.dir.Path() / "Data/Scripts/Mover.cpp", second + std::chrono::milliseconds(700));
     Script script(1);

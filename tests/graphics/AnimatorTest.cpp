@@ -126,8 +126,8 @@ TEST_F(AnimatorTest, PlayPassesTheTransitionAndWaitGates) {
         EXPECT_EQ(animator.Play(c.name, false, c.sheet), c.started) << c.what;
         if (c.started) {
             EXPECT_TRUE(animator.IsCurrentAnim(c.name)) << c.what;
-            EXPECT_EQ(TheSprite().FrameIndex(), animator.GetAnimationCycle(c.name).startingFrame +
-                                                    TheAnimation().FrameIndex())
+            EXPECT_EQ(TheSprite().FrameIndex(),
+                      animator.GetAnimationCycle(c.name).startingFrame + TheAnimation().FrameIndex())
                 << c.what;
         } else {
             EXPECT_EQ(animator.CurrentAnim(), current) << c.what;
@@ -329,7 +329,8 @@ TEST(ShippedAnimator, PlayingTheSameCyclesAgainAllocatesNothing) {
     world.Add<Sprite>(id, R"({"SpriteSources": "Player"})");
     world.Add<Animation>(id);
     Animator& animator = world.Add<Animator>(
-        id, R"({"filename": ["Player_Powerless", "Player_Fire", "Player_Earth", "Player_Lightning", "Player_Flare", "Player_TakeOver"]})");
+        id,
+        R"({"filename": ["Player_Powerless", "Player_Fire", "Player_Earth", "Player_Lightning", "Player_Flare", "Player_TakeOver"]})");
     const std::string sheet = "Powerless";
     auto frame = [&] {
         animator.Play("Land", true, sheet);

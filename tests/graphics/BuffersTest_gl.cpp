@@ -31,7 +31,7 @@ TEST_F(BuffersGL, GuardedCallPrintsTheErrorCodeAndDrainsOlderOnes) {
     EXPECT_EQ(out, "OpenGL Error [1280]\n");
     EXPECT_EQ(glcall::LastError(), static_cast<GLenum>(GL_INVALID_ENUM));
 
-    glEnable(0xFFFF);  // a plain call's error is discarded by the next guarded call
+    glEnable(0xFFFF); // a plain call's error is discarded by the next guarded call
     testing::internal::CaptureStdout();
     GL_GUARDED(glDisable(GL_BLEND));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");

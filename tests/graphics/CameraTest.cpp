@@ -50,7 +50,7 @@ TEST_F(Cameras, ViewMapsWorldPointsByPositionZoomAndRotation) {
         glm::vec2 world, view;
     };
     const Case cases[] = {
-        {{1, 1}, 0, {100, 50}, {0, 0}},  {{1, 1}, 0, {110, 50}, {10, 0}}, {{2, 2}, 0, {110, 50}, {5, 0}},
+        {{1, 1}, 0, {100, 50}, {0, 0}},    {{1, 1}, 0, {110, 50}, {10, 0}},  {{2, 2}, 0, {110, 50}, {5, 0}},
         {{1, 1}, 90, {110, 50}, {0, -10}}, {{1, 1}, 90, {100, 60}, {10, 0}},
     };
     for (const Case& c : cases) {
@@ -279,9 +279,7 @@ TEST_F(LayerCameras, DestroyingTheMainCameraEntityLeavesNoDanglingCamera) {
 TEST_F(LayerCameras, ACopiedHandlerGoingAwayKeepsTheOriginalRegistered) {
     const unsigned id = AddHandler(1);
     controller.InitCameras();
-    {
-        CameraHandler copy(ecs.GetComponent<CameraHandler>(id));
-    }
+    { CameraHandler copy(ecs.GetComponent<CameraHandler>(id)); }
     EXPECT_EQ(controller.GetCamera("default"), &ecs.GetComponent<CameraHandler>(id).GetCamera());
 }
 

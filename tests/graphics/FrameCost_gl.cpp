@@ -41,8 +41,8 @@ protected:
         gfx.EndRender();
         gfx.ApplyPostFx();
         gfx.RenderLight(glm::vec2(0.0f), 100.0f, 0.5f, glm::vec4(1));
-        gfx.RenderOutline(nullptr, nullptr, glm::mat4(100.0f), 0, glm::vec4(1), DrawOrderDefault,
-                          {glm::vec4(1), 1.0f}, false, false);
+        gfx.RenderOutline(nullptr, nullptr, glm::mat4(100.0f), 0, glm::vec4(1), DrawOrderDefault, {glm::vec4(1), 1.0f},
+                          false, false);
         const unsigned scene = gfx.GetFrameBuffer("sceneBuffer")->GetTextureID(0);
         renderer.RenderAA(scene);
         renderer.RenderStencil(scene);

@@ -117,7 +117,8 @@ TEST(GfxLines, TransformStretchesAUnitQuadAlongTheLine) {
     };
     for (const LineCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "to " << c.end.x << "," << c.end.y << " fixed " << c.fixed);
-        const glm::mat4 m = QWGfx::CalculateLineTransform(LineRenderData{c.start, c.end, glm::vec4(1), c.width, c.fixed});
+        const glm::mat4 m =
+            QWGfx::CalculateLineTransform(LineRenderData{c.start, c.end, glm::vec4(1), c.width, c.fixed});
         for (int col = 0; col < 4; ++col)
             for (int row = 0; row < 4; ++row)
                 ASSERT_FALSE(std::isnan(m[col][row]));

@@ -12,10 +12,8 @@ namespace {
 TEST(SquareMesh, CornersAndTextureCoordinatesSpanOneFrame) {
     const auto v = SquareMesh::Vertices(0.5f, 2.0f, 2, 4, {1, 2, 3, 4});
     ASSERT_EQ(v.size(), 4u);
-    const float expected[4][4] = {{0.5f, 2.0f, 0.25f, 0.0f},
-                                  {0.5f, -2.0f, 0.25f, 0.5f},
-                                  {-0.5f, -2.0f, 0.0f, 0.5f},
-                                  {-0.5f, 2.0f, 0.0f, 0.0f}};
+    const float expected[4][4] = {
+        {0.5f, 2.0f, 0.25f, 0.0f}, {0.5f, -2.0f, 0.25f, 0.5f}, {-0.5f, -2.0f, 0.0f, 0.5f}, {-0.5f, 2.0f, 0.0f, 0.0f}};
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         EXPECT_FLOAT_EQ(v[i].x, expected[i][0]);
@@ -108,7 +106,7 @@ TEST(TextureNoContext, RunsItsDecodeThroughTheInstalledRunner) {
         queued.front()();
         EXPECT_TRUE(texture.IsDecoded());
         queued.clear();
-        texture.WaitForDecode();  // the dropped task counts as finished
+        texture.WaitForDecode(); // the dropped task counts as finished
     }
     {
         // A texture deleted before its task runs leaves the task harmless.

@@ -87,7 +87,7 @@ TEST_F(MeshGL, InstancedMeshCountsItsRecords) {
     std::vector<VBO::Instance> records(5, VBO::Instance{glm::mat4(1.0f), {0, 0}});
     testing::internal::CaptureStdout();
     Mesh mesh("tiles", 1, 1, records);
-    testing::internal::GetCapturedStdout();  // no "instance" program is shipped yet
+    testing::internal::GetCapturedStdout(); // no "instance" program is shipped yet
     ASSERT_NE(mesh.GetVAO(), nullptr);
     EXPECT_EQ(mesh.GetVAO()->Instances(), 5u);
     EXPECT_EQ(mesh.GetVAO()->ElementCount(), 30u);

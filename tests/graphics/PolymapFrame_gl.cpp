@@ -58,8 +58,8 @@ TEST_F(PolymapFrameGL, LightingPassesRunOnlyWithAPolymapAndLightingOn) {
     ASSERT_EQ(screen.size(), polymap.GetLightFans().size());
     const glm::ivec2 size = qwtest::WindowSize();
     // The light maps through the main camera and the window's projection, y down.
-    const glm::vec4 light = renderer.GetProjection(false) * cameras.GetMainCamera()->GetViewTransform() *
-                            glm::vec4(10, 5, 0, 1);
+    const glm::vec4 light =
+        renderer.GetProjection(false) * cameras.GetMainCamera()->GetViewTransform() * glm::vec4(10, 5, 0, 1);
     EXPECT_NEAR(screen.front().centre.x, light.x, 1e-5f);
     EXPECT_NEAR(screen.front().centre.y, light.y, 1e-5f);
     EXPECT_NEAR(screen.front().centre.x, 10.0f * 2.0f / static_cast<float>(size.x), 1e-3f);

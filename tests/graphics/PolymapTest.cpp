@@ -58,9 +58,9 @@ TEST(PolymapEdges, ExtractionMergesSidesAndSkipsTheBorder) {
         ASSERT_EQ(map.Edges().size(), 4u);
         for (const Edge& e : map.Edges())
             EXPECT_FLOAT_EQ(Length(e), 65.0f);
-        EXPECT_TRUE(Has(map.Edges(), {0, 0.5f, 0, -64.5f}));   // west
-        EXPECT_TRUE(Has(map.Edges(), {64, 0.5f, 64, -64.5f})); // east
-        EXPECT_TRUE(Has(map.Edges(), {-0.5f, -0, 64.5f, -0}));  // north
+        EXPECT_TRUE(Has(map.Edges(), {0, 0.5f, 0, -64.5f}));     // west
+        EXPECT_TRUE(Has(map.Edges(), {64, 0.5f, 64, -64.5f}));   // east
+        EXPECT_TRUE(Has(map.Edges(), {-0.5f, -0, 64.5f, -0}));   // north
         EXPECT_TRUE(Has(map.Edges(), {-0.5f, -64, 64.5f, -64})); // south
     }
     {

@@ -14,9 +14,9 @@
 namespace {
 
 const std::vector<std::string> kPrograms = {
-    "default",      "instance",        "outline",       "lighting",    "brightFilter", "blurHorizontal",
-    "blurVertical", "combineFilter",   "combineScene",  "combineShade", "polymapLighting", "pointLighting", "fxaa",
-    "stencil",      "particle",        "instanceFolded", "instanceViewEdges", "defaultMagnified"};
+    "default",      "instance",      "outline",      "lighting",       "brightFilter",      "blurHorizontal",
+    "blurVertical", "combineFilter", "combineScene", "combineShade",   "polymapLighting",   "pointLighting",
+    "fxaa",         "stencil",       "particle",     "instanceFolded", "instanceViewEdges", "defaultMagnified"};
 
 class RendererShaders : public qwtest::GLTest {
 protected:
@@ -55,27 +55,33 @@ TEST_F(RendererShaders, EveryPassProgramIsListedAndLinksWithoutMessages) {
 // needs must be active.
 TEST_F(RendererShaders, ProgramsUseTheUniformsTheirPassesSet) {
     const std::vector<std::pair<std::string, std::vector<const char*>>> table = {
-        {"default", {"model", "view", "projection", "texOffset", "tintColor", "alpha", "inputZ", "zOffset",
-                     "drawDepth", "farthestZ", "nearestZ"}},
-        {"instance", {"model", "view", "projection", "texOffset", "tintColor", "alpha", "inputZ", "zOffset",
-                      "drawDepth", "lightLocation", "DrawDistance", "lightCount", "perFragmentTilesOnly"}},
-        {"instanceFolded", {"model", "view", "projection", "texOffset", "tintColor", "alpha", "inputZ", "zOffset",
-                            "drawDepth", "lightLocation", "DrawDistance", "lightCount"}},
-        {"instanceViewEdges", {"model", "view", "projection", "texOffset", "tintColor", "alpha", "inputZ",
-                               "zOffset", "drawDepth", "lightLocation", "DrawDistance", "lightCount"}},
-        {"outline", {"model", "view", "projection", "texOffset", "outlineColor", "outlineThickness", "drawOnTop",
-                     "inputZ", "drawDepth"}},
-        {"lighting", {"model", "view", "projection", "lightColor", "lightCoords", "radius", "isAmbience",
-                      "ambience"}},
+        {"default",
+         {"model", "view", "projection", "texOffset", "tintColor", "alpha", "inputZ", "zOffset", "drawDepth",
+          "farthestZ", "nearestZ"}},
+        {"instance",
+         {"model", "view", "projection", "texOffset", "tintColor", "alpha", "inputZ", "zOffset", "drawDepth",
+          "lightLocation", "DrawDistance", "lightCount", "perFragmentTilesOnly"}},
+        {"instanceFolded",
+         {"model", "view", "projection", "texOffset", "tintColor", "alpha", "inputZ", "zOffset", "drawDepth",
+          "lightLocation", "DrawDistance", "lightCount"}},
+        {"instanceViewEdges",
+         {"model", "view", "projection", "texOffset", "tintColor", "alpha", "inputZ", "zOffset", "drawDepth",
+          "lightLocation", "DrawDistance", "lightCount"}},
+        {"outline",
+         {"model", "view", "projection", "texOffset", "outlineColor", "outlineThickness", "drawOnTop", "inputZ",
+          "drawDepth"}},
+        {"lighting", {"model", "view", "projection", "lightColor", "lightCoords", "radius", "isAmbience", "ambience"}},
         {"brightFilter", {"model", "projection", "cutoff"}},
         {"blurHorizontal", {"model", "projection", "targetWidth"}},
         {"blurVertical", {"model", "projection", "targetHeight"}},
-        {"combineFilter", {"model", "projection", "texture0", "texture1", "bloomValue", "chromaAberrationValue",
-                           "desaturationValue", "vignetteIntensity", "vignetteColor", "alpha"}},
-        {"combineScene", {"model", "projection", "texture0", "desaturationValue", "vignetteIntensity",
-                          "vignetteColor", "alpha", "sceneLight"}},
-        {"polymapLighting", {"model", "projection", "samplers", "polymapVertCount", "lightmapVertCount",
-                             "ambience", "camera"}},
+        {"combineFilter",
+         {"model", "projection", "texture0", "texture1", "bloomValue", "chromaAberrationValue", "desaturationValue",
+          "vignetteIntensity", "vignetteColor", "alpha"}},
+        {"combineScene",
+         {"model", "projection", "texture0", "desaturationValue", "vignetteIntensity", "vignetteColor", "alpha",
+          "sceneLight"}},
+        {"polymapLighting",
+         {"model", "projection", "samplers", "polymapVertCount", "lightmapVertCount", "ambience", "camera"}},
         {"pointLighting", {"model", "projection", "samplers", "lightCount", "time", "camera"}},
         {"fxaa", {"model", "projection", "tex0", "rt_w", "rt_h"}},
         {"stencil", {"model", "projection", "texture0"}},

@@ -43,9 +43,13 @@ TEST(RenderMath, FrameOffsetsOfASheet) {
         glm::vec2 offset;
     };
     const Case cases[] = {
-        {4, 2, 5, {0.25f, 1.5f}}, {4, 2, 0, {0.0f, 1.0f}}, {4, 2, 3, {0.75f, 1.0f}},
-        {1, 1, 0, {0.0f, 1.0f}},  {3, 3, 7, {1.0f / 3.0f, 2.0f / 3.0f + 1.0f}},
-        {0, 2, 5, {0.0f, 0.0f}},  {4, 0, 5, {0.0f, 0.0f}},
+        {4, 2, 5, {0.25f, 1.5f}},
+        {4, 2, 0, {0.0f, 1.0f}},
+        {4, 2, 3, {0.75f, 1.0f}},
+        {1, 1, 0, {0.0f, 1.0f}},
+        {3, 3, 7, {1.0f / 3.0f, 2.0f / 3.0f + 1.0f}},
+        {0, 2, 5, {0.0f, 0.0f}},
+        {4, 0, 5, {0.0f, 0.0f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.cols << "x" << c.rows << " frame " << c.frame);

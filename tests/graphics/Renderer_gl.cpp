@@ -251,8 +251,7 @@ TEST_F(RendererGL, BloomMakesBrightPixelsBleed) {
 
     const GLuint blur = Program("blurHorizontal");
     EXPECT_FLOAT_EQ(UniformFloats<1>(blur, "targetWidth").x, static_cast<float>(renderer.mWidth));
-    EXPECT_FLOAT_EQ(UniformFloats<1>(Program("blurVertical"), "targetHeight").x,
-                    static_cast<float>(renderer.mHeight));
+    EXPECT_FLOAT_EQ(UniformFloats<1>(Program("blurVertical"), "targetHeight").x, static_cast<float>(renderer.mHeight));
     EXPECT_FLOAT_EQ(UniformFloats<1>(Program("brightFilter"), "cutoff").x, 0.5f);
 }
 
@@ -701,7 +700,8 @@ TEST_F(RendererTileLightsGL, TilesAcrossALightsEdgeOrTheDrawDistanceTakeTheLight
         {"more edges than travel with it",
          {corner({-32, -32}, 40), corner({32, 32}, 40), corner({-32, 32}, 40), corner({32, -32}, 40), kViewEdge,
           kColourEdge, kCover},
-         0.0f, {}},
+         0.0f,
+         {}},
         {"the draw distance's edge across it", {kCover, kColourCover}, 40.0f, {-30.0f, 0.0f}},
         {"wholly within the draw distance", {kCover, kViewEdge}, 100.0f, {10.0f, 0.0f}},
         {"wholly beyond the draw distance", {kCover}, 100.0f, {200.0f, 0.0f}},

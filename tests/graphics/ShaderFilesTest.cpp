@@ -28,9 +28,15 @@ struct DescriptionCase {
 
 TEST(ShaderDescription, ParsesStagesInFixedOrderAndSkipsWrongTypes) {
     const DescriptionCase cases[] = {
-        {"full", R"({"name":"default","vertex":"defaultV","fragment":"defaultF"})", true, "default",
+        {"full",
+         R"({"name":"default","vertex":"defaultV","fragment":"defaultF"})",
+         true,
+         "default",
          {{GL_VERTEX_SHADER, "defaultV"}, {GL_FRAGMENT_SHADER, "defaultF"}}},
-        {"fragment first", R"({"fragment":"f","name":"n","vertex":"v"})", true, "n",
+        {"fragment first",
+         R"({"fragment":"f","name":"n","vertex":"v"})",
+         true,
+         "n",
          {{GL_VERTEX_SHADER, "v"}, {GL_FRAGMENT_SHADER, "f"}}},
         {"compute only", R"({"name":"c","compute":"cs"})", true, "c", {{GL_COMPUTE_SHADER, "cs"}}},
         {"no stages", R"({"name":"empty","other":1})", true, "empty", {}},
@@ -112,8 +118,8 @@ TEST(ShaderList, NewDescriptionNamesBothStages) {
 TEST(ShaderList, NewShaderNamesMustBePlainFileNames) {
     for (const char* good : {"water", "Water_2", "blur-x", "a"})
         EXPECT_TRUE(QWShaderManager::IsValidName(good)) << good;
-    for (const char* bad : {"", ".", "..", "../x", "a/b", "a\\b", "sp ace", "paths", "x.json", "/abs",
-                            "tab\t", "new\nline"})
+    for (const char* bad :
+         {"", ".", "..", "../x", "a/b", "a\\b", "sp ace", "paths", "x.json", "/abs", "tab\t", "new\nline"})
         EXPECT_FALSE(QWShaderManager::IsValidName(bad)) << bad;
     EXPECT_FALSE(QWShaderManager::IsValidName(std::string(65, 'a')));
     EXPECT_FALSE(QWShaderManager::IsValidName(std::string("a\0b", 3)));

@@ -72,10 +72,9 @@ TEST_F(ShaderGL, StagesAreBuiltVertexFirstFromTheStageFolder) {
 }
 
 TEST_F(ShaderGL, ComputeOnlyProgram) {
-    temp.Write("Data/Shaders/Data/fillC.glsl",
-               "#version 440 core\nlayout(local_size_x = 4) in;\n"
-               "layout(std430, binding = 0) buffer B { float v[]; };\n"
-               "void main() { v[gl_GlobalInvocationID.x] = 1.0; }\n");
+    temp.Write("Data/Shaders/Data/fillC.glsl", "#version 440 core\nlayout(local_size_x = 4) in;\n"
+                                               "layout(std430, binding = 0) buffer B { float v[]; };\n"
+                                               "void main() { v[gl_GlobalInvocationID.x] = 1.0; }\n");
     WriteShader("fill", R"({"name":"fill","compute":"fillC"})");
     testing::internal::CaptureStdout();
     Shader shader;
@@ -212,10 +211,10 @@ TEST_F(ShaderGL, UniformsAreSetOnTheCurrentProgram) {
 
 TEST_F(ShaderGL, UniformLocationsMatchTheProgramInEveryNameForm) {
     temp.Write("Data/Shaders/Data/arrayF.glsl", "#version 440 core\n"
-                                               "uniform vec4 colours[3];\n"
-                                               "uniform float scale;\n"
-                                               "out vec4 result;\n"
-                                               "void main() { result = colours[0] + colours[2] * scale; }\n");
+                                                "uniform vec4 colours[3];\n"
+                                                "uniform float scale;\n"
+                                                "out vec4 result;\n"
+                                                "void main() { result = colours[0] + colours[2] * scale; }\n");
     WriteShader("array", R"({"name":"array","vertex":"defaultV","fragment":"arrayF"})");
     Shader shader;
     testing::internal::CaptureStdout();

@@ -37,10 +37,20 @@ const SheetFile kSheetFiles[] = {
     {"ExitDoor", {"ExitDoor"}, 2, 128, 192},
 };
 
-const std::vector<std::string> kPlayerCycles = {
-    "Idle",           "Run",        "Jump",           "Fall",        "Dash",
-    "Attack_Windup",  "Attack_Hold", "Attack_Charged", "Attack_Release", "Attack_End",
-    "Air_Attack_Impact", "Hurt",    "Death",          "PickUp"};
+const std::vector<std::string> kPlayerCycles = {"Idle",
+                                                "Run",
+                                                "Jump",
+                                                "Fall",
+                                                "Dash",
+                                                "Attack_Windup",
+                                                "Attack_Hold",
+                                                "Attack_Charged",
+                                                "Attack_Release",
+                                                "Attack_End",
+                                                "Air_Attack_Impact",
+                                                "Hurt",
+                                                "Death",
+                                                "PickUp"};
 
 // An animation file, the sheet its cycles belong to, the sprite-source file holding that sheet, the
 // cycles it must hold, those that run once and end on their last frame, and whether every cycle may

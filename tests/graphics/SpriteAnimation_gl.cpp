@@ -66,8 +66,7 @@ protected:
         return qwtest::QueuedEntries(gfx);
     }
 
-    qwtest::EngineHarness engine{
-        qwtest::Modules<QWGfx, QWComponentFactory, QWMeshManager, QWSpriteSourceManager>()};
+    qwtest::EngineHarness engine{qwtest::Modules<QWGfx, QWComponentFactory, QWMeshManager, QWSpriteSourceManager>()};
     QWGfx& gfx = engine.Get<QWGfx>();
     QWComponentFactory& factory = engine.Get<QWComponentFactory>();
     QWMeshManager& meshes = engine.Get<QWMeshManager>();

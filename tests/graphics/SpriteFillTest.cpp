@@ -92,26 +92,29 @@ TEST(SpriteFill, AMagnifiedFrameIsTrimmedToItsColourAndATexelMore) {
     // Mirrored, the part lands on the other side of the quad's centre: x 7.37..175.37 rather than
     // -72.63..95.37.
     const glm::vec2 left{-0.4863f, 1.5137f};
-    EXPECT_EQ(SpriteFill::Plan(Clip({-4.0f, 4.0f}, 0.0f, left), kHalf, kViewport, origin, size, &coverage, false, 1.0f)
-                  .box,
-              glm::ivec4(6, 24, 177, 100));
-    EXPECT_EQ(SpriteFill::Plan(Clip({4.0f, 4.0f}, 0.0f, left), kHalf, kViewport, origin, size, &coverage, false, 1.0f)
-                  .box,
-              glm::ivec4(0, 24, 97, 100));
+    EXPECT_EQ(
+        SpriteFill::Plan(Clip({-4.0f, 4.0f}, 0.0f, left), kHalf, kViewport, origin, size, &coverage, false, 1.0f).box,
+        glm::ivec4(6, 24, 177, 100));
+    EXPECT_EQ(
+        SpriteFill::Plan(Clip({4.0f, 4.0f}, 0.0f, left), kHalf, kViewport, origin, size, &coverage, false, 1.0f).box,
+        glm::ivec4(0, 24, 97, 100));
     // Off the target altogether, nothing is drawn.
     EXPECT_TRUE(SpriteFill::Plan(Clip({4.0f, 4.0f}, 0.0f, {-4.0f, 0.0f}), kHalf, kViewport, origin, size, &coverage,
-                                 false, 1.0f).empty);
+                                 false, 1.0f)
+                    .empty);
 
     // Drawn smaller than its texels the frame is drawn whole; opaque only when the whole texture is.
     coverage.opaque = true;
-    const SpriteFill small = SpriteFill::Plan(Clip({0.5f, 0.5f}), kHalf, kViewport, origin, size, &coverage, false, 1.0f);
+    const SpriteFill small =
+        SpriteFill::Plan(Clip({0.5f, 0.5f}), kHalf, kViewport, origin, size, &coverage, false, 1.0f);
     EXPECT_FALSE(small.magnified);
     EXPECT_FALSE(small.trimmed);
     EXPECT_FALSE(small.opaque);
     EXPECT_TRUE(SpriteFill::Plan(Clip({0.5f, 0.5f}), kHalf, kViewport, origin, size, &coverage, true, 1.0f).opaque);
     // Faded, nothing is opaque; unknown, nothing is trimmed.
     EXPECT_FALSE(SpriteFill::Plan(Clip({4.0f, 4.0f}), kHalf, kViewport, origin, size, &coverage, true, 0.5f).opaque);
-    const SpriteFill unknown = SpriteFill::Plan(Clip({4.0f, 4.0f}), kHalf, kViewport, origin, size, nullptr, true, 1.0f);
+    const SpriteFill unknown =
+        SpriteFill::Plan(Clip({4.0f, 4.0f}), kHalf, kViewport, origin, size, nullptr, true, 1.0f);
     EXPECT_FALSE(unknown.trimmed || unknown.opaque || unknown.empty);
     EXPECT_TRUE(unknown.magnified);
 }
@@ -127,7 +130,9 @@ TEST(SpriteFill, AnUprightQuadPaintsThePixelsWhoseCentresItHolds) {
         {"the view exactly", Clip({2.0f, 2.0f}), {0, 0, 200, 100}},
         {"far beyond the view", Clip({1e9f, 1e9f}), {0, 0, 200, 100}},
         {"mirrored, short of the top by a tenth", Clip({-3.0f, 2.0f}, 0.0f, {0.0f, -0.1f}), {0, 0, 200, 95}},
-        {"the right half, its left edge on the centres of column 100", Clip({1.005f, 2.0f}, 0.0f, {0.5075f, 0.0f}), {101, 0, 200, 100}},
+        {"the right half, its left edge on the centres of column 100",
+         Clip({1.005f, 2.0f}, 0.0f, {0.5075f, 0.0f}),
+         {101, 0, 200, 100}},
         {"outside the view", Clip({1.0f, 1.0f}, 0.0f, {3.0f, 0.0f}), {0, 0, 0, 0}},
         {"turned", Clip({4.0f, 4.0f}, 10.0f), {0, 0, 0, 0}},
     };

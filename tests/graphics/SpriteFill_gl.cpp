@@ -30,7 +30,9 @@ class SpriteFillGL : public qwtest::SheetsGL {
 protected:
     qwtest::ScopedCwd cwd{qwtest::SourceDir()};
 
-    SpriteSource* Sheet(const std::string& name, int cols = 1, int rows = 1) { return SheetsGL::Sheet(name, cols, rows); }
+    SpriteSource* Sheet(const std::string& name, int cols = 1, int rows = 1) {
+        return SheetsGL::Sheet(name, cols, rows);
+    }
 
     // A sprite of `sheet` showing `frame` at `place`, mirrored left to right when asked.
     RenderData Sprite(SpriteSource* sheet, int frame, Place place, bool mirrored = false) {

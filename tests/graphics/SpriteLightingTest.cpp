@@ -16,7 +16,8 @@ protected:
         lights.Init();
         const unsigned torch = world.NewEntity();
         world.Place(torch, 0.0f, 0.0f, 1.0f, 1.0f);
-        world.Add<TileLight>(torch, R"({"Name":"Torch","LightType":1,"ViewDist":200,"Luminosity":0.5,
+        world
+            .Add<TileLight>(torch, R"({"Name":"Torch","LightType":1,"ViewDist":200,"Luminosity":0.5,
             "LightDistance":150,"Brightness":1})")
             .Init();
         lights.Animate(0.0f); // radius and flicker factor set

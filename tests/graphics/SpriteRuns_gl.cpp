@@ -2,7 +2,6 @@
 // make drawn one by one.
 #include <gtest/gtest.h>
 
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "graphics/GraphicsFixture_gl.h"

@@ -44,10 +44,8 @@ struct TextCase {
 
 TEST(SpriteText, EachCharacterQueuesItsFrameHalfAScaleApart) {
     const std::vector<TextCase> cases = {
-        {"AB", {33, 34}},
-        {"a b", {65, 0, 66}},
-        {"~", {94}},
-        {"\x80z\xff", {0, 90, 0}}, // bytes above ASCII draw as the blank
+        {"AB", {33, 34}}, {"a b", {65, 0, 66}},
+        {"~", {94}},      {"\x80z\xff", {0, 90, 0}}, // bytes above ASCII draw as the blank
         {"\t", {0}},
     };
     for (const TextCase& c : cases) {
@@ -124,8 +122,10 @@ TEST(SpriteDraw, EveryFrameQueuesEachSpritesOwnOutline) {
         const Sprite* second;
         bool dropLastOutline;
     };
-    const Frame frames[] = {{&withOutline, &without, false}, {&without, &withOutline, false},
-                            {&withOutline, &without, true}, {&without, &withOutline, false}};
+    const Frame frames[] = {{&withOutline, &without, false},
+                            {&without, &withOutline, false},
+                            {&withOutline, &without, true},
+                            {&without, &withOutline, false}};
     int number = 0;
     for (const Frame& frame : frames) {
         SCOPED_TRACE(testing::Message() << "frame " << number++);
@@ -160,7 +160,8 @@ TEST(SpriteShadow, FollowsTheSpriteTranslucentAndOnlyPulsesWithPhysics) {
         world.Place(id, 10.0f, 20.0f, 100.0f, 100.0f);
         if (physics)
             world.Add<Physics>(id);
-        world.Add<Sprite>(id, R"({"Shadow": true, "UILayer": 3, "ShadowOffsetX": 1, "ShadowOffsetY": -2,
+        world
+            .Add<Sprite>(id, R"({"Shadow": true, "UILayer": 3, "ShadowOffsetX": 1, "ShadowOffsetY": -2,
             "ShadowScaleX": 40, "ShadowScaleY": 10})")
             .Draw();
         const auto queued = world.Queued();

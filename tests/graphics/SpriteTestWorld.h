@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-
 #include "core/Time.h"
 #include "ecs/ECS.h"
 #include "ecs/Transform.h"

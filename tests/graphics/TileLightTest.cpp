@@ -75,7 +75,7 @@ TEST(TileLightManager, FlickerStepsAndWrapsItsPhases) {
         {1, 0, 0, 0, 0, 0, 0.02f, 0.02f, 0.02f, 1.0f, 10.0f},
         {1, 0.5f, 0, 0, 0, 0, 0.02f, 0.02f, 0.03f, 1.0f, 10.0f},
         {1, 0, 0.5f, 2, 0, 0, 0.02f, 0.02f, 0.02f, std::abs(s * 0.75f) + 1, 10 + s * 3},
-        {1, 0, 0, 0, 5.0f, 5.5f, 0.02f, 0.02f, 0.02f, 1.0f, 10.0f},   // wrap at 5, before the step
+        {1, 0, 0, 0, 5.0f, 5.5f, 0.02f, 0.02f, 0.02f, 1.0f, 10.0f},  // wrap at 5, before the step
         {1, 0, 0, 0, 4.99f, 4.0f, 0.02f, 5.01f, 4.02f, 1.0f, 10.0f}, // below 5: no wrap
     };
     for (const Case& c : cases) {
@@ -284,7 +284,8 @@ TEST_F(TileLights, OffEntryIsDarkUntilSwitched) {
 
 // The dark entry is written under its own name, so a file saved again reads the same entries.
 TEST_F(TileLights, OffEntryIsWrittenUnderItsNameAndSavesTheSameTwice) {
-    TileLight& light = ReadLight(R"({"Entry":"Off","Lights":[{"Name":"Fire","LightType":1},{"Name":"Off","LightType":2}]})");
+    TileLight& light =
+        ReadLight(R"({"Entry":"Off","Lights":[{"Name":"Fire","LightType":1},{"Name":"Off","LightType":2}]})");
     const std::string text = WriteText(light);
     TileLight& copy = ReadLight(text.c_str(), 2);
     ASSERT_EQ(copy.Lights().size(), 2u);

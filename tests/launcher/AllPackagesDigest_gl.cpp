@@ -38,20 +38,11 @@ constexpr int kHeight = 360;
 constexpr int kScriptFrames = 360;
 constexpr int kChecksumEvery = 60;
 
-const char* const kPackages[] = {"Splash",          "Main Menu", "Load Screen", "Level One", "Level Two",
-                                 "Throne Room",     "Credits",   "Sandbox",     "TakeOverCredits"};
+const char* const kPackages[] = {"Splash",      "Main Menu", "Load Screen", "Level One",      "Level Two",
+                                 "Throne Room", "Credits",   "Sandbox",     "TakeOverCredits"};
 
 // GLFW key codes and the left mouse button.
-enum Key : int {
-    kSpace = 32,
-    kA = 65,
-    kD = 68,
-    kR = 82,
-    kEscape = 256,
-    kEnter = 257,
-    kDown = 264,
-    kMouseLeft = 0
-};
+enum Key : int { kSpace = 32, kA = 65, kD = 68, kR = 82, kEscape = 256, kEnter = 257, kDown = 264, kMouseLeft = 0 };
 
 struct Fnv {
     uint64_t value = 1469598103934665603ull;

@@ -68,7 +68,7 @@ TEST(EngineHarness, RegistersInTheLaunchersOrderWhateverOrderTheTestNames) {
     qwtest::EngineHarness engine{
         qwtest::Modules<StandIn<QWCutsceneManager>, StandIn<QWSys>, StandIn<QWSceneManager>>()};
     EXPECT_EQ(UnloadOrder(), (std::vector<std::string>{std::string(QWSys::Name()), std::string(QWSceneManager::Name()),
-                                                        QWCutsceneManager::Name()}));
+                                                       QWCutsceneManager::Name()}));
 }
 
 TEST(EngineHarness, AnUnknownModuleFollowsTheOneAddedBeforeIt) {

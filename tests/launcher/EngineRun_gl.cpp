@@ -19,21 +19,54 @@ std::vector<std::string> gCalls;
 template <class T>
 class Recorded : public T {
 public:
-    void Load() override { Record("Load"); T::Load(); }
-    void Init() override { Record("Init"); T::Init(); }
-    void Update() override { Record("Update"); T::Update(); }
-    void Unload() override { Record("Unload"); T::Unload(); }
-    void Shutdown() override { Record("Shutdown"); T::Shutdown(); }
+    void Load() override {
+        Record("Load");
+        T::Load();
+    }
+    void Init() override {
+        Record("Init");
+        T::Init();
+    }
+    void Update() override {
+        Record("Update");
+        T::Update();
+    }
+    void Unload() override {
+        Record("Unload");
+        T::Unload();
+    }
+    void Shutdown() override {
+        Record("Shutdown");
+        T::Shutdown();
+    }
 
 private:
     static void Record(const char* pass) { gCalls.push_back(std::string(pass) + " " + std::string(T::Name())); }
 };
 
 const std::vector<std::string> kOrder = {
-    "System", "QWOptions", "Graphics", "QWShaderManager", "Sound", "QWComponentFactory", "BranchFactory",
-    "QWParticleComponentFactory", "QWTileLightManager", "SceneManager", "QWEntityFactory", "QWMeshManager",
-    "QWSpriteSourceManager", "QWTilesetManager", "QWNavigationMesh", "QWLevelManager", "QWRenderer",
-    "QWCameraController", "QWMenuManager", "QWCheckpointManager", "QWControlsManager", "QWBarrierManager",
+    "System",
+    "QWOptions",
+    "Graphics",
+    "QWShaderManager",
+    "Sound",
+    "QWComponentFactory",
+    "BranchFactory",
+    "QWParticleComponentFactory",
+    "QWTileLightManager",
+    "SceneManager",
+    "QWEntityFactory",
+    "QWMeshManager",
+    "QWSpriteSourceManager",
+    "QWTilesetManager",
+    "QWNavigationMesh",
+    "QWLevelManager",
+    "QWRenderer",
+    "QWCameraController",
+    "QWMenuManager",
+    "QWCheckpointManager",
+    "QWControlsManager",
+    "QWBarrierManager",
     "QWCutsceneManager",
 };
 

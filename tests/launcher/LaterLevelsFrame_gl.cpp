@@ -94,8 +94,8 @@ void ExpectThePathLit(ShippedGame& game, const std::vector<Stop>& stops, const s
                 continue;
             ++seen[i];
             const double shown = qwtest::CellBrightness(frame, kShownWidth, kShownHeight, view, places[i].centre);
-            EXPECT_GE(shown, kVisible) << places[i].what << " is drawn (nearly) black with the hero at "
-                                       << stop.hero.x << ", " << stop.hero.y;
+            EXPECT_GE(shown, kVisible) << places[i].what << " is drawn (nearly) black with the hero at " << stop.hero.x
+                                       << ", " << stop.hero.y;
         }
     }
     for (size_t i = 0; i < places.size(); ++i)
@@ -139,17 +139,14 @@ TEST(LaterLevelsFrame, TheThroneRoomsFloorLedgesAndWallsShowAlongThePath) {
     ShippedGame game("Throne Room", "Throne Room Field");
     ASSERT_TRUE(game.ready) << "no Throne Room frame at 1920 x 1080";
     const std::vector<Place> places = {
-        {"the left wall", HallCell(1, 12)},
-        {"the floor at the entrance", HallCell(6, 14)},
-        {"the left ledge", HallCell(9, 10)},
-        {"the floor left of the middle", HallCell(17, 14)},
-        {"the middle ledge", HallCell(22, 7)},
-        {"the floor right of the middle", HallCell(30, 14)},
-        {"the right ledge", HallCell(39, 10)},
-        {"the floor at the far end", HallCell(43, 14)},
+        {"the left wall", HallCell(1, 12)},    {"the floor at the entrance", HallCell(6, 14)},
+        {"the left ledge", HallCell(9, 10)},   {"the floor left of the middle", HallCell(17, 14)},
+        {"the middle ledge", HallCell(22, 7)}, {"the floor right of the middle", HallCell(30, 14)},
+        {"the right ledge", HallCell(39, 10)}, {"the floor at the far end", HallCell(43, 14)},
         {"the right wall", HallCell(46, 12)},
     };
-    const std::vector<Stop> stops = {{{-1300.0f, -190.0f}}, {{-1050.0f, -190.0f}}, {{-300.0f, -190.0f}}, {{1200.0f, -190.0f}}};
+    const std::vector<Stop> stops = {
+        {{-1300.0f, -190.0f}}, {{-1050.0f, -190.0f}}, {{-300.0f, -190.0f}}, {{1200.0f, -190.0f}}};
     ExpectThePathLit(game, stops, places);
 }
 
@@ -215,8 +212,9 @@ std::string FightFraming(ShippedGame& game) {
         const Box box = ScreenBox(view, body.Translation(), body.Scale());
         const std::string who = id == hero ? "the hero" : "the boss";
         if (box.left < 0 || box.top < 0 || box.right > kShownWidth || box.bottom > kShownHeight)
-            wrong += who + " leaves the window (" + std::to_string(int(box.left)) + ", " + std::to_string(int(box.top)) +
-                     ")-(" + std::to_string(int(box.right)) + ", " + std::to_string(int(box.bottom)) + "); ";
+            wrong += who + " leaves the window (" + std::to_string(int(box.left)) + ", " +
+                     std::to_string(int(box.top)) + ")-(" + std::to_string(int(box.right)) + ", " +
+                     std::to_string(int(box.bottom)) + "); ";
         for (const Box& piece : hud)
             if (box.Overlaps(piece))
                 wrong += who + " is behind the HUD piece at (" + std::to_string(int(piece.left)) + ", " +

@@ -67,8 +67,9 @@ TEST(Launcher, RunsFramesAndShutsDownOnACloseRequest) {
     const fs::path out = home.Dir().Path() / "editor.out";
     const pid_t pid = StartEditor(out);
     ASSERT_GT(pid, 0);
-    const bool running = WaitFor([&] { return home.Dir().Read("editor.out").find("QWEngine: Update") != std::string::npos; },
-                                 std::chrono::seconds(60));
+    const bool running =
+        WaitFor([&] { return home.Dir().Read("editor.out").find("QWEngine: Update") != std::string::npos; },
+                std::chrono::seconds(60));
     kill(pid, SIGTERM);
     EXPECT_TRUE(running);
     EXPECT_EQ(WaitForExit(pid), 0);

@@ -83,7 +83,8 @@ TEST(LauncherStart, WithoutADataFolderNothingIsRegistered) {
         qwtest::ScopedCwd cwd{dir.Path()};
         std::ostringstream out;
         int registered = 0;
-        EXPECT_FALSE(Launcher::Prepare(QWEngine::Instance(), [&](IEngine&) { ++registered; }, out));
+        EXPECT_FALSE(Launcher::Prepare(
+            QWEngine::Instance(), [&](IEngine&) { ++registered; }, out));
         EXPECT_EQ(registered, 0);
         EXPECT_EQ(out.str(), "Editor: cannot start: no readable \"Data\" folder in " +
                                  (std::ostringstream() << fs::current_path()).str() +
@@ -108,7 +109,8 @@ TEST(LauncherStart, SavesCutShortAreCompletedOrUndoneAtStart) {
         dir.Write(file, "old");
     qwtest::ScopedCwd cwd{dir.Path()};
     // Killed once its journal was in place, before any rename (two temporary files, then the journal).
-    SaveAndDie(4, {{"./Data/Scenes/Layers/Field.qws", "new", false}, {"./Data/Scenes/ScenePkg/Level.scene", "new", false}});
+    SaveAndDie(
+        4, {{"./Data/Scenes/Layers/Field.qws", "new", false}, {"./Data/Scenes/ScenePkg/Level.scene", "new", false}});
     // Killed before its journal: only its temporary file is left.
     SaveAndDie(2, {{"./Data/paths.json", "new", false}, {"./Data/Scenes/Layers/Field.qws", "newer", false}});
     auto leftovers = [&] {
@@ -120,7 +122,8 @@ TEST(LauncherStart, SavesCutShortAreCompletedOrUndoneAtStart) {
     ASSERT_EQ(leftovers(), 5); // four temporary files and one journal
     std::ostringstream out;
     testing::internal::CaptureStdout();
-    EXPECT_TRUE(Launcher::Prepare(QWEngine::Instance(), [](IEngine&) {}, out));
+    EXPECT_TRUE(Launcher::Prepare(
+        QWEngine::Instance(), [](IEngine&) {}, out));
     const std::string said = testing::internal::GetCapturedStdout();
     EXPECT_EQ(leftovers(), 0) << said;
     EXPECT_EQ(dir.Read("Data/Scenes/Layers/Field.qws"), "new");

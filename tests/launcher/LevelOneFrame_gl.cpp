@@ -129,7 +129,6 @@ TEST(LevelOneFrame, ASteadyFrameDrawsItsSceneStraightIntoTheWindow) {
     EXPECT_EQ(counter.OffscreenDraws(), 0);
 }
 
-
 namespace {
 
 // A cell of Level One's map (64 units a side) by its centre: x = -1888 + 64 column, y = 608 - 64 row.
@@ -139,15 +138,12 @@ struct Place {
 };
 
 // What the lamps of the path light at the spawn, and what none of them reaches.
-const Place kLitPlaces[] = {{"the floor under the spawn", {-672.0f, -288.0f}},
-                            {"the floor short of the pit", {-288.0f, -288.0f}},
-                            {"the ledge left of the spawn", {-1248.0f, -32.0f}},
-                            {"the ledge before the pit", {-416.0f, -96.0f}},
-                            {"the ledge over the pit", {-96.0f, 32.0f}},
-                            {"the floor beyond the pit", {160.0f, -288.0f}},
-                            {"the pit's first spike", {-224.0f, -480.0f}},
-                            {"a spike in the pit's middle", {-32.0f, -480.0f}},
-                            {"the pit's last spike", {96.0f, -480.0f}}};
+const Place kLitPlaces[] = {
+    {"the floor under the spawn", {-672.0f, -288.0f}},   {"the floor short of the pit", {-288.0f, -288.0f}},
+    {"the ledge left of the spawn", {-1248.0f, -32.0f}}, {"the ledge before the pit", {-416.0f, -96.0f}},
+    {"the ledge over the pit", {-96.0f, 32.0f}},         {"the floor beyond the pit", {160.0f, -288.0f}},
+    {"the pit's first spike", {-224.0f, -480.0f}},       {"a spike in the pit's middle", {-32.0f, -480.0f}},
+    {"the pit's last spike", {96.0f, -480.0f}}};
 const Place kUnlitPlaces[] = {{"the rock deep under the spawn's left", {-1312.0f, -608.0f}},
                               {"the rock deep under the ledge left of the spawn", {-1248.0f, -608.0f}}};
 

@@ -26,7 +26,7 @@ protected:
     unsigned SpawnOne(const std::string& components, const std::string& life = "1") {
         Effect("Under test", R"({"ParticleComponents": [{"type": "ParticleSettings", "MaxParticles": 1,
             "EmitRate": 32, "EmitLimit": 1}, {"type": "LifetimeMod", "MaxLifetime": )" +
-                                   life + "}, " + components + "]}");
+                                 life + "}, " + components + "]}");
         const unsigned id = Spawn("Under test");
         Frame();
         return id;
@@ -64,8 +64,7 @@ TEST_F(ParticleComponents, EachComponentShapesItsParticleOverTheLife) {
          }},
         {"a tint of three numbers reads as zeros", R"({"type": "TintMod", "InitTint": [1, 0, 0]})", 0,
          [](const Particle& p) { EXPECT_EQ(p.tint, glm::vec4(0.0f)); }},
-        {"angle 90 moves along +y at the start speed", R"({"type": "PhysicsMod", "StartSpeed": 100, "Angle": 90})",
-         16,
+        {"angle 90 moves along +y at the start speed", R"({"type": "PhysicsMod", "StartSpeed": 100, "Angle": 90})", 16,
          [](const Particle& p) {
              EXPECT_NEAR(p.velocity.x, 0.0f, kEps);
              EXPECT_NEAR(p.velocity.y, 100.0f, kEps);
@@ -162,10 +161,7 @@ TEST_F(ParticleComponents, DegenerateValuesGiveFiniteParticles) {
     const std::vector<Case> cases = {
         {"pulse of rate 0", R"({"type": "TransformMod", "EmitterType": "Point", "Point": [0, 5]},
                                {"type": "PulseMod", "StartDistance": 1, "EndDistance": 3, "Rate": 0})",
-         3,
-         [](const Particle& p) {
-             EXPECT_NEAR(p.drawOffset.y, 7.0f, kEps);
-         }},
+         3, [](const Particle& p) { EXPECT_NEAR(p.drawOffset.y, 7.0f, kEps); }},
         {"pulse from a spawn point on the entity", R"({"type": "PulseMod", "StartDistance": 4, "EndDistance": 2})", 3,
          [](const Particle& p) { EXPECT_EQ(p.drawOffset, glm::vec2(0.0f)); }},
         {"speed eased from rest", R"({"type": "PhysicsMod", "StartSpeed": 0, "EndSpeed": 64, "Angle": 90})", 16,
@@ -202,10 +198,14 @@ TEST_F(ParticleComponents, EveryEmitterShapePlacesItsParticles) {
     };
     const Shape shapes[] = {
         {"point", R"("EmitterType": "Point", "Point": [5, 6])", {}, {6.0f, 8.0f}},
-        {"circle: a square of half-width Radius", R"("EmitterType": "circle", "Radius": 10)", {32767, 0},
+        {"circle: a square of half-width Radius",
+         R"("EmitterType": "circle", "Radius": 10)",
+         {32767, 0},
          {11.0f, -8.0f}},
-        {"donut: a unit direction times a radius", R"("EmitterType": "Donut", "Radius1": 4, "Radius2": 8)",
-         {32767, 32767, 0}, {1.0f + 4.0f * 0.70710678f, 2.0f + 4.0f * 0.70710678f}},
+        {"donut: a unit direction times a radius",
+         R"("EmitterType": "Donut", "Radius1": 4, "Radius2": 8)",
+         {32767, 32767, 0},
+         {1.0f + 4.0f * 0.70710678f, 2.0f + 4.0f * 0.70710678f}},
         {"line", R"("EmitterType": "Line", "Point1": [0, 0], "Point2": [10, 20])", {32767}, {11.0f, 22.0f}},
         {"rect", R"("EmitterType": "rect", "x1": -5, "x2": 5, "y1": 2, "y2": 4)", {0, 32767}, {-4.0f, 6.0f}},
         {"an unknown shape keeps the line", R"("EmitterType": "Star", "Point1": [9, 9])", {0}, {1.0f, 2.0f}},
@@ -219,8 +219,8 @@ TEST_F(ParticleComponents, EveryEmitterShapePlacesItsParticles) {
             qwtest::ScriptedDraws::Use(draws, 0);
             Effect("Shape", R"({"ParticleComponents": [{"type": "ParticleSettings", "MaxParticles": 1,
                 "EmitRate": 32}, {"type": "LifetimeMod", "MaxLifetime": 1}, {"type": "TransformMod", "Offset": [1, 2],
-                "FollowParent": )" + std::string(follow ? "true" : "false") +
-                                ", " + shape.keys + "}]}");
+                "FollowParent": )" +
+                                std::string(follow ? "true" : "false") + ", " + shape.keys + "}]}");
             const unsigned id = Spawn("Shape", "Spark", 100.0f, 50.0f);
             Frame();
             const Particle& p = Emitter(id).GetSettings().ParticlePool[0];
@@ -257,9 +257,9 @@ TEST(ParticleFactory, RegistersTheTenTypesByTheirExactNames) {
     EXPECT_FALSE(factory.Has("AlphaMod"));
     EXPECT_THROW(delete factory.Create("AlphaMod"), std::out_of_range);
     factory.Init();
-    const std::vector<std::string> names = {"AlphaMod",  "PhysicsMod", "LifetimeMod", "TransformMod",
-                                            "SizeMod",   "ParticleSettings", "RotationMod", "TintMod",
-                                            "PulseMod",  "AnimationMod"};
+    const std::vector<std::string> names = {"AlphaMod", "PhysicsMod",       "LifetimeMod", "TransformMod",
+                                            "SizeMod",  "ParticleSettings", "RotationMod", "TintMod",
+                                            "PulseMod", "AnimationMod"};
     EXPECT_EQ(factory.GetNames(), names);
     for (const std::string& name : names) {
         ParticleComponent* component = factory.Create(name);

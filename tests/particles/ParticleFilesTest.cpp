@@ -104,17 +104,19 @@ TEST_F(ParticleFiles, CountsAndIndicesOutOfRangeGiveOneLineAndAreTakenInRange) {
     };
     const Case cases[] = {
         {"frame index past the sheet", R"("Rows": 2, "Cols": 2, "FrameIndex": 2147483647)", R"("FrameCount": 4)",
-         "Particle sprite file ./Data/ParticleSprites/Wild.json: \"FrameIndex\" 2147483647 is outside 0 to 3; 3 is used",
+         "Particle sprite file ./Data/ParticleSprites/Wild.json: \"FrameIndex\" 2147483647 is outside 0 to 3; 3 is "
+         "used",
          2, 2, 3, 4, 0},
-        {"negative frame index", R"("FrameIndex": -5)", R"("FrameCount": 1)", "\"FrameIndex\" -5 is outside 0 to 0; 0 is used",
-         1, 1, 0, 1, 0},
-        {"no rows", R"("Rows": 0, "Cols": 3)", R"("FrameCount": 3)", "\"Rows\" 0 is outside 1 to 4096; 1 is used", 1, 3, 0, 3, 0},
+        {"negative frame index", R"("FrameIndex": -5)", R"("FrameCount": 1)",
+         "\"FrameIndex\" -5 is outside 0 to 0; 0 is used", 1, 1, 0, 1, 0},
+        {"no rows", R"("Rows": 0, "Cols": 3)", R"("FrameCount": 3)", "\"Rows\" 0 is outside 1 to 4096; 1 is used", 1, 3,
+         0, 3, 0},
         {"a billion columns", R"("Cols": 1000000000)", R"("FrameCount": 2)",
          "\"Cols\" 1000000000 is outside 1 to 4096; 4096 is used", 1, 4096, 0, 2, 0},
         {"a draw order of no queue", R"("DrawOrder": 99)", R"("FrameCount": 1)",
          "\"DrawOrder\" 99 is outside 0 to 2; 2 is used", 1, 1, 0, 1, 0},
-        {"negative frame count", "", R"("FrameCount": -7)", "AnimationMod: \"FrameCount\" -7 is outside 0 to 16777216; 0 is used",
-         1, 1, 0, 0, 0},
+        {"negative frame count", "", R"("FrameCount": -7)",
+         "AnimationMod: \"FrameCount\" -7 is outside 0 to 16777216; 0 is used", 1, 1, 0, 0, 0},
         {"endless repeats", "", R"("FrameCount": 2, "RepeatNum": 2147483647)",
          "AnimationMod: \"RepeatNum\" 2147483647 is outside 0 to 1000000; 1000000 is used", 1, 1, 0, 2, 1000000},
     };
@@ -123,7 +125,8 @@ TEST_F(ParticleFiles, CountsAndIndicesOutOfRangeGiveOneLineAndAreTakenInRange) {
         SpriteFile("Wild", std::string(R"({"Texture": "Spark")") + (*c.sprite ? ", " : "") + c.sprite + "}");
         Effect("Animated", std::string(R"({"ParticleComponents": [
             {"type": "ParticleSettings", "MaxParticles": 2, "EmitRate": 32, "Burst": true},
-            {"type": "LifetimeMod", "MaxLifetime": 1}, {"type": "AnimationMod", )") + c.animation + "}]}");
+            {"type": "LifetimeMod", "MaxLifetime": 1}, {"type": "AnimationMod", )") +
+                               c.animation + "}]}");
         testing::internal::CaptureStdout();
         const unsigned id = Spawn("Animated", "Wild");
         for (int i = 0; i < 10; ++i)
@@ -222,9 +225,9 @@ TEST_F(ParticleFiles, AParticleFileAndItsSpriteFileSurviveAWriteAndReadBack) {
     std::vector<std::string> keys;
     for (const auto& member : sprite.GetObject())
         keys.emplace_back(member.name.GetString());
-    EXPECT_EQ(keys, (std::vector<std::string>{"Texture", "Rows", "Cols", "Alpha", "TintColorR", "TintColorG",
-                                              "TintColorB", "TintColorA", "Transparent", "DrawOrder", "FrameIndex",
-                                              "DrawDepthOffset"}));
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"Texture", "Rows", "Cols", "Alpha", "TintColorR", "TintColorG", "TintColorB",
+                                        "TintColorA", "Transparent", "DrawOrder", "FrameIndex", "DrawDepthOffset"}));
 
     const unsigned copy = Spawn("Copy");
     EXPECT_EQ(ComponentTexts(Emitter(copy)), before);

@@ -31,21 +31,35 @@ struct Filled {
     std::function<bool()> filled;
 };
 
-#define QW_SLOT(expression) Filled{#expression, [] { return (expression).Get() != nullptr; }}
+#define QW_SLOT(expression)                                                                                            \
+    Filled {                                                                                                           \
+#expression, [] { return (expression).Get() != nullptr; }                                                      \
+    }
 
 // Every slot Wire fills.
 std::vector<Filled> EverySlot() {
     return {
-        QW_SLOT(StoreLayer::slot), QW_SLOT(LingeringType::slot),          QW_SLOT(ECS::debugDrawQuery),
-        QW_SLOT(RenderedWorld::slot),          QW_SLOT(LevelGravity::slot),
-        QW_SLOT(MapScenes::slot),              QW_SLOT(MapSpawner::slot),
-        QW_SLOT(CollisionScript::slot),        QW_SLOT(QWComponentFactory::table),
-        QW_SLOT(QWBranchFactory::table),       QW_SLOT(ButtonFunction::table),
-        QW_SLOT(UIDisplay::functions),         QW_SLOT(EventList::hub),
-        QW_SLOT(EditorView::slot),             QW_SLOT(SceneEditorHooks::slot),
-        QW_SLOT(QWEngine::fillProcessTables),  QW_SLOT(QWEngine::suspendSound),
-        QW_SLOT(QWOptions::setSoundParameter), QW_SLOT(QWSys::startItemDrops),
-        QW_SLOT(QWSys::runTexturesOn),         QW_SLOT(QWSys::setCameraZoom),
+        QW_SLOT(StoreLayer::slot),
+        QW_SLOT(LingeringType::slot),
+        QW_SLOT(ECS::debugDrawQuery),
+        QW_SLOT(RenderedWorld::slot),
+        QW_SLOT(LevelGravity::slot),
+        QW_SLOT(MapScenes::slot),
+        QW_SLOT(MapSpawner::slot),
+        QW_SLOT(CollisionScript::slot),
+        QW_SLOT(QWComponentFactory::table),
+        QW_SLOT(QWBranchFactory::table),
+        QW_SLOT(ButtonFunction::table),
+        QW_SLOT(UIDisplay::functions),
+        QW_SLOT(EventList::hub),
+        QW_SLOT(EditorView::slot),
+        QW_SLOT(SceneEditorHooks::slot),
+        QW_SLOT(QWEngine::fillProcessTables),
+        QW_SLOT(QWEngine::suspendSound),
+        QW_SLOT(QWOptions::setSoundParameter),
+        QW_SLOT(QWSys::startItemDrops),
+        QW_SLOT(QWSys::runTexturesOn),
+        QW_SLOT(QWSys::setCameraZoom),
         QW_SLOT(QWSys::initCameras),
     };
 }

@@ -46,8 +46,7 @@ struct Factory : ::testing::Test {
         factory.write("Crate", &writer, json, entity, archetypeEntity);
         json.EndArray();
         std::string text = buffer.GetString();
-        text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\n'; }),
-                   text.end());
+        text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\n'; }), text.end());
         return text;
     }
 

@@ -57,7 +57,8 @@ std::map<std::string, std::string> ShippedSamples() {
     };
     std::vector<std::filesystem::path> files;
     for (const char* folder : {"Data/Objects", "Data/Scenes/Layers"})
-        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(qwtest::SourceDir()) / folder))
+        for (const auto& entry :
+             std::filesystem::directory_iterator(std::filesystem::path(qwtest::SourceDir()) / folder))
             files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     for (const auto& file : files) {
@@ -170,7 +171,8 @@ const WriteCase kWriteCases[] = {
     {"MovedTransformWritten", "Transform", R"({"type": "Transform", "PosX": 4})", R"({"type": "Transform", "PosX": 5})",
      true},
     // The comparisons below skip values that the file stores: the text decides.
-    {"ColliderActiveFlagWritten", "Collider", R"({"type": "Collider", "cType": 2, "Width": 8, "Height": 8, "Active": true})",
+    {"ColliderActiveFlagWritten", "Collider",
+     R"({"type": "Collider", "cType": 2, "Width": 8, "Height": 8, "Active": true})",
      R"({"type": "Collider", "cType": 2, "Width": 8, "Height": 8, "Active": false})", true},
     {"PhysicsValuesWritten", "Physics", R"({"type": "Physics", "Mass": 1})", R"({"type": "Physics", "Mass": 3})", true},
     {"SamePhysicsLeftOut", "Physics", R"({"type": "Physics", "Mass": 3})", R"({"type": "Physics", "Mass": 3})", false},
@@ -180,7 +182,8 @@ const WriteCase kWriteCases[] = {
      R"({"type": "UIDisplay", "XOffset": 5, "YOffset": 6})", true},
     {"ArchetypeListingButHoldingNoneWritten", "Tag", "", R"({"type": "Tag", "Tag": "Rock"})", true},
     // A light that is shining has a record id of its run; the same light is still the same.
-    {"ShiningTileLightLeftOut", "TileLight", R"({"type": "TileLight", "Name": "Torch", "LightType": 1, "Brightness": 2})",
+    {"ShiningTileLightLeftOut", "TileLight",
+     R"({"type": "TileLight", "Name": "Torch", "LightType": 1, "Brightness": 2})",
      R"({"type": "TileLight", "Name": "Torch", "LightType": 1, "Brightness": 2})", false},
     {"OtherTileLightWritten", "TileLight", R"({"type": "TileLight", "Name": "Torch", "LightType": 1, "Brightness": 2})",
      R"({"type": "TileLight", "Name": "Torch", "LightType": 1, "Brightness": 3})", true},

@@ -41,8 +41,8 @@ protected:
             fs::copy(shipped / folder, world.dir.Path() / "Data" / folder,
                      fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         // The whole shader list, but only one program to build: the others have no description.
-        for (const char* file : {"Shaders/paths.json", "Shaders/default.json", "Shaders/Data/defaultV.glsl",
-                                 "Shaders/Data/defaultF.glsl"})
+        for (const char* file :
+             {"Shaders/paths.json", "Shaders/default.json", "Shaders/Data/defaultV.glsl", "Shaders/Data/defaultF.glsl"})
             Write(std::string("Data/") + file, fs::exists(shipped / file) ? ReadShipped(shipped / file) : "");
     }
     void TearDown() override { sheets.Shutdown(); }
@@ -84,8 +84,8 @@ size_t FilledLayersOfLevelOne() {
 
 struct Loader {
     const char* name;
-    const char* file;  // the shipped file, read by the loader at the same place below the working folder
-    const char* parts; // pointer to the array whose elements are the loader's parts
+    const char* file;               // the shipped file, read by the loader at the same place below the working folder
+    const char* parts;              // pointer to the array whose elements are the loader's parts
     std::vector<const char*> names; // pointers to values that name other files
     size_t lostToNames;             // good parts lost once those names are refused
     std::function<size_t()> run;    // runs the real loader; how many good parts it loaded
@@ -93,26 +93,45 @@ struct Loader {
 
 std::vector<Loader> Loaders() {
     return {
-        {"package list", "Data/Scenes/paths.json", "/list", {"/list/0/path", "/list/1/path"}, 2,
+        {"package list",
+         "Data/Scenes/paths.json",
+         "/list",
+         {"/list/0/path", "/list/1/path"},
+         2,
          [] { return ScenePackage::ReadPackageList().size(); }},
-        {"package", "Data/Scenes/ScenePkg/Level One.scene", "/list", {"/list/0/path", "/list/1/path"}, 2,
+        {"package",
+         "Data/Scenes/ScenePkg/Level One.scene",
+         "/list",
+         {"/list/0/path", "/list/1/path"},
+         2,
          [] { return FilledLayersOfLevelOne(); }},
         // The player and the crate keep their own Transform.
-        {"layer", "Data/Scenes/Layers/Level One Field.qws", "/list", {"/list/0/archetype", "/list/1/archetype"}, 0,
+        {"layer",
+         "Data/Scenes/Layers/Level One Field.qws",
+         "/list",
+         {"/list/0/archetype", "/list/1/archetype"},
+         0,
          [] {
              Scene layer;
              layer.SceneDeserialize("Level One Field", false);
              return FilledEntities(*layer.GetECS());
          }},
-        {"archetype", "Data/Objects/Player.json", "/components",
-         {"/components/1/SpriteSources", "/components/3/filename/0"}, 0,
+        {"archetype",
+         "Data/Objects/Player.json",
+         "/components",
+         {"/components/1/SpriteSources", "/components/3/filename/0"},
+         0,
          [] {
              Scene layer;
              Entity player(layer.GetECS()->EManager().Create(), "Player", layer.GetECS());
              player.Read(layer.GetECS(), layer.GetArchetypeECS(), "Player");
              return layer.GetECS()->EManager().Components(player.ID()).size();
          }},
-        {"sprite source", "Data/Spritesources/Player.json", "/SpriteSource", {"/SpriteSource/0/Texture"}, 1,
+        {"sprite source",
+         "Data/Spritesources/Player.json",
+         "/SpriteSource",
+         {"/SpriteSource/0/Texture"},
+         1,
          [] {
              std::unordered_map<std::string, SpriteSourceEntry> entries;
              std::string entry;
@@ -122,7 +141,11 @@ std::vector<Loader> Loaders() {
                  good += sheet.sheet != nullptr ? 1 : 0;
              return good;
          }},
-        {"animation", "Data/Animations/Player.json", "/Animation", {}, 0,
+        {"animation",
+         "Data/Animations/Player.json",
+         "/Animation",
+         {},
+         0,
          [] {
              Animator animator(1);
              animator.ResetAnimator("Player");
@@ -131,7 +154,11 @@ std::vector<Loader> Loaders() {
                  good += cycles.size();
              return good;
          }},
-        {"shader list", "Data/Shaders/paths.json", "/list", {"/list/0/path", "/list/1/path", "/list/2/path"}, 3,
+        {"shader list",
+         "Data/Shaders/paths.json",
+         "/list",
+         {"/list/0/path", "/list/1/path", "/list/2/path"},
+         3,
          [] {
              QWShaderManager shaders;
              shaders.Init();
@@ -139,7 +166,11 @@ std::vector<Loader> Loaders() {
              shaders.Shutdown();
              return good;
          }},
-        {"shader description", "Data/Shaders/default.json", "", {"/vertex", "/fragment"}, 2,
+        {"shader description",
+         "Data/Shaders/default.json",
+         "",
+         {"/vertex", "/fragment"},
+         2,
          [] {
              Shader shader;
              shader.Read("default");
@@ -259,8 +290,7 @@ TEST_P(EveryLoader, ValuesOfEveryOtherTypeLeaveTheOtherPartsLoaded) {
             for (const std::string& replacement : replacements) {
                 rapidjson::Document probe;
                 probe.Parse(replacement.c_str());
-                if (probe.GetType() == original->GetType() ||
-                    (probe.IsBool() && original->IsBool()))
+                if (probe.GetType() == original->GetType() || (probe.IsBool() && original->IsBool()))
                     continue;
                 SCOPED_TRACE(pointer + " = " + replacement);
                 Write(loader.file, Replaced(shipped, pointer, replacement));
@@ -302,10 +332,10 @@ TEST_F(ContentLoaders, NamesThatLeaveTheirFolderAreRefused) {
             value->SetString(refused.back().c_str(), doc.GetAllocator());
         }
         // Decoys one folder up: a loader that followed the name would load them.
-        for (const fs::path& folder : {fs::path("Data/Scenes/ScenePkg"), fs::path("Data/Scenes/Layers"),
-                                       fs::path("Data/Objects"), fs::path("Data/Spritesources"),
-                                       fs::path("Data/Animations"), fs::path("Data/Shaders"),
-                                       fs::path("Data/Shaders/Data")})
+        for (const fs::path& folder :
+             {fs::path("Data/Scenes/ScenePkg"), fs::path("Data/Scenes/Layers"), fs::path("Data/Objects"),
+              fs::path("Data/Spritesources"), fs::path("Data/Animations"), fs::path("Data/Shaders"),
+              fs::path("Data/Shaders/Data")})
             for (const auto& file : fs::directory_iterator(world.dir.Path() / folder))
                 if (file.is_regular_file())
                     fs::copy_file(file.path(), file.path().parent_path().parent_path() / file.path().filename(),

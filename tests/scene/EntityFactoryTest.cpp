@@ -95,10 +95,9 @@ TEST_F(EntityFactory, FileNameRule) {
         const char* file;
         const char* layer;
     };
-    for (const Case& c : {Case{"Rock.json", "Main Game"}, Case{"UI_Button.json", "UI"},
-                          Case{"MenuUI_Back.json", "UI"}, Case{"Tilemap.json", ""}, Case{"UI_Tilemap.json", ""},
-                          Case{"ui_lower.json", "Main Game"}, Case{"Rock.txt", ""}, Case{".json", ""},
-                          Case{"Rock.JSON", ""}})
+    for (const Case& c : {Case{"Rock.json", "Main Game"}, Case{"UI_Button.json", "UI"}, Case{"MenuUI_Back.json", "UI"},
+                          Case{"Tilemap.json", ""}, Case{"UI_Tilemap.json", ""}, Case{"ui_lower.json", "Main Game"},
+                          Case{"Rock.txt", ""}, Case{".json", ""}, Case{"Rock.JSON", ""}})
         EXPECT_EQ(QWEntityFactory::LayerForFile(c.file), c.layer) << c.file;
 }
 
@@ -263,9 +262,8 @@ TEST_F(EntityFactory, ArchetypesALayerLoadedFirstAreRegisteredToo) {
     ASSERT_TRUE(field->GetArchetypeECS()->HasArchetype("Rock"));
 
     InitQuietly();
-    EXPECT_EQ(factory.ArchetypeLayers(),
-              (std::unordered_map<std::string, std::string>{{"Rock", "Main Game"}, {"Tree", "Main Game"},
-                                                            {"UI_Button", "UI"}}));
+    EXPECT_EQ(factory.ArchetypeLayers(), (std::unordered_map<std::string, std::string>{
+                                             {"Rock", "Main Game"}, {"Tree", "Main Game"}, {"UI_Button", "UI"}}));
     for (const char* archetype : {"Rock", "Tree", "UI_Button"}) {
         testing::internal::CaptureStdout();
         const Entity spawned = factory.SpawnArchetype(archetype);

@@ -19,9 +19,12 @@ struct HubEvent {
     const char* name;
 };
 const HubEvent kHub[] = {
-    {&EventList::StopMainGameEvent, "Stop, Get Some help"}, {&EventList::PlayerWinEvent, "WinGame"},
-    {&EventList::StartMainGameEvent, "StartMainGame"},     {&EventList::RoomStartEvent, "RoomStart"},
-    {&EventList::RoomFinishEvent, "RoomFinish"},           {&EventList::LevelFinishEvent, "LevelFinish"},
+    {&EventList::StopMainGameEvent, "Stop, Get Some help"},
+    {&EventList::PlayerWinEvent, "WinGame"},
+    {&EventList::StartMainGameEvent, "StartMainGame"},
+    {&EventList::RoomStartEvent, "RoomStart"},
+    {&EventList::RoomFinishEvent, "RoomFinish"},
+    {&EventList::LevelFinishEvent, "LevelFinish"},
 };
 
 // The hub subscribed over a package list of three packages, the third one current.
@@ -29,7 +32,8 @@ struct GameFlow : ::testing::Test {
     void SetUp() override {
         QWSound::ResetForTests();
         Time::ResetForTests();
-        world.dir.Write("Data/Scenes/paths.json", R"({"list": [{"path": "Menu"}, {"path": "Level"}, {"path": "Boss"}]})");
+        world.dir.Write("Data/Scenes/paths.json",
+                        R"({"list": [{"path": "Menu"}, {"path": "Level"}, {"path": "Boss"}]})");
         scenes.Init();
         scenes.SwitchScene("Boss", false, -1.0f);
         scenes.LoadScene("");

@@ -69,7 +69,8 @@ TEST(SceneEngineRun, TwoHundredFramesSwitchFromTheFirstPackageToTheSecond) {
         {"path": "Second Field", "active": 1, "main game": 1}, {"path": "Second UI", "active": 0}]})");
     world.dir.Write("Data/Scenes/ScenePkg/Load Screen.scene", R"({"list": [{"path": "Loading UI", "active": 1}]})");
     world.Object("Hero", R"({"components": [{"type": "Transform", "PosX": 3}, {"type": "Tag", "Tag": "Player"}]})");
-    world.Object("Camera", R"({"components": [{"type": "Transform"}, {"type": "CameraHandler", "ZoomX": 1, "ZoomY": 1}]})");
+    world.Object("Camera",
+                 R"({"components": [{"type": "Transform"}, {"type": "CameraHandler", "ZoomX": 1, "ZoomY": 1}]})");
     world.Object("UI_Caption", R"({"components": [{"type": "Tag", "Tag": "Caption"}]})");
     for (const char* layer : {"First Field", "Second Field"})
         world.Layer(layer, R"({"list": [{"name": "Camera", "archetype": "Camera"},
@@ -107,8 +108,7 @@ TEST(SceneEngineRun, TwoHundredFramesSwitchFromTheFirstPackageToTheSecond) {
     const float alpha = scenes.Alpha();
     const unsigned player = scenes.GetPlayer().ID();
     Scene* field = scenes.GetScene("Main Game");
-    const float playerX =
-        player != 0 ? field->GetECS()->GetComponent<Transform>(player).Translation().x : 0.0f;
+    const float playerX = player != 0 ? field->GetECS()->GetComponent<Transform>(player).Translation().x : 0.0f;
     engine.Shutdown();
     const std::string out = testing::internal::GetCapturedStdout();
 

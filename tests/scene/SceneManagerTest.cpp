@@ -224,7 +224,8 @@ TEST_F(LayerRules, CompletedSwitchForgetsThePause) {
 
 TEST_F(LayerRules, VignetteAfterALoadFollowsTheMainGameLayer) {
     QWGfx& gfx = world.engine.Add<QWGfx>();
-    world.dir.Write("Data/Scenes/ScenePkg/Level.scene", R"({"list": [{"path": "Field", "active": 1, "main game": 1}]})");
+    world.dir.Write("Data/Scenes/ScenePkg/Level.scene",
+                    R"({"list": [{"path": "Field", "active": 1, "main game": 1}]})");
     world.dir.Write("Data/Scenes/ScenePkg/Menu.scene", R"({"list": [{"path": "Buttons", "active": 1}]})");
     struct Case {
         const char* package;
@@ -263,7 +264,8 @@ TEST_F(LayerRules, RestartAndStopInOneFrameRaiseOnlyStopOnce) {
 
 TEST_F(LayerRules, LaterRestartReloadsTheCurrentPackageInTheSameFrame) {
     world.dir.Write("Data/Scenes/paths.json", R"({"list": [{"path": "Level"}]})");
-    world.dir.Write("Data/Scenes/ScenePkg/Level.scene", R"({"list": [{"path": "Field", "active": 1, "main game": 1}]})");
+    world.dir.Write("Data/Scenes/ScenePkg/Level.scene",
+                    R"({"list": [{"path": "Field", "active": 1, "main game": 1}]})");
     world.Layer("Field", R"({"list": [{"name": "Rock", "components": [{"type": "Lossy", "a": 1}]}]})");
     manager.Init();
     QWSceneManager::SwitchFrameCounter() = 5;
@@ -358,9 +360,7 @@ struct SwitchRun : LayerRules {
         Time::SetClockSource(&Clock);
         manager.Init();
     }
-    ~SwitchRun() override {
-        QWSceneManager::SwitchFrameCounter() = SceneSwitch::kInitialCounter;
-    }
+    ~SwitchRun() override { QWSceneManager::SwitchFrameCounter() = SceneSwitch::kInitialCounter; }
 
     struct Seen {
         std::string package;

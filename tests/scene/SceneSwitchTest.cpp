@@ -97,15 +97,13 @@ TEST(SceneSwitchMachine, FadeRates) {
         float expected;
     };
     const Case cases[] = {
-        {true, 1.0f, 0.1f, 0.7f},    // fade-out: 3 per second
-        {true, 0.5f, 0.3f, -0.4f},   // overshoots below 0
-        {false, 0.0f, 0.1f, 0.05f},  // fade-in: 0.5 per second
-        {false, 0.5f, 0.19f, 0.595f},
-        {false, 0.5f, 0.2f, 0.6f},   // a frame of 0.2 s or more fades in as one of 0.2 s
-        {false, 0.5f, 0.7f, 0.6f},
-        {false, 0.0f, 3.0f, 0.1f},   // so one long hitch does not jump the fade
-        {false, 1.3f, 0.1f, 1.0f},   // capped to exactly 1
-        {false, 0.99f, 0.1f, 1.04f}, // capped only in the frame after
+        {true, 1.0f, 0.1f, 0.7f},                                // fade-out: 3 per second
+        {true, 0.5f, 0.3f, -0.4f},                               // overshoots below 0
+        {false, 0.0f, 0.1f, 0.05f},                              // fade-in: 0.5 per second
+        {false, 0.5f, 0.19f, 0.595f}, {false, 0.5f, 0.2f, 0.6f}, // a frame of 0.2 s or more fades in as one of 0.2 s
+        {false, 0.5f, 0.7f, 0.6f},    {false, 0.0f, 3.0f, 0.1f}, // so one long hitch does not jump the fade
+        {false, 1.3f, 0.1f, 1.0f},                               // capped to exactly 1
+        {false, 0.99f, 0.1f, 1.04f},                             // capped only in the frame after
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.pending << " " << c.alpha << " " << c.eDT);
@@ -141,12 +139,11 @@ TEST(SceneSwitchMachine, RestartDuringFadeInCompletesOnceTheFadeIsBack) {
         int frames;
     };
     const Case cases[] = {
-        {0.0f, 0.1f, 20},   // just after a switch: the fade-in goes on at 0.5 per second
-        {0.5f, 0.1f, 10},
-        {0.98f, 0.1f, 1},   // the step that reaches 1 completes
-        {1.04f, 0.1f, 1},   // an overshoot is capped
-        {1.04f, 0.5f, 1},   // also in a long frame
-        {0.5f, 0.3f, 5},    // long frames fade in as frames of 0.2 s: the restart still comes
+        {0.0f, 0.1f, 20},                   // just after a switch: the fade-in goes on at 0.5 per second
+        {0.5f, 0.1f, 10}, {0.98f, 0.1f, 1}, // the step that reaches 1 completes
+        {1.04f, 0.1f, 1},                   // an overshoot is capped
+        {1.04f, 0.5f, 1},                   // also in a long frame
+        {0.5f, 0.3f, 5},                    // long frames fade in as frames of 0.2 s: the restart still comes
         {0.0f, 1.0f, 10},
     };
     for (const Case& c : cases) {
@@ -218,8 +215,8 @@ TEST(SceneSwitchRequests, RestartAndStopAreRaisedOnceAndStopWins) {
         bool restart, stop;
         int restarts, stops;
     };
-    for (const Case& c : {Case{false, false, 0, 0}, Case{true, false, 1, 0}, Case{false, true, 0, 1},
-                          Case{true, true, 0, 1}}) {
+    for (const Case& c :
+         {Case{false, false, 0, 0}, Case{true, false, 1, 0}, Case{false, true, 0, 1}, Case{true, true, 0, 1}}) {
         SCOPED_TRACE(testing::Message() << c.restart << c.stop);
         Raised raised;
         bool restart = c.restart, stop = c.stop;

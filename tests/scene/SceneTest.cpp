@@ -113,7 +113,9 @@ TEST_F(Layers, EntitiesAreSavedAsTheirDifferenceFromTheArchetype) {
 }
 
 TEST_F(Layers, ObjectsWithoutNameOrContent) {
-    world.Layer("Odd", R"({"list": [{"components": [{"type": "Lossy"}]}, {}, 7, {"name": "Last", "components": [{"type": "Lossy"}]}]})");
+    world.Layer(
+        "Odd",
+        R"({"list": [{"components": [{"type": "Lossy"}]}, {}, 7, {"name": "Last", "components": [{"type": "Lossy"}]}]})");
     Scene layer;
     layer.SceneDeserialize("Odd", false);
     EntityManager& entities = layer.GetECS()->EManager();
@@ -374,10 +376,11 @@ TEST_F(Layers, SkippedEntriesAndComponentsAreReported) {
     ::testing::internal::CaptureStdout();
     layer.SceneDeserialize("Level", false);
     const std::string out = ::testing::internal::GetCapturedStdout();
-    for (const char* line : {"Layer ./Data/Scenes/Layers/Level.qws: skipped an entry that is not an object\n",
-                             "Entity \"Odd\": \"archetype\" is not a string; ignored\n",
-                             "Skipped a component of unknown type \"Boulder\" in ./Data/Scenes/Layers/Level.qws on entity 3, Rock\n",
-                             "Skipped a component without a string \"type\" on entity 3, Rock\n"})
+    for (const char* line :
+         {"Layer ./Data/Scenes/Layers/Level.qws: skipped an entry that is not an object\n",
+          "Entity \"Odd\": \"archetype\" is not a string; ignored\n",
+          "Skipped a component of unknown type \"Boulder\" in ./Data/Scenes/Layers/Level.qws on entity 3, Rock\n",
+          "Skipped a component without a string \"type\" on entity 3, Rock\n"})
         EXPECT_NE(out.find(line), std::string::npos) << line << " in:\n" << out;
     // The good parts load.
     EXPECT_EQ(layer.GetECS()->GetComponent<Lossy>(Named(layer, "Rock")).a, 3);
@@ -394,8 +397,9 @@ TEST_F(Layers, UnknownComponentTypesNameTheirFile) {
     ::testing::internal::CaptureStdout();
     layer.SceneDeserialize("Level", false);
     const std::string out = ::testing::internal::GetCapturedStdout();
-    for (const char* line : {"Skipped a component of unknown type \"Pebble\" in ./Data/Objects/Rubble.json on entity ",
-                             "Skipped a component of unknown type \"Gravel\" in ./Data/Scenes/Layers/Level.qws on entity "}) {
+    for (const char* line :
+         {"Skipped a component of unknown type \"Pebble\" in ./Data/Objects/Rubble.json on entity ",
+          "Skipped a component of unknown type \"Gravel\" in ./Data/Scenes/Layers/Level.qws on entity "}) {
         const size_t at = out.find(line);
         EXPECT_NE(at, std::string::npos) << line << " in:\n" << out;
         EXPECT_EQ(out.find(line, at + 1), std::string::npos) << "once: " << line;
@@ -429,8 +433,9 @@ TEST(LayerSprites, AnOverrideKeepsTheArchetypeSheetShape) {
     SceneWorld world;
     QWMeshManager& meshes = world.engine.Add<QWMeshManager>();
     QWSpriteSourceManager& sources = world.engine.Add<QWSpriteSourceManager>();
-    world.dir.Write("Data/Spritesources/Font.json",
-                    R"({"Entry": "Font", "SpriteSource": [{"Name": "Font", "Texture": "Font_Sheet", "Cols": 16, "Rows": 6}]})");
+    world.dir.Write(
+        "Data/Spritesources/Font.json",
+        R"({"Entry": "Font", "SpriteSource": [{"Name": "Font", "Texture": "Font_Sheet", "Cols": 16, "Rows": 6}]})");
     world.Object("Text", R"({"components": [{"type": "Transform"},
         {"type": "Sprite", "SpriteSources": "Font", "Text": "", "UILayer": 1}]})");
     world.Layer("Captions", R"({"list": [

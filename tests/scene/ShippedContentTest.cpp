@@ -38,7 +38,8 @@ TEST(ShippedContent, PackagesLoadCleanly) {
     scenes.Unload();
     const std::string out = testing::internal::GetCapturedStdout();
 
-    EXPECT_EQ(packages, (std::vector<std::string>{"Splash", "Main Menu", "Level One", "Level Two", "Throne Room", "Credits"}));
+    EXPECT_EQ(packages,
+              (std::vector<std::string>{"Splash", "Main Menu", "Level One", "Level Two", "Throne Room", "Credits"}));
     EXPECT_TRUE(factory.GetInit());
     for (const std::string& line : report)
         if (line.rfind("Level", 0) == 0) {

@@ -14,15 +14,15 @@ public:
     GLCallCounter(const GLCallCounter&) = delete;
     GLCallCounter& operator=(const GLCallCounter&) = delete;
 
-    int UniformLookups() const; // glGetUniformLocation
+    int UniformLookups() const;   // glGetUniformLocation
     int FramebuffersMade() const; // glGenFramebuffers, one per name made
-    int TextureImages() const; // glTexImage2D
-    int Draws() const; // glDrawElements, glDrawElementsInstanced, glDrawArrays
-    int OffscreenDraws() const; // those of the draws made with a frame buffer other than the window bound
-    int InstancedDraws() const; // glDrawElementsInstanced
+    int TextureImages() const;    // glTexImage2D
+    int Draws() const;            // glDrawElements, glDrawElementsInstanced, glDrawArrays
+    int OffscreenDraws() const;   // those of the draws made with a frame buffer other than the window bound
+    int InstancedDraws() const;   // glDrawElementsInstanced
     const std::vector<int>& PlainElementDraws() const; // the index count of each glDrawElements, in order
-    int Clears() const; // glClear
-    int TextureParameters() const; // glTexParameteri
+    int Clears() const;                                // glClear
+    int TextureParameters() const;                     // glTexParameteri
 };
 
 } // namespace qwtest

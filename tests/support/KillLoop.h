@@ -89,9 +89,9 @@ inline int KillLoop(const char* kind, int kills, int longestMs, const std::funct
             window *= 2;
         newest = std::max(newest, from);
     }
-    const std::string figures = std::string(kind) + ": " + std::to_string(kills) + " kills, " +
-                                std::to_string(mixed) + " mixed sets, " + std::to_string(untouched) +
-                                " before the first save, newest save " + std::to_string(newest);
+    const std::string figures = std::string(kind) + ": " + std::to_string(kills) + " kills, " + std::to_string(mixed) +
+                                " mixed sets, " + std::to_string(untouched) + " before the first save, newest save " +
+                                std::to_string(newest);
     testing::Test::RecordProperty(kind, figures);
     std::printf("%s\n", figures.c_str());
     // The kills fell while saves went on, not only before the first or after a hang.

@@ -91,8 +91,9 @@ private:
 // Every package the game ships: the package list in its order, the take-over ending, the load screen
 // and the editor's playground.
 inline const std::vector<const char*>& ShippedPackages() {
-    static const std::vector<const char*> packages = {"Splash",  "Main Menu",       "Level One",   "Level Two", "Throne Room",
-                                                      "Credits", "TakeOverCredits", "Load Screen", "Sandbox"};
+    static const std::vector<const char*> packages = {"Splash",          "Main Menu",   "Level One",
+                                                      "Level Two",       "Throne Room", "Credits",
+                                                      "TakeOverCredits", "Load Screen", "Sandbox"};
     return packages;
 }
 
@@ -109,7 +110,8 @@ inline std::string PackageTestName(const testing::TestParamInfo<const char*>& in
 inline std::vector<unsigned> AllNamed(ECS& ecs, const std::string& name) {
     std::vector<unsigned> ids;
     for (unsigned id = 1; id < 4096; ++id)
-        if (ecs.EManager().EntityExists(id) && !ecs.EManager().IsDestroyed(id) && ecs.EManager().GetNameByID(id) == name)
+        if (ecs.EManager().EntityExists(id) && !ecs.EManager().IsDestroyed(id) &&
+            ecs.EManager().GetNameByID(id) == name)
             ids.push_back(id);
     return ids;
 }

@@ -42,19 +42,69 @@ TEST(ButtonFunctions, RegisteredInOrder) {
     ButtonFunction::Instance();
     ButtonFunction::Init();
     ButtonFunction::Init(); // a second start registers nothing twice
-    const std::vector<std::string> expected = {
-        "TestGrow", "TestShrink", "RestartGame", "StartGame", "StopGame", "PauseGame", "ResumeGame", "Grow",
-        "GrowText", "Shrink", "ShrinkText", "TintGrey", "ExtendRight", "SwitchToAudioMenu", "SwitchToGraphicsMenu",
-        "SwitchToSettingsMenu", "SwitchToInputMenu", "SwitchToCODAQuitMenu", "SwitchToCODAQuitMenu2",
-        "SwitchToPauseMenu", "SwitchToControls", "SwitchToDefaultNext", "Switch_HowToPlayAmmoTypes",
-        "Switch_HowToPlayCombat", "Switch_HowToPlayReload", "Switch_HowToPlayMovement", "SwitchToSettingsRight",
-        "SwitchToSettingsLeft", "ToMainMenu", "RestartBossFight", "QuitBossFight", "GoBackInMenu", "ToHoverFrame",
-        "ToDownFrame", "ChainsToHoverFrame", "PlayChainSFXDown", "PlayChainSFXConfirm", "PlayChainSFXBack",
-        "PlayStoneSFXConfirm", "PlayStoneSFXBack", "PlayWoodSFXHover", "PlayWoodSFXDown", "PlayWoodSFXConfirm",
-        "PlayWoodSFXBack", "GoToMainMenu", "GoToCredits", "SetFullscreen", "SetResolution720", "SetResolution1080",
-        "SetResolution4k", "LightingOn", "LightingOff", "ShakeOn", "ShakeOff", "MusicVolumeUp", "SFXVolumeUp",
-        "AmbienceVolumeUp", "MusicVolumeDown", "SFXVolumeDown", "AmbienceVolumeDown", "LockController",
-        "ToggleScreenShake", "ToggleLighting"};
+    const std::vector<std::string> expected = {"TestGrow",
+                                               "TestShrink",
+                                               "RestartGame",
+                                               "StartGame",
+                                               "StopGame",
+                                               "PauseGame",
+                                               "ResumeGame",
+                                               "Grow",
+                                               "GrowText",
+                                               "Shrink",
+                                               "ShrinkText",
+                                               "TintGrey",
+                                               "ExtendRight",
+                                               "SwitchToAudioMenu",
+                                               "SwitchToGraphicsMenu",
+                                               "SwitchToSettingsMenu",
+                                               "SwitchToInputMenu",
+                                               "SwitchToCODAQuitMenu",
+                                               "SwitchToCODAQuitMenu2",
+                                               "SwitchToPauseMenu",
+                                               "SwitchToControls",
+                                               "SwitchToDefaultNext",
+                                               "Switch_HowToPlayAmmoTypes",
+                                               "Switch_HowToPlayCombat",
+                                               "Switch_HowToPlayReload",
+                                               "Switch_HowToPlayMovement",
+                                               "SwitchToSettingsRight",
+                                               "SwitchToSettingsLeft",
+                                               "ToMainMenu",
+                                               "RestartBossFight",
+                                               "QuitBossFight",
+                                               "GoBackInMenu",
+                                               "ToHoverFrame",
+                                               "ToDownFrame",
+                                               "ChainsToHoverFrame",
+                                               "PlayChainSFXDown",
+                                               "PlayChainSFXConfirm",
+                                               "PlayChainSFXBack",
+                                               "PlayStoneSFXConfirm",
+                                               "PlayStoneSFXBack",
+                                               "PlayWoodSFXHover",
+                                               "PlayWoodSFXDown",
+                                               "PlayWoodSFXConfirm",
+                                               "PlayWoodSFXBack",
+                                               "GoToMainMenu",
+                                               "GoToCredits",
+                                               "SetFullscreen",
+                                               "SetResolution720",
+                                               "SetResolution1080",
+                                               "SetResolution4k",
+                                               "LightingOn",
+                                               "LightingOff",
+                                               "ShakeOn",
+                                               "ShakeOff",
+                                               "MusicVolumeUp",
+                                               "SFXVolumeUp",
+                                               "AmbienceVolumeUp",
+                                               "MusicVolumeDown",
+                                               "SFXVolumeDown",
+                                               "AmbienceVolumeDown",
+                                               "LockController",
+                                               "ToggleScreenShake",
+                                               "ToggleLighting"};
     ASSERT_EQ(expected.size(), 63u);
     EXPECT_EQ(ButtonFunction::GetFuncNames(), expected);
     // Every name finds a function, and no two names share one.
@@ -107,7 +157,8 @@ TEST(ButtonFunctions, GrowAndShrinkScaleTheButtonsTextForAFrame) {
             {"type": "Transform", "ScaleX": 200, "ScaleY": 80}, {"type": "Sprite"},
             {"type": "TextManager", "Scale": [12, 9], "Text": "Play"},
             {"type": "Collider", "cType": 2, "cRidgidBody": 0, "Width": 200, "Height": 80, "Active": true},
-            {"type": "Button", "OnHover": ")") + c.function + R"("}]})");
+            {"type": "Button", "OnHover": ")") +
+                   c.function + R"("}]})");
         const unsigned id = world.Named("Play");
         const TextManager& text = world.ecs->GetComponent<TextManager>(id);
         const glm::vec2 own(12.0f, 9.0f);
@@ -181,7 +232,8 @@ TEST(ButtonFunctions, AnimationRunsUntilTheCursorHasLeft) {
             {"type": "Transform", "ScaleX": 100, "ScaleY": 300}, {"type": "Sprite", "Cols": 4},
             {"type": "Animation"}, {"type": "Audio"},
             {"type": "Collider", "cType": 2, "cRidgidBody": 0, "Width": 100, "Height": 300, "Active": true},
-            {"type": "Button", "OnHover": ")") + c.function + "\"}]}");
+            {"type": "Button", "OnHover": ")") +
+                   c.function + "\"}]}");
         Animation& animation = world.ecs->GetComponent<Animation>(world.Named("Chain"));
         Sprite& sprite = world.ecs->GetComponent<Sprite>(world.Named("Chain"));
         animation.Play(4, 0.05f, true, 0, false, false);
@@ -355,7 +407,9 @@ TEST_F(ButtonFunctionTest, PackageSwitchesAreRequested) {
         const char* function;
         const char* target;
     };
-    const Case cases[] = {{"ToMainMenu", "Main Menu"}, {"GoToCredits", "Credits"}, {"RestartGame", "Sandbox"},
+    const Case cases[] = {{"ToMainMenu", "Main Menu"},
+                          {"GoToCredits", "Credits"},
+                          {"RestartGame", "Sandbox"},
                           {"RestartBossFight", "Throne Room"}};
     for (const Case& c : cases) {
         Run(c.function, "B");

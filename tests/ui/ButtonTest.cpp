@@ -53,8 +53,8 @@ TEST_F(ButtonTest, HoveredThreeFramesThenLeft) {
     };
     const float grown = static_cast<float>(scale.x * 1.1);
     const Step steps[] = {
-        {true, 0, 0, Button::Active, grown},    {true, 1, 0, Button::Active, grown},
-        {true, 2, 0, Button::Active, grown},    {false, 3, 0, Button::Expiring, scale.x},
+        {true, 0, 0, Button::Active, grown},      {true, 1, 0, Button::Active, grown},
+        {true, 2, 0, Button::Active, grown},      {false, 3, 0, Button::Expiring, scale.x},
         {false, 3, 1, Button::Inactive, scale.x}, {false, 3, 1, Button::Inactive, scale.x},
         {false, 3, 1, Button::Inactive, scale.x},
     };
@@ -167,8 +167,9 @@ TEST_F(ButtonTest, OnlyTheCursorTagCounts) {
         const std::string x = std::to_string(1000 * (i + 1));
         entries += ButtonEntry("B" + std::to_string(i), R"("OnHover": "Grow")", 1000.0f * (i + 1)) + ", ";
         entries += R"({"name": "Mover)" + std::to_string(i) + R"(", "components": [
-            {"type": "Transform", "PosX": )" + x + R"(, "PosY": 0, "ScaleX": 4, "ScaleY": 4}, )" +
-                   (*tags[i] ? std::string(tags[i]) + ", " : "") + R"(
+            {"type": "Transform", "PosX": )" +
+                   x + R"(, "PosY": 0, "ScaleX": 4, "ScaleY": 4}, )" + (*tags[i] ? std::string(tags[i]) + ", " : "") +
+                   R"(
             {"type": "Collider", "cType": 2, "cRidgidBody": 1, "Width": 4, "Height": 4, "Active": true}]}, )";
     }
     Load(entries + ButtonEntry("Control", R"("OnHover": "Grow")"));

@@ -44,10 +44,12 @@ public:
     // (JSON members without braces, for instance "\"OnHover\": \"Grow\"").
     static std::string ButtonEntry(const std::string& name, const std::string& members, float x = 0.0f) {
         return R"({"name": ")" + name + R"(", "components": [
-            {"type": "Transform", "PosX": )" + std::to_string(x) + R"(, "PosY": 0, "ScaleX": 200, "ScaleY": 80},
+            {"type": "Transform", "PosX": )" +
+               std::to_string(x) + R"(, "PosY": 0, "ScaleX": 200, "ScaleY": 80},
             {"type": "Sprite"},
             {"type": "Collider", "cType": 2, "cRidgidBody": 0, "Width": 200, "Height": 80, "Active": true},
-            {"type": "Button")" + (members.empty() ? "" : ", " + members) + "}]}";
+            {"type": "Button")" +
+               (members.empty() ? "" : ", " + members) + "}]}";
     }
 
     // Writes the package and its layer and loads it. `cursorTag` is the Tag component of the cursor.
@@ -56,8 +58,9 @@ public:
         world.dir.Write("Data/Scenes/ScenePkg/Menus.scene",
                         R"({"list": [{"path": "Buttons", "active": 1, "main game": 0}]})");
         world.Layer("Buttons", R"({"list": [{"name": "Cursor", "components": [
-            {"type": "Transform", "PosX": )" + std::to_string(kAwayX) +
-                                   R"(, "PosY": 0, "ScaleX": 4, "ScaleY": 4}, )" + cursorTag + R"(,
+            {"type": "Transform", "PosX": )" +
+                                   std::to_string(kAwayX) + R"(, "PosY": 0, "ScaleX": 4, "ScaleY": 4}, )" + cursorTag +
+                                   R"(,
             {"type": "Collider", "cType": 2, "cRidgidBody": 1, "Width": 4, "Height": 4, "Active": true}]})" +
                                    (entries.empty() ? "" : ", " + entries) + "]}");
         world.engine.Add(scenes);

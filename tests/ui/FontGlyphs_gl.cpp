@@ -79,7 +79,8 @@ protected:
         cameras.Update();
         ui = AddLayer(scenes, "Font UI", false);
         label = AddEntity(ui, "Label");
-        AddComponent<Transform>(ui, label, R"({"PosX": )" + std::to_string(kCell / 4.0f) + R"(, "ScaleX": 1, "ScaleY": 1})");
+        AddComponent<Transform>(ui, label,
+                                R"({"PosX": )" + std::to_string(kCell / 4.0f) + R"(, "ScaleX": 1, "ScaleY": 1})");
         AddComponent<Sprite>(ui, label, R"({"IsUI": true, "Hide": true, "UILayer": 3})");
         AddComponent<TextManager>(ui, label,
                                   R"({"Text": "N", "Scale": [)" + std::to_string(kCell) + ", " + std::to_string(kCell) +

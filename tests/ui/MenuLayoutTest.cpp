@@ -37,8 +37,8 @@ const ReadCase kReadCases[] = {
     {"root an array", R"([{"NodeName": "A"}])", "-", 1},
     {"root a string", R"("A")", "-", 1},
     {"child not an object", R"({"NodeName": "A", "NextNodes": [1, {"NodeName": "C"}, "D"]})", "A(C)", 2},
-    {"other keys ignored", R"({"NodeName": "A", "Colour": "red", "NextNodes": [{"NodeName": "B", "x": 1}]})",
-     "A(B)", 0},
+    {"other keys ignored", R"({"NodeName": "A", "Colour": "red", "NextNodes": [{"NodeName": "B", "x": 1}]})", "A(B)",
+     0},
 };
 
 TEST(MenuLayoutRead, BuildsTheTreeAndReportsEachNamelessNodeOnce) {
@@ -79,7 +79,8 @@ TEST(MenuLayoutRead, UnreadableFileKeepsTheTreeAndGivesTheReason) {
     };
     const Case cases[] = {
         {"missing file", nullptr, nullptr, "cannot open ./Data/Menus/Menu.json"},
-        {"truncated JSON", "Menu.json", R"({"NodeName": "B", "NextNodes": [)", "./Data/Menus/Menu.json is not valid JSON"},
+        {"truncated JSON", "Menu.json", R"({"NodeName": "B", "NextNodes": [)",
+         "./Data/Menus/Menu.json is not valid JSON"},
         {"empty file", "Menu.json", "", "./Data/Menus/Menu.json is not valid JSON"},
         {"nested too deep", "Menu.json", nullptr, "./Data/Menus/Menu.json is not valid JSON"},
     };

@@ -29,7 +29,8 @@ void Collect(const MenuLayout::MenuNode* node, std::set<std::string>& layers) {
 // Shows each settings page in turn, each alone over the shared backdrop, from the settings root to
 // the deepest page; then steps back page by page and once more past the settings root.
 void WalkTheSettingsPages(ShippedWorld& world) {
-    for (const char* page : {"Settings Menu", "Audio Menu", "Graphics Menu", "Input Menu", "Keyboard Menu", "Controller Menu"}) {
+    for (const char* page :
+         {"Settings Menu", "Audio Menu", "Graphics Menu", "Input Menu", "Keyboard Menu", "Controller Menu"}) {
         world.Settle();
         world.menus.GoToNode(page);
         EXPECT_EQ(world.Shown(), (std::vector<std::string>{"Menu Backdrop", page})) << page;
@@ -56,12 +57,14 @@ TEST(ShippedMenus, TheMenuFolderHoldsTheSettingsAndPauseMenus) {
     ASSERT_NE(world.menus.GetMenu("Settings Menu"), nullptr);
     ASSERT_NE(world.menus.GetMenu("Pause Menu"), nullptr);
     // The settings pages hang below the title screen, and below the pause menu the same way.
-    const std::string settings = "Settings Menu[Settings Menu|Menu Backdrop](Audio Menu[Audio Menu|Menu Backdrop],"
-                                 "Graphics Menu[Graphics Menu|Menu Backdrop],Input Menu[Input Menu|Menu Backdrop]("
-                                 "Keyboard Menu[Keyboard Menu|Menu Backdrop],Controller Menu[Controller Menu|Menu Backdrop]))";
+    const std::string settings =
+        "Settings Menu[Settings Menu|Menu Backdrop](Audio Menu[Audio Menu|Menu Backdrop],"
+        "Graphics Menu[Graphics Menu|Menu Backdrop],Input Menu[Input Menu|Menu Backdrop]("
+        "Keyboard Menu[Keyboard Menu|Menu Backdrop],Controller Menu[Controller Menu|Menu Backdrop]))";
     EXPECT_EQ(menutest::Outline(world.menus.GetMenu("Settings Menu")->FirstNode()),
               "Main Menu[Main Menu|Main Menu Backdrop](" + settings + ")");
-    EXPECT_EQ(menutest::Outline(world.menus.GetMenu("Pause Menu")->FirstNode()), "Pause Menu[Pause Menu|](" + settings + ")");
+    EXPECT_EQ(menutest::Outline(world.menus.GetMenu("Pause Menu")->FirstNode()),
+              "Pause Menu[Pause Menu|](" + settings + ")");
     EXPECT_EQ(world.menus.CurrentNode(), "Main Menu");
 }
 

@@ -35,7 +35,9 @@ TEST(ShippedPauseMenu, HoverAndHoldShowOnTheWoodenButtons) {
         level.CursorOn(name);
         for (int i = 0; i < 5; ++i)
             level.Step();
-        EXPECT_EQ(level.TransformOf(name).Scale(), vector2D(static_cast<float>(scale.x * 1.1), static_cast<float>(scale.y * 1.1))) << name;
+        EXPECT_EQ(level.TransformOf(name).Scale(),
+                  vector2D(static_cast<float>(scale.x * 1.1), static_cast<float>(scale.y * 1.1)))
+            << name;
         EXPECT_EQ(sprite.FrameIndex(), 1u) << name;
         EXPECT_EQ(QWSound::CountPosted("PLAY_RELEASE_WOOD_RAISE", 1), 1u) << name;
 

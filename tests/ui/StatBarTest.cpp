@@ -140,8 +140,8 @@ TEST(StatBar, BarsWithoutAPoolAreSkipped) {
     ASSERT_EQ(first.size(), 1u);
     EXPECT_EQ(second.size(), 1u);
     EXPECT_FLOAT_EQ(first[0].model[0][0], 2.5f);
-    EXPECT_EQ(printed, "StatBar of entity " + std::to_string(world.id) +
-                           ": \"Tag\" is not a pool; its bar is not drawn\n");
+    EXPECT_EQ(printed,
+              "StatBar of entity " + std::to_string(world.id) + ": \"Tag\" is not a pool; its bar is not drawn\n");
 }
 
 TEST(StatBar, SpriteGivesOrderAndLayer) {

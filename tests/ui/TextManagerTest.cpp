@@ -72,10 +72,12 @@ struct LayoutCase {
 TEST(TextManager, LayoutOfLinesAndCharacters) {
     const LayoutCase cases[] = {
         // One line: the y offset counts twice; "A" is frame 33, "~" 94, the blank 0.
-        {"single line", R"({"Text": "A ~", "Scale": [3, 3], "Offset": [0, 4]})",
+        {"single line",
+         R"({"Text": "A ~", "Scale": [3, 3], "Offset": [0, 4]})",
          {{33, 10.0f - 2.25f, 28.0f}, {0, 10.0f - 0.25f, 28.0f}, {94, 10.0f + 1.75f, 28.0f}}},
         // Codes outside 32..127 draw nothing and advance like a blank.
-        {"outside the sheet", "{\"Text\": \"a\\u0001\\u00e9b\", \"Scale\": [3, 3]}",
+        {"outside the sheet",
+         "{\"Text\": \"a\\u0001\\u00e9b\", \"Scale\": [3, 3]}",
          // "é" is two bytes: the line is five characters long.
          {{65, 10.0f - 3.75f, 20.0f}, {66, 10.0f - 3.75f + 8.0f, 20.0f}}},
         // A line break that starts the text.
@@ -168,8 +170,13 @@ TEST(TextManager, WrapBreaksLongLinesAtBlanks) {
     const float x = 10.0f - 0.25f * 3.0f * 5.0f;
     const float y = 20.0f;
     ExpectGlyphs(world.Drawn(),
-                 {{65, x, y}, {66, x + 2.0f, y}, {0, x + 4.0f, y}, {67, x + 6.0f, y}, {68, x + 8.0f, y},
-                  {69, x, y - 6.0f}, {70, x + 2.0f, y - 6.0f}},
+                 {{65, x, y},
+                  {66, x + 2.0f, y},
+                  {0, x + 4.0f, y},
+                  {67, x + 6.0f, y},
+                  {68, x + 8.0f, y},
+                  {69, x, y - 6.0f},
+                  {70, x + 2.0f, y - 6.0f}},
                  3.0f);
 
     struct WrapCase {
@@ -178,10 +185,10 @@ TEST(TextManager, WrapBreaksLongLinesAtBlanks) {
         const char* shown;
     };
     const WrapCase cases[] = {
-        {"ab cd ef", 0, "ab cd ef"},                  // no width: no breaks
-        {"abcdefg hi", 3, "abcdefg\nhi"},             // a word longer than the width stands alone
-        {"ab\ncd ef", 4, "ab\ncd\nef"},              // a line break starts the count again
-        {"ab cd", 5, "ab cd"},                        // exactly the width
+        {"ab cd ef", 0, "ab cd ef"},      // no width: no breaks
+        {"abcdefg hi", 3, "abcdefg\nhi"}, // a word longer than the width stands alone
+        {"ab\ncd ef", 4, "ab\ncd\nef"},   // a line break starts the count again
+        {"ab cd", 5, "ab cd"},            // exactly the width
         {"Seeing you struggle so, I ask you this.", 16, "Seeing you\nstruggle so, I\nask you this."},
     };
     for (const WrapCase& c : cases) {

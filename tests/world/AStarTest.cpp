@@ -104,13 +104,7 @@ TEST(AStar, UnreachableGoalsLeaveThePathAsItWas) {
 // Through a maze the path is a chain of legal moves of the shortest length.
 TEST(AStar, MazePathIsLegalAndShortest) {
     NavigationGrid grid;
-    BuildGrid(grid, {".#.......",
-                     ".#.#####.",
-                     ".#.#...#.",
-                     ".#.#.#.#.",
-                     "...#.#...",
-                     "####.####",
-                     "........."});
+    BuildGrid(grid, {".#.......", ".#.#####.", ".#.#...#.", ".#.#.#.#.", "...#.#...", "####.####", "........."});
     std::vector<NavNode> path;
     grid.FindPath(NavNode(0, 0), NavNode(4, 3), path);
     ASSERT_FALSE(path.empty());

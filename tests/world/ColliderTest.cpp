@@ -402,8 +402,8 @@ TEST(WorldTypes, TheFactoryCreatesEachByName) {
     WorldStore world;
     const unsigned id = world.Placed({0, 0});
     Entity entity(id, "", &world.ecs);
-    for (const char* type : {"Collider", "ColliderHurt", "ColliderInteractive", "ColliderEnvironment", "Physics",
-                             "CharacterController"}) {
+    for (const char* type :
+         {"Collider", "ColliderHurt", "ColliderInteractive", "ColliderEnvironment", "Physics", "CharacterController"}) {
         SCOPED_TRACE(type);
         ASSERT_TRUE(world.factory.Has(type));
         EXPECT_EQ(world.factory.Create(type, entity).Name(), type);

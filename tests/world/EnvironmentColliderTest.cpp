@@ -13,12 +13,12 @@ namespace {
 struct EnvironmentCase {
     const char* name;
     std::vector<std::string> rows;
-    glm::vec2 offset;      // body centre minus the cell's centre
-    glm::vec2 oldOffset;   // position before the last physics step, relative to the cell centre
+    glm::vec2 offset;    // body centre minus the cell's centre
+    glm::vec2 oldOffset; // position before the last physics step, relative to the cell centre
     glm::vec2 velocity;
     const char* tag;
     int events;
-    glm::vec2 closest;     // nearest point of the cell's square, relative to its centre
+    glm::vec2 closest; // nearest point of the cell's square, relative to its centre
 };
 
 const std::vector<std::string> kSolid = {"   ", " # ", "   "};

@@ -10,7 +10,9 @@ using namespace navtest;
 namespace {
 
 // A flow field led to `destination` from a fresh target, as the navigation module leads it.
-void Lead(NavigationGrid& grid, NavNode& target, NavNode destination) { target.CalculateIntegrationField(destination, grid); }
+void Lead(NavigationGrid& grid, NavNode& target, NavNode destination) {
+    target.CalculateIntegrationField(destination, grid);
+}
 
 // A wall beside the destination (1,0), and a corner cell (0,4) with no straight way in.
 const std::vector<std::string> kWalled = {"..#..", "..#..", ".....", "##...", ".#..."};

@@ -211,9 +211,8 @@ TEST_F(LitCells, ReachIsCountedInLatticeSteps) {
     EXPECT_FALSE(Lit(cells, 6, 6)); // outside the circle of four lattice steps
     // Each cell once.
     std::vector<NavNode> sorted = cells;
-    std::sort(sorted.begin(), sorted.end(), [](const NavNode& a, const NavNode& b) {
-        return a.x != b.x ? a.x < b.x : a.y < b.y;
-    });
+    std::sort(sorted.begin(), sorted.end(),
+              [](const NavNode& a, const NavNode& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
     EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
 }
 

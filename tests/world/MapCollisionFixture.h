@@ -42,17 +42,28 @@ inline Tileset& BigTileset() {
 
 inline int TileId(char c) {
     switch (c) {
-    case '#': return 1;
-    case 'd': return 2;
-    case 'i': return 3;
-    case '1': return 4;
-    case '2': return 5;
-    case '4': return 6;
-    case '5': return 7;
-    case '6': return 8;
-    case '7': return 9;
-    case '9': return 10;
-    default: return 0;
+    case '#':
+        return 1;
+    case 'd':
+        return 2;
+    case 'i':
+        return 3;
+    case '1':
+        return 4;
+    case '2':
+        return 5;
+    case '4':
+        return 6;
+    case '5':
+        return 7;
+    case '6':
+        return 8;
+    case '7':
+        return 9;
+    case '9':
+        return 10;
+    default:
+        return 0;
     }
 }
 
@@ -91,9 +102,7 @@ public:
         navigation.SetMapData(data);
         navigation.Init();
     }
-    ~MapWorld() {
-        ecs.Shutdown();
-    }
+    ~MapWorld() { ecs.Shutdown(); }
 
     const NavigationGrid& Grid() const { return navigation.Grid(); }
     glm::vec2 Centre(int x, int y) const { return Grid().CellCentre(NavNode(x, y)); }

@@ -49,12 +49,18 @@ struct AsciiMap {
     }
     static int Id(char c) {
         switch (c) {
-        case '.': return 1;
-        case '#': return 2;
-        case 'i': return 3;
-        case 'e': return 4;
-        case 'd': return 5;
-        default: return 0;
+        case '.':
+            return 1;
+        case '#':
+            return 2;
+        case 'i':
+            return 3;
+        case 'e':
+            return 4;
+        case 'd':
+            return 5;
+        default:
+            return 0;
         }
     }
     std::vector<int> data;

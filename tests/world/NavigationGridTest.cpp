@@ -25,8 +25,7 @@ std::vector<std::pair<int, int>> Positions(const std::vector<NavNode>& cells) {
 
 TEST(NavigationGrid, BuildTurnsTilePropertiesIntoCellFlags) {
     NavigationGrid grid;
-    BuildGrid(grid, {".#i",
-                     "e d"});
+    BuildGrid(grid, {".#i", "e d"});
     EXPECT_EQ(grid.Cells().size(), 5u);
     EXPECT_FALSE(grid.HasNode(NavNode(1, 1)));
 
@@ -131,10 +130,7 @@ TEST(NavigationGrid, CellFromPositionOutsideTheIntegersIsNoCell) {
 
 TEST(NavigationGrid, WalkableNeighboursSkipClosedCellsAndCutNoCorners) {
     NavigationGrid grid;
-    BuildGrid(grid, {".#..",
-                     "....",
-                     "i.. ",
-                     "...."});
+    BuildGrid(grid, {".#..", "....", "i.. ", "...."});
     // Around (1,1): (1,0) is a wall, so neither diagonal above may be taken; (0,2) is collision-ignore.
     const std::vector<std::pair<int, int>> expected = {{2, 1}, {1, 2}, {0, 1}, {2, 2}};
     EXPECT_EQ(Positions(grid.GetWalkableNeighbours(NavNode(1, 1))), expected);
@@ -148,9 +144,7 @@ TEST(NavigationGrid, WalkableNeighboursSkipClosedCellsAndCutNoCorners) {
 
 TEST(NavigationGrid, FlowNeighboursAreTheOpenStraightOnes) {
     NavigationGrid grid;
-    BuildGrid(grid, {".#.",
-                     "...",
-                     ".i."});
+    BuildGrid(grid, {".#.", "...", ".i."});
     grid.GetNode(NavNode(0, 1)).blocked = true;
     const std::vector<std::pair<int, int>> expected = {{2, 1}, {1, 2}};
     EXPECT_EQ(Positions(grid.GetFlowNeighbours(NavNode(1, 1))), expected);
@@ -158,11 +152,7 @@ TEST(NavigationGrid, FlowNeighboursAreTheOpenStraightOnes) {
 
 TEST(NavigationGrid, LineOfSightIsBlockedOnlyByObstaclesBetweenTheEnds) {
     NavigationGrid grid;
-    BuildGrid(grid, {"......",
-                     "..#...",
-                     "......",
-                     "##i.. ",
-                     "......"});
+    BuildGrid(grid, {"......", "..#...", "......", "##i.. ", "......"});
     grid.GetNode(NavNode(4, 2)).blocked = true;
     struct Case {
         NavNode a, b;
@@ -272,7 +262,7 @@ TEST(NavigationGrid, NeighbourQueriesFromSeveralThreads) {
             for (int i = 0; !done || i < 200; ++i) {
                 const NavNode at(i % 4, (i + t) % 3);
                 const std::vector<NavNode> positions = grid.GetNeighbours(at);
-                static const int kNine[9][2] = {{0, 0}, {1, 0}, {0, 1}, {-1, 0}, {0, -1},
+                static const int kNine[9][2] = {{0, 0}, {1, 0},  {0, 1},   {-1, 0}, {0, -1},
                                                 {1, 1}, {1, -1}, {-1, -1}, {-1, 1}};
                 bool right = positions.size() == 9u;
                 for (size_t k = 0; right && k < 9; ++k)

@@ -28,15 +28,8 @@ struct NavigationModule : ::testing::Test {
     QWNavigationMesh& navigation = engine.Get<QWNavigationMesh>();
 };
 
-const std::vector<std::string> kRoom = {"#########",
-                                        "#.......#",
-                                        "#.......#",
-                                        "#.......#",
-                                        "#.......#",
-                                        "#.......#",
-                                        "#.......#",
-                                        "#.......#",
-                                        "#########"};
+const std::vector<std::string> kRoom = {"#########", "#.......#", "#.......#", "#.......#", "#.......#",
+                                        "#.......#", "#.......#", "#.......#", "#########"};
 
 } // namespace
 
@@ -203,7 +196,7 @@ TEST_F(NavigationModule, CastRayWithoutObstacleOrDirection) {
     struct Case {
         glm::vec2 origin, target;
     };
-    const Case kCases[] = {{origin, origin}, {{0, 0}, {0, 0}}, {origin, {nan, 0}}, {{nan, 1}, {5, 5}},
+    const Case kCases[] = {{origin, origin},   {{0, 0}, {0, 0}},    {origin, {nan, 0}},       {{nan, 1}, {5, 5}},
                            {origin, {inf, 0}}, {{-inf, 0}, {0, 0}}, {origin, {-3e38f, 3e38f}}};
     for (const Case& c : kCases) {
         const glm::vec2 hit = navigation.CastRay(c.origin, c.target);

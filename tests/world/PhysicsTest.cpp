@@ -71,10 +71,19 @@ TEST_F(Bodies, DragMassAndAccelerations) {
         {"mass divides the force", 4, 0, {0, 0}, {40, -80}, {0, 0}, {0, 0}, 0, {0.5f, -1}, {0, 0}, 4, 0},
         {"mass 0 counts as 1 and stays 1", 0, 0, {0, 0}, {40, 0}, {0, 0}, {0, 0}, 0, {2, 0}, {0, 0}, 1, 0},
         {"drag also divided by the mass", 2, 4, {0, 10}, {0, 0}, {0, 0}, {0, 0}, 0, {0, 9.5f}, {0, -20}, 2, 0},
-        {"constant and external accelerations", 1, 0, {0, 0}, {0, 0}, {10, 0}, {0, -30}, 0, {0.5f, -1.5f}, {0, 0}, 1,
+        {"constant and external accelerations",
+         1,
+         0,
+         {0, 0},
+         {0, 0},
+         {10, 0},
+         {0, -30},
+         0,
+         {0.5f, -1.5f},
+         {0, 0},
+         1,
          0},
-        {"rotational velocity turns the Transform", 1, 0, {0, 0}, {0, 0}, {0, 0}, {0, 0}, 90, {0, 0}, {0, 0}, 1,
-         4.5f},
+        {"rotational velocity turns the Transform", 1, 0, {0, 0}, {0, 0}, {0, 0}, {0, 0}, 90, {0, 0}, {0, 0}, 1, 4.5f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -113,12 +122,12 @@ TEST_F(Bodies, BlastForceFallsOffWithDistance) {
         vector2D force;
     };
     const Case cases[] = {
-        {{100, 0}, 200, 1, {40, 0}},         // 400000 / 100²
-        {{0, -100}, 200, 2, {0, -80}},       // away from the source, twice as strong
-        {{30, 40}, 200, 1, {96, 128}},       // 160 along (0.6, 0.8)
-        {{200, 0}, 200, 1, {0, 0}},          // at the radius: nothing
-        {{1, 0}, 200, 1, {300000, 0}},       // clamped
-        {{0, 0}, 200, 1, {0, 0}},            // on the source: no direction, no push
+        {{100, 0}, 200, 1, {40, 0}},   // 400000 / 100²
+        {{0, -100}, 200, 2, {0, -80}}, // away from the source, twice as strong
+        {{30, 40}, 200, 1, {96, 128}}, // 160 along (0.6, 0.8)
+        {{200, 0}, 200, 1, {0, 0}},    // at the radius: nothing
+        {{1, 0}, 200, 1, {300000, 0}}, // clamped
+        {{0, 0}, 200, 1, {0, 0}},      // on the source: no direction, no push
     };
     Transform& source = world.ecs.GetComponent<Transform>(world.Placed({0, 0}));
     for (const Case& c : cases) {

@@ -23,7 +23,8 @@ using Cells = std::set<std::pair<int, int>>;
 
 // An entity with a Sight on an open 21 x 13 map, standing on `cell`.
 struct SightWorld {
-    explicit SightWorld(NavNode cell, std::vector<std::string> rows = std::vector<std::string>(13, std::string(21, '.')),
+    explicit SightWorld(NavNode cell,
+                        std::vector<std::string> rows = std::vector<std::string>(13, std::string(21, '.')),
                         bool stillClock = true)
         : stillClock(stillClock) {
         if (stillClock)

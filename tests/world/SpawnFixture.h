@@ -42,9 +42,9 @@ inline std::string TilesetText(int count, int tileWidth, int tileHeight, const s
                 R"(}]},"properties":[{"name":")" + t.property + R"(","type":"string","value":")" + t.type + R"("}]})";
     }
     return R"({"columns":)" + std::to_string(count) + R"(,"image":"..\/Textures\/Sheet.png","imageheight":)" +
-           std::to_string(tileHeight) + R"(,"imagewidth":)" + std::to_string(count * tileWidth) +
-           R"(,"tilecount":)" + std::to_string(count) + R"(,"tileheight":)" + std::to_string(tileHeight) +
-           R"(,"tilewidth":)" + std::to_string(tileWidth) + R"(,"tiles":[)" + list + R"(],"type":"tileset"})";
+           std::to_string(tileHeight) + R"(,"imagewidth":)" + std::to_string(count * tileWidth) + R"(,"tilecount":)" +
+           std::to_string(count) + R"(,"tileheight":)" + std::to_string(tileHeight) + R"(,"tilewidth":)" +
+           std::to_string(tileWidth) + R"(,"tiles":[)" + list + R"(],"type":"tileset"})";
 }
 
 // A map object rectangle (map pixels) with optional custom properties (JSON array text).
@@ -143,7 +143,9 @@ protected:
         navigation.GetPolymap() = nullptr;
     }
 
-    void Tileset(const std::string& name, const std::string& text) { world.dir.Write("Data/Tilesets/" + name + ".tsj", text); }
+    void Tileset(const std::string& name, const std::string& text) {
+        world.dir.Write("Data/Tilesets/" + name + ".tsj", text);
+    }
 
     // The ids of the layer's entities of that name, in id order.
     std::vector<unsigned> AllNamed(const std::string& name) {

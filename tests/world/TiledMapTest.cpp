@@ -26,8 +26,7 @@ protected:
             Tileset(name, qwtest::ShippedText(std::string("tests/world/tiled/") + name + ".tsj"));
         world.dir.Write("Data/Tilesets/Moss.tsx", qwtest::ShippedText("tests/world/tiled/Moss.tsx"));
         const char* body = R"({"components": [{"type": "Transform", "ScaleX": 16, "ScaleY": 16}]})";
-        extraObjects = {{"Beetle", body}, {"Moth", body},
-                        {"CameraTrigger", R"({"components": [{"type": "Transform"},
+        extraObjects = {{"Beetle", body}, {"Moth", body}, {"CameraTrigger", R"({"components": [{"type": "Transform"},
                             {"type": "Collider", "cType": 2, "cRidgidBody": 0, "Width": 1, "Height": 1, "Active": true}]})"}};
         std::string map = qwtest::ShippedText("tests/world/tiled/Grotto.tmj");
         ASSERT_FALSE(map.empty());
@@ -52,8 +51,9 @@ TEST_F(TiledMap, GroupsAndHiddenLayersServeWhatTheyHold) {
     EXPECT_EQ(lines[0], "Tile map ./Data/Tilemaps/Spawn.tmj: tileset Moss.tsx is an XML tileset; save it as JSON "
                         "(.tsj) from Tiled");
 
-    const std::map<int, std::string> kLayers = {{1, "Foreground"}, {2, "Ground"}, {3, "LightColliders"}, {4, "Sketch"},
-                                                {5, "Props"}, {6, "Entities"}, {7, "CameraTrigger"}};
+    const std::map<int, std::string> kLayers = {{1, "Foreground"},   {2, "Ground"}, {3, "LightColliders"},
+                                                {4, "Sketch"},       {5, "Props"},  {6, "Entities"},
+                                                {7, "CameraTrigger"}};
     EXPECT_EQ(Map().Layers(), kLayers);
 
     navigation.Init();

@@ -55,10 +55,7 @@ protected:
 TEST_F(TilemapGL, TilePixelsWhereTheMapHasTiles) {
     const glm::ivec2 size = qwtest::WindowSize();
     const int t = 1 + 17;
-    const std::vector<long long> cells = {t, 0, 0, t,
-                                          0, t, 0, 0,
-                                          0, 0, t, 0,
-                                          t, t, 0, t};
+    const std::vector<long long> cells = {t, 0, 0, t, 0, t, 0, 0, 0, 0, t, 0, t, t, 0, t};
     ReadMapOfGround(cells);
     if (HasFatalFailure())
         return;
@@ -124,8 +121,10 @@ TEST_F(TilemapGL, FlippedTilesShowTheTileMirrored) {
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x) {
                 const glm::ivec2 from = c.source(x, y);
-                mirrored += glm::all(glm::lessThan(glm::abs(at(c.cell, x, y) - at(0, from.x, from.y)), glm::vec4(0.01f)));
-                const bool unchanged = glm::all(glm::lessThan(glm::abs(at(c.cell, x, y) - at(0, x, y)), glm::vec4(0.01f)));
+                mirrored +=
+                    glm::all(glm::lessThan(glm::abs(at(c.cell, x, y) - at(0, from.x, from.y)), glm::vec4(0.01f)));
+                const bool unchanged =
+                    glm::all(glm::lessThan(glm::abs(at(c.cell, x, y) - at(0, x, y)), glm::vec4(0.01f)));
                 same += unchanged;
                 differs += !unchanged;
             }
@@ -142,10 +141,7 @@ TEST_F(TilemapGL, ALayersTilesGoInOnePlainDrawOfAllOfThem) {
     const glm::ivec2 size = qwtest::WindowSize();
     const long long t = 1 + 17;
     const long long kH = 0x80000000LL, kD = 0x20000000LL;
-    const std::vector<long long> cells = {t, 0, t | kH, 0,
-                                          0, t | kD, 0, t,
-                                          t, 0, 0, 0,
-                                          0, t, 0, t | kH | kD};
+    const std::vector<long long> cells = {t, 0, t | kH, 0, 0, t | kD, 0, t, t, 0, 0, 0, 0, t, 0, t | kH | kD};
     const int tiles = 7;
     ReadMapOfGround(cells);
     if (HasFatalFailure())

@@ -89,7 +89,9 @@ public:
         sources.Shutdown();
     }
 
-    void WriteMap(const std::string& name, const std::string& text) { dir.Write("Data/Tilemaps/" + name + ".tmj", text); }
+    void WriteMap(const std::string& name, const std::string& text) {
+        dir.Write("Data/Tilemaps/" + name + ".tmj", text);
+    }
 
     // Reads the component JSON into a fresh map of the store; `output` holds what it printed.
     Tilemap& Read(const std::string& component) {

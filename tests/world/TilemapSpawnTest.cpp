@@ -68,7 +68,7 @@ TEST_F(SpawnWorld, CheckpointsAreNumberedInCellOrderAndSubscribedOnce) {
                                    {1, "PropType", "Checkpoint", 0.0f, 0.0f, 32.0f, 32.0f}}));
     std::vector<int> cells(100, 0);
     cells[0] = 1;
-    cells[7] = 2;  // (7, 0)
+    cells[7] = 2; // (7, 0)
     cells[9] = 1;
     cells[13] = 2; // (3, 1)
     cells[15] = 1;
@@ -114,7 +114,8 @@ TEST_F(SpawnWorld, UnknownOrUnsafeArchetypeNamesGiveOneLineAndAreSkipped) {
     props[3] = 4;
     entities[10] = 5;
     entities[11] = 6;
-    Load(MapText(10, 10, 32, {{1, "Things"}, {5, "Beings"}}, {CellLayer("Props", props), CellLayer("Entities", entities)}));
+    Load(MapText(10, 10, 32, {{1, "Things"}, {5, "Beings"}},
+                 {CellLayer("Props", props), CellLayer("Entities", entities)}));
 
     EXPECT_EQ(LinesWith("Tried to spawn"),
               (std::vector<std::string>{R"(Tried to spawn prop "Ghost" but no valid object file exists)",
@@ -154,9 +155,10 @@ TEST_F(SpawnWorld, ATilesetWithoutTileHeightSpawnsNothing) {
 TEST_F(SpawnWorld, CameraTriggersAreNamedByTheirPlaceInTheLayer) {
     extraObjects = {{"CameraTrigger", R"({"components": [{"type": "Transform"}, {"type": "Tag", "Tag": "CameraTrigger"},
         {"type": "Collider", "cType": 2, "cRidgidBody": 0, "Width": 1, "Height": 1, "Active": true}]})"}};
-    Load(MapText(10, 10, 32, {},
-                 {ObjectLayer("CameraTrigger", {Rect(32, 64, 64, 32), R"({"x": 0, "y": 0, "width": 10})",
-                                                Rect(160, 0, 32, 320), R"({"x": "12", "y": 0, "width": 1, "height": 1})"})}));
+    Load(MapText(
+        10, 10, 32, {},
+        {ObjectLayer("CameraTrigger", {Rect(32, 64, 64, 32), R"({"x": 0, "y": 0, "width": 10})", Rect(160, 0, 32, 320),
+                                       R"({"x": "12", "y": 0, "width": 1, "height": 1})"})}));
     EXPECT_TRUE(AllNamed("CameraTrigger1").empty());
     EXPECT_TRUE(AllNamed("CameraTrigger3").empty());
     ASSERT_EQ(AllNamed("CameraTrigger0").size(), 1u) << output;
@@ -177,7 +179,8 @@ TEST_F(SpawnWorld, LightAndExitDoorReadersPlaceOneObjectEach) {
         {"Siren", R"({"components": [{"type": "Transform"},
             {"type": "Collider", "cType": 2, "cRidgidBody": 0, "Width": 1, "Height": 1, "Active": true},
             {"type": "BehaviourExitDoor"}]})"},
-        {"ExitDoor", R"({"components": [{"type": "Transform", "ScaleX": 10, "ScaleY": 10}, {"type": "Tag", "Tag": "ExitDoor"},
+        {"ExitDoor",
+         R"({"components": [{"type": "Transform", "ScaleX": 10, "ScaleY": 10}, {"type": "Tag", "Tag": "ExitDoor"},
             {"type": "Collider", "cType": 2, "cRidgidBody": 0, "Width": 1, "Height": 1, "OffsetX": 5, "OffsetY": 7, "Active": true},
             {"type": "BehaviourExitDoor"}]})"}};
     Load(MapText(10, 10, 32, {}, {}));

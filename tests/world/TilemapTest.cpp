@@ -52,7 +52,7 @@ TEST(TilemapShipped, LevelOneReadsCleanlyAndIsSolidWhereItDrawsGround) {
     const std::string output = testing::internal::GetCapturedStdout();
     // Read outside a game, the map has no main-game layer to place its objects in: it says so once for
     // each spawning layer, and nothing else.
-    const std::vector<std::string> kSpawning = {"Props", "Entities", "Barriers", "BarrierEnemySections",
+    const std::vector<std::string> kSpawning = {"Props",    "Entities",      "Barriers",       "BarrierEnemySections",
                                                 "Tutorial", "CameraTrigger", "CutsceneTrigger"};
     std::string expected;
     for (const std::string& layer : kSpawning)
@@ -80,7 +80,8 @@ TEST(TilemapShipped, LevelOneReadsCleanlyAndIsSolidWhereItDrawsGround) {
     EXPECT_EQ(map.Tilesets().count("Entities"), 1u);
     for (const auto& [tileset, meshes] : map.Meshes())
         for (const auto& [layer, mesh] : meshes)
-            EXPECT_TRUE(tileset == "Ground" || map.Instances().at(tileset).at(layer).empty()) << tileset << " " << layer;
+            EXPECT_TRUE(tileset == "Ground" || map.Instances().at(tileset).at(layer).empty())
+                << tileset << " " << layer;
     ASSERT_EQ(map.Meshes().at("Ground").size(), 1u);
     EXPECT_EQ(map.Meshes().at("Ground").begin()->first, 2);
 
@@ -147,24 +148,29 @@ TEST(TilemapRead, BadMapsGiveOneLineAndKeepWhatCanBeRead) {
                  {R"({"name":"Packed","type":"tilelayer","encoding":"base64","data":"AQAAAA=="})", good}),
          "layer \"Packed\" has base64 data; only CSV layer data is read", 1},
         {"Zlib",
-         MapText(3, 2, 32, {TilesetRef(1, "A.tsj")},
-                 {R"({"name":"Packed","type":"tilelayer","encoding":"base64","compression":"zlib","data":"eJw="})",
-                  good}),
+         MapText(
+             3, 2, 32, {TilesetRef(1, "A.tsj")},
+             {R"({"name":"Packed","type":"tilelayer","encoding":"base64","compression":"zlib","data":"eJw="})", good}),
          "layer \"Packed\" has base64 zlib-compressed data", 1},
         {"UnknownTileset", MapText(3, 2, 32, {TilesetRef(1, "A.tsj"), TilesetRef(20, "../Tilesets/Nope.tsj")}, {good}),
          "tileset \"Nope\" not found", 1},
         {"TilesetOutside", MapText(3, 2, 32, {TilesetRef(1, "A.tsj"), TilesetRef(20, "../Tilesets/")}, {good}),
          "tileset source \"../Tilesets/\" is not a tileset file name", 1},
-        {"NotCells", MapText(3, 2, 32, {TilesetRef(1, "A.tsj")}, {R"({"name":"Odd","type":"tilelayer","data":[1,"x",1,{},1,1]})"}),
+        {"NotCells",
+         MapText(3, 2, 32, {TilesetRef(1, "A.tsj")}, {R"({"name":"Odd","type":"tilelayer","data":[1,"x",1,{},1,1]})"}),
          "layer \"Odd\": 2 cells are not tile ids, read as empty", 1},
         // Sizes out of range (at most 4096 cells a side, cells of 1 to 4096 units): the map does not load.
-        {"NegativeSize", "{\"width\":-4,\"height\":2,\"tilewidth\":32,\"tileheight\":32,\"layers\":[" + TileLayer("Bad", {}) + "]}",
+        {"NegativeSize",
+         "{\"width\":-4,\"height\":2,\"tilewidth\":32,\"tileheight\":32,\"layers\":[" + TileLayer("Bad", {}) + "]}",
          "\"width\" is -4, not a whole number of cells from 1 to 4096; the map is not loaded", 0},
-        {"HugeTile", Resized(MapText(3, 2, 32, {TilesetRef(1, "A.tsj")}, {good}), "\"tilewidth\":32", "\"tilewidth\":2147483647"),
+        {"HugeTile",
+         Resized(MapText(3, 2, 32, {TilesetRef(1, "A.tsj")}, {good}), "\"tilewidth\":32", "\"tilewidth\":2147483647"),
          "\"tilewidth\" is 2147483647, not a whole number of units from 1 to 4096; the map is not loaded", 0},
-        {"BillionTile", Resized(MapText(3, 2, 32, {TilesetRef(1, "A.tsj")}, {good}), "\"tileheight\":32", "\"tileheight\":1000000000"),
+        {"BillionTile",
+         Resized(MapText(3, 2, 32, {TilesetRef(1, "A.tsj")}, {good}), "\"tileheight\":32", "\"tileheight\":1000000000"),
          "\"tileheight\" is 1000000000, not a whole number of units", 0},
-        {"ZeroTile", Resized(MapText(3, 2, 32, {TilesetRef(1, "A.tsj")}, {good}), "\"tileheight\":32", "\"tileheight\":0"),
+        {"ZeroTile",
+         Resized(MapText(3, 2, 32, {TilesetRef(1, "A.tsj")}, {good}), "\"tileheight\":32", "\"tileheight\":0"),
          "\"tileheight\" is 0, not a whole number of units", 0},
         {"WideMap", Resized(MapText(3, 2, 32, {TilesetRef(1, "A.tsj")}, {good}), "\"width\":3", "\"width\":4097"),
          "\"width\" is 4097, not a whole number of cells from 1 to 4096", 0},
@@ -178,7 +184,8 @@ TEST(TilemapRead, BadMapsGiveOneLineAndKeepWhatCanBeRead) {
          MapText(3, 2, 32, {TilesetRef(1, "nav_mesh.tsj")},
                  {TileLayer("lightMask", {2, 0, 0, 0, 0, 0}), TileLayer("LightColliders", {2, 2, 0, 0, 0, 0})}),
          "layer \"lightMask\" comes before any \"LightColliders\" layer; skipped", 2},
-        {"PropsWithoutGame", MapText(3, 2, 32, {TilesetRef(1, "A.tsj")}, {TileLayer("Props", {A, 0, 0, 0, 0, 0}), good}),
+        {"PropsWithoutGame",
+         MapText(3, 2, 32, {TilesetRef(1, "A.tsj")}, {TileLayer("Props", {A, 0, 0, 0, 0, 0}), good}),
          "layer \"Props\" not spawned: no main-game layer", 1},
     };
     for (const Case& c : cases) {
@@ -251,7 +258,17 @@ TEST(TilemapInstances, PositionAndTextureOffset) {
         {"top-left of a 10 x 10 map", {0, 0}, {10, 10}, {32, 32}, {32, 32}, 0, 4, 3, true, {-144, 176}, {0, 1}},
         {"a tall tile on that cell", {0, 0}, {10, 10}, {32, 32}, {32, 64}, 0, 4, 3, true, {-144, 192}, {0, 1}},
         {"bottom-right", {9, 9}, {10, 10}, {32, 32}, {32, 32}, 0, 4, 3, true, {144, -112}, {0, 1}},
-        {"tile 5 of a 4 x 3 sheet", {0, 0}, {10, 10}, {32, 32}, {32, 32}, 5, 4, 3, true, {-144, 176}, {0.25f, 1.3333334f}},
+        {"tile 5 of a 4 x 3 sheet",
+         {0, 0},
+         {10, 10},
+         {32, 32},
+         {32, 32},
+         5,
+         4,
+         3,
+         true,
+         {-144, 176},
+         {0.25f, 1.3333334f}},
         {"a sheet without columns", {0, 0}, {10, 10}, {32, 32}, {32, 32}, 5, 0, 3, false, {}, {}},
         {"a sheet without rows", {0, 0}, {10, 10}, {32, 32}, {32, 32}, 5, 4, 0, false, {}, {}},
     };
@@ -309,11 +326,12 @@ TEST(TilemapDraw, OrderQueuesAndSkippedLayers) {
     TilemapWorld world;
     QWGfx& gfx = world.engine.Add<QWGfx>();
     const int back = 30, glass = 50;
-    world.WriteMap("Order", MapText(3, 2, 32,
-                                    {TilesetRef(B, "B.tsj"), TilesetRef(A, "A.tsj"), TilesetRef(back, "Back.tsj"),
-                                     TilesetRef(glass, "Glass.tsj")},
-                                    {TileLayer("navigation", {A, B, 0, 0, 0, 0}), TileLayer("One", {B, A, back, 0, 0, 0}),
-                                     TileLayer("lightMask", {A, B, 0, 0, 0, 0}), TileLayer("Two", {A, B, glass, 0, 0, 0})}));
+    world.WriteMap("Order",
+                   MapText(3, 2, 32,
+                           {TilesetRef(B, "B.tsj"), TilesetRef(A, "A.tsj"), TilesetRef(back, "Back.tsj"),
+                            TilesetRef(glass, "Glass.tsj")},
+                           {TileLayer("navigation", {A, B, 0, 0, 0, 0}), TileLayer("One", {B, A, back, 0, 0, 0}),
+                            TileLayer("lightMask", {A, B, 0, 0, 0, 0}), TileLayer("Two", {A, B, glass, 0, 0, 0})}));
     Tilemap& map = world.ReadMap("Order");
     EXPECT_TRUE(world.output.empty()) << world.output;
     gfx.BeginRender();
@@ -322,9 +340,11 @@ TEST(TilemapDraw, OrderQueuesAndSkippedLayers) {
     for (const RenderQueue::Entry& entry : gfx.SceneQueue())
         drawn.emplace_back(entry.second.mesh, int(entry.second.drawOrder));
     const auto& meshes = map.Meshes();
-    const std::vector<std::pair<const Mesh*, int>> expected = {
-        {&meshes.at("A").at(2), 0}, {&meshes.at("B").at(2), 0}, {&meshes.at("Back").at(2), 1},
-        {&meshes.at("A").at(4), 0}, {&meshes.at("B").at(4), 0}};
+    const std::vector<std::pair<const Mesh*, int>> expected = {{&meshes.at("A").at(2), 0},
+                                                               {&meshes.at("B").at(2), 0},
+                                                               {&meshes.at("Back").at(2), 1},
+                                                               {&meshes.at("A").at(4), 0},
+                                                               {&meshes.at("B").at(4), 0}};
     EXPECT_EQ(drawn, expected);
     ASSERT_EQ(gfx.TransparentQueue().size(), 1u);
     EXPECT_EQ(gfx.TransparentQueue().begin()->second.mesh, &meshes.at("Glass").at(4));

@@ -22,8 +22,8 @@ std::string Text(const char* name, const char* value) {
     return R"({"name":")" + std::string(name) + R"(","type":"string","value":")" + value + R"("})";
 }
 std::string Point(float x, float y, const std::string& properties) {
-    return R"({"x":)" + std::to_string(x) + R"(,"y":)" + std::to_string(y) + R"(,"width":0,"height":0,"point":true,"properties":)" +
-           properties + "}";
+    return R"({"x":)" + std::to_string(x) + R"(,"y":)" + std::to_string(y) +
+           R"(,"width":0,"height":0,"point":true,"properties":)" + properties + "}";
 }
 
 } // namespace
@@ -38,16 +38,17 @@ TEST_F(SpawnWorld, BarriersAndEnemySectionsFormTheirGroups) {
     Tileset("Things", TilesetText(1, 32, 32, {{0, "PropType", "TrapBarrierSkull", 0.0f, 0.0f, 32.0f, 32.0f}}));
     std::vector<int> props(100, 0);
     props[99] = 1;
-    Load(MapText(10, 10, 32, {{1, "Things"}},
-                 {CellLayer("Props", props),
-                  ObjectLayer("Barriers",
-                              {Point(32, 288, Properties(Int("BarrierGroup", 2) + R"(,{"name":"flip","type":"bool","value":false})")),
-                               Point(96, 288, Properties(Text("Note", "no group"))),
-                               R"({"x": 128, "y": 288})",
-                               Point(160, 288, Properties(Int("BarrierGroup", -1))),
-                               Point(192, 288, Properties(Text("BarrierGroup", "two")))}),
-                  ObjectLayer("BarrierEnemySections", {Rect(64, 160, 128, 96, Properties(Int("BarrierGroup", 2))),
-                                                       Rect(0, 0, 32, 32, Properties(Int("Other", 2)))})}));
+    Load(MapText(
+        10, 10, 32, {{1, "Things"}},
+        {CellLayer("Props", props),
+         ObjectLayer(
+             "Barriers",
+             {Point(32, 288, Properties(Int("BarrierGroup", 2) + R"(,{"name":"flip","type":"bool","value":false})")),
+              Point(96, 288, Properties(Text("Note", "no group"))), R"({"x": 128, "y": 288})",
+              Point(160, 288, Properties(Int("BarrierGroup", -1))),
+              Point(192, 288, Properties(Text("BarrierGroup", "two")))}),
+         ObjectLayer("BarrierEnemySections", {Rect(64, 160, 128, 96, Properties(Int("BarrierGroup", 2))),
+                                              Rect(0, 0, 32, 32, Properties(Int("Other", 2)))})}));
     EXPECT_EQ(barriers.Groups().count(7), 0u);
     ASSERT_EQ(barriers.Groups().count(2), 1u) << output;
     const QWBarrierManager::BarrierGroup& arena = barriers.Groups().at(2);
@@ -78,14 +79,15 @@ TEST_F(SpawnWorld, BarriersAndEnemySectionsFormTheirGroups) {
 // sized to their rectangle and filled from their properties; a "TriggerCutscene" names the area's
 // cut-scene and registers it. Cut-scene triggers register theirs, "Credits" as "You're next credits".
 TEST_F(SpawnWorld, TutorialAndCutsceneTriggersCarryTheirLinesAndCutscenes) {
-    const std::string hint = Properties(Text("Tutorial", "Press Space to jump") + "," +
-                                        Text("ControllerTutorial", "Press A to jump") + "," + Int("ID", 2) + "," +
-                                        Text("TriggerCutscene", "Runeflare"));
-    Load(MapText(10, 10, 32, {},
-                 {ObjectLayer("Tutorial", {R"({"x": 0, "y": 0, "width": 32})", Rect(0, 0, 64, 64, Properties(Int("ID", 1))),
-                                           Rect(64, 32, 96, 64, hint), Rect(0, 0, 32, 32, Properties(Text("ID", "three")))}),
-                  ObjectLayer("CutsceneTrigger", {Rect(256, 0, 64, 320, Properties(Text("TriggerCutscene", "Credits"))),
-                                                  Rect(0, 256, 32, 32)})}));
+    const std::string hint =
+        Properties(Text("Tutorial", "Press Space to jump") + "," + Text("ControllerTutorial", "Press A to jump") + "," +
+                   Int("ID", 2) + "," + Text("TriggerCutscene", "Runeflare"));
+    Load(MapText(
+        10, 10, 32, {},
+        {ObjectLayer("Tutorial", {R"({"x": 0, "y": 0, "width": 32})", Rect(0, 0, 64, 64, Properties(Int("ID", 1))),
+                                  Rect(64, 32, 96, 64, hint), Rect(0, 0, 32, 32, Properties(Text("ID", "three")))}),
+         ObjectLayer("CutsceneTrigger",
+                     {Rect(256, 0, 64, 320, Properties(Text("TriggerCutscene", "Credits"))), Rect(0, 256, 32, 32)})}));
     EXPECT_TRUE(AllNamed("Tutorial0").empty());
     ASSERT_EQ(AllNamed("Tutorial2").size(), 1u) << output;
     const unsigned area = AllNamed("Tutorial2")[0];

@@ -34,7 +34,9 @@ int Lines(const std::string& text) { return static_cast<int>(std::count(text.beg
 
 // Sheets are made through the engine's sprite-source module; their textures are never decoded here.
 struct TilesetFixture : ::testing::Test {
-    void SetUp() override { Texture::SetTaskRunner([](std::function<void()>) {}); }
+    void SetUp() override {
+        Texture::SetTaskRunner([](std::function<void()>) {});
+    }
     void TearDown() override { sources.Shutdown(); }
 
     // Reads the document text into a fresh tileset; `lines` counts what it printed.
@@ -57,8 +59,7 @@ struct TilesetFixture : ::testing::Test {
 };
 
 // A tile 0 that is a floor obstacle, so a tileset that loaded empty shows it.
-const std::string kTileZero =
-    R"("tiles":[{"id":0,"properties":[{"name":"Obstacle","type":"bool","value":true}]}])";
+const std::string kTileZero = R"("tiles":[{"id":0,"properties":[{"name":"Obstacle","type":"bool","value":true}]}])";
 
 } // namespace
 
@@ -81,14 +82,14 @@ TEST_F(TilesetFixture, ShippedTilesetsCarryTheirSheetsAndTileProperties) {
         const char* floor;
     };
     const Tile kTiles[] = {
-        {0, true, true, false, false, false, 3, "Stone"},  // floor
-        {1, true, false, false, false, false, 2, ""},      // wall
-        {2, true, true, true, false, false, 3, "Stone"},   // edge
-        {3, true, false, false, true, false, 1, ""},       // deadly
-        {4, false, false, false, false, true, 3, ""},      // collision-ignore
-        {5, false, false, false, false, false, 0, ""},     // open
-        {6, true, false, false, false, false, 1, ""},      // ceiling
-        {7, true, true, false, false, false, 3, "Grass"},  // grass floor
+        {0, true, true, false, false, false, 3, "Stone"}, // floor
+        {1, true, false, false, false, false, 2, ""},     // wall
+        {2, true, true, true, false, false, 3, "Stone"},  // edge
+        {3, true, false, false, true, false, 1, ""},      // deadly
+        {4, false, false, false, false, true, 3, ""},     // collision-ignore
+        {5, false, false, false, false, false, 0, ""},    // open
+        {6, true, false, false, false, false, 1, ""},     // ceiling
+        {7, true, true, false, false, false, 3, "Grass"}, // grass floor
     };
     for (const Tile& t : kTiles) {
         SCOPED_TRACE(t.id);
@@ -109,7 +110,7 @@ TEST_F(TilesetFixture, ShippedTilesetsCarryTheirSheetsAndTileProperties) {
         int id;
         const char* type;
     };
-    const Spawner kSpawners[] = {{"Props", 0, "Checkpoint"},     {"Props", 1, "Vase"},
+    const Spawner kSpawners[] = {{"Props", 0, "Checkpoint"},       {"Props", 1, "Vase"},
                                  {"Props", 2, "TrapBarrierSkull"}, {"Entities", 0, "Player"},
                                  {"Entities", 1, "EnemyMelee"},    {"Entities", 2, "EnemyRanged"},
                                  {"Entities", 3, "ExitDoor"},      {"Entities", 4, "FireRune"},
@@ -141,8 +142,8 @@ TEST(TilesetFiles, ShippedFilesAreTiledTilesetsWhoseImagesMatch) {
         EXPECT_EQ(JsonHelper::GetString(doc, "type"), "tileset");
         for (const char* key : {"tiledversion", "version", "image"})
             EXPECT_TRUE(JsonHelper::IsString(doc, key)) << key;
-        for (const char* key : {"tilewidth", "tileheight", "tilecount", "columns", "imagewidth", "imageheight",
-                                "margin", "spacing"})
+        for (const char* key :
+             {"tilewidth", "tileheight", "tilecount", "columns", "imagewidth", "imageheight", "margin", "spacing"})
             EXPECT_TRUE(JsonHelper::IsNumber(doc, key)) << key;
         const std::string image = JsonHelper::GetString(doc, "image");
         int width = 0, height = 0;
@@ -241,20 +242,22 @@ TEST_F(TilesetFixture, TilePropertiesAreReadByTheirExactNameAndType) {
              EXPECT_FALSE(t.NavMeshProperty(2));
          }},
         {"bool only from the literal true", R"([{"id":2,"properties":[{"name":"Edge","value":"true"},
-                                                                  {"name":"Deadly","value":1}]}])", 0,
+                                                                  {"name":"Deadly","value":1}]}])",
+         0,
          [](const Tileset& t) {
              EXPECT_FALSE(t.NavMeshEdgeProperty(2));
              EXPECT_FALSE(t.NavMeshDeadlyProperty(2));
          }},
         {"name matched exactly", R"([{"id":2,"properties":[{"name":"obstacle","value":true},
-                                                        {"name":"IsFloor","value":true}]}])", 0,
+                                                        {"name":"IsFloor","value":true}]}])",
+         0,
          [](const Tileset& t) {
              EXPECT_FALSE(t.IsNavMeshObstacle(2));
              EXPECT_FALSE(t.NavMeshIsFloorProperty(2));
          }},
         {"first value for an id wins", R"([{"id":2,"properties":[{"name":"EntityType","value":"Enemy"}]},
-                                          {"id":2,"properties":[{"name":"EntityType","value":"Player"}]}])", 0,
-         [](const Tileset& t) { EXPECT_EQ(t.EntityTypeProperty(2), "Enemy"); }},
+                                          {"id":2,"properties":[{"name":"EntityType","value":"Player"}]}])",
+         0, [](const Tileset& t) { EXPECT_EQ(t.EntityTypeProperty(2), "Enemy"); }},
         {"first collision object wins", R"([{"id":2,"objectgroup":{"objects":[
                                               {"x":1,"y":2,"width":3,"height":4},{"x":9,"y":9,"width":9,"height":9}]}}])",
          0,

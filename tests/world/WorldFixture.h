@@ -54,7 +54,9 @@ struct Contacts {
     void Listen(Collider& collider) {
         const unsigned self = collider.ID();
         collider.CollisionEvent().Subscribe(
-            [this, self](Collider* other) { heard.push_back(std::to_string(self) + ":" + std::to_string(other->ID())); },
+            [this, self](Collider* other) {
+                heard.push_back(std::to_string(self) + ":" + std::to_string(other->ID()));
+            },
             "Test");
     }
 };

@@ -29,7 +29,7 @@ struct PoolLabel {
     const char* label;
 };
 constexpr PoolLabel kPoolLabels[] = {
-    {"HealthPool", "Health:"}, {"AmmoPool", "Ammo:"},       {"ShieldPool", "Shield:"},
+    {"HealthPool", "Health:"},   {"AmmoPool", "Ammo:"}, {"ShieldPool", "Shield:"},
     {"StaggerPool", "Stagger:"}, {"ManaPool", "Mana:"},
 };
 
@@ -98,7 +98,8 @@ void ComponentViews::ChildrenView(std::string_view, ECS* store, unsigned entity)
     if (!JsonHelper::ReadContentFile(document, "./Data/Objects/" + file))
         return;
     const std::string stem = std::filesystem::path(file).stem().string();
-    const unsigned child = Scene::ReadObject(document, store, mHost != nullptr ? mHost->EditArchetypes() : nullptr, stem);
+    const unsigned child =
+        Scene::ReadObject(document, store, mHost != nullptr ? mHost->EditArchetypes() : nullptr, stem);
     // Reading may have made the Children manager grow: find the component again.
     if (Children* list = Find<Children>(store, entity); list != nullptr && child != 0)
         list->UpdateChildren(child);

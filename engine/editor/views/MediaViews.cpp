@@ -99,9 +99,10 @@ void ComponentViews::ButtonView(std::string_view, ECS* store, unsigned entity) {
             names[b]->clear();
             JsonHelper::StringListToString(*names[b], working);
             const auto set = block.set;
-            Record<Button>(*store, entity, Button::TypeName(), block.undoLabel,
-                           [set](Button& target, std::string joined) { (target.*set)(std::move(joined)); }, *names[b],
-                           previous, true);
+            Record<Button>(
+                *store, entity, Button::TypeName(), block.undoLabel,
+                [set](Button& target, std::string joined) { (target.*set)(std::move(joined)); }, *names[b], previous,
+                true);
         }
     }
 }

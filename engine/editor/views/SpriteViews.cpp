@@ -173,8 +173,8 @@ void SpriteSheet(ComponentViews& views, Sprite& sprite) {
     auto* sources = QWEngine::Instance().Get<QWSpriteSourceManager>();
     auto* meshes = QWEngine::Instance().Get<QWMeshManager>();
     if (sources == nullptr || meshes == nullptr) {
-        std::cout << "Sprite view: no sprite-source or mesh manager; the sheet of entity " << sprite.ID()
-                  << " stays" << std::endl;
+        std::cout << "Sprite view: no sprite-source or mesh manager; the sheet of entity " << sprite.ID() << " stays"
+                  << std::endl;
         return;
     }
     SpriteSource* next = textureName.empty() ? sources->GetBlankSpriteSource(views.mCols, views.mRows)
@@ -214,9 +214,9 @@ void ComponentViews::SpriteView(std::string_view, ECS* store, unsigned entity) {
     if (!Same(mTint[0], tint.r) || !Same(mTint[1], tint.g) || !Same(mTint[2], tint.b) || !Same(mTint[3], tint.a)) {
         for (float& value : mTint)
             value = std::clamp(value, 0.0f, 1.0f);
-        Record<Sprite>(*store, entity, type, "Change Entity Sprite Tint Color",
-                       [](Sprite& s, glm::vec4 v) { s.SetTint(v); }, glm::vec4(mTint[0], mTint[1], mTint[2], mTint[3]),
-                       tint, true);
+        Record<Sprite>(
+            *store, entity, type, "Change Entity Sprite Tint Color", [](Sprite& s, glm::vec4 v) { s.SetTint(v); },
+            glm::vec4(mTint[0], mTint[1], mTint[2], mTint[3]), tint, true);
     }
 
     DrawField(*store, entity, type, *sprite, kSpriteText);
@@ -245,9 +245,9 @@ void ComponentViews::AnimatorView(std::string_view, ECS* store, unsigned entity)
     ItemWidth(100.0f);
 
     const std::vector<std::string>& files = animator->Filenames();
-    const std::string fileLabel = (files.empty() || files.back().empty() ? std::string("Drop Animations File")
-                                                                         : files.back()) +
-                                  "##animationsFile";
+    const std::string fileLabel =
+        (files.empty() || files.back().empty() ? std::string("Drop Animations File") : files.back()) +
+        "##animationsFile";
     ImGui::Button(fileLabel.c_str(), ImVec2(100.0f, 25.0f));
     std::string file;
     if (FileDrop(".json", file, "The file type you submitted was not a .json\nPlease try again") &&

@@ -22,7 +22,6 @@ namespace {
 constexpr std::string_view kHurtboxCallback = "HurtboxCollider";
 constexpr std::string_view kDeath = "Death";
 
-
 } // namespace
 
 BehaviourAbility::BehaviourAbility(unsigned entityId) : Behaviour(entityId, BehaviourType::Unit) {}

@@ -37,7 +37,6 @@ bool BehindSide(int facing, float& side) {
     return true;
 }
 
-
 } // namespace
 
 BehaviourWisp::BehaviourWisp(const BehaviourWisp& other)

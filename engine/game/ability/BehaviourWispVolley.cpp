@@ -23,7 +23,6 @@ constexpr float kDegreesPerRadian = 57.29578f;
 constexpr float kHomingStart = 2.0f;
 constexpr float kHomingPeriod = 5.0f;
 
-
 } // namespace
 
 BehaviourWispVolley::BehaviourWispVolley(const BehaviourWispVolley& other)

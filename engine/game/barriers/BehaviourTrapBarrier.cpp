@@ -24,8 +24,8 @@ void BehaviourTrapBarrier::Place() {
     if (navigation == nullptr || transform == nullptr)
         return;
     NavigationGrid& grid = navigation->GridLocation();
-    const NavNode cell = grid.CellFromPosition(glm::vec2(transform->Translation().x, transform->Translation().y),
-                                               glm::vec2(1.0f, 1.0f));
+    const NavNode cell =
+        grid.CellFromPosition(glm::vec2(transform->Translation().x, transform->Translation().y), glm::vec2(1.0f, 1.0f));
     if (cell.IsNull())
         return;
     const glm::vec2 centre = grid.CellCentre(cell);

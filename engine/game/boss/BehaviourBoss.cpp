@@ -201,7 +201,8 @@ void BehaviourBoss::onUpdate(float) {
     Animator* animator = FindComponent<Animator>();
     ShieldPool* shield = FindComponent<ShieldPool>();
     if (animator == nullptr || shield == nullptr || FindComponent<Transform>() == nullptr) {
-        ReportMapFaultOnce(mBodyFault, Name(), ID(), "needs an Animator, a ShieldPool and a Transform; it does nothing");
+        ReportMapFaultOnce(mBodyFault, Name(), ID(),
+                           "needs an Animator, a ShieldPool and a Transform; it does nothing");
         return;
     }
     animator->SetSpriteSheet(ElementSetName(mElement));

@@ -20,8 +20,8 @@ constexpr float kArrivalDistanceSq = 50.0f * 50.0f;
 } // namespace
 
 BehaviourFireVolley::BehaviourFireVolley(const BehaviourFireVolley& other)
-    : BehaviourBossAbility(other), mLifetime(other.mLifetime), mHomingTimer(other.mHomingTimer),
-      mSpeed(other.mSpeed), mAttackSound(other.mAttackSound) {}
+    : BehaviourBossAbility(other), mLifetime(other.mLifetime), mHomingTimer(other.mHomingTimer), mSpeed(other.mSpeed),
+      mAttackSound(other.mAttackSound) {}
 
 BehaviourFireVolley& BehaviourFireVolley::operator=(const BehaviourFireVolley& other) {
     BehaviourBossAbility::operator=(other);

@@ -20,9 +20,8 @@ constexpr float kArrivalDistanceSq = 100.0f * 100.0f;
 } // namespace
 
 BehaviourVoidBlast::BehaviourVoidBlast(const BehaviourVoidBlast& other)
-    : BehaviourBossAbility(other), mTarget(other.mTarget), mLifetime(other.mLifetime),
-      mSpellTimer(other.mSpellTimer), mSpeed(other.mSpeed), mSpawnSound(other.mSpawnSound),
-      mHitSound(other.mHitSound), mArrived(other.mArrived) {}
+    : BehaviourBossAbility(other), mTarget(other.mTarget), mLifetime(other.mLifetime), mSpellTimer(other.mSpellTimer),
+      mSpeed(other.mSpeed), mSpawnSound(other.mSpawnSound), mHitSound(other.mHitSound), mArrived(other.mArrived) {}
 
 BehaviourVoidBlast& BehaviourVoidBlast::operator=(const BehaviourVoidBlast& other) {
     BehaviourBossAbility::operator=(other);

@@ -124,7 +124,12 @@ void BehaviourCamera::onUpdate(float dt) {
     const glm::vec3 position = camera.GetTranslationVec3();
     const glm::mat2 zoom = camera.GetZoomMat2();
     const vector2D& t = targetTransform->Translation();
-    const Frame frame{position.x, position.y, zoom[0][0], zoom[1][1], t.x, t.y,
+    const Frame frame{position.x,
+                      position.y,
+                      zoom[0][0],
+                      zoom[1][1],
+                      t.x,
+                      t.y,
                       targetPhysics != nullptr ? targetPhysics->Velocity() : vector2D()};
 
     auto* player = BehaviourSupport::Find<BehaviourPlayer>(*ecs, mPlayer.Find(*ecs));

@@ -55,8 +55,8 @@ void BehaviourParallax::onUpdate(float) {
     if (mFollow == FollowCursor) {
         const glm::vec2 mouse = Input::MouseTranslation();
         const vector2D p = transform->Translation();
-        transform->Translation() = vector2D(mOrigin.x + mParallaxFactor * (mouse.x - p.x),
-                                            mOrigin.y + mParallaxFactor * (mouse.y - p.y));
+        transform->Translation() =
+            vector2D(mOrigin.x + mParallaxFactor * (mouse.x - p.x), mOrigin.y + mParallaxFactor * (mouse.y - p.y));
         return;
     }
     if (mFollow != FollowCamera || BehaviourSupport::Find<Transform>(*ecs, mAnchor.Find(*ecs)) == nullptr)

@@ -38,10 +38,10 @@ struct NumberKey {
 };
 
 constexpr NumberKey kNumberKeys[] = {
-    {"Speed", &BehaviourEnemy::mPatrolSpeed},   {"ChaseSpeed", &BehaviourEnemy::mChaseSpeed},
+    {"Speed", &BehaviourEnemy::mPatrolSpeed},       {"ChaseSpeed", &BehaviourEnemy::mChaseSpeed},
     {"DetectRange", &BehaviourEnemy::mDetectRange}, {"ChaseRange", &BehaviourEnemy::mChaseRange},
     {"AttackRange", &BehaviourEnemy::mAttackRange}, {"Damage", &BehaviourEnemy::mDamage},
-    {"Strength", &BehaviourEnemy::mStrength},   {"AttackSpeed", &BehaviourEnemy::mAttackSpeed},
+    {"Strength", &BehaviourEnemy::mStrength},       {"AttackSpeed", &BehaviourEnemy::mAttackSpeed},
 };
 
 struct ChanceKey {
@@ -78,10 +78,14 @@ bool IsPlayingAnyOf(const Animator& animator, std::initializer_list<std::string_
 
 std::string_view BehaviourEnemy::ElementSetName(Elements element) {
     switch (element) {
-    case Fire: return "Fire";
-    case Lightning: return "Lightning";
-    case Earth: return "Earth";
-    default: return "Powerless";
+    case Fire:
+        return "Fire";
+    case Lightning:
+        return "Lightning";
+    case Earth:
+        return "Earth";
+    default:
+        return "Powerless";
     }
 }
 
@@ -400,8 +404,8 @@ bool BehaviourEnemy::StopAtWall(const Collider::CollisionRecord& record, Transfo
         return false;
     physics.Acceleration().x = 0.0f;
     physics.ExternalAcceleration().x = 0.0f;
-    transform.Translation().x += record.horizontal == ColliderPlatforming::kWallLeft ? record.absPenetration.x
-                                                                                     : -record.absPenetration.x;
+    transform.Translation().x +=
+        record.horizontal == ColliderPlatforming::kWallLeft ? record.absPenetration.x : -record.absPenetration.x;
     return true;
 }
 

@@ -54,8 +54,8 @@ private:
         auto* manager = store.FindComponentManager<T>();
         T* found = manager != nullptr ? manager->Find(id) : nullptr;
         if (found == nullptr)
-            display.ReportOnce(std::string("UIDisplay of entity ") + std::to_string(display.ID()) + " (\"" +
-                               function + "\"): " + who + " has no " + std::string(T::TypeName()) +
+            display.ReportOnce(std::string("UIDisplay of entity ") + std::to_string(display.ID()) + " (\"" + function +
+                               "\"): " + who + " has no " + std::string(T::TypeName()) +
                                "; the display is not updated");
         return found;
     }
@@ -103,17 +103,11 @@ void PoolBar(Component& component, const char* gameName, const char* function) {
     });
 }
 
-void UpdateBossHealthBar(Component& component) {
-    PoolBar<HealthPool>(component, "Boss", "UpdateBossHealthBar");
-}
+void UpdateBossHealthBar(Component& component) { PoolBar<HealthPool>(component, "Boss", "UpdateBossHealthBar"); }
 
-void UpdateBossShieldBar(Component& component) {
-    PoolBar<ShieldPool>(component, "Boss", "UpdateBossShieldBar");
-}
+void UpdateBossShieldBar(Component& component) { PoolBar<ShieldPool>(component, "Boss", "UpdateBossShieldBar"); }
 
-void UpdatePlayerManaBar(Component& component) {
-    PoolBar<ManaPool>(component, "Player", "UpdatePlayerManaBar");
-}
+void UpdatePlayerManaBar(Component& component) { PoolBar<ManaPool>(component, "Player", "UpdatePlayerManaBar"); }
 
 void UpdatePlayerHealthBar(Component& component) {
     WithHud(component, "Player", "UpdatePlayerHealthBar", [](Hud& hud) {
@@ -182,9 +176,8 @@ struct Slot {
 
 // The five slots in drawing order and the keys that select them.
 constexpr Slot kSlots[] = {
-    {BehaviourUnit::Powerless, nullptr, nullptr}, {BehaviourUnit::Fire, "Q", "X"},
-    {BehaviourUnit::Earth, "W", "Y"},             {BehaviourUnit::Lightning, "E", "B"},
-    {BehaviourUnit::Flare, "R", "L+R"},
+    {BehaviourUnit::Powerless, nullptr, nullptr}, {BehaviourUnit::Fire, "Q", "X"},    {BehaviourUnit::Earth, "W", "Y"},
+    {BehaviourUnit::Lightning, "E", "B"},         {BehaviourUnit::Flare, "R", "L+R"},
 };
 
 // A slot's key label stands in the middle of its slot, half as tall as the slot; a label of more than
@@ -261,8 +254,8 @@ void UpdateElementUI(Component& component) {
 
 // How far an element icon moves (columns: the current element) when it is not the current one.
 constexpr float kIconShift[5][5] = {
-    {0.0f, 0.0f, 0.0f, 0.0f, 0.0f},     {5.0f, 0.0f, 0.0f, 0.0f, 0.0f},    {5.0f, 10.0f, 0.0f, 10.0f, 0.0f},
-    {0.0f, 5.0f, -5.0f, 0.0f, -5.0f},   {5.0f, 10.0f, 10.0f, 10.0f, 0.0f},
+    {0.0f, 0.0f, 0.0f, 0.0f, 0.0f},   {5.0f, 0.0f, 0.0f, 0.0f, 0.0f},    {5.0f, 10.0f, 0.0f, 10.0f, 0.0f},
+    {0.0f, 5.0f, -5.0f, 0.0f, -5.0f}, {5.0f, 10.0f, 10.0f, 10.0f, 0.0f},
 };
 
 void UpdateElementUIAnim(Component& component) {

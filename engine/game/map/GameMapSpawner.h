@@ -55,7 +55,8 @@ private:
     // For each object of an object layer that has a rectangle: an entity `archetype` + its place in the
     // layer, made from that archetype and placed at the rectangle's centre; then `placed` with the
     // entity, the object, its rectangle and its place.
-    static void SpawnObjects(const Tilemap& map, rapidjson::Value& objects, ECSArchetype* archetypes, ECS* ecs,
-                             const std::string& archetype,
-                             const std::function<void(unsigned, const rapidjson::Value&, glm::vec2, glm::vec2, int)>& placed);
+    static void
+    SpawnObjects(const Tilemap& map, rapidjson::Value& objects, ECSArchetype* archetypes, ECS* ecs,
+                 const std::string& archetype,
+                 const std::function<void(unsigned, const rapidjson::Value&, glm::vec2, glm::vec2, int)>& placed);
 };

@@ -102,36 +102,36 @@ void GameMapSpawner::RegisterPropBarrier(const Entity& barrier) {
         barriers->AddBarrier(barrier);
 }
 
-void GameMapSpawner::ReadBarriers(const Tilemap& map, rapidjson::Value& objects, ECSArchetype* archetypes,
-                                  ECS* ecs) {
+void GameMapSpawner::ReadBarriers(const Tilemap& map, rapidjson::Value& objects, ECSArchetype* archetypes, ECS* ecs) {
     auto* barriers = QWEngine::Instance().Get<QWBarrierManager>();
     SpawnObjects(map, objects, archetypes, ecs, "TrapBarrierSkull",
                  [&](unsigned id, const rapidjson::Value& object, glm::vec2 centre, glm::vec2 size, int i) {
-        // A barrier stands on its object's point, not on a rectangle.
-        auto* transform = Find<Transform>(*ecs, id);
-        if (transform != nullptr)
-            transform->Translation() = vector2D(centre.x - size.x / 2.0f, centre.y + size.y / 2.0f);
-        auto* trap = Find<BehaviourTrapBarrier>(*ecs, id);
-        if (trap == nullptr)
-            return;
-        ForEachProperty(object, [&](const std::string& name, const rapidjson::Value* value) {
-            if (value == nullptr)
-                return;
-            if (name == "BarrierGroup") {
-                if (!value->IsInt()) {
-                    map.Report("barrier " + std::to_string(i) + ": \"BarrierGroup\" is not a whole number; not registered");
-                    return;
-                }
-                trap->SetBarrierGroup(value->GetInt());
-                if (barriers != nullptr)
-                    barriers->AddBarrier(Entity(id, ecs));
-            } else if (name == "flip") {
-                if (transform != nullptr)
-                    transform->Scale().x = -transform->Scale().x;
-                trap->SetFlip(true);
-            }
-        });
-    });
+                     // A barrier stands on its object's point, not on a rectangle.
+                     auto* transform = Find<Transform>(*ecs, id);
+                     if (transform != nullptr)
+                         transform->Translation() = vector2D(centre.x - size.x / 2.0f, centre.y + size.y / 2.0f);
+                     auto* trap = Find<BehaviourTrapBarrier>(*ecs, id);
+                     if (trap == nullptr)
+                         return;
+                     ForEachProperty(object, [&](const std::string& name, const rapidjson::Value* value) {
+                         if (value == nullptr)
+                             return;
+                         if (name == "BarrierGroup") {
+                             if (!value->IsInt()) {
+                                 map.Report("barrier " + std::to_string(i) +
+                                            ": \"BarrierGroup\" is not a whole number; not registered");
+                                 return;
+                             }
+                             trap->SetBarrierGroup(value->GetInt());
+                             if (barriers != nullptr)
+                                 barriers->AddBarrier(Entity(id, ecs));
+                         } else if (name == "flip") {
+                             if (transform != nullptr)
+                                 transform->Scale().x = -transform->Scale().x;
+                             trap->SetFlip(true);
+                         }
+                     });
+                 });
 }
 
 void GameMapSpawner::ReadBarrierEnemySections(const Tilemap& map, rapidjson::Value& objects) {
@@ -157,58 +157,59 @@ void GameMapSpawner::ReadBarrierEnemySections(const Tilemap& map, rapidjson::Val
     }
 }
 
-void GameMapSpawner::ReadTutorial(const Tilemap& map, rapidjson::Value& objects, ECSArchetype* archetypes,
-                                  ECS* ecs) {
+void GameMapSpawner::ReadTutorial(const Tilemap& map, rapidjson::Value& objects, ECSArchetype* archetypes, ECS* ecs) {
     SpawnObjects(map, objects, archetypes, ecs, "Tutorial",
                  [&](unsigned id, const rapidjson::Value& object, glm::vec2, glm::vec2 size, int i) {
-        if (auto* volume = Find<ColliderInteractive>(*ecs, id))
-            volume->SetCollisionscale(vector2D(size.x, size.y));
-        auto* tutorial = Find<BehaviourTutorial>(*ecs, id);
-        if (tutorial == nullptr)
-            return;
-        auto* machine = Find<BehaviourCutsceneMachine>(*ecs, id);
-        ForEachProperty(object, [&](const std::string& name, const rapidjson::Value* value) {
-            if (value == nullptr)
-                return;
-            const bool text = name == "Tutorial" || name == "ControllerTutorial" || name == "TriggerCutscene";
-            if ((text && !value->IsString()) || (name == "ID" && !value->IsInt())) {
-                map.Report("tutorial " + std::to_string(i) + ": \"" + name + "\" is not a " +
-                       (text ? "string" : "whole number") + "; ignored");
-                return;
-            }
-            if (name == "Tutorial")
-                tutorial->SetLine(value->GetString());
-            else if (name == "ControllerTutorial")
-                tutorial->SetGamepadLine(value->GetString());
-            else if (name == "ID")
-                tutorial->SetOrderNumber(value->GetInt());
-            else if (name == "TriggerCutscene") {
-                if (machine != nullptr)
-                    machine->SetCutsceneName(value->GetString());
-                RegisterCutscene(value->GetString());
-            }
-        });
-    });
+                     if (auto* volume = Find<ColliderInteractive>(*ecs, id))
+                         volume->SetCollisionscale(vector2D(size.x, size.y));
+                     auto* tutorial = Find<BehaviourTutorial>(*ecs, id);
+                     if (tutorial == nullptr)
+                         return;
+                     auto* machine = Find<BehaviourCutsceneMachine>(*ecs, id);
+                     ForEachProperty(object, [&](const std::string& name, const rapidjson::Value* value) {
+                         if (value == nullptr)
+                             return;
+                         const bool text =
+                             name == "Tutorial" || name == "ControllerTutorial" || name == "TriggerCutscene";
+                         if ((text && !value->IsString()) || (name == "ID" && !value->IsInt())) {
+                             map.Report("tutorial " + std::to_string(i) + ": \"" + name + "\" is not a " +
+                                        (text ? "string" : "whole number") + "; ignored");
+                             return;
+                         }
+                         if (name == "Tutorial")
+                             tutorial->SetLine(value->GetString());
+                         else if (name == "ControllerTutorial")
+                             tutorial->SetGamepadLine(value->GetString());
+                         else if (name == "ID")
+                             tutorial->SetOrderNumber(value->GetInt());
+                         else if (name == "TriggerCutscene") {
+                             if (machine != nullptr)
+                                 machine->SetCutsceneName(value->GetString());
+                             RegisterCutscene(value->GetString());
+                         }
+                     });
+                 });
 }
 
 void GameMapSpawner::ReadCutsceneTrigger(const Tilemap& map, rapidjson::Value& objects, ECSArchetype* archetypes,
                                          ECS* ecs) {
     SpawnObjects(map, objects, archetypes, ecs, "CutsceneTrigger",
                  [&](unsigned id, const rapidjson::Value& object, glm::vec2, glm::vec2 size, int i) {
-        if (auto* volume = Find<Collider>(*ecs, id))
-            volume->SetCollisionscale(vector2D(size.x, size.y));
-        auto* machine = Find<BehaviourCutsceneMachine>(*ecs, id);
-        ForEachProperty(object, [&](const std::string& name, const rapidjson::Value* value) {
-            if (name != "TriggerCutscene" || value == nullptr)
-                return;
-            if (!value->IsString()) {
-                map.Report("cut-scene trigger " + std::to_string(i) + ": \"TriggerCutscene\" is not a string; ignored");
-                return;
-            }
-            const std::string cutscene = CutsceneNameFrom(value->GetString());
-            if (machine != nullptr)
-                machine->SetCutsceneName(cutscene);
-            RegisterCutscene(cutscene);
-        });
-    });
+                     if (auto* volume = Find<Collider>(*ecs, id))
+                         volume->SetCollisionscale(vector2D(size.x, size.y));
+                     auto* machine = Find<BehaviourCutsceneMachine>(*ecs, id);
+                     ForEachProperty(object, [&](const std::string& name, const rapidjson::Value* value) {
+                         if (name != "TriggerCutscene" || value == nullptr)
+                             return;
+                         if (!value->IsString()) {
+                             map.Report("cut-scene trigger " + std::to_string(i) +
+                                        ": \"TriggerCutscene\" is not a string; ignored");
+                             return;
+                         }
+                         const std::string cutscene = CutsceneNameFrom(value->GetString());
+                         if (machine != nullptr)
+                             machine->SetCutsceneName(cutscene);
+                         RegisterCutscene(cutscene);
+                     });
+                 });
 }

@@ -38,9 +38,12 @@ constexpr PickupKind kKinds[] = {
 
 std::string_view SoundWord(int element) {
     switch (element) {
-    case BehaviourUnit::Fire: return "FIRE";
-    case BehaviourUnit::Lightning: return "LIGHTNING";
-    default: return "EARTH";
+    case BehaviourUnit::Fire:
+        return "FIRE";
+    case BehaviourUnit::Lightning:
+        return "LIGHTNING";
+    default:
+        return "EARTH";
     }
 }
 

@@ -49,7 +49,8 @@ bool BehaviourProps::Breaks(Collider& other) {
         Report("the player that hit it has no Animator: its move cannot be told");
         return false;
     }
-    if (animator->IsCurrentAnim("Attack_Release") || animator->IsCurrentAnim("Dash") || animator->IsCurrentAnim("Dodge"))
+    if (animator->IsCurrentAnim("Attack_Release") || animator->IsCurrentAnim("Dash") ||
+        animator->IsCurrentAnim("Dodge"))
         return true;
     if (!animator->IsCurrentAnim("Air_Attack_Impact"))
         return false;

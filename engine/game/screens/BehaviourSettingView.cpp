@@ -115,8 +115,9 @@ void BehaviourSettingView::onUpdate(float) {
     case Shown::RightArrow:
     case Shown::LeftArrow:
         if (auto* menus = QWEngine::Instance().Get<QWMenuManager>())
-            ShowText(FindComponent<TextManager>(),
-                     menus->GetArrowButtonText(mShown == Shown::RightArrow ? QWMenuManager::Right : QWMenuManager::Left));
+            ShowText(
+                FindComponent<TextManager>(),
+                menus->GetArrowButtonText(mShown == Shown::RightArrow ? QWMenuManager::Right : QWMenuManager::Left));
         break;
     case Shown::ControllerStatus:
         ShowText(FindComponent<TextManager>(),

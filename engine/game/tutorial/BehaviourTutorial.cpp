@@ -18,7 +18,8 @@ void BehaviourTutorial::OnCollide(Collider* other) {
         return;
     wisp->Speak(mLine, mGamepadLine);
     wisp->SetTutorialStep(mOrderNumber);
-    if (auto* machine = FindComponent<BehaviourCutsceneMachine>(); machine != nullptr && !machine->CutsceneName().empty())
+    if (auto* machine = FindComponent<BehaviourCutsceneMachine>();
+        machine != nullptr && !machine->CutsceneName().empty())
         BehaviourCutsceneMachine::StartCutscene(machine->CutsceneName());
     if (ECS* ecs = ParentECS())
         ecs->SetToDestroyEntity(ID(), true);

@@ -59,16 +59,22 @@ const char* kBase = R"("damage": 12.5, "stagger": 3.25, "ManaGain": 7, "element"
 TEST(AbilityRoundTrip, EveryBehaviourReadsBackWhatItWrites) {
     const Case kCases[] = {
         {"BehaviourAbility", RoundTrip<BehaviourAbility>(), "", {}},
-        {"BehaviourFireball", RoundTrip<BehaviourFireball>(),
+        {"BehaviourFireball",
+         RoundTrip<BehaviourFireball>(),
          R"(, "speed": 640, "lifeTime": 1.5, "SFX_Flying": "PLAY_FIREBALL_FLYING")",
          {"\"speed\": 640", "\"lifeTime\": 1.5", "\"SFX_Flying\": \"PLAY_FIREBALL_FLYING\""}},
-        {"BehaviourLightning", RoundTrip<BehaviourLightning>(), R"(, "SFX_LightningCrackle": "PLAY_LIGHTNING_CRACKLE")",
+        {"BehaviourLightning",
+         RoundTrip<BehaviourLightning>(),
+         R"(, "SFX_LightningCrackle": "PLAY_LIGHTNING_CRACKLE")",
          {"\"SFX_LightningCrackle\": \"PLAY_LIGHTNING_CRACKLE\""}},
         {"BehaviourWisp", RoundTrip<BehaviourWisp>(), "", {}},
-        {"BehaviourWispVolley", RoundTrip<BehaviourWispVolley>(),
+        {"BehaviourWispVolley",
+         RoundTrip<BehaviourWispVolley>(),
          R"(, "speed": 320, "lifeTime": 2.5, "homingtimer": 1.75, "SFX_Attack": "PLAY_VOLLEY_ATTACK")",
          {"\"speed\": 320", "\"lifeTime\": 2.5", "\"homingtimer\": 1.75", "\"SFX_Attack\": \"PLAY_VOLLEY_ATTACK\""}},
-        {"BehaviourArrow", RoundTrip<BehaviourArrow>(), R"(, "speed": 450, "lifeTime": 3)",
+        {"BehaviourArrow",
+         RoundTrip<BehaviourArrow>(),
+         R"(, "speed": 450, "lifeTime": 3)",
          {"\"speed\": 450", "\"lifeTime\": 3"}},
     };
     for (const Case& c : kCases) {
@@ -92,12 +98,8 @@ TEST(AbilityRoundTrip, ReadsTheElementUnderEitherKeyAndKeepsItOtherwise) {
         bool reported;
     };
     const ElementCase kCases[] = {
-        {R"({"element": 2})", 2, false},
-        {R"({"Element": 4})", 4, false},
-        {R"({"damage": 5})", 1, false},
-        {R"({"element": 9})", 1, true},
-        {R"({"element": "Fire"})", 1, true},
-        {R"({"element": 2.5})", 1, true},
+        {R"({"element": 2})", 2, false}, {R"({"Element": 4})", 4, false},     {R"({"damage": 5})", 1, false},
+        {R"({"element": 9})", 1, true},  {R"({"element": "Fire"})", 1, true}, {R"({"element": 2.5})", 1, true},
     };
     for (const ElementCase& c : kCases) {
         SCOPED_TRACE(c.json);

@@ -11,8 +11,10 @@ constexpr float kDt = 1.0f / 60.0f;
 // A fireball of damage 12, stagger 4, mana gain 3, Fire, with the given flight keys.
 unsigned Fireball(AbilityWorld& world, float x, int direction, const std::string& keys) {
     const unsigned id = world.MakeShot(x, 0.0f, "Fireball");
-    world.Add<BehaviourFireball>(id, R"({"Curr": -1, "Next": 0, "damage": 12, "stagger": 4, "ManaGain": 3,
-        "element": 1, "SFX_Flying": "PLAY_FIREBALL_FLYING", )" + keys + "}")
+    world
+        .Add<BehaviourFireball>(id, R"({"Curr": -1, "Next": 0, "damage": 12, "stagger": 4, "ManaGain": 3,
+        "element": 1, "SFX_Flying": "PLAY_FIREBALL_FLYING", )" +
+                                        keys + "}")
         .SetDirection(direction);
     return id;
 }
@@ -86,8 +88,7 @@ TEST(Fireball, TheContactsThatSpendIt) {
         }
         const unsigned ball = Fireball(world, 500.0f, 1, R"("speed": 600, "lifeTime": 5)");
         world.Start();
-        world.StepUntil([&] { return world.Get<BehaviourFireball>(ball).Spent() || world.At(ball).x > 700.0f; },
-                        1.0f);
+        world.StepUntil([&] { return world.Get<BehaviourFireball>(ball).Spent() || world.At(ball).x > 700.0f; }, 1.0f);
 
         const BehaviourFireball& fireball = world.Get<BehaviourFireball>(ball);
         EXPECT_EQ(fireball.Spent(), c.spent);

@@ -16,7 +16,8 @@ unsigned Beam(AbilityWorld& world, const char* crackle = "PLAY_LIGHTNING_CRACKLE
     world.Add<TileLight>(id, R"({"Entry": "Ignited", "Lights": [{"Name": "Ignited", "Luminosity": 0.8},
         {"Name": "Off", "Luminosity": 0.0}]})");
     world.Add<BehaviourLightning>(id, std::string(R"({"Curr": -1, "Next": 0, "damage": 20, "stagger": 1,
-        "element": 2, "SFX_LightningCrackle": ")") + crackle + "\"}");
+        "element": 2, "SFX_LightningCrackle": ")") +
+                                          crackle + "\"}");
     return id;
 }
 

@@ -19,8 +19,7 @@ double gClock = 0.0;
 // temporary working folder and the clock under the test's control.
 class WallWorld : public MapWorld {
 public:
-    WallWorld()
-        : MapWorld({"##########", "#......###", "#......###", "##########"}) {
+    WallWorld() : MapWorld({"##########", "#......###", "#......###", "##########"}) {
         dir.Write("Data/Animations/Shot.json", abilitytest::kShotCycles);
         QWSound::ResetForTests();
         Time::ResetForTests();

@@ -108,7 +108,8 @@ TEST(ShippedAbilities, ArchetypesBuildWithTheirCyclesAndSounds) {
                                   Find<BehaviourArrow>(ecs, id);
         EXPECT_TRUE(hasBehaviour);
     }
-    EXPECT_EQ(events, (std::vector<std::string>{"PLAY_FIREBALL_FLYING", "PLAY_LIGHTNING_CRACKLE", "PLAY_VOLLEY_ATTACK"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"PLAY_FIREBALL_FLYING", "PLAY_LIGHTNING_CRACKLE", "PLAY_VOLLEY_ATTACK"}));
     for (const std::string& event : events) {
         EXPECT_TRUE(QWSound::HasEvent(event)) << event;
         EXPECT_TRUE(QWSound::HasEvent(QWSound::ConvertPlayToStop(event))) << event;

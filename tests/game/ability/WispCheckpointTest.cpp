@@ -12,7 +12,8 @@ namespace {
 class WispAndCheckpoints : public LevelWorld {
 protected:
     void SetUp() override {
-        heroExtras = R"(, {"type": "HealthPool", "Max": 100, "Start": 100}, {"type": "ManaPool", "Max": 100, "Start": 0},
+        heroExtras =
+            R"(, {"type": "HealthPool", "Max": 100, "Start": 100}, {"type": "ManaPool", "Max": 100, "Start": 0},
             {"type": "BehaviourPlayer"})";
         Load();
         const unsigned id = Named("Wisp");

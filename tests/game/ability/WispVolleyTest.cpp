@@ -16,7 +16,8 @@ unsigned Volley(AbilityWorld& world, const std::string& keys) {
     const unsigned id = world.MakeShot(0.0f, 300.0f, "Wisp");
     world.Add<ParticleEmitter>(id);
     world.Add<BehaviourWispVolley>(id, R"({"Curr": -1, "Next": 0, "damage": 6, "stagger": 2, "ManaGain": 5,
-        "speed": 200, "SFX_Attack": "PLAY_VOLLEY_ATTACK", )" + keys + "}");
+        "speed": 200, "SFX_Attack": "PLAY_VOLLEY_ATTACK", )" +
+                                           keys + "}");
     world.Get<Physics>(id).Velocity() = vector2D(0.0f, 200.0f);
     return id;
 }

@@ -72,7 +72,7 @@ TEST_F(AudioBehaviourTest, BackgroundAudioPostsItsStateTrackAndRoomSwitchesThenS
     EventList::RoomFinishEvent().Invoke(4);
     EXPECT_EQ(QWSound::GetState("Music"), "Explore");
     EXPECT_EQ(PostedOn(audio.GO_ID()), (std::vector<std::string>{"TO_EXPLORE_BGM", "PLAY_HUM", "TO_BATTLE_BGM",
-                                                                  "TO_BATTLE_BGM", "TO_EXPLORE_BGM"}));
+                                                                 "TO_BATTLE_BGM", "TO_EXPLORE_BGM"}));
     ecs.Shutdown();
     EventList::RoomStartEvent().Invoke(5);
     EXPECT_FALSE(EventList::RoomStartEvent().HasCallback("AmbientToBattle"));
@@ -109,8 +109,7 @@ TEST_F(AudioBehaviourTest, ArenasTurnTheMusicToBattleAndBack) {
     barriers.DeactivateBarrierGroup(3);
     EXPECT_EQ(QWSound::GetState("Music"), "Explore");
     EXPECT_EQ(PostedOn(audio.GO_ID()), (std::vector<std::string>{"TO_EXPLORE_BGM", "PLAY_HUM", "TO_BATTLE_BGM",
-                                                                  "TO_EXPLORE_BGM", "TO_BATTLE_BGM",
-                                                                  "TO_EXPLORE_BGM"}));
+                                                                 "TO_EXPLORE_BGM", "TO_BATTLE_BGM", "TO_EXPLORE_BGM"}));
     barriers.Shutdown();
     EXPECT_FALSE(EventList::BarrierTriggered().HasCallback("ActivateBarrierGroup"));
 }
@@ -231,9 +230,11 @@ TEST_F(AudioTriggerTest, EventTriggersAndTriggersThatCannotActAreSpentAlike) {
         {R"({"TriggerType": "Event", "EntityToEffectName": "Radio", "EventName": "PLAY_HUM"})", 1, ""},
         {R"({"TriggerType": "Event", "EventName": "PLAY_HUM"})", 0, ""},
         {R"({"TriggerType": "State", "EntityToEffectName": "Crate", "StateGroupName": "Music",
-             "SwitchToStateName": "Battle"})", 0, ""},
+             "SwitchToStateName": "Battle"})",
+         0, ""},
         {R"({"TriggerType": "state", "EntityToEffectName": "Radio", "StateGroupName": "Music",
-             "SwitchToStateName": "Battle"})", 0, ""},
+             "SwitchToStateName": "Battle"})",
+         0, ""},
     };
     size_t before = 0;
     for (const auto& c : kCases) {

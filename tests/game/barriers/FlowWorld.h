@@ -43,12 +43,12 @@ protected:
     // Layer entries, each followed by a comma.
     std::string entries;
 
-    static std::string Entry(const std::string& name, const std::string& archetype, float x, float y,
-                             float sx = 64.0f, float sy = 64.0f) {
+    static std::string Entry(const std::string& name, const std::string& archetype, float x, float y, float sx = 64.0f,
+                             float sy = 64.0f) {
         return R"({"name": ")" + name + R"(", "archetype": ")" + archetype +
-               R"(", "components": [{"type": "Transform", "PosX": )" + std::to_string(x) +
-               R"(, "PosY": )" + std::to_string(y) + R"(, "ScaleX": )" + std::to_string(sx) +
-               R"(, "ScaleY": )" + std::to_string(sy) + "}]},";
+               R"(", "components": [{"type": "Transform", "PosX": )" + std::to_string(x) + R"(, "PosY": )" +
+               std::to_string(y) + R"(, "ScaleX": )" + std::to_string(sx) + R"(, "ScaleY": )" + std::to_string(sy) +
+               "}]},";
     }
 
     void Load() {
@@ -77,8 +77,8 @@ protected:
         world.Object("Trigger", R"({"components": [{"type": "Transform"},
             {"type": "Collider", "cType": 2, "cRidgidBody": 0, "Width": 64, "Height": 64, "Active": true},
             {"type": "BehaviourCutsceneMachine", "CutsceneName": "ViewHighGround"}]})");
-        for (const char* part : {"TrapBarrierMiddle", "TrapBarrierBottomRightVFX", "TrapBarrierBottomLeftVFX",
-                                 "TrapBarrierTopVFX"})
+        for (const char* part :
+             {"TrapBarrierMiddle", "TrapBarrierBottomRightVFX", "TrapBarrierBottomLeftVFX", "TrapBarrierTopVFX"})
             world.Object(part, std::string(R"({"components": [{"type": "Transform"}, {"type": "Tag", "Tag": ")") +
                                    part + "\"}]}");
         std::string list = entries + Entry("Player", "Hero", -480.0f, -160.0f);

@@ -74,7 +74,7 @@ TEST_F(ModifierTest, AWallMakesTheCellsUnderItsColliderSolidInSixtyFourUnitSteps
         std::vector<NavNode> cells;
     };
     const std::vector<Case> cases = {
-        {{64.0f, 64.0f}, {{2, 2}, {2, 3}}},                 // not wider than high: vertical
+        {{64.0f, 64.0f}, {{2, 2}, {2, 3}}},                  // not wider than high: vertical
         {{200.0f, 10.0f}, {{2, 2}, {3, 2}, {4, 2}, {5, 2}}}, // horizontal
     };
     for (const Case& c : cases) {

@@ -29,19 +29,36 @@ struct Case {
     glm::ivec2 cell;  // the cell the body is placed against
     glm::vec2 offset; // body centre minus that cell's centre
     glm::vec2 velocity;
-    glm::vec2 moved;  // how far the response moved the body
+    glm::vec2 moved; // how far the response moved the body
     glm::vec2 velocityAfter;
     Physics::VerticalDisplacement stateAfter;
 };
 
 const Case kCases[] = {
-    {"landing from a floor cell", {"   ", "fff", "###"}, {1, 2}, {0, 77}, {10, -50}, {0, 3}, {10, 0},
+    {"landing from a floor cell",
+     {"   ", "fff", "###"},
+     {1, 2},
+     {0, 77},
+     {10, -50},
+     {0, 3},
+     {10, 0},
      Physics::Grounded},
-    {"a type 2 wall on the right stops without turning", {"   ", " 2 ", "   "}, {1, 1}, {-77, 0}, {40, 0}, {-3, 0},
-     {40, 0}, Physics::Unset},
-    {"a type 2 wall on the left", {"   ", " 2 ", "   "}, {1, 1}, {77, 0}, {-40, 0}, {3, 0}, {-40, 0},
+    {"a type 2 wall on the right stops without turning",
+     {"   ", " 2 ", "   "},
+     {1, 1},
+     {-77, 0},
+     {40, 0},
+     {-3, 0},
+     {40, 0},
      Physics::Unset},
-    {"not a floor cell: no response", {"   ", "   ", "###"}, {1, 2}, {0, 77}, {10, -50}, {0, 0}, {10, -50},
+    {"a type 2 wall on the left", {"   ", " 2 ", "   "}, {1, 1}, {77, 0}, {-40, 0}, {3, 0}, {-40, 0}, Physics::Unset},
+    {"not a floor cell: no response",
+     {"   ", "   ", "###"},
+     {1, 2},
+     {0, 77},
+     {10, -50},
+     {0, 0},
+     {10, -50},
      Physics::Unset},
 };
 

@@ -61,15 +61,24 @@ TEST_F(BossFixture, FacingSuffixFollowsThePlayerAngleBands) {
         Scale scale;
     };
     const Case kCases[] = {
-        {-90.0f, "_Forward", Kept},         {-100.0f, "_Forward", Kept},
-        {-79.0f, "_3/4", Negative},         {-179.99f, "_Side", Positive},
-        {-150.01f, "_Side", Positive},      {-149.99f, "_3/4", Positive},
-        {-110.01f, "_3/4", Positive},       {-109.99f, "_Forward", Kept},
-        {-80.01f, "_Forward", Kept},        {-79.99f, "_3/4", Negative},
-        {-30.01f, "_3/4", Negative},        {-29.99f, "_Side", Negative},
-        {-0.01f, "_Side", Negative},        {30.01f, "_3/4_Backwards", Negative},
-        {79.99f, "_3/4_Backwards", Negative}, {80.01f, "_Backwards", Kept},
-        {109.99f, "_Backwards", Kept},      {110.01f, "_3/4_Backwards", Positive},
+        {-90.0f, "_Forward", Kept},
+        {-100.0f, "_Forward", Kept},
+        {-79.0f, "_3/4", Negative},
+        {-179.99f, "_Side", Positive},
+        {-150.01f, "_Side", Positive},
+        {-149.99f, "_3/4", Positive},
+        {-110.01f, "_3/4", Positive},
+        {-109.99f, "_Forward", Kept},
+        {-80.01f, "_Forward", Kept},
+        {-79.99f, "_3/4", Negative},
+        {-30.01f, "_3/4", Negative},
+        {-29.99f, "_Side", Negative},
+        {-0.01f, "_Side", Negative},
+        {30.01f, "_3/4_Backwards", Negative},
+        {79.99f, "_3/4_Backwards", Negative},
+        {80.01f, "_Backwards", Kept},
+        {109.99f, "_Backwards", Kept},
+        {110.01f, "_3/4_Backwards", Positive},
         {149.99f, "_3/4_Backwards", Positive},
     };
     for (const Case& c : kCases) {
@@ -134,11 +143,9 @@ TEST_F(BossFixture, AttackRangeIsTheStraightLineDistance) {
         bool boss, enemy;
     };
     const Case kCases[] = {
-        {30.0f, 40.0f, 50.0f, true, true},    // 50 away: in range at 50
-        {30.0f, 40.0f, 49.9f, false, true},   // across only 30
-        {-30.0f, -40.0f, 50.0f, true, true},
-        {0.0f, 60.0f, 50.0f, false, true},
-        {60.0f, 0.0f, 50.0f, false, false},
+        {30.0f, 40.0f, 50.0f, true, true},  // 50 away: in range at 50
+        {30.0f, 40.0f, 49.9f, false, true}, // across only 30
+        {-30.0f, -40.0f, 50.0f, true, true}, {0.0f, 60.0f, 50.0f, false, true}, {60.0f, 0.0f, 50.0f, false, false},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.y << " range " << c.range);
@@ -278,12 +285,27 @@ TEST_F(BossStore, WriteReadRoundTripKeepsEveryKey) {
     EXPECT_FALSE(boss.SpellBin().HasItem(SPELL::Lightning));
 
     const std::string text = Written(boss);
-    for (const char* key : {"\"type\": \"BehaviourBoss\"", "\"speed\"", "\"DetectRange\": 600", "\"ChaseRange\"",
-                            "\"AttackRange\": 90", "\"Speed\"", "\"ChaseSpeed\"", "\"Damage\": 14", "\"Strength\"",
-                            "\"AttackSpeed\"", "\"TransformChanceNone\": 70", "\"TransformChanceFire\"",
-                            "\"TransformChanceEarth\"", "\"TransformChanceLightning\"", "\"IdleChance\": 40",
-                            "\"HoverChance\": 30", "\"SpellcastChance\": 30", "\"ActionMaxChance\": 100",
-                            "\"EarthChance\": 20", "\"FireChance\": 40", "\"PowerlessChance\": 40",
+    for (const char* key : {"\"type\": \"BehaviourBoss\"",
+                            "\"speed\"",
+                            "\"DetectRange\": 600",
+                            "\"ChaseRange\"",
+                            "\"AttackRange\": 90",
+                            "\"Speed\"",
+                            "\"ChaseSpeed\"",
+                            "\"Damage\": 14",
+                            "\"Strength\"",
+                            "\"AttackSpeed\"",
+                            "\"TransformChanceNone\": 70",
+                            "\"TransformChanceFire\"",
+                            "\"TransformChanceEarth\"",
+                            "\"TransformChanceLightning\"",
+                            "\"IdleChance\": 40",
+                            "\"HoverChance\": 30",
+                            "\"SpellcastChance\": 30",
+                            "\"ActionMaxChance\": 100",
+                            "\"EarthChance\": 20",
+                            "\"FireChance\": 40",
+                            "\"PowerlessChance\": 40",
                             "\"SpellMaxChance\": 100"})
         EXPECT_NE(text.find(key), std::string::npos) << key << " in " << text;
     EXPECT_EQ(text.find("LightningChance\""), std::string::npos) << text;

@@ -76,9 +76,9 @@ TEST_F(ShippedBoss, ArchetypesBuildWithTheirCyclesAndSounds) {
     EXPECT_NE(Find<ShieldPool>(*ecs, boss), nullptr);
     Animator& animator = ecs->GetComponent<Animator>(boss);
     for (const char* sheet : {"Powerless", "Fire", "Lightning", "Earth"})
-        for (const char* cycle : {"Idle", "Idle_Side", "Idle_3/4", "Idle_Forward", "Idle_3/4_Backwards", "Idle_Backwards",
-                                  "Move_Side", "Move_Forward", "Attack_Windup", "Attack_Charged", "Attack_Release",
-                                  "Attack", "Transform", "Death"})
+        for (const char* cycle :
+             {"Idle", "Idle_Side", "Idle_3/4", "Idle_Forward", "Idle_3/4_Backwards", "Idle_Backwards", "Move_Side",
+              "Move_Forward", "Attack_Windup", "Attack_Charged", "Attack_Release", "Attack", "Transform", "Death"})
             EXPECT_NE(animator.FindAnimationCycle(cycle, sheet), nullptr) << sheet << " " << cycle;
     EXPECT_TRUE(animator.HasCollidingFrames("Attack", 51, "Fire"));
 
@@ -113,11 +113,11 @@ TEST_F(ShippedBoss, ArchetypesBuildWithTheirCyclesAndSounds) {
     ASSERT_NE(Find<BehaviourVoidBlast>(*ecs, blast), nullptr);
     EXPECT_NE(Find<BehaviourDarkWisp>(*ecs, Named(*field, "DarkWisp")), nullptr);
     const std::vector<std::string> events = {
-        Find<BehaviourEarthSpike>(*ecs, spike)->SpawnSound(),  Find<BehaviourEarthSpike>(*ecs, spike)->HitSound(),
+        Find<BehaviourEarthSpike>(*ecs, spike)->SpawnSound(), Find<BehaviourEarthSpike>(*ecs, spike)->HitSound(),
         Find<BehaviourLightningTraps>(*ecs, trap)->SpawnSound(), Find<BehaviourFireVolley>(*ecs, volley)->AttackSound(),
         Find<BehaviourVoidBlast>(*ecs, blast)->SpawnSound()};
     EXPECT_EQ(events, (std::vector<std::string>{"PLAY_EARTH_SPIKE_SPAWN", "PLAY_SPELL_HIT", "PLAY_LIGHTNING_TRAP_SPAWN",
-                                                 "PLAY_VOLLEY_ATTACK", "PLAY_VOID_BLAST_SPAWN"}));
+                                                "PLAY_VOLLEY_ATTACK", "PLAY_VOID_BLAST_SPAWN"}));
     // Each plays from the shipped files (beside the level's music), and its stop form stops it.
     const size_t playing = QWSound::PlayingSounds().size();
     for (const std::string& event : events) {

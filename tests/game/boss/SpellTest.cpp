@@ -121,9 +121,8 @@ TEST(BossLightningTrap, DrawsItsLifeFromThreeSecondsUp) {
         bool reported;
     };
     const Case kCases[] = {
-        {3.0f, 12345, 3.0f, false}, {5.0f, 0, 3.0f, false}, {5.0f, 1, 4.0f, false},
-        {5.0f, 2, 5.0f, false},     {5.9f, 5, 5.0f, false}, {2.0f, 7, 3.0f, true},
-        {0.0f, 7, 3.0f, true},      {-4.0f, 7, 3.0f, true},
+        {3.0f, 12345, 3.0f, false}, {5.0f, 0, 3.0f, false}, {5.0f, 1, 4.0f, false}, {5.0f, 2, 5.0f, false},
+        {5.9f, 5, 5.0f, false},     {2.0f, 7, 3.0f, true},  {0.0f, 7, 3.0f, true},  {-4.0f, 7, 3.0f, true},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(testing::Message() << c.configured << " draw " << c.draw);
@@ -151,8 +150,10 @@ TEST(BossFireVolley, SteersHarderAsItsHomingTimerRunsDown) {
     BossWorld world;
     world.MakeNamedPlayer();
     const auto volley = [&](float homing) {
-        const unsigned id = world.MakeSpell<BehaviourFireVolley>(0.0f, 1000.0f, R"({"Curr": -1, "Next": 0,
-            "damage": 10, "speed": 300, "lifeTime": 5, "homingtimer": )" + std::to_string(homing) + "}");
+        const unsigned id = world.MakeSpell<BehaviourFireVolley>(0.0f, 1000.0f,
+                                                                 R"({"Curr": -1, "Next": 0,
+            "damage": 10, "speed": 300, "lifeTime": 5, "homingtimer": )" +
+                                                                     std::to_string(homing) + "}");
         world.Get<BehaviourFireVolley>(id).SetTarget(vector2D(5000.0f, 1000.0f));
         world.Get<Physics>(id).Velocity() = vector2D(0.0f, 200.0f);
         return id;
@@ -204,7 +205,8 @@ TEST(BossFireVolley, EndsOnArrivalStandstillOrLifeTime) {
         SCOPED_TRACE(c.name);
         BossWorld world;
         world.MakeNamedPlayer();
-        const unsigned id = world.MakeSpell<BehaviourFireVolley>(0.0f, 1000.0f, R"({"Curr": -1, "Next": 0,
+        const unsigned id = world.MakeSpell<BehaviourFireVolley>(0.0f, 1000.0f,
+                                                                 R"({"Curr": -1, "Next": 0,
             "speed": 300, "SFX_AttackSequence": "PLAY_VOLLEY_ATTACK", "homingtimer": )" +
                                                                      std::to_string(c.homing) +
                                                                      ", \"lifeTime\": " + std::to_string(c.life) + "}");
@@ -327,12 +329,16 @@ TEST(BossSpellFiles, WriteReadRoundTrips) {
         (void)next;
         return world.Add<T>(id, json);
     };
-    check(make(static_cast<BehaviourEarthSpike*>(nullptr), kCases[0].json), kCases[0],
-          [&](const std::string& t) -> const Behaviour& { return make(static_cast<BehaviourEarthSpike*>(nullptr), t); });
+    check(
+        make(static_cast<BehaviourEarthSpike*>(nullptr), kCases[0].json), kCases[0],
+        [&](const std::string& t) -> const Behaviour& { return make(static_cast<BehaviourEarthSpike*>(nullptr), t); });
     check(make(static_cast<BehaviourLightningTraps*>(nullptr), kCases[0].json), kCases[0],
-          [&](const std::string& t) -> const Behaviour& { return make(static_cast<BehaviourLightningTraps*>(nullptr), t); });
-    check(make(static_cast<BehaviourFireVolley*>(nullptr), kCases[1].json), kCases[1],
-          [&](const std::string& t) -> const Behaviour& { return make(static_cast<BehaviourFireVolley*>(nullptr), t); });
+          [&](const std::string& t) -> const Behaviour& {
+              return make(static_cast<BehaviourLightningTraps*>(nullptr), t);
+          });
+    check(
+        make(static_cast<BehaviourFireVolley*>(nullptr), kCases[1].json), kCases[1],
+        [&](const std::string& t) -> const Behaviour& { return make(static_cast<BehaviourFireVolley*>(nullptr), t); });
     check(make(static_cast<BehaviourVoidBlast*>(nullptr), kCases[2].json), kCases[2],
           [&](const std::string& t) -> const Behaviour& { return make(static_cast<BehaviourVoidBlast*>(nullptr), t); });
 }

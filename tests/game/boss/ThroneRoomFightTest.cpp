@@ -274,8 +274,8 @@ TEST_P(ThroneRoomBattle, AMinuteOfBattleKeepsTheBossInTheHall) {
         right = std::max(right, at.x + half.x);
         bottom = std::min(bottom, at.y - half.y);
         top = std::max(top, at.y + half.y);
-        const bool inside = at.x - half.x > -1409.0f && at.x + half.x < 1409.0f && at.y - half.y > -257.0f &&
-                            at.y + half.y < 513.0f;
+        const bool inside =
+            at.x - half.x > -1409.0f && at.x + half.x < 1409.0f && at.y - half.y > -257.0f && at.y + half.y < 513.0f;
         outside += inside ? 0 : 1;
     }
     EXPECT_TRUE(actions.count(static_cast<int>(BehaviourBoss::BossState::Hover))) << testing::PrintToString(actions);

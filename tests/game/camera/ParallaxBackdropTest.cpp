@@ -78,7 +78,8 @@ TEST(Parallax, WritesItsFactorAndItsMode) {
         const char* json;
         const char* written;
     } kCases[] = {
-        {R"({"ParallaxFactor": 0.5, "FollowPlayer": true})", R"({"type":"BehaviourParallax","ParallaxFactor":0.5,"FollowPlayer":true})"},
+        {R"({"ParallaxFactor": 0.5, "FollowPlayer": true})",
+         R"({"type":"BehaviourParallax","ParallaxFactor":0.5,"FollowPlayer":true})"},
         {R"({"ParallaxFactor": 2})", R"({"type":"BehaviourParallax","ParallaxFactor":2.0,"FollowCursor":true})"},
     };
     for (const auto& c : kCases) {

@@ -154,7 +154,8 @@ TEST_F(ShippedCamera, TheArenasCameraTriggerEasesAndKeepsTheNextPlatformsInView)
         const float zoom = cameras.GetMainCamera()->GetZoomMat2()[0][0];
         const glm::vec2 half(1920.0f * zoom / 2.0f, 1080.0f * zoom / 2.0f);
         for (const Platform& platform : kPlatforms)
-            if (std::abs(platform.centre.x - at.x) > half.x - 32.0f || std::abs(platform.centre.y - at.y) > half.y - 32.0f)
+            if (std::abs(platform.centre.x - at.x) > half.x - 32.0f ||
+                std::abs(platform.centre.y - at.y) > half.y - 32.0f)
                 wrong += std::string(platform.what) + " off the screen at " + std::to_string(heroX) + "; ";
     }
     testing::internal::GetCapturedStdout();

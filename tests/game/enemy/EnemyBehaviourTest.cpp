@@ -186,10 +186,10 @@ TEST(EnemyBehaviour, ReadWithoutChancesGivesTheDefaultWeightsAndWriteReadKeepsEv
     EXPECT_EQ(enemy.Speed(), 7.0f);
     EXPECT_EQ(enemy.mTransformBin.GetItemWeight(BehaviourUnit::Fire), 10.0f);
     const std::string text = Written(enemy);
-    for (const char* key : {"\"speed\"", "\"Speed\"", "\"ChaseSpeed\"", "\"DetectRange\"", "\"ChaseRange\"",
-                            "\"AttackRange\"", "\"Damage\"", "\"Strength\"", "\"AttackSpeed\"",
-                            "\"TransformChanceNone\"", "\"TransformChanceFire\"", "\"TransformChanceEarth\"",
-                            "\"TransformChanceLightning\""})
+    for (const char* key :
+         {"\"speed\"", "\"Speed\"", "\"ChaseSpeed\"", "\"DetectRange\"", "\"ChaseRange\"", "\"AttackRange\"",
+          "\"Damage\"", "\"Strength\"", "\"AttackSpeed\"", "\"TransformChanceNone\"", "\"TransformChanceFire\"",
+          "\"TransformChanceEarth\"", "\"TransformChanceLightning\""})
         EXPECT_NE(text.find(key), std::string::npos) << key;
     EXPECT_EQ(text.find("\"Curr\""), std::string::npos);
 
@@ -271,8 +271,8 @@ TEST(EnemyBehaviour, SetElementSwitchesTheLight) {
     lights.Init();
     const unsigned id = world.MakeEnemy(0.0f, 0.0f);
     world.ecs.Init();
-    for (Elements element : {BehaviourUnit::Fire, BehaviourUnit::Lightning, BehaviourUnit::Earth,
-                             BehaviourUnit::Flare}) {
+    for (Elements element :
+         {BehaviourUnit::Fire, BehaviourUnit::Lightning, BehaviourUnit::Earth, BehaviourUnit::Flare}) {
         world.Enemy(id).SetElement(element);
         EXPECT_EQ(world.Enemy(id).GetElement(), element);
         EXPECT_EQ(world.Get<TileLight>(id).CurrentLight(), BehaviourEnemy::ElementSetName(element));

@@ -69,8 +69,8 @@ const HitCase kHits[] = {
     {"Earth on Fire: weak", BehaviourUnit::Fire, BehaviourUnit::Earth, 65.0f, 11.0f, 55.0f, 7.0f, 0, 1.0f},
     {"Fire on Earth: weak", BehaviourUnit::Earth, BehaviourUnit::Fire, 65.0f, 11.0f, 55.0f, 7.0f, 0, 1.0f},
     {"Lightning on Fire: plain", BehaviourUnit::Fire, BehaviourUnit::Lightning, 70.0f, 10.0f, 55.0f, 7.0f, 0, 1.0f},
-    {"Fire on Powerless: a big step towards Fire", BehaviourUnit::Powerless, BehaviourUnit::Fire, 70.0f, 10.0f,
-     55.0f, 25.0f, 0, 1.0f},
+    {"Fire on Powerless: a big step towards Fire", BehaviourUnit::Powerless, BehaviourUnit::Fire, 70.0f, 10.0f, 55.0f,
+     25.0f, 0, 1.0f},
     {"Powerless on Fire: one step towards Powerless", BehaviourUnit::Fire, BehaviourUnit::Powerless, 70.0f, 10.0f,
      55.0f, 86.0f, 0, 1.0f},
 };

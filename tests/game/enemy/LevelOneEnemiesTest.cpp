@@ -31,8 +31,8 @@ TEST(LevelOneEnemies, TwoMeleeEnemiesAndAnArcherStandOnTheFloor) {
         float x;
         bool ranged;
     };
-    const Expected enemies[] = {{"EnemyMelee0", 224.0f, false}, {"EnemyMelee1", 900.0f, false},
-                                {"EnemyRanged0", 1400.0f, true}};
+    const Expected enemies[] = {
+        {"EnemyMelee0", 224.0f, false}, {"EnemyMelee1", 900.0f, false}, {"EnemyRanged0", 1400.0f, true}};
     testing::internal::CaptureStdout();
     for (int i = 0; i < 120; ++i)
         run.Frame();

@@ -44,7 +44,8 @@ TEST_F(PitSpikes, AnEnemyDrivenIntoThePitDiesOnTheSpikes) {
         bool fellIn = false;
         for (int i = 0; i < 60 && !fellIn; ++i) {
             run.Frame();
-            fellIn = ecs.EntityIsDestroyed(enemy) || ecs.GetComponent<Transform>(enemy).Translation().y < kFloorTop - 96.0f;
+            fellIn =
+                ecs.EntityIsDestroyed(enemy) || ecs.GetComponent<Transform>(enemy).Translation().y < kFloorTop - 96.0f;
         }
         ASSERT_TRUE(fellIn) << "the enemy did not fall into the pit";
         const HealthPool& health = ecs.GetComponent<HealthPool>(enemy);

@@ -98,7 +98,7 @@ TEST(HudBars, HealthFrameBandsForAMaximumOfThree) {
         float health;
         int max;
         const char* cycle;
-    } cases[] = {{3.0f, 3, "Full"}, {2.0f, 3, "2/3"}, {1.0f, 3, "1/3"}, {0.0f, 3, "Empty"},
+    } cases[] = {{3.0f, 3, "Full"},   {2.0f, 3, "2/3"},  {1.0f, 3, "1/3"},  {0.0f, 3, "Empty"},
                  {-1.0f, 3, "Empty"}, {4.0f, 3, "Full"}, {1.0f, 0, "Empty"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.health) + " of " + std::to_string(c.max));
@@ -192,7 +192,8 @@ TEST(HudBars, MissingComponentIsReportedOnce) {
     const std::string printed = testing::internal::GetCapturedStdout();
     EXPECT_EQ(printed, "UIDisplay of entity " + std::to_string(bar) +
                            " (\"UpdatePlayerManaBar\"): the HUD entity has no Transform; the display is not updated\n"
-                           "UIDisplay of entity " + std::to_string(frame) +
+                           "UIDisplay of entity " +
+                           std::to_string(frame) +
                            " (\"UpdatePlayerHealthFrame\"): the HUD entity has no Animator; the display is not "
                            "updated\n");
 }

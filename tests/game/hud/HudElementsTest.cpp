@@ -87,8 +87,10 @@ TEST(HudElements, FiveSlotsWithFireSelected) {
         int frame;
         float x, scale;
     };
-    const std::vector<Label> labels = {
-        {'Q' - 32, x0 + 15.0f, 7.5f}, {'W' - 32, x0 + 30.0f, 5.0f}, {'E' - 32, x0 + 40.0f, 5.0f}, {'R' - 32, x0 + 50.0f, 5.0f}};
+    const std::vector<Label> labels = {{'Q' - 32, x0 + 15.0f, 7.5f},
+                                       {'W' - 32, x0 + 30.0f, 5.0f},
+                                       {'E' - 32, x0 + 40.0f, 5.0f},
+                                       {'R' - 32, x0 + 50.0f, 5.0f}};
     ASSERT_EQ(drawn.glyphs.size(), labels.size());
     for (size_t i = 0; i < labels.size(); ++i) {
         SCOPED_TRACE(i);

@@ -24,8 +24,8 @@ std::string Written(const Behaviour& behaviour) {
 TEST(BehaviourStub, WritesOnlyItsTypeSubscribesWhileItLivesAndIgnoresEvents) {
     ECS ecs;
     const unsigned id = ecs.EManager().Create();
-    for (auto type : {Transform::TypeName(), Physics::TypeName(), Collider::TypeName(),
-                      ColliderPlatforming::TypeName(), BehaviourStub::TypeName()})
+    for (auto type : {Transform::TypeName(), Physics::TypeName(), Collider::TypeName(), ColliderPlatforming::TypeName(),
+                      BehaviourStub::TypeName()})
         ecs.EManager().Add(id, "", std::string(type));
     ecs.AddComponent<Transform>(id).Translation() = vector2D(5.0f, 6.0f);
     ecs.AddComponent<Physics>(id);

@@ -25,10 +25,13 @@ protected:
     void LoadWithDoor(const std::string& doorKeys, bool sprite = true) {
         heroExtras = R"(, {"type": "Collider", "cType": 2, "cRidgidBody": 1, "Width": 48, "Height": 96, "Active": true},
             {"type": "HealthPool", "Max": 100, "Start": 100}, {"type": "ManaPool", "Max": 50, "Start": 20})";
-        world.Object("Door", std::string(R"({"components": [{"type": "Transform", "ScaleX": 256, "ScaleY": 256},)") +
-                                 (sprite ? R"({"type": "Sprite"},)" : "") +
-                                 R"({"type": "Collider", "cType": 2, "cRidgidBody": 0, "Width": 128, "Height": 256, "Active": true},
-            {"type": "BehaviourExitDoor")" + doorKeys + "}]}");
+        world.Object(
+            "Door",
+            std::string(R"({"components": [{"type": "Transform", "ScaleX": 256, "ScaleY": 256},)") +
+                (sprite ? R"({"type": "Sprite"},)" : "") +
+                R"({"type": "Collider", "cType": 2, "cRidgidBody": 0, "Width": 128, "Height": 256, "Active": true},
+            {"type": "BehaviourExitDoor")" +
+                doorKeys + "}]}");
         extraEntries = R"({"name": "ExitDoor", "archetype": "Door", "components": [
             {"type": "Transform", "PosX": 1600, "PosY": -128, "ScaleX": 256, "ScaleY": 256}]},)";
         Load();

@@ -43,8 +43,8 @@ protected:
             {"Name": "Idle", "StartingFrame": 0, "FrameCount": 2, "Duration": 0.2, "Loop": true, "Next": ["Near", "Used"]},
             {"Name": "Near", "StartingFrame": 2, "FrameCount": 2, "Duration": 0.2, "Loop": true, "Next": ["Idle", "Used"]},
             {"Name": "Used", "StartingFrame": 4, "FrameCount": 3, "Duration": 0.1}]})");
-        world.Object("Hero", R"({"components": [{"type": "Transform"}, {"type": "Tag", "Tag": "Player"})" + heroExtras +
-                                 "]}");
+        world.Object("Hero",
+                     R"({"components": [{"type": "Transform"}, {"type": "Tag", "Tag": "Player"})" + heroExtras + "]}");
         world.Object("Marker", R"({"components": [
             {"type": "Transform", "ScaleX": 96, "ScaleY": 160}, {"type": "Sprite"}, {"type": "Animation"},
             {"type": "Animator", "filename": ["Marker"]},
@@ -58,8 +58,8 @@ protected:
         std::string list = "{\"list\": [" + playerEntry + extraEntries;
         for (int i = 0; i < 3; ++i)
             list += R"({"name": "Checkpoint)" + std::to_string(i) + R"(", "archetype": "Marker", "components": [
-                {"type": "Transform", "PosX": )" + std::to_string(kCheckpointX[i]) +
-                    R"(, "PosY": -176, "ScaleX": 96, "ScaleY": 160}]},)";
+                {"type": "Transform", "PosX": )" +
+                    std::to_string(kCheckpointX[i]) + R"(, "PosY": -176, "ScaleX": 96, "ScaleY": 160}]},)";
         list += R"({"name": "Wisp", "archetype": "Sprite", "components": [
             {"type": "Transform", "PosX": 0, "PosY": 2000, "ScaleX": 32, "ScaleY": 32}]}]})";
         world.Layer("Field", list);

@@ -132,18 +132,16 @@ TEST_F(LevelOneLooks, TheFirstPitsSpikesAndThePathsPlatformsAreLitAtTheSpawn) {
         const char* what;
         glm::vec2 at; // a cell's centre: x = -1888 + 64 column, y = 608 - 64 row
     };
-    std::vector<Spot> spots = {{"the floor under the spawn", {-672.0f, -288.0f}},
-                               {"the floor short of the pit", {-288.0f, -288.0f}},
-                               {"the ledge before the pit", {-416.0f, -96.0f}},
-                               {"the ledge over the pit", {-96.0f, 32.0f}},
-                               {"the ledge left of the spawn", {-1248.0f, -32.0f}},
-                               {"the floor beyond the pit", {160.0f, -288.0f}}};
+    std::vector<Spot> spots = {
+        {"the floor under the spawn", {-672.0f, -288.0f}},   {"the floor short of the pit", {-288.0f, -288.0f}},
+        {"the ledge before the pit", {-416.0f, -96.0f}},     {"the ledge over the pit", {-96.0f, 32.0f}},
+        {"the ledge left of the spawn", {-1248.0f, -32.0f}}, {"the floor beyond the pit", {160.0f, -288.0f}}};
     for (int column = 26; column <= 31; ++column)
         spots.push_back({"a spike of the first pit", {-1888.0f + 64.0f * column, -480.0f}});
     for (const Spot& spot : spots) {
         const glm::vec4 light = run->lights.CalculateAccumulatedLight(vector2D(spot.at.x, spot.at.y));
-        EXPECT_GE(light.a + std::max({light.r, light.g, light.b}), 0.3f) << spot.what << " at " << spot.at.x << ", "
-                                                                          << spot.at.y << " is drawn (nearly) black";
+        EXPECT_GE(light.a + std::max({light.r, light.g, light.b}), 0.3f)
+            << spot.what << " at " << spot.at.x << ", " << spot.at.y << " is drawn (nearly) black";
     }
 }
 

@@ -52,7 +52,9 @@ protected:
         const unsigned bar = Hud().EManager().GetIDByName("HealthBar");
         return Hud().GetComponent<Transform>(bar).Scale().x / Hud().GetComponent<UIDisplay>(bar).OriginalScale().x;
     }
-    std::string FrameCycle() { return Hud().GetComponent<Animator>(Hud().EManager().GetIDByName("HealthFrame")).CurrentAnim(); }
+    std::string FrameCycle() {
+        return Hud().GetComponent<Animator>(Hud().EManager().GetIDByName("HealthFrame")).CurrentAnim();
+    }
 
     QWCutsceneManager cutscenes;
     qwtest::ShippedLevel run;

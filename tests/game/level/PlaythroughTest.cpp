@@ -135,7 +135,9 @@ protected:
         QWEngine::Instance().Shutdown();
         const std::string printed = testing::internal::GetCapturedStdout();
         if (HasFailure())
-            std::cout << "The route:\n" << route.str() << "Last printed:\n" << printed.substr(printed.size() > 4000 ? printed.size() - 4000 : 0);
+            std::cout << "The route:\n"
+                      << route.str() << "Last printed:\n"
+                      << printed.substr(printed.size() > 4000 ? printed.size() - 4000 : 0);
         SoundOutput::slot.Reset();
         QWSound::ResetForTests();
         Texture::SetTaskRunner(nullptr);
@@ -262,7 +264,9 @@ protected:
     BehaviourUnit::Elements Element() {
         return PlayerUp() ? Store().GetComponent<BehaviourPlayer>(player).GetElement() : BehaviourUnit::Powerless;
     }
-    bool Playing(const char* cycle) { return PlayerUp() && Store().GetComponent<Animator>(player).IsCurrentAnim(cycle); }
+    bool Playing(const char* cycle) {
+        return PlayerUp() && Store().GetComponent<Animator>(player).IsCurrentAnim(cycle);
+    }
     bool Grounded() {
         return PlayerUp() && Store().GetComponent<Physics>(player).GetVerticalDispalcement() == Physics::Grounded;
     }
@@ -413,9 +417,9 @@ constexpr float kAtLedgeFace = 290.0f;
 // (x 2016) stands before the exit door (x 2240).
 constexpr float kBesideFirstLedge = -1600.0f;
 constexpr float kFirstLedgeEnd = -1300.0f;
-constexpr float kPastFirstPit = -896.0f;      // on the low ledge
-constexpr float kPastFirstArcher = -192.0f;   // beyond the first archer's ledge
-constexpr float kShortOfSecondPit = 540.0f;   // a jump from here comes down on the low ledge
+constexpr float kPastFirstPit = -896.0f;    // on the low ledge
+constexpr float kPastFirstArcher = -192.0f; // beyond the first archer's ledge
+constexpr float kShortOfSecondPit = 540.0f; // a jump from here comes down on the low ledge
 constexpr float kPastSecondArcher = 1536.0f;
 constexpr float kLedgeY = -150.0f;            // a centre above this stands on a ledge
 constexpr float kSecondArcherLedgeY = -64.0f; // ...and above this on the second archer's ledge
@@ -472,12 +476,15 @@ TEST_F(Playthrough, FromTheTitleScreenThroughEveryLevelAndTheBossToTheCredits) {
         {"to the ledge's end", Right, [&] { return X() >= kLedgeEnd; }, 3.0f},
         {"jump the pit", Jump | Right, [&] { return !Grounded(); }, 1.0f},
         {"land past the pit", Right, [&] { return Grounded() && X() > 128.0f; }, 4.0f},
-        {"beat the arena's melee enemies", Attack, [&] { return Beaten("EnemyMelee0") && Beaten("EnemyMelee1"); }, 240.0f},
-        {"back off the low ledge for a run-up", Left, [&] { return Grounded() && Y() < kFloorY && X() <= kRunUpLeft; }, 4.0f},
+        {"beat the arena's melee enemies", Attack, [&] { return Beaten("EnemyMelee0") && Beaten("EnemyMelee1"); },
+         240.0f},
+        {"back off the low ledge for a run-up", Left, [&] { return Grounded() && Y() < kFloorY && X() <= kRunUpLeft; },
+         4.0f},
         {"up to the low ledge's face", Right, [&] { return Grounded() && X() >= kAtLedgeFace; }, 3.0f},
         {"jump for the wall block", Jump | Right, [&] { return !Grounded(); }, 1.0f},
         {"land on the wall block", Right, [&] { return Grounded() && Y() > 0.0f; }, 4.0f},
-        {"through the arena's far gate", Right, [&] { return Grounded() && X() >= kPastRangedEnemy && Y() < kFloorY; }, 10.0f},
+        {"through the arena's far gate", Right, [&] { return Grounded() && X() >= kPastRangedEnemy && Y() < kFloorY; },
+         10.0f},
         {"jump the ranged enemy", Jump | Right, [&] { return !Grounded(); }, 1.0f},
         {"to the exit door", Right, [&] { return scenes.SwitchPending(); }, 20.0f},
     };
@@ -554,8 +561,8 @@ TEST_F(Playthrough, FromTheTitleScreenThroughEveryLevelAndTheBossToTheCredits) {
     // Level Two's four runes unlocked every element, the Flare included: all of them come along.
     for (int i = 0; i < 2; ++i)
         Frame();
-    const std::vector<BehaviourUnit::Elements> every{BehaviourUnit::Fire, BehaviourUnit::Lightning, BehaviourUnit::Earth,
-                                                     BehaviourUnit::Flare};
+    const std::vector<BehaviourUnit::Elements> every{BehaviourUnit::Fire, BehaviourUnit::Lightning,
+                                                     BehaviourUnit::Earth, BehaviourUnit::Flare};
     EXPECT_EQ(Held(), every);
 
     const unsigned boss = scenetest::Named(*Field(), "Boss");
@@ -563,7 +570,8 @@ TEST_F(Playthrough, FromTheTitleScreenThroughEveryLevelAndTheBossToTheCredits) {
     EXPECT_FLOAT_EQ(HudShare("Throne Room UI", "BossHealthBar"), 1.0f);
     EXPECT_FLOAT_EQ(HudShare("Throne Room UI", "BossShieldBar"), 1.0f);
     const Leg throneRoom[] = {
-        {"walk in until the boss has spoken", Right, [&] { return Seen("BossIntroduction") && !cutscenes.CutsceneActive(); }, 30.0f},
+        {"walk in until the boss has spoken", Right,
+         [&] { return Seen("BossIntroduction") && !cutscenes.CutsceneActive(); }, 30.0f},
         {"close in on the boss", Right, [&] { return X() >= kNearTheBoss; }, 5.0f},
         {"take on the Flare", Flare, [&] { return Element() == BehaviourUnit::Flare && !Playing("PickUp"); }, 10.0f},
         {"charge a Flare attack", Attack, [&] { return Playing("Attack_Hold"); }, 5.0f},

@@ -174,8 +174,7 @@ TEST_P(SaveFidelity, SavedTwiceTheSameAndNothingLost) {
                     kept = ComponentOf(archetypeFile, type);
                 ASSERT_NE(kept, nullptr) << entityName << " lost its " << type;
                 EXPECT_TRUE(SameValue(component, *kept))
-                    << entityName << "'s " << type << " changed: " << Text(component) << " became "
-                    << Text(*kept);
+                    << entityName << "'s " << type << " changed: " << Text(component) << " became " << Text(*kept);
             }
         }
     }

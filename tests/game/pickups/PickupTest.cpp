@@ -17,13 +17,17 @@ namespace {
 class PickupTest : public LootWorld {
 protected:
     void LoadPickup(const std::string& keys) {
-        world.dir.Write("Data/Animations/Stone.json", R"({"SpriteSheet": "Stone", "Entry": "Idle", "AutoPlay": true, "Animation": [
+        world.dir.Write("Data/Animations/Stone.json",
+                        R"({"SpriteSheet": "Stone", "Entry": "Idle", "AutoPlay": true, "Animation": [
             {"Name": "Idle", "StartingFrame": 0, "FrameCount": 2, "Duration": 0.2, "Loop": true, "Next": ["Unlocked"]},
             {"Name": "Unlocked", "StartingFrame": 2, "FrameCount": 3, "Duration": 0.1}]})");
-        world.Object("Loot", R"({"components": [{"type": "Transform", "ScaleX": 56, "ScaleY": 56}, {"type": "Tag", "Tag": "Rune"},
+        world.Object(
+            "Loot",
+            R"({"components": [{"type": "Transform", "ScaleX": 56, "ScaleY": 56}, {"type": "Tag", "Tag": "Rune"},
             {"type": "Sprite"}, {"type": "Animation"}, {"type": "Animator", "filename": ["Stone"]},
             {"type": "Collider", "cType": 2, "cRidgidBody": 0, "Width": 48, "Height": 48, "Active": true},
-            {"type": "BehaviourPickup", "Curr": -1, "Next": 0)" + keys + "}]}");
+            {"type": "BehaviourPickup", "Curr": -1, "Next": 0)" +
+                keys + "}]}");
         extraEntries = R"({"name": "Loot", "archetype": "Loot", "components": [
             {"type": "Transform", "PosX": 0, "PosY": 500, "ScaleX": 56, "ScaleY": 56}]},)";
         LoadLoot();
@@ -52,10 +56,8 @@ TEST_F(PickupTest, FlasksAndTheFlareRuneFillTheirPool) {
         bool goes;
     };
     const Case kCases[] = {
-        {"Health", "HealthPool", 95.0f, 105.0f, true},
-        {"Health", "HealthPool", -5.0f, 10.0f, true},
-        {"Mana", "ManaPool", 20.0f, 25.0f, true},
-        {"FlareRune", "ManaPool", 20.0f, 50.0f, true},
+        {"Health", "HealthPool", 95.0f, 105.0f, true}, {"Health", "HealthPool", -5.0f, 10.0f, true},
+        {"Mana", "ManaPool", 20.0f, 25.0f, true},      {"FlareRune", "ManaPool", 20.0f, 50.0f, true},
         {"Stone", "HealthPool", 95.0f, 95.0f, false},
     };
     for (const Case& c : kCases) {

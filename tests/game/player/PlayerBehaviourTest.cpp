@@ -192,13 +192,13 @@ struct CarryCase {
 };
 
 const CarryCase kCarried[] = {
-    {"nothing carried", 0, false, false, -1.0f, -1.0f, BehaviourUnit::Powerless, false, BehaviourUnit::Powerless, 100.0f,
-     50.0f},
+    {"nothing carried", 0, false, false, -1.0f, -1.0f, BehaviourUnit::Powerless, false, BehaviourUnit::Powerless,
+     100.0f, 50.0f},
     {"carried element still locked", 2, false, false, -1.0f, -1.0f, BehaviourUnit::Powerless, false,
      BehaviourUnit::Powerless, 100.0f, 50.0f},
     // The element is tested before the all-unlocked flag unlocks it.
-    {"locked, every element carried", 2, false, true, -1.0f, -1.0f, BehaviourUnit::Powerless, true, BehaviourUnit::Flare,
-     100.0f, 50.0f},
+    {"locked, every element carried", 2, false, true, -1.0f, -1.0f, BehaviourUnit::Powerless, true,
+     BehaviourUnit::Flare, 100.0f, 50.0f},
     {"carried element unlocked", 2, true, false, 40.0f, 20.0f, BehaviourUnit::Lightning, true, BehaviourUnit::Lightning,
      40.0f, 20.0f},
     {"no such element", 9, true, false, -1.0f, 0.0f, BehaviourUnit::Powerless, true, BehaviourUnit::Lightning, 100.0f,
@@ -404,11 +404,23 @@ TEST(PlayerBehaviour, WritesItsKeysInOrderAndReadsThemBack) {
     rapidjson::Document written;
     written.Parse(Written(player).c_str());
     ASSERT_TRUE(written.IsObject());
-    const char* kOrder[] = {"type", "speed", "EarthActiveParticleEmitter", "EarthActiveParticleSprite",
-                            "FireActiveParticleEmitter", "FireActiveParticleSprite", "LightningActiveParticleEmitter",
-                            "LightningActiveParticleSprite", "PowerlessActiveParticleEmitter",
-                            "PowerlessActiveParticleSprite", "FireTransformationEmitter", "EarthTransformationEmitter",
-                            "LightningTransformationEmitter", "damage", "stagger", "invulnerabilityTimer", "ManaGain"};
+    const char* kOrder[] = {"type",
+                            "speed",
+                            "EarthActiveParticleEmitter",
+                            "EarthActiveParticleSprite",
+                            "FireActiveParticleEmitter",
+                            "FireActiveParticleSprite",
+                            "LightningActiveParticleEmitter",
+                            "LightningActiveParticleSprite",
+                            "PowerlessActiveParticleEmitter",
+                            "PowerlessActiveParticleSprite",
+                            "FireTransformationEmitter",
+                            "EarthTransformationEmitter",
+                            "LightningTransformationEmitter",
+                            "damage",
+                            "stagger",
+                            "invulnerabilityTimer",
+                            "ManaGain"};
     ASSERT_EQ(written.MemberCount(), std::size(kOrder));
     size_t i = 0;
     for (const auto& member : written.GetObject())

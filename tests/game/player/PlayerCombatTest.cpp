@@ -101,12 +101,16 @@ struct HitCase {
 };
 
 const HitCase kHits[] = {
-    {"from the right: pushed left", BehaviourUnit::Powerless, 0.0f, 30.0f, 0.0f, 2.0f, 0.0f, 6, 85.0f, -20000.0f, true, 1.5f},
-    {"from the left: pushed right", BehaviourUnit::Fire, 0.0f, -30.0f, 0.0f, 2.0f, 0.0f, 6, 85.0f, 20000.0f, true, 1.5f},
-    {"Earth: no knockback, no flinch", BehaviourUnit::Earth, 0.0f, 30.0f, 0.0f, 2.0f, 0.0f, 6, 85.0f, 0.0f, false, 1.5f},
+    {"from the right: pushed left", BehaviourUnit::Powerless, 0.0f, 30.0f, 0.0f, 2.0f, 0.0f, 6, 85.0f, -20000.0f, true,
+     1.5f},
+    {"from the left: pushed right", BehaviourUnit::Fire, 0.0f, -30.0f, 0.0f, 2.0f, 0.0f, 6, 85.0f, 20000.0f, true,
+     1.5f},
+    {"Earth: no knockback, no flinch", BehaviourUnit::Earth, 0.0f, 30.0f, 0.0f, 2.0f, 0.0f, 6, 85.0f, 0.0f, false,
+     1.5f},
     {"Flare: untouched", BehaviourUnit::Flare, 0.0f, 30.0f, 0.0f, 2.0f, 0.0f, 6, 100.0f, 0.0f, false, 0.0f},
     {"still invulnerable", BehaviourUnit::Powerless, 0.2f, 30.0f, 0.0f, 2.0f, 0.0f, 6, 100.0f, 0.0f, false, 0.2f},
-    {"foe off its hitting frame", BehaviourUnit::Powerless, 0.0f, 30.0f, 0.0f, 2.0f, 0.0f, 5, 100.0f, 0.0f, false, 0.0f},
+    {"foe off its hitting frame", BehaviourUnit::Powerless, 0.0f, 30.0f, 0.0f, 2.0f, 0.0f, 5, 100.0f, 0.0f, false,
+     0.0f},
     {"foe straight above", BehaviourUnit::Powerless, 0.0f, 0.0f, 30.0f, 2.0f, 0.0f, 6, 85.0f, 0.0f, true, 1.5f},
     {"push held at the force limit", BehaviourUnit::Powerless, 0.0f, -30.0f, 0.0f, 50.0f, 250000.0f, 6, 85.0f,
      300000.0f, true, 1.5f},

@@ -112,8 +112,8 @@ public:
         box.SetCollisionscale(vector2D(50.0f, 100.0f));
     }
 
-    // The player at the origin, standing 48 x 96 on its feet: health 100 of 100, mana 50 of 100, damage 10, stagger 5, mana gain
-    // 2, 1.5 s of invulnerability per hit. Without `pools`, no HealthPool and no ManaPool.
+    // The player at the origin, standing 48 x 96 on its feet: health 100 of 100, mana 50 of 100, damage 10, stagger 5,
+    // mana gain 2, 1.5 s of invulnerability per hit. Without `pools`, no HealthPool and no ManaPool.
     unsigned MakePlayer(bool pools = true) {
         player = ecs.EManager().Create();
         Place(player, 0.0f, 0.0f);
@@ -132,8 +132,7 @@ public:
             Add<HealthPool>(player, R"({"Max": 100, "Start": 100})");
             Add<ManaPool>(player, R"({"Max": 100, "Start": 50})");
         }
-        Add<BehaviourPlayer>(player,
-                             R"({"damage": 10, "stagger": 5, "ManaGain": 2, "invulnerabilityTimer": 1.5})");
+        Add<BehaviourPlayer>(player, R"({"damage": 10, "stagger": 5, "ManaGain": 2, "invulnerabilityTimer": 1.5})");
         return player;
     }
 

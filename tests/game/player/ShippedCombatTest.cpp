@@ -325,7 +325,8 @@ TEST_F(ShippedCombat, TheFlaresOwnCostStopsTheManaAtZero) {
     ASSERT_TRUE(Input::ControlBindPressed(QWControlsManager::Attack));
     run.Frame();
     Input::Update();
-    ASSERT_TRUE(On<Animator>(player).IsCurrentAnim("Attack_Windup")) << "the Flare's attack did not start: " << On<Animator>(player).CurrentAnim();
+    ASSERT_TRUE(On<Animator>(player).IsCurrentAnim("Attack_Windup"))
+        << "the Flare's attack did not start: " << On<Animator>(player).CurrentAnim();
     float most = Stored(mana);
     for (int i = 0; i < 5; ++i) {
         run.Frame();

@@ -25,12 +25,13 @@ TEST_F(PoolBehaviourTest, SetCurrTruncatesClampsAndStartsExhaustion) {
         bool exhausted;
     };
     const Case cases[] = {
-        {100.0f, 0.7f, 0.0f, true},   {100.5f, 250.0f, 100.0f, false}, {100.0f, -4.0f, 0.0f, true},
+        {100.0f, 0.7f, 0.0f, true},    {100.5f, 250.0f, 100.0f, false}, {100.0f, -4.0f, 0.0f, true},
         {100.0f, 55.9f, 55.0f, false}, {100.0f, 100.0f, 100.0f, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.x);
-        auto& mana = static_cast<ManaPool&>(Make("ManaPool", R"({"Max": 100, "Start": 50, "ManaExhaustionLength": 3})"));
+        auto& mana =
+            static_cast<ManaPool&>(Make("ManaPool", R"({"Max": 100, "Start": 50, "ManaExhaustionLength": 3})"));
         mana.PoolMax() = c.max;
         mana.SetCurr(c.x);
         EXPECT_FLOAT_EQ(Unclamped(mana), c.stored);
@@ -64,7 +65,8 @@ TEST_F(PoolBehaviourTest, ManaWithoutAPlayerSaysSoOnce) {
     testing::internal::CaptureStdout();
     Frames(5);
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out, "ManaPool of entity " + std::to_string(mana.ID()) + " has no BehaviourPlayer; its mana does not drain\n");
+    EXPECT_EQ(out,
+              "ManaPool of entity " + std::to_string(mana.ID()) + " has no BehaviourPlayer; its mana does not drain\n");
     EXPECT_FLOAT_EQ(Unclamped(mana), 10.0f);
 }
 

@@ -32,8 +32,8 @@ TEST_F(PoolTest, FirstUpdateRefillsAPoolReadWithoutStart) {
         float afterFirstUpdate;
     };
     // The refill takes the max, then the pool's entry hook has the last word.
-    const Case cases[] = {{"HealthPool", 1.0f}, {"ManaPool", 100.0f}, {"StaggerPool", 1.0f},
-                          {"ShieldPool", 1.0f}, {"AmmoPool", 10.0f}};
+    const Case cases[] = {
+        {"HealthPool", 1.0f}, {"ManaPool", 100.0f}, {"StaggerPool", 1.0f}, {"ShieldPool", 1.0f}, {"AmmoPool", 10.0f}};
     std::vector<Pool*> pools;
     for (const Case& c : cases) {
         Pool& pool = Make(c.type, R"({"Max": 100})");
@@ -79,7 +79,9 @@ TEST_F(PoolTest, PoolCurrClampsInPlace) {
         float current;
         float clamped;
     };
-    const Case cases[] = {{150.0f, 100.0f}, {-3.0f, 0.0f}, {42.5f, 42.5f},
+    const Case cases[] = {{150.0f, 100.0f},
+                          {-3.0f, 0.0f},
+                          {42.5f, 42.5f},
                           {std::numeric_limits<float>::quiet_NaN(), 0.0f},
                           {std::numeric_limits<float>::infinity(), 100.0f}};
     Pool& pool = Make("HealthPool", R"({"Max": 100, "Start": 100})");
@@ -99,16 +101,19 @@ TEST_F(PoolTest, WritesItsKeysInOrderAndReadsBack) {
     };
     const Case cases[] = {
         {"HealthPool", R"({"Max": 99, "Start": 40})", {"type", "Max", "Start"}},
-        {"ManaPool", R"({"Max": 99, "Start": 40, "ManaGain/Second": 12.34567, "ManaExhaustionLength": 1.5})",
+        {"ManaPool",
+         R"({"Max": 99, "Start": 40, "ManaGain/Second": 12.34567, "ManaExhaustionLength": 1.5})",
          {"type", "Max", "Start", "ManaGain/Second", "ManaExhaustionLength"}},
-        {"StaggerPool", R"({"Max": 99, "Start": 40, "Delay": 2, "Rate": 10.5})",
+        {"StaggerPool",
+         R"({"Max": 99, "Start": 40, "Delay": 2, "Rate": 10.5})",
          {"type", "Max", "Start", "Delay", "Rate"}},
         {"ShieldPool",
          R"({"Max": 99, "Start": 40, "regenTime": 3, "SFX_ShieldBreak": "PLAY_BREAK", "SFX_ShieldReady": "PLAY_READY",
              "SFX_ShieldChargeLoop": "PLAY_CHARGE", "SFX_StopShieldChargeLoop": "STOP_CHARGE"})",
          {"type", "Max", "Start", "regenTime", "SFX_ShieldBreak", "SFX_ShieldReady", "SFX_ShieldChargeLoop",
           "SFX_StopShieldChargeLoop"}},
-        {"AmmoPool", R"({"Max": 99, "Start": 40, "MaxCharge": 6, "CurrCharge": 2})",
+        {"AmmoPool",
+         R"({"Max": 99, "Start": 40, "MaxCharge": 6, "CurrCharge": 2})",
          {"type", "Max", "Start", "MaxCharge", "CurrCharge"}},
     };
     for (const Case& c : cases) {
@@ -172,7 +177,8 @@ TEST_F(PoolTest, WrongTypesKeepTheDefaults) {
 }
 
 TEST_F(PoolTest, CopiesFollowTheirOwnRules) {
-    auto& stagger = static_cast<StaggerPool&>(Make("StaggerPool", R"({"Max": 100, "Start": 0, "Delay": 2, "Rate": 10})"));
+    auto& stagger =
+        static_cast<StaggerPool&>(Make("StaggerPool", R"({"Max": 100, "Start": 0, "Delay": 2, "Rate": 10})"));
     stagger.PoolCurr() += 30.0f; // starts the delay
     ASSERT_FLOAT_EQ(stagger.DelayTimer(), 2.0f);
     StaggerPool staggerCopy(stagger);

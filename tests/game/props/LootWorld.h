@@ -25,7 +25,8 @@ constexpr float kSpotX = 0.0f, kSpotY = 500.0f;
 class LootWorld : public leveltest::LevelWorld {
 protected:
     void LoadLoot() {
-        heroExtras = R"(, {"type": "Sprite"}, {"type": "Animation"}, {"type": "Animator", "filename": ["HitterHit", "HitterMiss", "HitterFire"]},
+        heroExtras =
+            R"(, {"type": "Sprite"}, {"type": "Animation"}, {"type": "Animator", "filename": ["HitterHit", "HitterMiss", "HitterFire"]},
             {"type": "Collider", "cType": 2, "cRidgidBody": 1, "Width": 48, "Height": 96, "Active": true},
             {"type": "ColliderHurt", "cType": 2, "cRidgidBody": 1, "Width": 48, "Height": 96, "Active": true},
             {"type": "HealthPool", "Max": 100, "Start": 100}, {"type": "ManaPool", "Max": 50, "Start": 20})";
@@ -40,14 +41,15 @@ protected:
                 {"Name": "Dodge", "StartingFrame": 6, "FrameCount": 1, "Duration": 100, "Bypass": true},
                 {"Name": "PickUp", "StartingFrame": 7, "FrameCount": 4, "Duration": 100, "Bypass": true},
                 {"Name": "Air_Attack_Impact", "StartingFrame": 10, "FrameCount": 1, "Duration": 100, "Bypass": true,
-                 "CollisionFrames": )" + frames + "}]}");
+                 "CollisionFrames": )" +
+                                frames + "}]}");
         }
         for (const char* flask : {"HealthFlask", "ManaFlask"})
             world.Object(flask, std::string(R"({"components": [{"type": "Transform", "ScaleX": 40, "ScaleY": 40},
                 {"type": "Tag", "Tag": "Drop"},
                 {"type": "Collider", "cType": 2, "cRidgidBody": 0, "Width": 40, "Height": 40, "Active": true},
                 {"type": "BehaviourPickup", "Curr": -1, "Next": 0, "PickupType": ")") +
-                                     (std::string(flask) == "HealthFlask" ? "Health" : "Mana") + R"("}]})");
+                                    (std::string(flask) == "HealthFlask" ? "Health" : "Mana") + R"("}]})");
         sDraws.clear();
         Random::SetDrawSource(&Draw);
         ItemDrops::ResetForTests();

@@ -16,9 +16,11 @@ namespace {
 class PropsTest : public LootWorld {
 protected:
     void LoadVase(const std::string& timer) {
-        world.Object("Pot", R"({"components": [{"type": "Transform", "ScaleX": 64, "ScaleY": 64}, {"type": "Tag", "Tag": "Vase"},
+        world.Object(
+            "Pot", R"({"components": [{"type": "Transform", "ScaleX": 64, "ScaleY": 64}, {"type": "Tag", "Tag": "Vase"},
             {"type": "Sprite"}, {"type": "ColliderHurt", "cType": 2, "cRidgidBody": 0, "Width": 48, "Height": 56, "Active": true},
-            {"type": "BehaviourProps", "Curr": -1, "Next": 0, "Timer": )" + timer + "}]}");
+            {"type": "BehaviourProps", "Curr": -1, "Next": 0, "Timer": )" +
+                       timer + "}]}");
         extraEntries = R"({"name": "Vase", "archetype": "Pot", "components": [
             {"type": "Transform", "PosX": 0, "PosY": 500, "ScaleX": 64, "ScaleY": 64}]},)";
         LoadLoot();

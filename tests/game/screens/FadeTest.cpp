@@ -93,7 +93,8 @@ TEST_F(FadeTest, ReadsWritesAndLeavesBadValuesWithALine) {
     rapidjson::StringBuffer buffer;
     Behaviour::PrettyWriter writer(buffer);
     world.Get<BehaviourFadeIn>(id).Write(writer);
-    EXPECT_STREQ(buffer.GetString(), "{\n    \"type\": \"BehaviourFadeIn\",\n    \"FadeDuration\": 3.0,\n    \"Active\": false\n}");
+    EXPECT_STREQ(buffer.GetString(),
+                 "{\n    \"type\": \"BehaviourFadeIn\",\n    \"FadeDuration\": 3.0,\n    \"Active\": false\n}");
     testing::internal::CaptureStdout();
     rapidjson::Document bad;
     bad.Parse(R"({"FadeDuration": [1]})");

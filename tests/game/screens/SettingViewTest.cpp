@@ -66,12 +66,12 @@ TEST_F(SettingViewTest, SwitchesShowAsTheOffOrOnFrame) {
         bool lightingOff, screenShake;
         unsigned frame;
     } kCases[] = {
-        {"LightingToggleOff", true, true, 1},  {"LightingToggleOff", false, true, 0},
-        {"LightingToggleOn", true, true, 0},   {"LightingToggleOn", false, true, 1},
-        {"Lighting", true, true, 0},           {"Lighting", false, true, 1},
-        {"ScreenShakeOff", false, true, 0},    {"ScreenShakeOff", false, false, 1},
-        {"ScreenShakeOn", false, true, 1},     {"ScreenShakeOn", false, false, 0},
-        {"ScreenShake", false, true, 1},       {"ScreenShake", false, false, 0},
+        {"LightingToggleOff", true, true, 1}, {"LightingToggleOff", false, true, 0},
+        {"LightingToggleOn", true, true, 0},  {"LightingToggleOn", false, true, 1},
+        {"Lighting", true, true, 0},          {"Lighting", false, true, 1},
+        {"ScreenShakeOff", false, true, 0},   {"ScreenShakeOff", false, false, 1},
+        {"ScreenShakeOn", false, true, 1},    {"ScreenShakeOn", false, false, 0},
+        {"ScreenShake", false, true, 1},      {"ScreenShake", false, false, 0},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(std::string(c.name) + (c.lightingOff ? " lighting off" : "") + (c.screenShake ? "" : " no shake"));
@@ -150,7 +150,8 @@ TEST_F(SettingViewTest, WritesItsSettingNameAndReadsItBack) {
     rapidjson::StringBuffer buffer;
     Behaviour::PrettyWriter writer(buffer);
     world.Get<BehaviourSettingView>(id).Write(writer);
-    EXPECT_STREQ(buffer.GetString(), "{\n    \"type\": \"BehaviourSettingView\",\n    \"SettingName\": \"RightSettingsArrow\"\n}");
+    EXPECT_STREQ(buffer.GetString(),
+                 "{\n    \"type\": \"BehaviourSettingView\",\n    \"SettingName\": \"RightSettingsArrow\"\n}");
 
     // Read back into a view of another setting, it shows what the written one showed.
     const unsigned copy = View("SFXVolume");

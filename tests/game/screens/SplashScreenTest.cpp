@@ -83,12 +83,12 @@ protected:
 TEST_F(SplashScreenTest, ASkipCountsOnlyAfterTheSkippableShareOfTheScreenTime) {
     auto& splash = Splash(R"({"ScreenTime": 10, "SkippablePastPercent": 20, "IsSkippable": true,
         "ParentScene": "Card", "NextScene": "Next"})");
-    Run(60);                      // 1 s
-    Run(1, {kSpace});             // pressed after 1 s: ignored
+    Run(60);          // 1 s
+    Run(1, {kSpace}); // pressed after 1 s: ignored
     EXPECT_FALSE(next->mActive);
     EXPECT_TRUE(card->mActive);
-    Run(64);                      // 2.08 s
-    Run(1, {kSpace});             // pressed at 2.1 s: moves on at once
+    Run(64);          // 2.08 s
+    Run(1, {kSpace}); // pressed at 2.1 s: moves on at once
     EXPECT_TRUE(next->mActive);
     EXPECT_FALSE(card->mActive);
     EXPECT_TRUE(splash.MovedOn());

@@ -72,8 +72,8 @@ TEST_F(TutorialWorld, TheWispSpeaksTheHintsInOrderAndEachAreaOnce) {
 
     Visit(0.0f);
     Visit(300.0f);
-    EXPECT_EQ(Wisp().SpokenLines(), (std::vector<std::string>{"Press Space to jump", "Press Shift to dash",
-                                                                "Press Q to switch element"}));
+    EXPECT_EQ(Wisp().SpokenLines(),
+              (std::vector<std::string>{"Press Space to jump", "Press Shift to dash", "Press Q to switch element"}));
     EXPECT_EQ(Wisp().GetTutorialStep(), 2);
     EXPECT_FALSE(Present("Hint1"));
     EXPECT_FALSE(Present("Hint2"));

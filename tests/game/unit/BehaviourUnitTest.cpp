@@ -39,12 +39,9 @@ TEST_F(BehaviourUnitTest, AliveClampsTheHealthPool) {
         float stored;
     };
     const Case cases[] = {
-        {-5.0f, 100.0f, false, 0.0f},
-        {150.0f, 100.0f, true, 100.0f},
-        {40.0f, 100.0f, true, 40.0f},
-        {0.0f, 100.0f, false, 0.0f},
-        {0.25f, 100.0f, true, 0.25f},
-        {std::numeric_limits<float>::quiet_NaN(), 100.0f, false, 0.0f},
+        {-5.0f, 100.0f, false, 0.0f}, {150.0f, 100.0f, true, 100.0f},
+        {40.0f, 100.0f, true, 40.0f}, {0.0f, 100.0f, false, 0.0f},
+        {0.25f, 100.0f, true, 0.25f}, {std::numeric_limits<float>::quiet_NaN(), 100.0f, false, 0.0f},
     };
     const unsigned id = Entity();
     BehaviourUnit& unit = Add<BehaviourUnit>(id);

@@ -14,10 +14,14 @@ constexpr float kSteering = 15.0f;
 
 float ElementFactor(BehaviourUnit::Elements element) {
     switch (element) {
-    case BehaviourUnit::Fire: return 1.2f;
-    case BehaviourUnit::Lightning: return 1.5f;
-    case BehaviourUnit::Earth: return 0.75f;
-    default: return 1.0f;
+    case BehaviourUnit::Fire:
+        return 1.2f;
+    case BehaviourUnit::Lightning:
+        return 1.5f;
+    case BehaviourUnit::Earth:
+        return 0.75f;
+    default:
+        return 1.0f;
     }
 }
 
@@ -30,9 +34,7 @@ bool TouchesGround(ColliderPlatforming& collider) {
 
 } // namespace
 
-void BossAction_Hovering::Read(rapidjson::Value& value) {
-    BossNode::ReadInt(*this, value, "Speed", mSpeed);
-}
+void BossAction_Hovering::Read(rapidjson::Value& value) { BossNode::ReadInt(*this, value, "Speed", mSpeed); }
 
 BranchStatus BossAction_Hovering::Tick() {
     BossParts parts;

@@ -101,7 +101,8 @@ void BossAction_SetNextSpell::WeighByPlayerGround(BehaviourBoss& boss) {
     }
     if (body->GetVerticalDispalcement() != Physics::Grounded)
         return;
-    const int change = collider->GetCollisionRecord().tile.isFloor ? Random::RangeInt(0, 25) : Random::RangeInt(-25, -10);
+    const int change =
+        collider->GetCollisionRecord().tile.isFloor ? Random::RangeInt(0, 25) : Random::RangeInt(-25, -10);
     boss.SpellBin().AddToItem(boss.GetCurrentSpell(), change);
 }
 

@@ -24,17 +24,23 @@ bool Elemental(Elements element) {
 
 const char* LeavingCycle(Elements element) {
     switch (element) {
-    case BehaviourUnit::Fire: return "Fire_OFF";
-    case BehaviourUnit::Lightning: return "Lightning_OFF";
-    default: return "Earth_OFF";
+    case BehaviourUnit::Fire:
+        return "Fire_OFF";
+    case BehaviourUnit::Lightning:
+        return "Lightning_OFF";
+    default:
+        return "Earth_OFF";
     }
 }
 
 const char* EnteringSound(Elements element) {
     switch (element) {
-    case BehaviourUnit::Fire: return "PLAY_TRANSFORM_FIRE";
-    case BehaviourUnit::Lightning: return "PLAY_TRANSFORM_lIGHTNING";
-    default: return "PLAY_TRANSFORM_EARTH";
+    case BehaviourUnit::Fire:
+        return "PLAY_TRANSFORM_FIRE";
+    case BehaviourUnit::Lightning:
+        return "PLAY_TRANSFORM_lIGHTNING";
+    default:
+        return "PLAY_TRANSFORM_EARTH";
     }
 }
 
@@ -100,7 +106,8 @@ BranchStatus BossIsTransforming::LeaveElement(Parts& parts) {
         return BranchStatus::Running;
     }
 
-    const std::string sheet = SheetFor(animator, unit.mElement != BehaviourUnit::Powerless ? kPowerlessSheet : kOwnSheet);
+    const std::string sheet =
+        SheetFor(animator, unit.mElement != BehaviourUnit::Powerless ? kPowerlessSheet : kOwnSheet);
     if (!Runs(animator, "Transform", sheet)) {
         PlayTimed(animator, "Transform", sheet.c_str());
         SpawnEffect(unit);

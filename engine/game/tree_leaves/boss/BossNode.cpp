@@ -46,8 +46,8 @@ bool Resolve(const Branch& node, unsigned needs, BossParts& parts, MissingNote& 
 }
 
 void ReportWrongType(const Branch& node, const char* key, const char* wanted) {
-    std::cout << "Behaviour tree: " << node.GetName() << " \"" << key << "\" is not " << wanted
-              << "; it is ignored" << std::endl;
+    std::cout << "Behaviour tree: " << node.GetName() << " \"" << key << "\" is not " << wanted << "; it is ignored"
+              << std::endl;
 }
 
 void ReadFloat(const Branch& node, const rapidjson::Value& object, const char* key, float& value) {

@@ -7,9 +7,8 @@ BranchStatus Check_AreaSecure::Tick() {
     if (enemy == nullptr)
         return Fail();
     const int state = enemy->mActionState;
-    if (enemy->PlayerIsAlive() &&
-        ((enemy->PlayerInDetectRange() && enemy->PlayerInLOS()) || state == BehaviourEnemy::Attacking ||
-         state == BehaviourEnemy::Searching))
+    if (enemy->PlayerIsAlive() && ((enemy->PlayerInDetectRange() && enemy->PlayerInLOS()) ||
+                                   state == BehaviourEnemy::Attacking || state == BehaviourEnemy::Searching))
         return Fail();
     enemy->mActionState = BehaviourEnemy::TimedAction;
     return Pass();

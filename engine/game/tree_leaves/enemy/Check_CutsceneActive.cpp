@@ -37,8 +37,8 @@ BranchStatus Check_CutsceneActive::Tick() {
     }
     if (mWaitForFinished && !cutscenes->CutsceneHasPlayed())
         return mStatus = BranchStatus::Failure;
-    const bool passes = mNames.empty() ? !cutscenes->CutsceneActive()
-                                       : mNames.find(cutscenes->CurrentCutsceneName()) != mNames.end();
+    const bool passes =
+        mNames.empty() ? !cutscenes->CutsceneActive() : mNames.find(cutscenes->CurrentCutsceneName()) != mNames.end();
     if (!passes)
         return mStatus = BranchStatus::Failure;
     return mStatus = TickChild(BranchStatus::Failure);

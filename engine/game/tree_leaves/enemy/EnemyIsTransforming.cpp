@@ -17,10 +17,14 @@ namespace {
 
 const char* TransformSound(BehaviourUnit::Elements element) {
     switch (element) {
-    case BehaviourUnit::Fire: return "PLAY_TRANSFORM_FIRE";
-    case BehaviourUnit::Lightning: return "PLAY_TRANSFORM_lIGHTNING";
-    case BehaviourUnit::Earth: return "PLAY_TRANSFORM_EARTH";
-    default: return "";
+    case BehaviourUnit::Fire:
+        return "PLAY_TRANSFORM_FIRE";
+    case BehaviourUnit::Lightning:
+        return "PLAY_TRANSFORM_lIGHTNING";
+    case BehaviourUnit::Earth:
+        return "PLAY_TRANSFORM_EARTH";
+    default:
+        return "";
     }
 }
 
@@ -35,12 +39,12 @@ BranchStatus EnemyIsTransforming::Tick() {
     HealthPool* health = BranchContext::ComponentOf<HealthPool>(*this);
     if (enemy == nullptr || sprite == nullptr || animator == nullptr || animation == nullptr || body == nullptr ||
         health == nullptr) {
-        mMissing.Report(*this, enemy == nullptr      ? "BehaviourEnemy unit"
-                               : sprite == nullptr   ? "Sprite"
-                               : animator == nullptr ? "Animator"
+        mMissing.Report(*this, enemy == nullptr       ? "BehaviourEnemy unit"
+                               : sprite == nullptr    ? "Sprite"
+                               : animator == nullptr  ? "Animator"
                                : animation == nullptr ? "Animation"
-                               : body == nullptr     ? "Physics"
-                                                     : "HealthPool");
+                               : body == nullptr      ? "Physics"
+                                                      : "HealthPool");
         return mStatus = BranchStatus::Success;
     }
     KeepEffects();

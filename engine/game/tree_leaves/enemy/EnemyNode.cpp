@@ -115,7 +115,8 @@ bool FloorEndsAhead(ColliderPlatforming& feet, float direction) {
     const NavigationGrid& grid = navigation->Grid();
     const glm::vec2 centre = feet.Translation().glm();
     const glm::vec2 half = feet.Scale().glm() / 2.0f;
-    const glm::vec2 below(centre.x + (direction > 0.0f ? half.x : -half.x), centre.y - half.y - grid.CellHeight() / 2.0f);
+    const glm::vec2 below(centre.x + (direction > 0.0f ? half.x : -half.x),
+                          centre.y - half.y - grid.CellHeight() / 2.0f);
     const NavNode cell = grid.CellFromPosition(below, glm::vec2(0.0f));
     const NavNode* floor = grid.Find(cell.x, cell.y);
     return floor == nullptr || !floor->obstacle;

@@ -46,10 +46,14 @@ namespace {
 // The transformation effect's archetype for an element: "VFX_" + its name + "Transform".
 std::string_view EffectArchetype(BehaviourUnit::Elements element) {
     switch (element) {
-    case BehaviourUnit::Fire: return "VFX_FireTransform";
-    case BehaviourUnit::Lightning: return "VFX_LightningTransform";
-    case BehaviourUnit::Earth: return "VFX_EarthTransform";
-    default: return "VFX_PowerlessTransform";
+    case BehaviourUnit::Fire:
+        return "VFX_FireTransform";
+    case BehaviourUnit::Lightning:
+        return "VFX_LightningTransform";
+    case BehaviourUnit::Earth:
+        return "VFX_EarthTransform";
+    default:
+        return "VFX_PowerlessTransform";
     }
 }
 
@@ -91,8 +95,10 @@ void TransformLeaf::SpawnEffect(BehaviourEnemy& enemy) {
     ColliderPlatforming* feet = BranchContext::ComponentOf<ColliderPlatforming>(*this);
     ParticleEmitter* emitter = FindOn<ParticleEmitter>(*ecs, mEffect);
     Transform* at = FindOn<Transform>(*ecs, mEffect);
-    auto* ring = emitter != nullptr ? dynamic_cast<TransformMod*>(emitter->GetParticleComponent("TransformMod")) : nullptr;
-    auto* life = emitter != nullptr ? dynamic_cast<LifetimeMod*>(emitter->GetParticleComponent("LifetimeMod")) : nullptr;
+    auto* ring =
+        emitter != nullptr ? dynamic_cast<TransformMod*>(emitter->GetParticleComponent("TransformMod")) : nullptr;
+    auto* life =
+        emitter != nullptr ? dynamic_cast<LifetimeMod*>(emitter->GetParticleComponent("LifetimeMod")) : nullptr;
     if (ring == nullptr || life == nullptr || emitter->GetParticleComponent("PhysicsMod") == nullptr || at == nullptr ||
         feet == nullptr) {
         if (!mMissing.Reported())

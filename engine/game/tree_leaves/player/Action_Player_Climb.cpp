@@ -94,8 +94,7 @@ BranchStatus Action_Player_Climb::Tick() {
         EndClimb(parts);
         return mStatus = BranchStatus::Success;
     }
-    const bool pressingAway =
-        ((left || stick < -0.75f) && facing == 1) || ((right || stick > 0.75f) && facing == 0);
+    const bool pressingAway = ((left || stick < -0.75f) && facing == 1) || ((right || stick > 0.75f) && facing == 0);
     if (pressingAway) {
         if (mReleaseCountdown > 0.0f) {
             mHanging = true;

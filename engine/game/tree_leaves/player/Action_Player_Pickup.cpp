@@ -22,7 +22,8 @@ BranchStatus Action_Player_Pickup::Tick() {
     if (!parts.animation->IsDone()) {
         // The particles go off once: switching reads the particle file.
         ParticleEmitter* emitter = BranchContext::ComponentOf<ParticleEmitter>(*this);
-        if (emitter != nullptr && (emitter->GetParticleFilename() != "Nothing" || emitter->GetSpriteFilename() != "Nothing"))
+        if (emitter != nullptr &&
+            (emitter->GetParticleFilename() != "Nothing" || emitter->GetSpriteFilename() != "Nothing"))
             emitter->SwitchParticle("Nothing", "Nothing");
         parts.body->Velocity().x = 0.0f;
         return mStatus = BranchStatus::Running;

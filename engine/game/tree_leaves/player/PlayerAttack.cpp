@@ -105,8 +105,7 @@ bool ScreenView::Contains(const vector2D& point) const {
            mCentre.y - mHalfHeight < point.y && point.y < mCentre.y + mHalfHeight;
 }
 
-bool Targets::Gather(ECS& ecs, const ScreenView& view, const vector2D& player, float halfHeight,
-                     const vector2D& from) {
+bool Targets::Gather(ECS& ecs, const ScreenView& view, const vector2D& player, float halfHeight, const vector2D& from) {
     mList.clear();
     auto* enemies = ecs.FindComponentManager<BehaviourEnemy>();
     if (enemies == nullptr)

@@ -25,8 +25,7 @@ using BranchContext::Need;
 constexpr float kBackStep = 2.0f;
 
 void ReportWrongType(std::string_view node, const char* key, const char* wanted) {
-    std::cout << "Behaviour tree: " << node << " \"" << key << "\" is not " << wanted << "; it is ignored"
-              << std::endl;
+    std::cout << "Behaviour tree: " << node << " \"" << key << "\" is not " << wanted << "; it is ignored" << std::endl;
 }
 
 } // namespace

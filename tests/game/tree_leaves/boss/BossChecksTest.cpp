@@ -15,10 +15,8 @@ TEST(BossCheckAction, PassesTheDrawnActionOnly) {
         bool ticked;
     };
     const Case kCases[] = {
-        {BossState::Hover, "3", kSuccess, true},
-        {BossState::Hover, "1", kRunning, true},
-        {BossState::Hover, "2", kFailure, true},
-        {BossState::Idle, "3", kFailure, false},
+        {BossState::Hover, "3", kSuccess, true},      {BossState::Hover, "1", kRunning, true},
+        {BossState::Hover, "2", kFailure, true},      {BossState::Idle, "3", kFailure, false},
         {BossState::Spellcast, "3", kFailure, false},
     };
     for (const Case& c : kCases) {

@@ -14,10 +14,10 @@ using namespace bosstree;
 namespace {
 
 const char* const kBossNodes[] = {
-    "BossAction_SetNextAction", "BossAction_SetNextSpell", "BossAction_SetMoveDirection",
-    "BossAction_UpdateSpellCooldown", "BossTimer_ActionDelay", "BossTimer_ActionDelay_Succeder",
-    "BossTimer_ActionTimer", "Check_Boss_Action", "Check_Boss_CanMelee", "Check_Boss_HealthRange",
-    "Check_Boss_Spell",
+    "BossAction_SetNextAction",       "BossAction_SetNextSpell", "BossAction_SetMoveDirection",
+    "BossAction_UpdateSpellCooldown", "BossTimer_ActionDelay",   "BossTimer_ActionDelay_Succeder",
+    "BossTimer_ActionTimer",          "Check_Boss_Action",       "Check_Boss_CanMelee",
+    "Check_Boss_HealthRange",         "Check_Boss_Spell",
 };
 
 } // namespace
@@ -114,8 +114,8 @@ TEST(BossNodes, FactoryKindsAndClones) {
         SCOPED_TRACE(name);
         std::unique_ptr<Branch> node(f.branches.Create(name));
         EXPECT_EQ(node->GetName(), name);
-        const bool decorator = std::string(name).find("Boss_") != std::string::npos ||
-                               std::string(name).find("BossTimer") == 0;
+        const bool decorator =
+            std::string(name).find("Boss_") != std::string::npos || std::string(name).find("BossTimer") == 0;
         EXPECT_EQ(dynamic_cast<DecoratorBranch*>(node.get()) != nullptr, decorator);
     }
 

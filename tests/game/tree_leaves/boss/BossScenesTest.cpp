@@ -28,7 +28,7 @@ size_t Count(const std::vector<std::string>& names, const std::string& name) {
 // plays the scene from the start.
 TEST(BossIntroduction, SpeaksItsLineThenStartsTheBattle) {
     BossActionWorld f(SceneTree("BossAction_Introduction",
-                            R"([{"Length": 2, "BlockName": "Line1"}, {"Length": 1, "BlockName": "End Lines"}])"));
+                                R"([{"Length": 2, "BlockName": "Line1"}, {"Length": 1, "BlockName": "End Lines"}])"));
     f.cutscenes.AddCutscene("BossIntro");
     f.cutscenes.ActivateCutscene("BossIntro");
     EXPECT_EQ(f.Tick(), kRunning);
@@ -58,7 +58,7 @@ TEST(BossIntroduction, SpeaksItsLineThenStartsTheBattle) {
 // Every line of the introduction, and the undressing, in order.
 TEST(BossIntroduction, EachBlockHasItsLine) {
     BossActionWorld f(SceneTree("BossAction_Introduction",
-                            R"([{"Length": 0.5, "BlockName": "Line1"}, {"Length": 0.5, "BlockName": "Line2"},
+                                R"([{"Length": 0.5, "BlockName": "Line1"}, {"Length": 0.5, "BlockName": "Line2"},
                                 {"Length": 0.5, "BlockName": "Line3"}, {"Length": 0.5, "BlockName": "Undress"},
                                 {"Length": 0.5, "BlockName": "Last Line"}, {"Length": 0.5, "BlockName": "End Lines"}])"));
     std::vector<std::string> said;
@@ -78,7 +78,7 @@ TEST(BossIntroduction, EachBlockHasItsLine) {
 // A block the scene does not know is waited through without any action.
 TEST(BossIntroduction, AnUnknownBlockIsWaitedThrough) {
     BossActionWorld f(SceneTree("BossAction_Introduction",
-                            R"([{"Length": 1, "BlockName": "Pause"}, {"Length": 1, "BlockName": "Line2"}])"));
+                                R"([{"Length": 1, "BlockName": "Pause"}, {"Length": 1, "BlockName": "Line2"}])"));
     f.Text().UpdateText("before");
     for (int i = 0; i < 60; ++i)
         EXPECT_EQ(f.Tick(), kRunning);
@@ -106,7 +106,7 @@ TEST(BossIntroduction, TheDebugSkip) {
     for (const SkipCase& c : kSkips) {
         SCOPED_TRACE(c.name);
         BossActionWorld f(SceneTree("BossAction_Introduction",
-                                R"([{"Length": 5, "BlockName": "Line1"}, {"Length": 5, "BlockName": "Line2"}])"));
+                                    R"([{"Length": 5, "BlockName": "Line1"}, {"Length": 5, "BlockName": "Line2"}])"));
         f.options.debugOn = c.debug;
         f.Frame();
         f.ReleaseKey(c.key);
@@ -185,7 +185,7 @@ TEST(BossPity, PausesShowsTheContinueMenuAndStopsTheBoss) {
 // Without a TextManager or an Animator the scene says so once and still runs to its end.
 TEST(BossScenes, AMissingTextManagerOrAnimatorDoesNotStopTheScene) {
     BossActionWorld f(SceneTree("BossAction_Introduction",
-                            R"([{"Length": 0.1, "BlockName": "Line1"}, {"Length": 0.1, "BlockName": "Undress"}])"));
+                                R"([{"Length": 0.1, "BlockName": "Line1"}, {"Length": 0.1, "BlockName": "Undress"}])"));
     f.RemoveFromBoss<TextManager>();
     f.RemoveFromBoss<Animator>();
     testing::internal::CaptureStdout();
@@ -202,7 +202,7 @@ TEST(BossScenes, AMissingTextManagerOrAnimatorDoesNotStopTheScene) {
 // A copy carries the sequence where it stands: its next tick goes on from there.
 TEST(BossScenes, ACloneGoesOnWhereTheSceneStood) {
     BossActionWorld f(SceneTree("BossAction_Introduction",
-                            R"([{"Length": 1, "BlockName": "Line1"}, {"Length": 1, "BlockName": "Line2"}])"));
+                                R"([{"Length": 1, "BlockName": "Line1"}, {"Length": 1, "BlockName": "Line2"}])"));
     f.Frames(70);
     Branch* copy = f.BossLeaf().Clone();
     ASSERT_NE(copy, nullptr);

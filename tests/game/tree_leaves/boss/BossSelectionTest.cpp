@@ -154,9 +154,9 @@ TEST(BossSetNextSpell, ThePlayersGroundMovesTheLastSpellsWeight) {
         float others;
     };
     const Case kCases[] = {
-        {"floor", true, true, true, {7, 0}, 34, 22},   // +7, balanced back to 100
+        {"floor", true, true, true, {7, 0}, 34, 22}, // +7, balanced back to 100
         {"floor, most", true, true, true, {25, 0}, 52, 16},
-        {"no floor", true, false, true, {0, 0}, 0, 33}, // -25
+        {"no floor", true, false, true, {0, 0}, 0, 33},          // -25
         {"no floor, least", true, false, true, {15, 0}, 14, 28}, // -10
         {"in the air", false, true, true, {0}, 25, 25},
         {"no player", true, true, false, {0}, 25, 25},

@@ -245,14 +245,9 @@ TEST(BossLightningTraps, SmallMaxCountsAsTenAndSmallMapsGetNoTraps) {
         int lines;
     };
     const Case kCases[] = {
-        {R"({"Max": 5})", 30, 20, 10, 0},
-        {R"({"Max": -3})", 30, 20, 10, 0},
-        {R"({})", 30, 20, 10, 0},
-        {R"({"Max": 10})", 8, 8, 0, 1},
-        {R"({"Max": 5})", 8, 8, 0, 1},
-        {R"({"Max": 10})", 9, 20, 0, 1},
-        {R"({"Max": 10})", 30, 11, 0, 1},
-        {R"({"Max": 10})", 10, 12, 10, 0},
+        {R"({"Max": 5})", 30, 20, 10, 0}, {R"({"Max": -3})", 30, 20, 10, 0}, {R"({})", 30, 20, 10, 0},
+        {R"({"Max": 10})", 8, 8, 0, 1},   {R"({"Max": 5})", 8, 8, 0, 1},     {R"({"Max": 10})", 9, 20, 0, 1},
+        {R"({"Max": 10})", 30, 11, 0, 1}, {R"({"Max": 10})", 10, 12, 10, 0},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(std::string(c.params) + " on " + std::to_string(c.width) + " x " + std::to_string(c.height));
@@ -381,8 +376,8 @@ TEST(BossSpellCasts, AMaxBeyondTheBoundIsCutWithOneLine) {
         const char* node;
         const char* spell;
     };
-    for (const Case& c : {Case{"BossAction_SpawnEarthSpikes", "EarthSpike"},
-                          Case{"BossAction_SpawnLightningTraps", "LightningTrap"}}) {
+    for (const Case& c :
+         {Case{"BossAction_SpawnEarthSpikes", "EarthSpike"}, Case{"BossAction_SpawnLightningTraps", "LightningTrap"}}) {
         SCOPED_TRACE(c.node);
         testing::internal::CaptureStdout();
         Cast f(c.node, R"({"Max": 20000})");

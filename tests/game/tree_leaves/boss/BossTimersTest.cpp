@@ -86,10 +86,10 @@ TEST(BossActionTimer, DrawsTheLengthWithinTheActionsBounds) {
         int runningFrames; // the drawn length in frames of 1/60 s, rounded up
     };
     const Case kCases[] = {
-        {BossState::Hover, 0, 31},       // 0.505 s
-        {BossState::Hover, 32767, 61},   // 1.005 s
-        {BossState::Hover, 16384, 46},   // 0.755 s
-        {BossState::Idle, 0, 91},        // 1.505 s
+        {BossState::Hover, 0, 31},         // 0.505 s
+        {BossState::Hover, 32767, 61},     // 1.005 s
+        {BossState::Hover, 16384, 46},     // 0.755 s
+        {BossState::Idle, 0, 91},          // 1.505 s
         {BossState::Spellcast, 32767, 25}, // 0.405 s
     };
     for (const Case& c : kCases) {

@@ -36,8 +36,7 @@ constexpr const char* kTestStill = R"({"ParticleComponents": [
 
 class Change : public BossActionWorld {
 public:
-    explicit Change(const std::string& params)
-        : BossActionWorld(WrappedLeaf("BossIsTransforming", params), kEffects) {
+    explicit Change(const std::string& params) : BossActionWorld(WrappedLeaf("BossIsTransforming", params), kEffects) {
         dir.Write("Data/ParticleBehaviours/TestChange.json", kTestChange);
         dir.Write("Data/ParticleBehaviours/TestStill.json", kTestStill);
         // The layer loaded its archetypes before the particle files were here: the emitters read them now.
@@ -81,7 +80,8 @@ TEST(BossIsTransforming, FromFireToPowerlessPlaysFireOffThenTransformReverse) {
     EXPECT_EQ(f.Tick(), kRunning);
     EXPECT_EQ(f.BossPlaying(), "Fire_OFF");
     EXPECT_FLOAT_EQ(f.BossBody().Velocity().x, 0.0f);
-    EXPECT_EQ(f.OnBoss<Sprite>().GetTint(), glm::vec4(1.0f, 1.0f, 1.0f, 0.0f)) << "its own colours, not a white silhouette";
+    EXPECT_EQ(f.OnBoss<Sprite>().GetTint(), glm::vec4(1.0f, 1.0f, 1.0f, 0.0f))
+        << "its own colours, not a white silhouette";
     EXPECT_FLOAT_EQ(f.BossAnim().FindCycle("Powerless", "Fire_OFF")->duration, 0.2f);
     const std::vector<std::string> seen = f.RunChange();
     EXPECT_EQ(seen, (std::vector<std::string>{"Fire_OFF on Powerless", "Transform_Reverse on Powerless"}));

@@ -73,7 +73,8 @@ inline std::string BossAnimationFile(const std::string& sheet) {
         text += first ? "" : ",";
         first = false;
         text += "{\"Name\": \"" + std::string(c.name) + "\", \"StartingFrame\": " + std::to_string(frame) +
-                ", \"FrameCount\": " + std::to_string(c.frames) + ", \"Duration\": 0.1, \"Loop\": " + (c.loop ? "true" : "false") +
+                ", \"FrameCount\": " + std::to_string(c.frames) +
+                ", \"Duration\": 0.1, \"Loop\": " + (c.loop ? "true" : "false") +
                 ", \"Wait\": " + (c.wait ? "true" : "false") + ", \"Bypass\": " + (c.bypass ? "true" : "false") +
                 ", \"Next\": [" + c.next + "]}";
         frame += c.frames;

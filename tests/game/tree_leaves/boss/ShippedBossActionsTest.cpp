@@ -26,9 +26,10 @@ struct ShippedCycle {
 
 // Every cycle the boss's actions play, besides the idle and move poses of each facing.
 constexpr ShippedCycle kSceneCycles[] = {
-    {"Speech", false},         {"Undressing", true},         {"Downed", false},        {"Drop", false},
-    {"Land", true},            {"Idle_Forward", false},      {"Dressing", true},       {"Transform", true},
-    {"Transform_Reverse", true}, {"Fire_OFF", true},         {"Lightning_OFF", true},  {"Earth_OFF", true},
+    {"Speech", false},  {"Undressing", true},    {"Downed", false},
+    {"Drop", false},    {"Land", true},          {"Idle_Forward", false},
+    {"Dressing", true}, {"Transform", true},     {"Transform_Reverse", true},
+    {"Fire_OFF", true}, {"Lightning_OFF", true}, {"Earth_OFF", true},
 };
 
 } // namespace

@@ -288,7 +288,7 @@ TEST(EnemyAttackingRanged, ShootsOneArrowOfItsElementPerAttackCycleFacingThePlay
         // The archer stopped and turned to the player.
         EXPECT_FLOAT_EQ(Body(f).Velocity().x, 0.0f);
         EXPECT_EQ(f.Enemy().mPlayerIsRight, c.direction > 0);
-        EXPECT_EQ(f.Get<Transform>(f.enemy()).Scale().x < 0.0f, c.direction > 0);
+        EXPECT_EQ(f.Get<Transform>(f.enemy()).Scale().x<0.0f, c.direction> 0);
         EXPECT_EQ(f.Playing(f.enemy()), "Attack");
         EXPECT_EQ(f.PostedOn("PLAY_BOW", f.enemy()), 1u);
 
@@ -677,9 +677,9 @@ TEST(EnemyActions, AMissingAnimatorGivesOneLineAndSuccessAndNoPlayerFailsTheAtta
         BranchStatus withoutPlayer;
     };
     const Case cases[] = {
-        {"EnemyAction_Patrolling", BranchStatus::Success},     {"EnemyAction_Chasing", BranchStatus::Success},
-        {"EnemyAction_Attacking", BranchStatus::Failure},      {"EnemyAction_AttackingRanged", BranchStatus::Failure},
-        {"EnemyAction_Charging", BranchStatus::Success},       {"EnemyAction_Kiting", BranchStatus::Success},
+        {"EnemyAction_Patrolling", BranchStatus::Success},    {"EnemyAction_Chasing", BranchStatus::Success},
+        {"EnemyAction_Attacking", BranchStatus::Failure},     {"EnemyAction_AttackingRanged", BranchStatus::Failure},
+        {"EnemyAction_Charging", BranchStatus::Success},      {"EnemyAction_Kiting", BranchStatus::Success},
         {"EnemyAction_Investigating", BranchStatus::Success},
     };
     for (const Case& c : cases) {

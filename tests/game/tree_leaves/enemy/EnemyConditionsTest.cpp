@@ -151,9 +151,8 @@ TEST(EnemyConditions, AConditionOnAnEntityWithoutAnEnemyFailsWithOneLine) {
     f.Frames(3);
     const std::string printed = testing::internal::GetCapturedStdout();
     EXPECT_EQ(f.Get<BehaviourTree>(f.player).GetRoot()->mStatus, kFailure);
-    EXPECT_EQ(printed,
-              "Behaviour tree: Check_PlayerInLOS on entity " + std::to_string(f.player) +
-                  " has no BehaviourEnemy unit; skipped\n");
+    EXPECT_EQ(printed, "Behaviour tree: Check_PlayerInLOS on entity " + std::to_string(f.player) +
+                           " has no BehaviourEnemy unit; skipped\n");
 }
 
 } // namespace

@@ -36,12 +36,13 @@ TEST(EnemyDelayedReaction, TheAttackPlaysOutThenTheEnemyStopsWaitsAndTurns) {
         const char* parent;
         BranchStatus duringAttack;
     };
-    for (const Case& c : {Case{"SelectorBranch", BranchStatus::Success}, Case{"SequenceBranch", BranchStatus::Running}}) {
+    for (const Case& c :
+         {Case{"SelectorBranch", BranchStatus::Success}, Case{"SequenceBranch", BranchStatus::Running}}) {
         SCOPED_TRACE(c.parent);
-        const std::string reaction = enemytree::DecoratorTree("Check_DelayedReaction", R"("Delay": 1)", "Leaf_Timer",
-                                                              R"({"Delay": 0.5})");
-        EnemyTreeFixture f("{\"branchType\": \"" + std::string(c.parent) + "\", \"" + c.parent + "\": [" +
-                           reaction + "]}");
+        const std::string reaction =
+            enemytree::DecoratorTree("Check_DelayedReaction", R"("Delay": 1)", "Leaf_Timer", R"({"Delay": 0.5})");
+        EnemyTreeFixture f("{\"branchType\": \"" + std::string(c.parent) + "\", \"" + c.parent + "\": [" + reaction +
+                           "]}");
         f.setup.playerColumn = 12;
         f.Load();
         BehaviourEnemy& enemy = f.Enemy();

@@ -28,8 +28,8 @@ std::string Results(EnemyTreeFixture& f, int frames, std::string* child = nullpt
 // succeeds without ticking the child; once another node moves the enemy off idle it turns it idle
 // again, then runs the child for half a second, then succeeds at once again.
 TEST(EnemyActionTimer, RunsItsChildForTheDelayAfterAnActionAndStaysIdleOtherwise) {
-    EnemyTreeFixture f(enemytree::DecoratorTree("EnemyTimer_ActionTimer", R"("Delay": 0.51)", "Leaf_Timer",
-                                                R"({"Delay": 10})"));
+    EnemyTreeFixture f(
+        enemytree::DecoratorTree("EnemyTimer_ActionTimer", R"("Delay": 0.51)", "Leaf_Timer", R"({"Delay": 10})"));
     f.Load();
     BehaviourEnemy& enemy = f.Enemy();
     // A live tree's timer starts at "Delay": the first half second runs the child.
@@ -49,8 +49,8 @@ TEST(EnemyActionTimer, RunsItsChildForTheDelayAfterAnActionAndStaysIdleOtherwise
 // A failing child ends the action at once: Failure, and the timer starts over.
 TEST(EnemyActionTimer, AFailingChildEndsTheActionWithFailure) {
     // The player is out of attack range and the enemy does not charge: the check fails.
-    EnemyTreeFixture f(enemytree::DecoratorTree("EnemyTimer_ActionTimer", R"("Delay": 0.5)",
-                                                "Check_PlayerInAttackRange"));
+    EnemyTreeFixture f(
+        enemytree::DecoratorTree("EnemyTimer_ActionTimer", R"("Delay": 0.5)", "Check_PlayerInAttackRange"));
     f.setup.playerColumn = 16;
     f.Load();
     EXPECT_EQ(Results(f, 3), "FFF");
@@ -80,8 +80,8 @@ TEST(EnemyActionDelay, PausesOnlyAfterTheChildFinishes) {
         const float timer = dynamic_cast<EnemyTimer_ActionDelay&>(f.Root()).mTimer;
         EXPECT_EQ(timer > 0.0f, c.results.back() == 'S');
     }
-    EnemyTreeFixture f(enemytree::DecoratorTree("EnemyTimer_ActionDelay", R"("Delay": 0.25)",
-                                                "Check_PlayerInAttackRange"));
+    EnemyTreeFixture f(
+        enemytree::DecoratorTree("EnemyTimer_ActionDelay", R"("Delay": 0.25)", "Check_PlayerInAttackRange"));
     f.setup.playerColumn = 16;
     f.Load();
     EXPECT_EQ(Results(f, 3), "FFF");

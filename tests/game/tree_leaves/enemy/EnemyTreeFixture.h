@@ -61,17 +61,17 @@ inline std::string EnemyCycles(const std::string& sheet) {
         bool loop;
     };
     static const Cycle kCycles[] = {
-        {"Idle", 2, true},      {"Run", 2, true},         {"Charge_Attack", 2, true},    {"Attack", 4, false},
-        {"Death", 3, false},    {"Transform", 4, false},  {"Transform_Reverse", 4, false}, {"Hurt", 2, false},
-        {"Stopping", 2, false}, {"Fire_OFF", 2, false},   {"Lightning_OFF", 2, false},   {"Earth_OFF", 2, false},
+        {"Idle", 2, true},      {"Run", 2, true},        {"Charge_Attack", 2, true},      {"Attack", 4, false},
+        {"Death", 3, false},    {"Transform", 4, false}, {"Transform_Reverse", 4, false}, {"Hurt", 2, false},
+        {"Stopping", 2, false}, {"Fire_OFF", 2, false},  {"Lightning_OFF", 2, false},     {"Earth_OFF", 2, false},
     };
     std::string text = "{\"SpriteSheet\": \"" + sheet + "\", \"Entry\": \"none\", \"Animation\": [";
     int start = 0;
     for (const Cycle& c : kCycles) {
         text += start == 0 ? "" : ", ";
         text += "{\"Name\": \"" + std::string(c.name) + "\", \"StartingFrame\": " + std::to_string(start) +
-                ", \"FrameCount\": " + std::to_string(c.frames) + ", \"Duration\": 0.1, \"Loop\": " +
-                (c.loop ? "true" : "false") + ", \"Bypass\": true}";
+                ", \"FrameCount\": " + std::to_string(c.frames) +
+                ", \"Duration\": 0.1, \"Loop\": " + (c.loop ? "true" : "false") + ", \"Bypass\": true}";
         start += c.frames;
     }
     return text + "]}";
@@ -109,9 +109,9 @@ struct LevelSetup {
 // "Field" holds the "Player" (archetype "Hero") and enemies built from the archetype "Grunt", every
 // one standing on the ground row of the fixture level, which the navigation module holds. Modules
 // (registered as the launcher orders them): the branch factory, the sound module (not started: it
-// names each Audio's game object), the navigation module, the light module, the scene manager, the entity factory, the checkpoint module and the cut-scene module
-// (with "BossPity" registered). Random draws are seeded, the item drops start from their start
-// weights and the sound engine's record of posted events starts empty.
+// names each Audio's game object), the navigation module, the light module, the scene manager, the entity factory, the
+// checkpoint module and the cut-scene module (with "BossPity" registered). Random draws are seeded, the item drops
+// start from their start weights and the sound engine's record of posted events starts empty.
 //
 // The player: 48 x 48 feet, a 40 x 90 hurt box, health 100 of 100, mana 50 of 100, a BehaviourPlayer,
 // an Audio ("Hero") and the sheet "Powerless" with "Idle", "Hurt" and "Death". An enemy: 128 x 128,
@@ -302,7 +302,8 @@ private:
         if (!setup.playerTree.empty())
             w.dir.Write("Data/BehaviouTrees/PlayerTest.json", setup.playerTree);
 
-        w.Object("Hero", std::string(R"({"components": [{"type": "Transform"}, {"type": "Tag", "Tag": "Player"},
+        w.Object("Hero",
+                 std::string(R"({"components": [{"type": "Transform"}, {"type": "Tag", "Tag": "Player"},
             {"type": "Physics", "HasGravity": false},
             {"type": "ColliderPlatforming", "cType": 2, "cRidgidBody": 1, "Width": 48, "Height": 48, "Active": true},
             {"type": "ColliderHurt", "cType": 2, "cRidgidBody": 1, "Width": 40, "Height": 90, "Active": true},
@@ -310,8 +311,8 @@ private:
             {"type": "Audio", "Name": "Hero"},
             {"type": "HealthPool", "Max": 100, "Start": 100}, {"type": "ManaPool", "Max": 100, "Start": 50},
             {"type": "BehaviourPlayer"})") +
-                                 (setup.playerTree.empty() ? "" : R"(, {"type": "BehaviourTree", "filename": "PlayerTest"})") +
-                                 "]}");
+                     (setup.playerTree.empty() ? "" : R"(, {"type": "BehaviourTree", "filename": "PlayerTest"})") +
+                     "]}");
         std::string grunt = R"({"components": [{"type": "Transform"}, )" + setup.enemyTag + R"(,
             {"type": "Physics", "HasGravity": false},
             {"type": "ColliderPlatforming", "cType": 2, "cRidgidBody": 1, "Width": 48, "Height": 48, "Active": true},

@@ -10,8 +10,8 @@ using enemytree::EnemyTreeFixture;
 
 namespace {
 
-const std::string kEnemyAlive = enemytree::DecoratorTree(
-    "EntityIsAlive", R"("DeathSFX": "PLAY_ENEMY_DEATH")", "Leaf_Timer", R"({"Delay": 10})");
+const std::string kEnemyAlive =
+    enemytree::DecoratorTree("EntityIsAlive", R"("DeathSFX": "PLAY_ENEMY_DEATH")", "Leaf_Timer", R"({"Delay": 10})");
 
 // The item drops always give a health flask.
 void CertainDrop() {
@@ -97,8 +97,9 @@ TEST(EntityIsAlive, ThePlayersDeathRestartsTheGameOrStartsThePityInTheThroneRoom
         EnemyTreeFixture f;
         f.setup.package = c.package;
         f.setup.enemyColumns = {};
-        f.setup.playerTree = enemytree::DecoratorTree(
-            "EntityIsAlive", R"("AfterDeathDelay": 1, "DeathSFX": "PLAY_HERO_FALLS")", "Leaf_Timer", R"({"Delay": 10})");
+        f.setup.playerTree =
+            enemytree::DecoratorTree("EntityIsAlive", R"("AfterDeathDelay": 1, "DeathSFX": "PLAY_HERO_FALLS")",
+                                     "Leaf_Timer", R"({"Delay": 10})");
         f.Load();
         ASSERT_EQ(f.scenes.GetCurrent(), c.package);
         int restarts = 0;
@@ -112,8 +113,8 @@ TEST(EntityIsAlive, ThePlayersDeathRestartsTheGameOrStartsThePityInTheThroneRoom
         EXPECT_FLOAT_EQ(f.Get<Physics>(f.player).Velocity().x, 0.0f);
 
         // The death cycle takes 0.3 s, then the delay 1 s.
-        const int frames = f.FramesUntil(
-            [&] { return restarts > 0 || f.cutscenes.CurrentCutsceneName() != "None"; }, 200);
+        const int frames =
+            f.FramesUntil([&] { return restarts > 0 || f.cutscenes.CurrentCutsceneName() != "None"; }, 200);
         EXPECT_NEAR(frames, 78, 3);
         EXPECT_EQ(restarts, c.restarts);
         EXPECT_EQ(f.cutscenes.CurrentCutsceneName(), c.cutscene);
@@ -127,8 +128,7 @@ TEST(EntityIsAlive, ThePlayersDeathRestartsTheGameOrStartsThePityInTheThroneRoom
 TEST(EntityIsAlive, ARemovedEnemyTakesOnlyItsOwnRestartCallbackAlong) {
     for (int dies : {1, 0}) {
         SCOPED_TRACE(dies);
-        EnemyTreeFixture f(
-            enemytree::DecoratorTree("EntityIsAlive", "", "EnemyIsHit", R"({"HitTimer": 0.5})"));
+        EnemyTreeFixture f(enemytree::DecoratorTree("EntityIsAlive", "", "EnemyIsHit", R"({"HitTimer": 0.5})"));
         f.setup.enemyColumns = {4, 8};
         f.Load();
         const unsigned dead = f.enemies[dies];

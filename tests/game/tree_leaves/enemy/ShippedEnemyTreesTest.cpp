@@ -137,8 +137,8 @@ TEST(ShippedEnemyTrees, EachTreeRunsTenSecondsOnTheFixtureLevelWithoutAMissingPa
         try {
             for (int frame = 0; frame < 600; ++frame) {
                 const float now = static_cast<float>(frame) / 60.0f;
-                for (; step < c.steps.size() && c.steps[step].at <= now &&
-                       (!c.steps[step].when || c.steps[step].when(f));
+                for (;
+                     step < c.steps.size() && c.steps[step].at <= now && (!c.steps[step].when || c.steps[step].when(f));
                      ++step)
                     c.steps[step].act(f);
                 f.Frame();

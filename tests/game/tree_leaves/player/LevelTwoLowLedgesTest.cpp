@@ -48,11 +48,11 @@ constexpr float kClear = 2.0f;
 
 struct Move {
     const char* name;
-    float from;   // on the floor
-    int key;      // held from the start
+    float from;    // on the floor
+    int key;       // held from the start
     int jumpedFor; // frames between the jump and the press of the dash; -1: no jump (the dodge)
-    int outKey;   // then held to walk out into the open
-    float outX;   // beyond this the player's whole shape is clear of the ledge
+    int outKey;    // then held to walk out into the open
+    float outX;    // beyond this the player's whole shape is clear of the ledge
 };
 
 const Move kMoves[] = {

@@ -36,11 +36,13 @@ struct UnplacedCase {
 };
 
 const UnplacedCase kUnplaced[] = {
-    {"a fireball", kFire, "Fireball", [](AttackWorld& f) {
+    {"a fireball", kFire, "Fireball",
+     [](AttackWorld& f) {
          f.Hold(Act::Attack);
          f.Frame();
      }},
-    {"a wisp volley", kWisp, "WispVolley", [](AttackWorld& f) {
+    {"a wisp volley", kWisp, "WispVolley",
+     [](AttackWorld& f) {
          f.Wisp(60.0f, 40.0f);
          f.Hold(Act::Attack);
          f.Frame();

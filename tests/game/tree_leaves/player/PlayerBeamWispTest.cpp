@@ -20,7 +20,8 @@ const CastCase kCasts[] = {
     {"standing, facing left", [](auto&) {}, "Attack", 0.0f, -60.0f, -1},
     {"standing, facing right", [](auto& f) { f.FaceRight(true); }, "Attack", 0.0f, 60.0f, 1},
     {"rising", [](auto& f) { f.SetVertical(Physics::Rising); }, "Jump_Rising_Attack", 100.0f, -60.0f, -1},
-    {"falling, steered right", [](auto& f) {
+    {"falling, steered right",
+     [](auto& f) {
          f.SetVertical(Physics::Falling);
          f.Hold(Act::MoveRight);
      },
@@ -86,9 +87,9 @@ TEST(PlayerLightningAttack, ReleaseKillsTheBeamAndTheNextAttackSwitchesItOnAgain
 
 namespace {
 
-const std::string kWispVolleys = WrappedLeaf(
-    "Action_Player_WispAttack",
-    R"({"AttackRange": 5, "AttackSpeed": 200, "AttackDelay": 0.25, "AttackCDDelay": 1.0, "AttackMax": 3})");
+const std::string kWispVolleys =
+    WrappedLeaf("Action_Player_WispAttack",
+                R"({"AttackRange": 5, "AttackSpeed": 200, "AttackDelay": 0.25, "AttackCDDelay": 1.0, "AttackMax": 3})");
 
 // The volleys built so far, oldest first.
 std::vector<unsigned> Volleys(AttackWorld& f) { return f.Named("WispVolley"); }

@@ -44,56 +44,85 @@ const std::string kDodge =
     LeafTree("Action_Player_Dodge", R"({"dodgeSpeed": 300, "dodgeDelay": 0.5, "spriteSheet": "Powerless"})");
 
 const ShapeCase kDodgeCases[] = {
-    {"a press rolls the way the sprite faces: left", [](auto& f) { PressAndFrame(f, Act::Dash); },
-     {-300, 0, 0, 1, "Dodge", kRunning}, Shape::Small, 0.5f},
-    {"facing right rolls right", [](auto& f) {
+    {"a press rolls the way the sprite faces: left",
+     [](auto& f) { PressAndFrame(f, Act::Dash); },
+     {-300, 0, 0, 1, "Dodge", kRunning},
+     Shape::Small,
+     0.5f},
+    {"facing right rolls right",
+     [](auto& f) {
          f.FaceRight(true);
          PressAndFrame(f, Act::Dash);
      },
-     {300, 0, 1, -1, "Dodge", kRunning}, Shape::Small, 0.5f},
-    {"under a deadly ceiling it rolls by itself at 0.4 of the speed", [](auto& f) {
+     {300, 0, 1, -1, "Dodge", kRunning},
+     Shape::Small,
+     0.5f},
+    {"under a deadly ceiling it rolls by itself at 0.4 of the speed",
+     [](auto& f) {
          UnderCeiling(f, true);
          f.Frame();
      },
-     {-120, 0, 0, 1, "Dodge", kRunning}, Shape::Small, 0.5f},
-    {"a ceiling that does not kill starts nothing", [](auto& f) {
+     {-120, 0, 0, 1, "Dodge", kRunning},
+     Shape::Small,
+     0.5f},
+    {"a ceiling that does not kill starts nothing",
+     [](auto& f) {
          UnderCeiling(f, false);
          f.Frame();
      },
-     {0, 0, 0, 1, "Idle", kSuccess}, Shape::Own, 0.0f},
-    {"a press under a ceiling is at 0.4 too", [](auto& f) {
+     {0, 0, 0, 1, "Idle", kSuccess},
+     Shape::Own,
+     0.0f},
+    {"a press under a ceiling is at 0.4 too",
+     [](auto& f) {
          UnderCeiling(f, false);
          PressAndFrame(f, Act::Dash);
      },
-     {-120, 0, 0, 1, "Dodge", kRunning}, Shape::Small, 0.5f},
-    {"never in the air", [](auto& f) {
+     {-120, 0, 0, 1, "Dodge", kRunning},
+     Shape::Small,
+     0.5f},
+    {"never in the air",
+     [](auto& f) {
          f.SetGrounded(false);
          PressAndFrame(f, Act::Dash);
      },
-     {0, 0, 0, 1, "Idle", kSuccess}, Shape::Own, 0.0f},
+     {0, 0, 0, 1, "Idle", kSuccess},
+     Shape::Own,
+     0.0f},
     {"leaving the ground ends it at once",
      [](auto& f) {
          PressAndFrame(f, Act::Dash);
          f.SetGrounded(false);
          f.Frame();
      },
-     {-300, 0, 0, 1, "Dodge", kSuccess}, Shape::Own, 0.5f},
-    {"it lasts its delay", [](auto& f) {
+     {-300, 0, 0, 1, "Dodge", kSuccess},
+     Shape::Own,
+     0.5f},
+    {"it lasts its delay",
+     [](auto& f) {
          PressAndFrame(f, Act::Dash);
          f.Frames(25);
      },
-     {-300, 0, 0, 1, "Dodge", kRunning}, Shape::Small, 0.5f},
-    {"then the collider has its shape back", [](auto& f) {
+     {-300, 0, 0, 1, "Dodge", kRunning},
+     Shape::Small,
+     0.5f},
+    {"then the collider has its shape back",
+     [](auto& f) {
          PressAndFrame(f, Act::Dash);
          f.Frames(35);
      },
-     {-300, 0, 0, 1, "Dodge", kSuccess}, Shape::Own, 0.5f},
-    {"another animation ends it", [](auto& f) {
+     {-300, 0, 0, 1, "Dodge", kSuccess},
+     Shape::Own,
+     0.5f},
+    {"another animation ends it",
+     [](auto& f) {
          PressAndFrame(f, Act::Dash);
          f.Anim().Play("Hurt", true, "Powerless");
          f.Frame();
      },
-     {-300, 0, 0, 1, "Hurt", kSuccess}, Shape::Own, 0.5f},
+     {-300, 0, 0, 1, "Hurt", kSuccess},
+     Shape::Own,
+     0.5f},
 };
 
 } // namespace
@@ -112,8 +141,8 @@ TEST(PlayerDodge, TableOfDodges) {
 
 namespace {
 
-const std::string kDash = LeafTree("Action_Player_Dash",
-                                   R"({"DashSpeed": 600, "DashDelay": 0.2, "Cooldown": 1, "spriteSheet": "Powerless"})");
+const std::string kDash = LeafTree(
+    "Action_Player_Dash", R"({"DashSpeed": 600, "DashDelay": 0.2, "Cooldown": 1, "spriteSheet": "Powerless"})");
 
 Action_Player_Dash& DashLeaf(PlayerTreeFixture& f) { return dynamic_cast<Action_Player_Dash&>(f.Root()); }
 
@@ -133,68 +162,99 @@ struct DashCase {
 };
 
 const DashCase kDashCases[] = {
-    {"a press dashes the way the sprite faces, level", [](auto& f) {
+    {"a press dashes the way the sprite faces, level",
+     [](auto& f) {
          f.Velocity().y = 50.0f;
          PressAndFrame(f, Act::Dash);
          f.Frame();
      },
-     {-600, 0, 0, 1, "Dash", kRunning}, Shape::Small, false},
-    {"facing right dashes right", [](auto& f) {
+     {-600, 0, 0, 1, "Dash", kRunning},
+     Shape::Small,
+     false},
+    {"facing right dashes right",
+     [](auto& f) {
          f.FaceRight(true);
          PressAndFrame(f, Act::Dash);
      },
-     {600, 0, 1, -1, "Dash", kRunning}, Shape::Own, false},
-    {"in the air too", [](auto& f) {
+     {600, 0, 1, -1, "Dash", kRunning},
+     Shape::Own,
+     false},
+    {"in the air too",
+     [](auto& f) {
          f.SetGrounded(false);
          PressAndFrame(f, Act::Dash);
      },
-     {-600, 0, 0, 1, "Dash", kRunning}, Shape::Own, false},
-    {"grounded under a ceiling it dashes by itself at 0.4", [](auto& f) {
+     {-600, 0, 0, 1, "Dash", kRunning},
+     Shape::Own,
+     false},
+    {"grounded under a ceiling it dashes by itself at 0.4",
+     [](auto& f) {
          UnderCeiling(f, false);
          f.Frame();
      },
-     {-240, 0, 0, 1, "Dash", kRunning}, Shape::Own, false},
+     {-240, 0, 0, 1, "Dash", kRunning},
+     Shape::Own,
+     false},
     {"a ceiling contact with no vertical ceiling contact: full speed",
      [](auto& f) {
          UnderCeiling(f, false);
          f.Contacts().vertical = 0;
          f.Frame();
      },
-     {-600, 0, 0, 1, "Dash", kRunning}, Shape::Own, false},
-    {"a ceiling in the air starts nothing", [](auto& f) {
+     {-600, 0, 0, 1, "Dash", kRunning},
+     Shape::Own,
+     false},
+    {"a ceiling in the air starts nothing",
+     [](auto& f) {
          f.SetGrounded(false);
          UnderCeiling(f, false);
          f.Frame();
      },
-     {0, 0, 0, 1, "Idle", kSuccess}, Shape::Own, false},
-    {"a dash ending in its animation stops and cools down", [](auto& f) { DashThrough(f); },
-     {0, 0, 0, 1, "Dash", kSuccess}, Shape::Own, true},
-    {"a press during the cooldown does nothing", [](auto& f) {
+     {0, 0, 0, 1, "Idle", kSuccess},
+     Shape::Own,
+     false},
+    {"a dash ending in its animation stops and cools down",
+     [](auto& f) { DashThrough(f); },
+     {0, 0, 0, 1, "Dash", kSuccess},
+     Shape::Own,
+     true},
+    {"a press during the cooldown does nothing",
+     [](auto& f) {
          DashThrough(f);
          f.Frame();
          PressAndFrame(f, Act::Dash);
      },
-     {0, 0, 0, 1, "Dash", kSuccess}, Shape::Own, true},
-    {"a ceiling over the grounded player ends the cooldown and dashes", [](auto& f) {
+     {0, 0, 0, 1, "Dash", kSuccess},
+     Shape::Own,
+     true},
+    {"a ceiling over the grounded player ends the cooldown and dashes",
+     [](auto& f) {
          DashThrough(f);
          UnderCeiling(f, false);
          f.Frame();
      },
-     {-240, 0, 0, 1, "Dash", kRunning}, Shape::Own, false},
+     {-240, 0, 0, 1, "Dash", kRunning},
+     Shape::Own,
+     false},
     {"a dash whose animation was replaced keeps its speed and has no cooldown",
      [](auto& f) {
          PressAndFrame(f, Act::Dash);
          f.Anim().Play("Hurt", true, "Powerless");
          f.Frames(14);
      },
-     {-600, 0, 0, 1, "Hurt", kSuccess}, Shape::Own, false},
-    {"a climb ends the dash and its cooldown", [](auto& f) {
+     {-600, 0, 0, 1, "Hurt", kSuccess},
+     Shape::Own,
+     false},
+    {"a climb ends the dash and its cooldown",
+     [](auto& f) {
          PressAndFrame(f, Act::Dash);
          f.Frame();
          f.Anim().Play("Climb", true, "Powerless");
          f.Frame();
      },
-     {-600, 0, 0, 1, "Climb", kSuccess}, Shape::Own, false},
+     {-600, 0, 0, 1, "Climb", kSuccess},
+     Shape::Own,
+     false},
 };
 
 } // namespace
@@ -268,62 +328,101 @@ struct ClimbCase {
 };
 
 const ClimbCase kClimbCases[] = {
-    {"grabbing a wall on the left: pressed into it, sliding slowly", [](auto& f) { Grab(f); },
-     {-100, -12.5f, 0, -1, "Climb", kRunning}, true, 1, 0},
-    {"grabbing a wall on the right", [](auto& f) {
+    {"grabbing a wall on the left: pressed into it, sliding slowly",
+     [](auto& f) { Grab(f); },
+     {-100, -12.5f, 0, -1, "Climb", kRunning},
+     true,
+     1,
+     0},
+    {"grabbing a wall on the right",
+     [](auto& f) {
          f.FaceRight(true);
          OnWall(f, ColliderPlatforming::kWallRight);
          f.Frame();
      },
-     {100, -12.5f, 1, 1, "Climb", kRunning}, true, 1, 0},
-    {"an edge cell can be grabbed", [](auto& f) {
+     {100, -12.5f, 1, 1, "Climb", kRunning},
+     true,
+     1,
+     0},
+    {"an edge cell can be grabbed",
+     [](auto& f) {
          OnWall(f, ColliderPlatforming::kWallLeft);
          f.Contacts().tileType = 1;
          f.Contacts().tile.edge = true;
          f.Frame();
      },
-     {-100, -12.5f, 0, -1, "Climb", kRunning}, true, 1, 0},
-    {"a plain wall cannot", [](auto& f) {
+     {-100, -12.5f, 0, -1, "Climb", kRunning},
+     true,
+     1,
+     0},
+    {"a plain wall cannot",
+     [](auto& f) {
          OnWall(f, ColliderPlatforming::kWallLeft);
          f.Contacts().tileType = 1;
          f.Frame();
      },
-     {0, 0, 0, 1, "Idle", kSuccess}, false, 0, 0},
-    {"nor from the ground", [](auto& f) {
+     {0, 0, 0, 1, "Idle", kSuccess},
+     false,
+     0,
+     0},
+    {"nor from the ground",
+     [](auto& f) {
          OnWall(f, ColliderPlatforming::kWallLeft);
          f.SetGrounded(true);
          f.Frame();
      },
-     {0, 0, 0, 1, "Idle", kSuccess}, false, 0, 0},
-    {"holding on: the climb sound is started once", [](auto& f) {
+     {0, 0, 0, 1, "Idle", kSuccess},
+     false,
+     0,
+     0},
+    {"holding on: the climb sound is started once",
+     [](auto& f) {
          Grab(f);
          f.Frames(30);
      },
-     {-100, -12.5f, 0, -1, "Climb", kRunning}, true, 1, 0},
-    {"a jump with no direction jumps off the wall", [](auto& f) {
+     {-100, -12.5f, 0, -1, "Climb", kRunning},
+     true,
+     1,
+     0},
+    {"a jump with no direction jumps off the wall",
+     [](auto& f) {
          Grab(f);
          PressAndFrame(f, Act::Jump);
      },
-     {175, 400, 1, -1, "Climb", kRunning}, false, 1, 1},
+     {175, 400, 1, -1, "Climb", kRunning},
+     false,
+     1,
+     1},
     {"a jump while pressing into the wall is no wall jump",
      [](auto& f) {
          f.Hold(Act::MoveLeft);
          Grab(f);
          PressAndFrame(f, Act::Jump);
      },
-     {-100, -12.5f, 0, -1, "Climb", kRunning}, true, 1, 0},
-    {"pressing away hangs on for the release delay", [](auto& f) {
+     {-100, -12.5f, 0, -1, "Climb", kRunning},
+     true,
+     1,
+     0},
+    {"pressing away hangs on for the release delay",
+     [](auto& f) {
          Grab(f);
          f.Hold(Act::MoveRight);
          f.Frames(5);
      },
-     {-100, -12.5f, 0, -1, "Climb", kRunning}, true, 1, 0},
-    {"then lets go", [](auto& f) {
+     {-100, -12.5f, 0, -1, "Climb", kRunning},
+     true,
+     1,
+     0},
+    {"then lets go",
+     [](auto& f) {
          Grab(f);
          f.Hold(Act::MoveRight);
          f.Frames(20);
      },
-     {-100, -12.5f, 0, -1, "Climb", kSuccess}, false, 1, 1},
+     {-100, -12.5f, 0, -1, "Climb", kSuccess},
+     false,
+     1,
+     1},
     {"while hanging a jump jumps off even with a direction held",
      [](auto& f) {
          Grab(f);
@@ -331,24 +430,39 @@ const ClimbCase kClimbCases[] = {
          f.Frames(3);
          PressAndFrame(f, Act::Jump);
      },
-     {175, 400, 1, -1, "Climb", kRunning}, false, 1, 1},
-    {"the stick pushed away hangs on too", [](auto& f) {
+     {175, 400, 1, -1, "Climb", kRunning},
+     false,
+     1,
+     1},
+    {"the stick pushed away hangs on too",
+     [](auto& f) {
          f.Stick(1.0f);
          Grab(f);
          f.Frames(3);
      },
-     {-100, -12.5f, 0, -1, "Climb", kRunning}, true, 1, 0},
-    {"the ground lets go", [](auto& f) {
+     {-100, -12.5f, 0, -1, "Climb", kRunning},
+     true,
+     1,
+     0},
+    {"the ground lets go",
+     [](auto& f) {
          Grab(f);
          f.SetGrounded(true);
          f.Frame();
      },
-     {0, -12.5f, 0, -1, "Climb", kSuccess}, false, 1, 1},
-    {"more than 5 seconds on the wall ends the climb", [](auto& f) {
+     {0, -12.5f, 0, -1, "Climb", kSuccess},
+     false,
+     1,
+     1},
+    {"more than 5 seconds on the wall ends the climb",
+     [](auto& f) {
          Grab(f);
          f.Frames(305);
      },
-     {-100, -12.5f, 0, -1, "Climb", kSuccess}, false, 1, 1},
+     {-100, -12.5f, 0, -1, "Climb", kSuccess},
+     false,
+     1,
+     1},
 };
 
 } // namespace

@@ -34,8 +34,8 @@ const CheckCase kChecks[] = {
     {"the Flare", R"("Element": 4, )", BehaviourUnit::Flare, kSuccess, kRunning},
     {"no element key means Powerless", "", BehaviourUnit::Powerless, kSuccess, kRunning},
     {"no element key in Fire fails", "", BehaviourUnit::Fire, BranchStatus::Failure, BranchStatus::Failure},
-    {"an element of the wrong type is ignored", R"("Element": "Fire", )", BehaviourUnit::Fire,
-     BranchStatus::Failure, BranchStatus::Failure},
+    {"an element of the wrong type is ignored", R"("Element": "Fire", )", BehaviourUnit::Fire, BranchStatus::Failure,
+     BranchStatus::Failure},
 };
 
 } // namespace
@@ -51,8 +51,7 @@ TEST(PlayerElementCheck, RunsItsSubtreeOnlyInItsElement) {
         EXPECT_EQ(f.Status(), c.first);
         f.Frame();
         EXPECT_EQ(f.Status(), c.second);
-        EXPECT_EQ(f.Root().GetChild()->mStatus,
-                  c.first == BranchStatus::Failure ? BranchStatus::None : c.second);
+        EXPECT_EQ(f.Root().GetChild()->mStatus, c.first == BranchStatus::Failure ? BranchStatus::None : c.second);
     }
 }
 
@@ -101,7 +100,8 @@ const ToggleCase kToggles[] = {
          f.Player().mElement = BehaviourUnit::Fire;
      },
      Act::FireElement, BehaviourUnit::Powerless, false, "PLAY_PLAYER_POWERLESS_SWITCH"},
-    {"Fire to Lightning", [](auto& f) {
+    {"Fire to Lightning",
+     [](auto& f) {
          Unlock(f, {BehaviourUnit::Fire, BehaviourUnit::Lightning});
          f.Player().mElement = BehaviourUnit::Fire;
      },
@@ -114,23 +114,26 @@ const ToggleCase kToggles[] = {
          f.Player().mElement = BehaviourUnit::Flare;
      },
      Act::FireElement, BehaviourUnit::Fire, true, ""},
-    {"the Flare's own button ends it", [](auto& f) {
+    {"the Flare's own button ends it",
+     [](auto& f) {
          Unlock(f, {BehaviourUnit::Flare});
          f.Player().mElement = BehaviourUnit::Flare;
      },
      Act::FlareElement, BehaviourUnit::Powerless, true, "PLAY_PLAYER_POWERLESS_SWITCH"},
-    {"exactly a quarter of the mana does not enter the Flare", [](auto& f) {
+    {"exactly a quarter of the mana does not enter the Flare",
+     [](auto& f) {
          Unlock(f, {BehaviourUnit::Flare});
          Mana(f, 25.0f);
      },
      Act::FlareElement, BehaviourUnit::Powerless, false, ""},
-    {"more than a quarter enters it", [](auto& f) {
+    {"more than a quarter enters it",
+     [](auto& f) {
          Unlock(f, {BehaviourUnit::Flare});
          Mana(f, 26.0f);
      },
      Act::FlareElement, BehaviourUnit::Flare, false, "PLAY_TRANSFORM_FLARE"},
-    {"a locked Flare does nothing", [](auto& f) { Mana(f, 90.0f); }, Act::FlareElement, BehaviourUnit::Powerless,
-     false, ""},
+    {"a locked Flare does nothing", [](auto& f) { Mana(f, 90.0f); }, Act::FlareElement, BehaviourUnit::Powerless, false,
+     ""},
     {"buttons are ignored while the Flare's end is pending",
      [](auto& f) {
          Unlock(f, {BehaviourUnit::Fire, BehaviourUnit::Lightning});

@@ -11,14 +11,14 @@ namespace {
 // ---- Fire ----
 
 // Shots of 0.3 s: three frames of 0.1 s.
-const std::string kFire = LeafTree("Action_Player_FireAttack",
-                                   R"({"mAttackTimer": 0.3, "SFX_FireballLaunch": "PLAY_FIREBALL_LAUNCH"})");
+const std::string kFire =
+    LeafTree("Action_Player_FireAttack", R"({"mAttackTimer": 0.3, "SFX_FireballLaunch": "PLAY_FIREBALL_LAUNCH"})");
 
 const CastCase kShotCases[] = {
     {"standing, facing left: thrown left and the body stops", [](auto&) {}, "Attack_1", 0.0f, -32.0f, -1},
     {"standing, facing right", [](auto& f) { f.FaceRight(true); }, "Attack_1", 0.0f, 32.0f, 1},
-    {"rising keeps its speed", [](auto& f) { f.SetVertical(Physics::Rising); }, "Jump_Rising_Attack_1", 100.0f,
-     -32.0f, -1},
+    {"rising keeps its speed", [](auto& f) { f.SetVertical(Physics::Rising); }, "Jump_Rising_Attack_1", 100.0f, -32.0f,
+     -1},
     {"falling keeps its speed", [](auto& f) { f.SetVertical(Physics::Falling); }, "Jump_Falling_Attack_1", 100.0f,
      -32.0f, -1},
     {"right held steers the throw right", [](auto& f) { f.Hold(Act::MoveRight); }, "Attack_1", 0.0f, 32.0f, 1},
@@ -86,10 +86,10 @@ TEST(PlayerFireAttack, LettingGoStartsOverWithTheFirstShot) {
 namespace {
 
 std::string EarthTree(float velocity, float timer, float chargeLength) {
-    return WrappedLeaf("Action_Player_EarthAttack",
-                       "{\"AttackVelocity\": " + std::to_string(velocity) + ", \"AttackTimer\": " +
-                           std::to_string(timer) + ", \"ChargeLength\": " + std::to_string(chargeLength) +
-                           R"(, "AttackCDDelay": 0.5, "SFX_EarthSlide": "PLAY_EARTH_SLIDE",
+    return WrappedLeaf("Action_Player_EarthAttack", "{\"AttackVelocity\": " + std::to_string(velocity) +
+                                                        ", \"AttackTimer\": " + std::to_string(timer) +
+                                                        ", \"ChargeLength\": " + std::to_string(chargeLength) +
+                                                        R"(, "AttackCDDelay": 0.5, "SFX_EarthSlide": "PLAY_EARTH_SLIDE",
                               "SFX_EarthCharged": "PLAY_EARTH_CHARGED", "SFX_EarthCharging": "PLAY_EARTH_CHARGING",
                               "SFX_EarthChargeFinishCue": "x", "ManaCost": 10})");
 }
@@ -207,8 +207,9 @@ TEST(PlayerEarthAttack, TheCooldownReturnsSuccessButKeepsTheStoredStatus) {
 
 namespace {
 
-const std::string kDive = LeafTree("Action_Player_EarthAirAttack",
-                                   R"({"AirSpeed": 300, "ChargeLength": 1.0, "SFX_EarthCharging": "PLAY_EARTH_CHARGING"})");
+const std::string kDive =
+    LeafTree("Action_Player_EarthAirAttack",
+             R"({"AirSpeed": 300, "ChargeLength": 1.0, "SFX_EarthCharging": "PLAY_EARTH_CHARGING"})");
 
 // Charges in the air for `frames` frames (the hurt box 40 wide), then lands with the attack held.
 void DiveAndLand(AttackWorld& f, int frames) {

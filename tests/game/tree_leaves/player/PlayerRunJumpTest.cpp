@@ -50,8 +50,10 @@ struct RunCase {
 };
 
 const RunCase kRunCases[] = {
-    {"right from standing: the turn resets before the first step", [](auto& f) { RunRight(f, 3); },
-     {20, 0, 1, -1, "Run", kSuccess}, ""},
+    {"right from standing: the turn resets before the first step",
+     [](auto& f) { RunRight(f, 3); },
+     {20, 0, 1, -1, "Run", kSuccess},
+     ""},
     {"left from standing: already facing left", [](auto& f) { RunLeft(f, 2); }, {-10, 0, 0, 1, "Run", kSuccess}, ""},
     {"top speed is the clamp", [](auto& f) { RunRight(f, 60); }, {300, 0, 1, -1, "Run", kSuccess}, ""},
     {"turning left resets before the first leftward step",
@@ -59,44 +61,51 @@ const RunCase kRunCases[] = {
          RunRight(f, 40);
          RunLeft(f, 1);
      },
-     {0, 0, 0, 1, "Run", kSuccess}, ""},
+     {0, 0, 0, 1, "Run", kSuccess},
+     ""},
     {"turning right resets before the first rightward step",
      [](auto& f) {
          RunLeft(f, 40);
          RunRight(f, 1);
      },
-     {0, 0, 1, -1, "Run", kSuccess}, ""},
+     {0, 0, 1, -1, "Run", kSuccess},
+     ""},
     {"a faster velocity to the right runs on at the top speed",
      [](auto& f) {
          f.FaceRight(true);
          f.Velocity().x = 500.0f;
          RunRight(f, 2);
      },
-     {300, 0, 1, -1, "Run", kSuccess}, ""},
+     {300, 0, 1, -1, "Run", kSuccess},
+     ""},
     {"a faster velocity to the left runs on at the top speed",
      [](auto& f) {
          f.Velocity().x = -500.0f;
          RunLeft(f, 2);
      },
-     {-300, 0, 0, 1, "Run", kSuccess}, ""},
+     {-300, 0, 0, 1, "Run", kSuccess},
+     ""},
     {"released at half speed or more slides through Stop",
      [](auto& f) {
          RunRight(f, 40);
          f.Frames(10);
      },
-     {300, 0, 1, -1, "Stop", kSuccess}, ""},
+     {300, 0, 1, -1, "Stop", kSuccess},
+     ""},
     {"the slide ends with the stop timer",
      [](auto& f) {
          RunRight(f, 40);
          f.Frames(40);
      },
-     {0, 0, 1, -1, "Idle", kSuccess}, ""},
+     {0, 0, 1, -1, "Idle", kSuccess},
+     ""},
     {"released below half speed stops at once",
      [](auto& f) {
          RunRight(f, 10);
          f.Frame();
      },
-     {0, 0, 1, -1, "Idle", kSuccess}, ""},
+     {0, 0, 1, -1, "Idle", kSuccess},
+     ""},
     {"below half speed while Stop plays nothing changes",
      [](auto& f) {
          RunRight(f, 40);
@@ -105,7 +114,8 @@ const RunCase kRunCases[] = {
          f.Velocity().x = 100.0f;
          f.Frame();
      },
-     {100, 0, 1, -1, "Stop", kSuccess}, ""},
+     {100, 0, 1, -1, "Stop", kSuccess},
+     ""},
     {"in the air a key only turns the sprite",
      [](auto& f) {
          f.FaceRight(true);
@@ -113,43 +123,53 @@ const RunCase kRunCases[] = {
          f.Velocity().x = 42.0f;
          RunLeft(f, 3);
      },
-     {42, 0, 0, 1, "Idle", kSuccess}, ""},
+     {42, 0, 0, 1, "Idle", kSuccess},
+     ""},
     {"standing in TakeOver prints instead of going idle",
      [](auto& f) {
          f.Anim().Play("TakeOver", true, "TakeOver");
          f.Velocity().x = 5.0f;
          f.Frames(2);
      },
-     {0, 0, 0, 1, "TakeOver", kSuccess}, "Your mother is very kindYour mother is very kind"},
-    {"the stick at 1.0 runs right", [](auto& f) {
+     {0, 0, 0, 1, "TakeOver", kSuccess},
+     "Your mother is very kindYour mother is very kind"},
+    {"the stick at 1.0 runs right",
+     [](auto& f) {
          f.Stick(1.0f);
          f.Frames(3);
      },
-     {20, 0, 1, -1, "Run", kSuccess}, ""},
-    {"the stick at -1.0 runs left", [](auto& f) {
+     {20, 0, 1, -1, "Run", kSuccess},
+     ""},
+    {"the stick at -1.0 runs left",
+     [](auto& f) {
          f.Stick(-1.0f);
          f.Frames(3);
      },
-     {-20, 0, 0, 1, "Run", kSuccess}, ""},
-    {"the stick at 0.5 is within the threshold", [](auto& f) {
+     {-20, 0, 0, 1, "Run", kSuccess},
+     ""},
+    {"the stick at 0.5 is within the threshold",
+     [](auto& f) {
          f.Stick(0.5f);
          f.Frames(3);
      },
-     {0, 0, 0, 1, "Idle", kSuccess}, ""},
+     {0, 0, 0, 1, "Idle", kSuccess},
+     ""},
     {"the stick during a cut-scene is no direction",
      [](auto& f) {
          f.cutscenes.mCurrent = "Intro";
          f.Stick(1.0f);
          f.Frames(3);
      },
-     {0, 0, 0, 1, "Idle", kSuccess}, ""},
+     {0, 0, 0, 1, "Idle", kSuccess},
+     ""},
     {"during a cut-scene its forced keys run",
      [](auto& f) {
          f.cutscenes.mCurrent = "Intro";
          f.cutscenes.ForceAction(Act::MoveRight, QWCutsceneManager::Down);
          f.Frames(3);
      },
-     {20, 0, 1, -1, "Run", kSuccess}, ""},
+     {20, 0, 1, -1, "Run", kSuccess},
+     ""},
 };
 
 } // namespace
@@ -222,36 +242,54 @@ void Airborne(PlayerTreeFixture& f, Physics::VerticalDisplacement vertical, floa
 
 const JumpCase kJumpCases[] = {
     {"standing: success, nothing else", [](auto& f) { f.Frame(); }, {0, 0, 0, 1, "Idle", kSuccess}, false, 0},
-    {"take-off", [](auto& f) {
+    {"take-off",
+     [](auto& f) {
          f.Press(Act::Jump);
          f.Frame();
      },
-     {0, 500, 0, 1, "Jump_Windup", kRunning}, true, 1},
-    {"rising", [](auto& f) {
+     {0, 500, 0, 1, "Jump_Windup", kRunning},
+     true,
+     1},
+    {"rising",
+     [](auto& f) {
          Airborne(f, Physics::Rising, 100);
          f.Frame();
      },
-     {0, 100, 0, 1, "Jump_Rising", kRunning}, true, 0},
-    {"falling", [](auto& f) {
+     {0, 100, 0, 1, "Jump_Rising", kRunning},
+     true,
+     0},
+    {"falling",
+     [](auto& f) {
          Airborne(f, Physics::Falling, -100);
          f.Frame();
      },
-     {0, -100, 0, 1, "Jump_Falling", kRunning}, true, 0},
-    {"rising near the apex", [](auto& f) {
+     {0, -100, 0, 1, "Jump_Falling", kRunning},
+     true,
+     0},
+    {"rising near the apex",
+     [](auto& f) {
          Airborne(f, Physics::Slow, 10);
          f.Frame();
      },
-     {0, 10, 0, 1, "Jump_Rising_Peak", kRunning}, true, 0},
-    {"falling near the apex", [](auto& f) {
+     {0, 10, 0, 1, "Jump_Rising_Peak", kRunning},
+     true,
+     0},
+    {"falling near the apex",
+     [](auto& f) {
          Airborne(f, Physics::Slow, -10);
          f.Frame();
      },
-     {0, -10, 0, 1, "Jump_Falling_Peak", kRunning}, true, 0},
-    {"grounded and still moving down plays the fall", [](auto& f) {
+     {0, -10, 0, 1, "Jump_Falling_Peak", kRunning},
+     true,
+     0},
+    {"grounded and still moving down plays the fall",
+     [](auto& f) {
          f.Velocity().y = -5.0f;
          f.Frame();
      },
-     {0, -5, 0, 1, "Jump_Falling", kSuccess}, false, 0},
+     {0, -5, 0, 1, "Jump_Falling", kSuccess},
+     false,
+     0},
     {"the stick at 0.5 leaves vx alone",
      [](auto& f) {
          Airborne(f, Physics::Falling, -100);
@@ -259,14 +297,18 @@ const JumpCase kJumpCases[] = {
          f.Stick(0.5f);
          f.Frame();
      },
-     {33, -100, 0, 1, "Jump_Falling", kRunning}, true, 0},
+     {33, -100, 0, 1, "Jump_Falling", kRunning},
+     true,
+     0},
     {"the stick at 1.0 gives the air speed at once",
      [](auto& f) {
          Airborne(f, Physics::Falling, -100);
          f.Stick(1.0f);
          f.Frame();
      },
-     {200, -100, 1, -1, "Jump_Falling", kRunning}, true, 0},
+     {200, -100, 1, -1, "Jump_Falling", kRunning},
+     true,
+     0},
     {"the stick at -1.0 in a cut-scene still steers",
      [](auto& f) {
          Airborne(f, Physics::Falling, -100);
@@ -274,20 +316,26 @@ const JumpCase kJumpCases[] = {
          f.Stick(-1.0f);
          f.Frame();
      },
-     {-200, -100, 0, 1, "Jump_Falling", kRunning}, true, 0},
+     {-200, -100, 0, 1, "Jump_Falling", kRunning},
+     true,
+     0},
     {"left: one tick without speed, then the air speed",
      [](auto& f) {
          Airborne(f, Physics::Falling, -100);
          RunLeft(f, 2);
      },
-     {-200, -100, 0, 1, "Jump_Falling", kRunning}, true, 0},
+     {-200, -100, 0, 1, "Jump_Falling", kRunning},
+     true,
+     0},
     {"turning right in the air costs one tick",
      [](auto& f) {
          Airborne(f, Physics::Falling, -100);
          RunLeft(f, 2);
          RunRight(f, 1);
      },
-     {0, -100, 1, -1, "Jump_Falling", kRunning}, true, 0},
+     {0, -100, 1, -1, "Jump_Falling", kRunning},
+     true,
+     0},
     {"a wall on the left stops the left key",
      [](auto& f) {
          Airborne(f, Physics::Falling, -100);
@@ -296,7 +344,9 @@ const JumpCase kJumpCases[] = {
          f.Contacts().horizontal = ColliderPlatforming::kWallLeft;
          RunLeft(f, 2);
      },
-     {50, -100, 1, -1, "Jump_Falling", kRunning}, true, 0},
+     {50, -100, 1, -1, "Jump_Falling", kRunning},
+     true,
+     0},
     {"a wall on the right stops the right key",
      [](auto& f) {
          Airborne(f, Physics::Falling, -100);
@@ -304,7 +354,9 @@ const JumpCase kJumpCases[] = {
          f.Contacts().horizontal = ColliderPlatforming::kWallRight;
          RunRight(f, 2);
      },
-     {-50, -100, 0, 1, "Jump_Falling", kRunning}, true, 0},
+     {-50, -100, 0, 1, "Jump_Falling", kRunning},
+     true,
+     0},
     {"a press on the landing tick with the flag still set does not take off",
      [](auto& f) {
          Airborne(f, Physics::Falling, -100);
@@ -314,7 +366,9 @@ const JumpCase kJumpCases[] = {
          f.Press(Act::Jump);
          f.Frame();
      },
-     {0, 0, 0, 1, "Jump_Falling", kSuccess}, false, 0},
+     {0, 0, 0, 1, "Jump_Falling", kSuccess},
+     false,
+     0},
 };
 
 } // namespace
@@ -371,46 +425,65 @@ void UsedInAir(PlayerTreeFixture& f, float vy) {
 }
 
 const DoubleJumpCase kDoubleJumpCases[] = {
-    {"a press on the ground does nothing", [](auto& f) {
+    {"a press on the ground does nothing",
+     [](auto& f) {
          f.Press(Act::Jump);
          f.Frame();
      },
-     {0, 0, 0, 1, "Idle", kSuccess}, false, 0},
-    {"in the air without a press: nothing", [](auto& f) {
+     {0, 0, 0, 1, "Idle", kSuccess},
+     false,
+     0},
+    {"in the air without a press: nothing",
+     [](auto& f) {
          Airborne(f, Physics::Falling, -100);
          f.Frame();
      },
-     {0, -100, 0, 1, "Idle", kSuccess}, false, 0},
+     {0, -100, 0, 1, "Idle", kSuccess},
+     false,
+     0},
     {"a press in the air jumps whatever the fall",
      [](auto& f) {
          Airborne(f, Physics::Falling, -900);
          f.Press(Act::Jump);
          f.Frame();
      },
-     {0, 450, 0, 1, "Jump_Windup", kSuccess}, true, 1},
+     {0, 450, 0, 1, "Jump_Windup", kSuccess},
+     true,
+     1},
     {"only once in the air",
      [](auto& f) {
          UsedInAir(f, -100);
          f.Press(Act::Jump);
          f.Frame();
      },
-     {0, -100, 0, 1, "Jump_Falling", kRunning}, true, 0},
-    {"used: left at the air speed", [](auto& f) {
+     {0, -100, 0, 1, "Jump_Falling", kRunning},
+     true,
+     0},
+    {"used: left at the air speed",
+     [](auto& f) {
          UsedInAir(f, 100);
          RunLeft(f, 1);
      },
-     {-250, 100, 0, 1, "Jump_Rising", kRunning}, true, 0},
-    {"used: right at the air speed", [](auto& f) {
+     {-250, 100, 0, 1, "Jump_Rising", kRunning},
+     true,
+     0},
+    {"used: right at the air speed",
+     [](auto& f) {
          UsedInAir(f, -100);
          RunRight(f, 1);
      },
-     {250, -100, 1, -1, "Jump_Falling", kRunning}, true, 0},
-    {"used: the stick at 1.0", [](auto& f) {
+     {250, -100, 1, -1, "Jump_Falling", kRunning},
+     true,
+     0},
+    {"used: the stick at 1.0",
+     [](auto& f) {
          UsedInAir(f, -100);
          f.Stick(1.0f);
          f.Frame();
      },
-     {250, -100, 1, -1, "Jump_Falling", kRunning}, true, 0},
+     {250, -100, 1, -1, "Jump_Falling", kRunning},
+     true,
+     0},
     {"used: the stick at 0.5 leaves vx alone",
      [](auto& f) {
          UsedInAir(f, -100);
@@ -418,13 +491,18 @@ const DoubleJumpCase kDoubleJumpCases[] = {
          f.Stick(0.5f);
          f.Frame();
      },
-     {12, -100, 0, 1, "Jump_Falling", kRunning}, true, 0},
-    {"landing gives it back", [](auto& f) {
+     {12, -100, 0, 1, "Jump_Falling", kRunning},
+     true,
+     0},
+    {"landing gives it back",
+     [](auto& f) {
          UsedInAir(f, -100);
          f.SetGrounded(true);
          f.Frame();
      },
-     {0, -100, 0, 1, "Jump_Falling", kSuccess}, false, 0},
+     {0, -100, 0, 1, "Jump_Falling", kSuccess},
+     false,
+     0},
 };
 
 } // namespace
@@ -481,13 +559,15 @@ void Falling(PlayerTreeFixture& f) { f.Anim().Play("Jump_Falling", true, "Powerl
 
 const LandCase kLandCases[] = {
     {"standing idle: the land cycle cannot start, no sound", [](auto& f) { f.Frames(3); }, "Idle", 0, 0},
-    {"touching down from the fall", [](auto& f) {
+    {"touching down from the fall",
+     [](auto& f) {
          f.Frame();
          Falling(f);
          f.Frame();
      },
      "Land", 1, 1},
-    {"in the air nothing", [](auto& f) {
+    {"in the air nothing",
+     [](auto& f) {
          f.Frame();
          f.SetGrounded(false);
          Falling(f);

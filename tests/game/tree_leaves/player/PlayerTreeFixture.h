@@ -115,10 +115,11 @@ inline std::string AnimationFile(const std::string& sheet) {
     for (const TestCycle& c : TestCycles()) {
         text += first ? "" : ",";
         first = false;
-        text += "{\"Name\": \"" + std::string(c.name) + "\", \"StartingFrame\": 0, \"FrameCount\": " +
-                std::to_string(c.frames) + ", \"Duration\": 0.1, \"Loop\": " + (c.loop ? "true" : "false") +
-                ", \"Wait\": " + (c.wait ? "true" : "false") +
-                ", \"Bypass\": " + (c.bypass ? "true" : "false") + ", \"Next\": [" + c.next + "]}";
+        text += "{\"Name\": \"" + std::string(c.name) +
+                "\", \"StartingFrame\": 0, \"FrameCount\": " + std::to_string(c.frames) +
+                ", \"Duration\": 0.1, \"Loop\": " + (c.loop ? "true" : "false") +
+                ", \"Wait\": " + (c.wait ? "true" : "false") + ", \"Bypass\": " + (c.bypass ? "true" : "false") +
+                ", \"Next\": [" + c.next + "]}";
     }
     return text + "]}";
 }
@@ -287,10 +288,9 @@ private:
             manager->UpdateAll();
     }
     void SetControl(Act action, bool down) {
-        static const std::map<Act, int> keys = {{Act::MoveLeft, 65},     {Act::MoveRight, 68},
-                                                {Act::Jump, 32},         {Act::FireElement, 81},
-                                                {Act::EarthElement, 87}, {Act::LightningElement, 69},
-                                                {Act::FlareElement, 82}};
+        static const std::map<Act, int> keys = {
+            {Act::MoveLeft, 65},     {Act::MoveRight, 68},        {Act::Jump, 32},        {Act::FireElement, 81},
+            {Act::EarthElement, 87}, {Act::LightningElement, 69}, {Act::FlareElement, 82}};
         auto& backend = input.backend;
         if (action == Act::Dash || action == Act::Attack) {
             const int button = action == Act::Dash ? 1 : 0;

@@ -37,9 +37,7 @@ public:
     unsigned Door(float x) { return AddExitDoor(ecs, x); }
     void PlayerAt(float x) { Get<Transform>().Translation() = vector2D(x, 0.0f); }
     bool Forced(Act action) { return cutscenes.ActionIsForced(action, QWCutsceneManager::Down); }
-    bool Played(const std::string& cycle) {
-        return std::find(played.begin(), played.end(), cycle) != played.end();
-    }
+    bool Played(const std::string& cycle) { return std::find(played.begin(), played.end(), cycle) != played.end(); }
     int Seconds(float seconds) { return static_cast<int>(seconds * 60.0f + 0.5f); }
 };
 

@@ -18,13 +18,38 @@ std::string ShippedText(const std::string& relative) {
 }
 
 // The cycles the shipped player tree plays.
-const char* const kTreeCycles[] = {"Idle", "Run",  "Stop", "Jump",  "Jump_Rising", "Fall",
-                                   "Jump_Rising_Peak", "Jump_Falling_Peak", "Land", "Dodge", "Dash", "Climb",
-                                   "Attack_1", "Attack_2", "Jump_Rising_Attack_1", "Jump_Rising_Attack_2",
-                                   "Jump_Falling_Attack_1", "Jump_Falling_Attack_2", "Attack", "Jump_Rising_Attack",
-                                   "Jump_Falling_Attack", "Attack_Windup", "Attack_Hold", "Attack_Charged",
-                                   "Attack_Release", "Attack_End", "Air_Attack_Hold", "Air_Attack_Impact",
-                                   "Air_Attack_Impact_Hold", "Air_Attack_Release", "PickUp", "TurnOffRF"};
+const char* const kTreeCycles[] = {"Idle",
+                                   "Run",
+                                   "Stop",
+                                   "Jump",
+                                   "Jump_Rising",
+                                   "Fall",
+                                   "Jump_Rising_Peak",
+                                   "Jump_Falling_Peak",
+                                   "Land",
+                                   "Dodge",
+                                   "Dash",
+                                   "Climb",
+                                   "Attack_1",
+                                   "Attack_2",
+                                   "Jump_Rising_Attack_1",
+                                   "Jump_Rising_Attack_2",
+                                   "Jump_Falling_Attack_1",
+                                   "Jump_Falling_Attack_2",
+                                   "Attack",
+                                   "Jump_Rising_Attack",
+                                   "Jump_Falling_Attack",
+                                   "Attack_Windup",
+                                   "Attack_Hold",
+                                   "Attack_Charged",
+                                   "Attack_Release",
+                                   "Attack_End",
+                                   "Air_Attack_Hold",
+                                   "Air_Attack_Impact",
+                                   "Air_Attack_Impact_Hold",
+                                   "Air_Attack_Release",
+                                   "PickUp",
+                                   "TurnOffRF"};
 
 } // namespace
 

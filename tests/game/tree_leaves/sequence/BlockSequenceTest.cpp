@@ -86,11 +86,7 @@ const SequenceCase kCases[] = {
      {{"A", 1}, {"B", 65}, {"C", 66}},
      97},
     // First without "Length": removed by the first advance, before it could act.
-    {"MissingLengthFirst",
-     R"([{"BlockName": "A"}, {"Length": 1, "BlockName": "B"}])",
-     {0.0f, 1.0f},
-     {{"B", 1}},
-     33},
+    {"MissingLengthFirst", R"([{"BlockName": "A"}, {"Length": 1, "BlockName": "B"}])", {0.0f, 1.0f}, {{"B", 1}}, 33},
     // Later without "Length": current for one tick; the block after it keeps its whole length.
     {"MissingLengthLater",
      R"([{"Length": 1, "BlockName": "A"}, {"BlockName": "B"}, {"Length": 2, "BlockName": "C"}])",
@@ -158,8 +154,8 @@ TEST(BlockSequence, StartsOverWithEveryBlockUnenteredAfterItsOwnerStopsIt) {
 
 TEST(BlockSequence, ACopyCarriesTheProgressAndTheEnteredFlags) {
     TickClock clock;
-    BlockSequence sequence =
-        FromText(R"([{"Length": 1, "BlockName": "A"}, {"Length": 1, "BlockName": "B"}, {"Length": 1, "BlockName": "C"}])");
+    BlockSequence sequence = FromText(
+        R"([{"Length": 1, "BlockName": "A"}, {"Length": 1, "BlockName": "B"}, {"Length": 1, "BlockName": "C"}])");
     for (int tick = 0; tick < 33; ++tick) {
         clock.Tick();
         sequence.Step([](const std::string&) { return true; });

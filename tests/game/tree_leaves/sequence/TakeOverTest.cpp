@@ -35,8 +35,9 @@ public:
     enum class Wisp { Whole, None, WithoutBehaviour, WithoutText };
 
     explicit EndingWorld(Wisp wisp = Wisp::Whole, const char* ending = kEnding)
-        : AttackWorld(playertree::LeafTree("Action_TakeOver", ending),
-                      {{"CameraTriggerEndRoom", R"([{"type": "Transform"}, {"type": "Tag", "Tag": "CameraTrigger"}])"}}) {
+        : AttackWorld(
+              playertree::LeafTree("Action_TakeOver", ending),
+              {{"CameraTriggerEndRoom", R"([{"type": "Transform"}, {"type": "Tag", "Tag": "CameraTrigger"}])"}}) {
         qwtest::AddFromJson<TextManager>(ecs, player, "{}", "Player");
         if (wisp != Wisp::None) {
             wispId = AttackWorld::Wisp(-40.0f, 60.0f);
@@ -145,8 +146,15 @@ TEST(TakeOver, WithoutASpeakingWispTheEndingStillReachesTheCredits) {
         const std::vector<std::string> log = world.PlayToTheEnd();
         const std::string out = testing::internal::GetCapturedStdout();
         const std::vector<std::string> expected = {
-            "player: No.", "player: ", "cycle: TakeOver on TakeOver", "player: Let them come...", "player: ",
-            "music",       "camera trigger", "credits",             "cut-scene over",
+            "player: No.",
+            "player: ",
+            "cycle: TakeOver on TakeOver",
+            "player: Let them come...",
+            "player: ",
+            "music",
+            "camera trigger",
+            "credits",
+            "cut-scene over",
         };
         EXPECT_EQ(log, expected);
         const std::string note = "Behaviour tree: Action_TakeOver on entity " + std::to_string(world.player) +
