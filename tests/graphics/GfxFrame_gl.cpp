@@ -246,8 +246,10 @@ protected:
 };
 
 // Drawn by the layer's draw pass only while debug drawing is on.
+// Stands in for a collider: drawn only while debug drawing is on.
 struct FakeCollider : Component {
     using Component::Component;
+    static constexpr bool kDrawsForDebugOnly = true;
     static std::string_view TypeName() { return "Collider"; }
     std::string_view Name() const override { return TypeName(); }
     void Draw() const override { ++draws; }
