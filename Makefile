@@ -1,5 +1,6 @@
 # make run   - install what is missing, build (Release) and run the game
-# make test  - install what is missing, build (Debug, ASan + UBSan) and run every test
+# make test  - install what is missing, build (Debug, ASan + UBSan) and run every test, then the
+#              threaded tests (core, ecs, world) again under ThreadSanitizer
 # make bench - build (Release) and run the benchmarks
 # make tsan  - build with ThreadSanitizer and run the threaded tests (core, ecs, world)
 #              (races inside Mesa and OpenAL Soft, which are not instrumented: tools/tsan.supp)
@@ -8,7 +9,7 @@ JOBS ?= $(shell nproc)
 XVFB := xvfb-run -a -s "-screen 0 1920x1080x24"
 CMAKE_GEN := -G Ninja
 
-.PHONY: deps run test bench tsan build-release build-test build-bench build-tsan clean
+.PHONY: deps run test bench tsan build-release build-test build-bench build-tsan build-tsan-tests clean
 
 deps:
 	@bash tools/install-deps.sh
@@ -29,9 +30,10 @@ build-test: deps
 	cmake --build build/test -j $(JOBS)
 
 # GL tests share one virtual display; a context that cannot be made under heavy load is retried.
-test: build-test
+test: build-test build-tsan-tests
 	cd build/test && $(XVFB) ctest --output-on-failure -j $(JOBS) -LE GL
 	cd build/test && $(XVFB) ctest --output-on-failure -j $(JOBS) -L GL --repeat until-pass:3
+	cd build/tsan && TSAN_OPTIONS="$(QW_TSAN_OPTIONS)" $(XVFB) ctest --output-on-failure -j $(JOBS) $(QW_TSAN_TESTS)
 
 build-bench: deps
 	cmake -S . -B build/bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DQW_BUILD_TESTS=OFF -DQW_BUILD_BENCH=ON
@@ -40,12 +42,20 @@ build-bench: deps
 bench: build-bench
 	@for b in build/bench/bench/bench_*; do echo "== $$b"; $$b || exit 1; done
 
+QW_TSAN_OPTIONS := halt_on_error=1 suppressions=$(CURDIR)/tools/tsan.supp
+QW_TSAN_TESTS := -L '^(core|ecs|world)$$' -LE GL
+
 build-tsan: deps
 	cmake -S . -B build/tsan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQW_TSAN=ON
 	cmake --build build/tsan -j $(JOBS)
 
+# Only the programs of the threaded tests, for make test.
+build-tsan-tests: deps
+	cmake -S . -B build/tsan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQW_TSAN=ON
+	cmake --build build/tsan -j $(JOBS) --target tests_core tests_ecs tests_world
+
 tsan: build-tsan
-	cd build/tsan && TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tools/tsan.supp" $(XVFB) ctest --output-on-failure -j $(JOBS) -L '^(core|ecs|world)$$' -LE GL
+	cd build/tsan && TSAN_OPTIONS="$(QW_TSAN_OPTIONS)" $(XVFB) ctest --output-on-failure -j $(JOBS) $(QW_TSAN_TESTS)
 
 clean:
 	rm -rf build
