@@ -132,8 +132,7 @@ TEST(CameraBehaviour, FramesTargetAndBossTogetherNeverCloserThanTheLevel) {
 TEST(CameraBehaviour, DuringTheBossPityItHoldsWhilePausedAndFramesTheFightOtherwise) {
     CameraRig rig(0.0f, 0.0f);
     rig.world.Make("Boss", 200.0f, 0.0f);
-    QWCutsceneManager cutscenes;
-    QWEngine::Instance().Add(&cutscenes, QWCutsceneManager::Name());
+    auto& cutscenes = rig.world.engine.Add<QWCutsceneManager>();
     cutscenes.mCurrent = "BossPity";
     rig.View().SetZoomXY(0.5f, 0.5f);
 

@@ -21,7 +21,6 @@ glm::vec2 At(cameratest::CameraWorld& world, unsigned id) {
 class ParallaxTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        QWEngine::Instance().Add(&cameras, QWCameraController::Name());
         main.SetTranslationXY(500.0f, 40.0f);
         cameras.AddCamera("default", &main);
         cameras.Update();
@@ -37,9 +36,9 @@ protected:
         return id;
     }
 
-    QWCameraController cameras;
     Camera main;
     cameratest::CameraWorld world;
+    QWCameraController& cameras = world.engine.Add<QWCameraController>();
 };
 
 TEST_F(ParallaxTest, FollowingTheCameraItIsPulledFromItsOriginTowardsTheCamera) {
@@ -104,7 +103,6 @@ TEST(Parallax, WritesItsFactorAndItsMode) {
 class BackdropTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        QWEngine::Instance().Add(&scenes, QWSceneManager::Name());
         testing::internal::CaptureStdout();
         scenes.Init();
         testing::internal::GetCapturedStdout();
@@ -145,7 +143,7 @@ protected:
     }
 
     cameratest::CameraWorld world; // clock and registry
-    QWSceneManager scenes;
+    QWSceneManager& scenes = world.engine.Add<QWSceneManager>();
     Scene* field = nullptr;
     Scene* backdrop = nullptr;
     unsigned player = 0;

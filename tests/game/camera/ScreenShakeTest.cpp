@@ -15,8 +15,6 @@ namespace {
 class ScreenShakeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        QWEngine::Instance().Add(&cameras, QWCameraController::Name());
-        QWEngine::Instance().Add(&options, QWOptions::Name());
         main.SetTranslationXY(100.0f, 50.0f);
         cameras.AddCamera("default", &main);
         cameras.Update();
@@ -36,11 +34,11 @@ protected:
     }
     bool Alive(unsigned id) { return world.ecs.EManager().EntityExists(id); }
 
-    QWCameraController cameras;
-    QWOptions options;
     Camera main;
-    // Last, so that its shakes shut down while the camera module is still there.
+    // Its shakes shut down before the harness deletes the camera module.
     cameratest::CameraWorld world;
+    QWCameraController& cameras = world.engine.Add<QWCameraController>();
+    QWOptions& options = world.engine.Add<QWOptions>();
 };
 
 TEST_F(ScreenShakeTest, DisplacesTheCameraByTheEasedMagnitudeThenRestoresItAndGoes) {

@@ -17,7 +17,7 @@ namespace {
 class ShippedCamera : public ::testing::Test {
 protected:
     void SetUp() override {
-        QWEngine::Instance().Add(&cameras, QWCameraController::Name());
+        level.engine.Add(cameras);
         cameras.Init();
         level.Load("Level One");
         field = level.Field();
