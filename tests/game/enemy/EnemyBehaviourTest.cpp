@@ -266,8 +266,7 @@ TEST(EnemyBehaviour, RestartRefillsHealthToItsStartAndShutdownLetsGo) {
 
 TEST(EnemyBehaviour, SetElementSwitchesTheLight) {
     EnemyWorld world;
-    QWTileLightManager lights;
-    QWEngine::Instance().Add(&lights, QWTileLightManager::Name());
+    auto& lights = world.engine.Add<QWTileLightManager>();
     lights.Init();
     const unsigned id = world.MakeEnemy(0.0f, 0.0f);
     world.ecs.Init();
@@ -280,7 +279,6 @@ TEST(EnemyBehaviour, SetElementSwitchesTheLight) {
     EXPECT_EQ(world.Get<TileLight>(id).CurrentLight(), "Powerless");
     world.ecs.Shutdown();
     lights.Shutdown();
-    QWEngine::ClearRegistryForTests();
 }
 
 } // namespace

@@ -34,8 +34,6 @@ int TileId(char c) { return c == '.' ? 1 : c == '#' ? 2 : c == 'e' ? 3 : 0; }
 class PlatformWorld : public EnemyWorld {
 public:
     explicit PlatformWorld(const std::vector<std::string>& rows) {
-        QWEngine::Instance().Add(&navigation, QWNavigationMesh::Name());
-        QWEngine::Instance().Add(&level, QWLevelManager::Name());
         std::vector<int> data;
         for (const std::string& row : rows)
             for (char c : row)
@@ -49,7 +47,6 @@ public:
     ~PlatformWorld() {
         ecs.Shutdown();
         navigation.Shutdown();
-        QWEngine::ClearRegistryForTests();
     }
 
     // An enemy standing in cell (x, y), 48 x 48, sunk 2 units into the floor below, walking at vx.
@@ -71,8 +68,8 @@ public:
         CheckCollisions(ecs);
     }
 
-    QWNavigationMesh navigation;
-    QWLevelManager level;
+    QWNavigationMesh& navigation = engine.Add<QWNavigationMesh>();
+    QWLevelManager& level = engine.Add<QWLevelManager>();
     float standY = 0.0f;
 };
 
