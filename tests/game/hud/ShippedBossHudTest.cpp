@@ -30,8 +30,8 @@ constexpr float kHalfViewHeight = 1080.0f * 0.3f / 2.0f;
 class ShippedBossHud : public ::testing::Test {
 protected:
     ShippedBossHud() {
-        QWEngine::Instance().Add(&gfx, QWGfx::Name());
-        QWEngine::Instance().Add(&meshes, QWMeshManager::Name());
+        run.engine.Add(gfx);
+        run.engine.Add(meshes);
     }
     ~ShippedBossHud() override { meshes.Shutdown(); }
 

@@ -19,8 +19,8 @@ constexpr int kD = 68;
 // the input snapshot, the level's frame, then the modules' own updates.
 struct RespawnControl : ::testing::Test, qwtest::InputFixtureBase {
     RespawnControl() {
-        QWEngine::Instance().Add(&controls, QWControlsManager::Name());
-        QWEngine::Instance().Add(&barriers, QWBarrierManager::Name());
+        level.engine.Add(controls);
+        level.engine.Add(barriers);
     }
     ~RespawnControl() override {
         level.scenes.Shutdown();

@@ -70,6 +70,7 @@ public:
     // The pool's value as it is stored, before any clamp.
     static float Stored(const Pool& pool) { return pool.PoolCurr(); }
 
+    qwtest::ScriptedInputBackend backend; // for a test that installs it; outlives the harness
     qwtest::ShippedLevel run;
     qwtest::ShippedTrees trees; // after the level, whose set-up starts the engine's registry afresh
     Scene* field = nullptr;
@@ -289,17 +290,9 @@ TEST_F(ShippedCombat, AHitLandingOnMinusOneLeavesZero) {
 // The Flare's attack costs half the mana pool. A cost is a loss like a hit: when what is left is one
 // less than the cost, the mana stops at 0 and the pool does not take it for a refill request.
 TEST_F(ShippedCombat, TheFlaresOwnCostStopsTheManaAtZero) {
-    qwtest::ScriptedInputBackend backend;
-    QWControlsManager controls;
     InputBackend::slot.Install(&backend);
     Input::ResetForTests();
-    struct Unplug {
-        ~Unplug() {
-            InputBackend::slot.Reset();
-            Input::ResetForTests();
-        }
-    } unplug;
-    QWEngine::Instance().Add(&controls, QWControlsManager::Name());
+    QWControlsManager& controls = run.engine.Add<QWControlsManager>();
     controls.Init();
     Load("Level One");
     Frames(30);
