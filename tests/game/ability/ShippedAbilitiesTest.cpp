@@ -39,19 +39,15 @@ bool HasCycle(Animator& animator, const std::string& name) {
 // behaviour, the cycles its behaviour plays, and sound events (with their stop forms) that the shipped
 // banks hold; nothing complains on the way.
 TEST(ShippedAbilities, ArchetypesBuildWithTheirCyclesAndSounds) {
+    RecordingSoundOutput output;
     scenetest::SceneWorld world;
     qwtest::ScopedCwd cwd(qwtest::SourceDir());
     QWSound::ResetForTests();
-    RecordingSoundOutput output;
     SoundOutput::slot.Install(&output);
-    QWSound sound;
-    QWTileLightManager lights;
-    QWSceneManager scenes;
-    QWEntityFactory factory;
-    QWEngine::Instance().Add(&sound, QWSound::Name());
-    QWEngine::Instance().Add(&lights, QWTileLightManager::Name());
-    QWEngine::Instance().Add(&scenes, QWSceneManager::Name());
-    QWEngine::Instance().Add(&factory, QWEntityFactory::Name());
+    QWSound& sound = world.engine.Add<QWSound>();
+    QWTileLightManager& lights = world.engine.Add<QWTileLightManager>();
+    QWSceneManager& scenes = world.engine.Add<QWSceneManager>();
+    QWEntityFactory& factory = world.engine.Add<QWEntityFactory>();
 
     testing::internal::CaptureStdout();
     sound.Init();
@@ -121,6 +117,4 @@ TEST(ShippedAbilities, ArchetypesBuildWithTheirCyclesAndSounds) {
     const std::string out = testing::internal::GetCapturedStdout();
     for (const char* complaint : {"Could not", "could not", "is not a", "rejected", "without"})
         EXPECT_EQ(out.find(complaint), std::string::npos) << complaint << " in:\n" << out;
-    SoundOutput::slot.Reset();
-    QWSound::ResetForTests();
 }

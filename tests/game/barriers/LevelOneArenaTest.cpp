@@ -33,8 +33,6 @@ constexpr float kStanding = -192.0f;
 class LevelOneArena : public ::testing::Test {
 protected:
     void SetUp() override {
-        QWEngine::Instance().Add(&barriers, QWBarrierManager::Name());
-        QWEngine::Instance().Add(&cutscenes, QWCutsceneManager::Name());
         barriers.Init();
         const std::string out = run.Load("Level One");
         field = run.Field();
@@ -119,10 +117,9 @@ protected:
 
     // Keys for the tests that hold some; they outlive the level.
     qwtest::ScriptedInputBackend backend;
-    QWControlsManager controls;
     qwtest::ShippedLevel run;
-    QWBarrierManager barriers;
-    QWCutsceneManager cutscenes;
+    QWBarrierManager& barriers = run.engine.Add<QWBarrierManager>();
+    QWCutsceneManager& cutscenes = run.engine.Add<QWCutsceneManager>();
     Scene* field = nullptr;
     ECS* ecs = nullptr;
     unsigned player = 0;
@@ -261,7 +258,7 @@ TEST_F(LevelOneArena, ARestartDuringTheFightReopensTheArenaAndItClosesAgain) {
 TEST_F(LevelOneArena, TheViewCutsceneTakesTheControlsUntilTheNextPackage) {
     InputBackend::slot.Install(&backend);
     Input::ResetForTests();
-    QWEngine::Instance().Add(&controls, QWControlsManager::Name());
+    QWControlsManager& controls = run.engine.Add<QWControlsManager>();
     controls.Init();
     backend.keys.insert(68); // D: move right
     Input::Update();
@@ -284,8 +281,6 @@ TEST_F(LevelOneArena, TheViewCutsceneTakesTheControlsUntilTheNextPackage) {
         run.Frame();
     EXPECT_FALSE(cutscenes.CutsceneActive());
     EXPECT_TRUE(Input::ControlBindDown(QWControlsManager::MoveRight));
-    InputBackend::slot.Reset();
-    Input::ResetForTests();
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "core/Time.h"
 #include "ecs/Transform.h"
 #include "game/barriers/BehaviourMapModifier.h"
+#include "support/EngineHarness.h"
 #include "support/StoreTest.h"
 #include "world/ColliderEnvironment.h"
 #include "world/QWNavigationMesh.h"
@@ -15,10 +16,9 @@ namespace {
 
 // A 10 x 10 grid of 64-unit cells under a bare store. "map" rows: '.' an open cell, '#' a solid one,
 // ' ' no cell.
-class ModifierTest : public qwtest::StoreTest {
+class ModifierTest : public ::testing::Test {
 protected:
     void Build(const std::vector<std::string>& map) {
-        QWEngine::Instance().Add(&navigation, QWNavigationMesh::Name());
         std::vector<int> cells;
         for (const std::string& row : map)
             for (char c : row)
@@ -32,6 +32,12 @@ protected:
                     grid().Find(static_cast<int>(x), static_cast<int>(y))->obstacle = true;
     }
     NavigationGrid& grid() { return navigation.GridLocation(); }
+    unsigned Entity() { return ecs.EManager().Create(); }
+    template <class T>
+    T& Add(unsigned id) {
+        ecs.EManager().Add(id, "", std::string(T::TypeName()));
+        return ecs.AddComponent<T>(id);
+    }
     // A modifier read from `json` on an entity whose environment collider covers size x, placed so that
     // its top-left corner lies in cell (x, y); no collider when size is (0, 0).
     BehaviourMapModifier& Make(const std::string& json, int x, int y, glm::vec2 size) {
@@ -44,17 +50,11 @@ protected:
         return modifier;
     }
     void SetUp() override {
-        StoreTest::SetUp();
         sClock = 0.0;
         Time::ResetForTests();
         Time::SetClockSource(&Clock);
     }
-    void TearDown() override {
-        ecs.Shutdown();
-        Time::SetClockSource(nullptr);
-        Time::ResetForTests();
-        StoreTest::TearDown();
-    }
+    void TearDown() override { ecs.Shutdown(); }
     // One update of the store, 0.02 s on.
     void Frame() {
         sClock += 0.02;
@@ -65,7 +65,9 @@ protected:
     static inline double sClock = 0.0;
     bool Solid(int x, int y) { return grid().Find(x, y)->obstacle; }
 
-    QWNavigationMesh navigation;
+    qwtest::EngineHarness engine{qwtest::Modules<QWNavigationMesh>()};
+    QWNavigationMesh& navigation = engine.Get<QWNavigationMesh>();
+    ECS ecs;
 };
 
 TEST_F(ModifierTest, AWallMakesTheCellsUnderItsColliderSolidInSixtyFourUnitSteps) {

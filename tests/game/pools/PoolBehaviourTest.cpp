@@ -15,7 +15,11 @@ namespace {
 
 float Unclamped(const Pool& pool) { return pool.PoolCurr(); }
 
-using PoolBehaviourTest = PoolFixture<>;
+// The scripted keys a test may install; they outlive the fixture's harness.
+struct ScriptedKeys : ::testing::Test {
+    qwtest::ScriptedInputBackend input;
+};
+using PoolBehaviourTest = PoolFixture<ScriptedKeys>;
 
 TEST_F(PoolBehaviourTest, SetCurrTruncatesClampsAndStartsExhaustion) {
     struct Case {
@@ -71,11 +75,9 @@ TEST_F(PoolBehaviourTest, ManaWithoutAPlayerSaysSoOnce) {
 }
 
 TEST_F(PoolBehaviourTest, DebugKeyFillsTheMana) {
-    qwtest::ScriptedInputBackend input;
     InputBackend::slot.Install(&input);
     Input::ResetForTests();
-    QWOptions options;
-    QWEngine::Instance().Add(&options, QWOptions::Name());
+    auto& options = engine.Add<QWOptions>();
     auto& mana = static_cast<ManaPool&>(Make("ManaPool", R"({"Max": 100, "Start": 10})"));
 
     auto releaseM = [&] {
@@ -96,9 +98,6 @@ TEST_F(PoolBehaviourTest, DebugKeyFillsTheMana) {
     input.keys.clear();
     Frames(1);
     EXPECT_FLOAT_EQ(Unclamped(mana), 100.0f);
-
-    Input::ResetForTests();
-    InputBackend::slot.Reset();
 }
 
 TEST_F(PoolBehaviourTest, StaggerWaitsForTheDelayThenDecays) {
