@@ -103,7 +103,6 @@ protected:
         ComponentViewsTest::SetUp();
         branches.Init();
         branches.Register("Probe", [] { return static_cast<Branch*>(new Probe()); });
-        QWEngine::Instance().Add(&branches, QWBranchFactory::Name());
         Log().clear();
     }
     BehaviourTree& Tree(const std::string& file, const std::string& text) {
@@ -119,7 +118,7 @@ protected:
             count += vertex.col == colour ? 1 : 0;
         return count;
     }
-    QWBranchFactory branches;
+    QWBranchFactory& branches = editor.engine.Add<QWBranchFactory>();
 };
 
 TEST_F(TreeViewTest, OutlineColoursChildrenByStatusAndAColourStaysForLaterChildren) {

@@ -10,7 +10,6 @@
 #include "../core/TestHome.h"
 #include "core/Input.h"
 #include "core/MessageBox.h"
-#include "core/QWEngine.h"
 #include "core/QWOptions.h"
 #include "core/QWSys.h"
 #include "core/Time.h"
@@ -18,6 +17,7 @@
 #include "editor/ImGuiPannel.h"
 #include "scene/QWSceneManager.h"
 #include "scene/Scene.h"
+#include "support/EngineHarness.h"
 #include "support/TempDir.h"
 
 namespace edtest {
@@ -46,13 +46,8 @@ public:
         Input::ResetForTests();
         QWMessageBoxClearRecord();
 
-        QWEngine::ClearRegistryForTests();
-        IEngine& engine = QWEngine::Instance();
-        engine.Add(&sys, QWSys::Name());
-        engine.Add(&options, QWOptions::Name());
-        engine.Add(&scenes, QWSceneManager::Name());
         sys.GetGuiLayer() = &layer;
-        layer.SetParent(&engine);
+        layer.SetParent(&engine.Engine());
         layer.Init();
         ImGui::GetIO().DisplaySize = ImVec2(1920.0f, 1080.0f);
         ImGui::GetIO().IniFilename = nullptr;
@@ -62,11 +57,6 @@ public:
         layer.Shutdown();
         scenes.Shutdown();
         sys.GetGuiLayer() = nullptr;
-        QWEngine::ClearRegistryForTests();
-        InputBackend::slot.Reset();
-        Time::SetClockSource(nullptr);
-        Time::ResetForTests();
-        Input::ResetForTests();
         QWMessageBoxClearRecord();
     }
 
@@ -118,9 +108,10 @@ public:
     qwtest::TempDir dir;
     qwtest::ScopedCwd cwd;
     qwtest::ScriptedInputBackend input;
-    QWSys sys;
-    QWOptions options;
-    QWSceneManager scenes;
+    qwtest::EngineHarness engine{qwtest::Modules<QWSys, QWOptions, QWSceneManager>()};
+    QWSys& sys = engine.Get<QWSys>();
+    QWOptions& options = engine.Get<QWOptions>();
+    QWSceneManager& scenes = engine.Get<QWSceneManager>();
     ImGuiLayer layer;
 };
 

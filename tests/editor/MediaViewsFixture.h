@@ -9,7 +9,6 @@
 #include "../core/ScriptedInputBackend.h"
 #include "core/Input.h"
 #include "core/MessageBox.h"
-#include "core/QWEngine.h"
 #include "ecs/ECS.h"
 #include "editor/ChangeLog.h"
 #include "editor/ComponentViews.h"
@@ -17,6 +16,7 @@
 #include "graphics/QWSpriteSourceManager.h"
 #include "graphics/Texture.h"
 #include "support/ContentDragSource.h"
+#include "support/EngineHarness.h"
 #include "support/HeadlessImGui.h"
 #include "support/StoreTest.h"
 #include "support/TempDir.h"
@@ -35,21 +35,13 @@ protected:
         Input::ResetForTests();
         QWMessageBoxClearRecord();
         ChangeLog::ClearForTests();
-        QWEngine::ClearRegistryForTests();
         Texture::SetTaskRunner([](std::function<void()>) {});
-        QWEngine::Instance().Add(&sources, QWSpriteSourceManager::Name());
-        QWEngine::Instance().Add(&meshes, QWMeshManager::Name());
         ImGui::GetIO().KeyMap[ImGuiKey_A] = 'A';
         ImGui::GetIO().KeyMap[ImGuiKey_V] = 'V';
     }
     void TearDown() override {
-        ChangeLog::ClearForTests();
-        QWEngine::ClearRegistryForTests();
         sources.Shutdown();
         meshes.Shutdown();
-        Texture::SetTaskRunner(nullptr);
-        InputBackend::slot.Reset();
-        Input::ResetForTests();
         QWMessageBoxClearRecord();
     }
 
@@ -184,8 +176,9 @@ protected:
     qwtest::TempDir dir;
     qwtest::ScopedCwd cwd{dir.Path()};
     qwtest::ScriptedInputBackend input;
-    QWSpriteSourceManager sources;
-    QWMeshManager meshes;
+    qwtest::EngineHarness engine{qwtest::Modules<QWSpriteSourceManager, QWMeshManager>()};
+    QWSpriteSourceManager& sources = engine.Get<QWSpriteSourceManager>();
+    QWMeshManager& meshes = engine.Get<QWMeshManager>();
     ECS ecs;
     ComponentViews views{nullptr};
     std::function<void()> view;

@@ -366,8 +366,7 @@ TEST_F(MediaViewsTest, LightFieldsEditInPlaceAndTheAmbienceShowsOnlyWithALightPo
     EXPECT_TRUE(light.Siren());
 
     // The navigation module's light polymap: one ambience for every light.
-    QWNavigationMesh navigation;
-    QWEngine::Instance().Add(&navigation, QWNavigationMesh::Name());
+    QWNavigationMesh& navigation = engine.Add<QWNavigationMesh>();
     Tileset tileset;
     navigation.GetPolymap() = new Polymap(std::vector<int>(16, 0), 4, 4, tileset);
     Frame();
@@ -376,7 +375,6 @@ TEST_F(MediaViewsTest, LightFieldsEditInPlaceAndTheAmbienceShowsOnlyWithALightPo
     EXPECT_TRUE(ChangeLog::UndoStack().empty());
     delete navigation.GetPolymap();
     navigation.GetPolymap() = nullptr;
-    QWEngine::ClearRegistryForTests();
 
     // An entity without a light draws nothing.
     const unsigned bare = Entity();

@@ -7,6 +7,7 @@
 #include <imgui_internal.h>
 
 #include "SceneViewFixture.h"
+#include "core/QWEngine.h"
 #include "ecs/ECS.h"
 #include "ecs/Transform.h"
 #include "editor/ParticleEditorPannel.h"
@@ -33,11 +34,7 @@ protected:
             fs::create_directories((editor.dir.Path() / file).parent_path());
             fs::copy_file(source / file, editor.dir.Path() / file, fs::copy_options::overwrite_existing);
         }
-        IEngine& engine = QWEngine::Instance();
         particles.Init();
-        engine.Add(&particles, QWParticleComponentFactory::Name());
-        engine.Add(&sources, QWSpriteSourceManager::Name());
-        engine.Add(&meshes, QWMeshManager::Name());
         QWEngine::editor = true;
         editor.Host().mParticleMode = true;
         Frame();
@@ -50,7 +47,6 @@ protected:
     void TearDown() override {
         // The preview goes while the modules it drew with are still there.
         editor.layer.Shutdown();
-        QWEngine::editor = false;
         sources.Shutdown();
         meshes.Shutdown();
         SceneViewTest::TearDown();
@@ -176,9 +172,9 @@ protected:
     }
     std::string Read(const std::string& relative) { return editor.dir.Read(relative); }
 
-    QWParticleComponentFactory particles;
-    QWSpriteSourceManager sources;
-    QWMeshManager meshes;
+    QWParticleComponentFactory& particles = editor.engine.Add<QWParticleComponentFactory>();
+    QWSpriteSourceManager& sources = editor.engine.Add<QWSpriteSourceManager>();
+    QWMeshManager& meshes = editor.engine.Add<QWMeshManager>();
 };
 
 } // namespace ptest

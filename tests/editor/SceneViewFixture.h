@@ -29,16 +29,10 @@ protected:
         SceneViewPannel::ResetForTests();
         QWSound::ResetForTests();
         ChangeLog::ClearForTests();
-        IEngine& engine = QWEngine::Instance();
         factory.Init();
-        engine.Add(&factory, QWComponentFactory::Name());
-        engine.Add(&cameras, QWCameraController::Name());
-        engine.Add(&cutscenes, QWCutsceneManager::Name());
-        engine.Add(&menus, QWMenuManager::Name());
         // The projection only: no program is made without a context.
         renderer.mWidth = 1920;
         renderer.mHeight = 1080;
-        engine.Add(&renderer, QWRenderer::Name());
         cameras.InitCameras();
         std::filesystem::create_directories(editor.dir.Path() / "Data/Scenes/ScenePkg");
         std::filesystem::create_directories(editor.dir.Path() / "Data/Objects");
@@ -51,8 +45,6 @@ protected:
     void TearDown() override {
         cameras.Shutdown();
         SceneViewPannel::ResetForTests();
-        QWSound::ResetForTests();
-        ChangeLog::ClearForTests();
         QWSys::QWShowCursor(true);
     }
 
@@ -166,13 +158,12 @@ protected:
         editor.scenes.LoadLayers(package);
     }
 
-    // The modules outlive the editor, whose end clears the registry.
-    QWRenderer renderer;
-    QWComponentFactory factory;
-    QWCameraController cameras;
-    QWCutsceneManager cutscenes;
-    QWMenuManager menus;
     edtest::HeadlessEditor editor;
+    QWComponentFactory& factory = editor.engine.Add<QWComponentFactory>();
+    QWRenderer& renderer = editor.engine.Add<QWRenderer>();
+    QWCameraController& cameras = editor.engine.Add<QWCameraController>();
+    QWMenuManager& menus = editor.engine.Add<QWMenuManager>();
+    QWCutsceneManager& cutscenes = editor.engine.Add<QWCutsceneManager>();
 };
 
 // Whether the layer's live store has an entity of that name.

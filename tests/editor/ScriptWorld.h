@@ -15,6 +15,7 @@
 #include "editor/ScriptLibraries.h"
 #include "scene/QWSceneManager.h"
 #include "scene/Scene.h"
+#include "support/EngineHarness.h"
 #include "support/TempDir.h"
 
 namespace edtest {
@@ -38,13 +39,12 @@ class ScriptWorld {
 public:
     explicit ScriptWorld(bool editor) : cwd(dir.Path()) {
         std::filesystem::create_directories(dir.Path() / "Data/Scripts/dll");
-        QWEngine::ClearRegistryForTests();
         QWEngine::editor = editor;
         if (editor) {
             sys.GetGuiLayer() = &gui;
-            QWEngine::Instance().Add(&sys, QWSys::Name());
+            engine.Add(sys);
         }
-        QWEngine::Instance().Add(&scenes, QWSceneManager::Name());
+        engine.Add(scenes);
         layer = new Scene();
         layer->AddName("Level");
         layer->mActive = true;
@@ -57,8 +57,6 @@ public:
     ~ScriptWorld() {
         scenes.Shutdown();
         sys.GetGuiLayer() = nullptr;
-        QWEngine::editor = false;
-        QWEngine::ClearRegistryForTests();
         Script::GetSettings() = Script::Settings();
     }
 
@@ -120,6 +118,8 @@ public:
     QWSys sys;
     ImGuiLayer gui;
     QWSceneManager scenes;
+    // Registers `sys` (with `editor`) and `scenes`, which outlive it.
+    qwtest::EngineHarness engine;
     Scene* layer = nullptr;
 };
 

@@ -32,14 +32,6 @@ protected:
         namespace fs = std::filesystem;
         fs::copy(fs::path(qwtest::SourceDir()) / "Data", editor.dir.Path() / "Data",
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        IEngine& engine = QWEngine::Instance();
-        engine.Add(&sources, QWSpriteSourceManager::Name());
-        engine.Add(&tilesets, QWTilesetManager::Name());
-        engine.Add(&navigation, QWNavigationMesh::Name());
-        engine.Add(&lights, QWTileLightManager::Name());
-        engine.Add(&level, QWLevelManager::Name());
-        engine.Add(&entities, QWEntityFactory::Name());
-        engine.Add(&checkpoints, QWCheckpointManager::Name());
     }
     void TearDown() override {
         testing::internal::CaptureStdout();
@@ -48,7 +40,6 @@ protected:
         editor.scenes.Unload();
         sources.Shutdown();
         testing::internal::GetCapturedStdout();
-        Texture::SetTaskRunner(nullptr);
         delete navigation.GetPolymap();
         navigation.GetPolymap() = nullptr;
         HierarchyTest::TearDown();
@@ -113,13 +104,13 @@ protected:
         return found;
     }
 
-    QWSpriteSourceManager sources;
-    QWTilesetManager tilesets;
-    QWNavigationMesh navigation;
-    QWTileLightManager lights;
-    QWLevelManager level;
-    QWEntityFactory entities;
-    QWCheckpointManager checkpoints;
+    QWTileLightManager& lights = editor.engine.Add<QWTileLightManager>();
+    QWEntityFactory& entities = editor.engine.Add<QWEntityFactory>();
+    QWSpriteSourceManager& sources = editor.engine.Add<QWSpriteSourceManager>();
+    QWTilesetManager& tilesets = editor.engine.Add<QWTilesetManager>();
+    QWNavigationMesh& navigation = editor.engine.Add<QWNavigationMesh>();
+    QWLevelManager& level = editor.engine.Add<QWLevelManager>();
+    QWCheckpointManager& checkpoints = editor.engine.Add<QWCheckpointManager>();
 };
 
 } // namespace edtest

@@ -68,10 +68,7 @@ protected:
         Click(Row("Scene Hierarchy", static_cast<int>(at)));
     }
     // The branch factory, so that the enemies' trees are read with the layers (before OpenLevelOne).
-    void ReadTrees() {
-        branches.Init();
-        QWEngine::Instance().Add(&branches, QWBranchFactory::Name());
-    }
+    void ReadTrees() { editor.engine.Add<QWBranchFactory>().Init(); }
     // The text of the newest closing or leaving question.
     static std::string QuestionText() {
         const std::vector<MessageBoxRecord> boxes = QWMessageBoxRecord();
@@ -80,8 +77,6 @@ protected:
                 return it->text;
         return std::string();
     }
-
-    QWBranchFactory branches;
 };
 
 struct LeaveCase {
