@@ -37,7 +37,6 @@ protected:
     void SetUp() override {
         QWSound::ResetForTests();
         SoundOutput::slot.Install(&output);
-        QWEngine::Instance().Add(&sound, QWSound::Name());
         sound.Init();
         const std::string loaded = run.Load("Level One");
         field = run.Field();
@@ -46,18 +45,14 @@ protected:
         player = Named(*field, "Player");
         ASSERT_NE(player, 0u);
     }
-    void TearDown() override {
-        sound.Shutdown();
-        SoundOutput::slot.Reset();
-        QWSound::ResetForTests();
-    }
+    void TearDown() override { sound.Shutdown(); }
     unsigned Build(const char* archetype) { return QWEntityFactory::Build(ecs, archetype).ID(); }
     vector2D& At(unsigned id) { return ecs->GetComponent<Transform>(id).Translation(); }
     bool Gone(unsigned id) { return !ecs->EManager().EntityExists(id) || ecs->EntityIsDestroyed(id); }
 
     RecordingSoundOutput output;
-    QWSound sound;
     qwtest::ShippedLevel run;
+    QWSound& sound = run.engine.Add<QWSound>();
     Scene* field = nullptr;
     ECS* ecs = nullptr;
     unsigned player = 0;

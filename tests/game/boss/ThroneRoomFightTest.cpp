@@ -47,12 +47,6 @@ protected:
         branches.Init();
         particles.Init();
         controls.Init();
-        IEngine& engine = QWEngine::Instance();
-        engine.Add(&sound, QWSound::Name());
-        engine.Add(&branches, QWBranchFactory::Name());
-        engine.Add(&particles, QWParticleComponentFactory::Name());
-        engine.Add(&controls, QWControlsManager::Name());
-        engine.Add(&cutscenes, QWCutsceneManager::Name());
         sound.Init();
         const std::string loaded = run.Load("Throne Room");
         field = run.Field();
@@ -66,10 +60,6 @@ protected:
     void TearDown() override {
         run.scenes.Shutdown();
         sound.Shutdown();
-        SoundOutput::slot.Reset();
-        QWSound::ResetForTests();
-        InputBackend::slot.Reset();
-        Input::ResetForTests();
     }
 
     // One frame of the game: the keyboard, the controls, then the level.
@@ -110,12 +100,12 @@ protected:
 
     qwtest::ScriptedInputBackend keys;
     RecordingSoundOutput output;
-    QWSound sound;
-    QWBranchFactory branches;
-    QWParticleComponentFactory particles;
-    QWControlsManager controls;
-    QWCutsceneManager cutscenes;
     qwtest::ShippedLevel run;
+    QWSound& sound = run.engine.Add<QWSound>();
+    QWBranchFactory& branches = run.engine.Add<QWBranchFactory>();
+    QWParticleComponentFactory& particles = run.engine.Add<QWParticleComponentFactory>();
+    QWControlsManager& controls = run.engine.Add<QWControlsManager>();
+    QWCutsceneManager& cutscenes = run.engine.Add<QWCutsceneManager>();
     Scene* field = nullptr;
     ECS* ecs = nullptr;
     unsigned player = 0;

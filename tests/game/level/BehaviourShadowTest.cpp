@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
-#include "core/QWEngine.h"
 #include "ecs/ECS.h"
 #include "game/level/BehaviourShadow.h"
+#include "support/EngineHarness.h"
 #include "world/ColliderPlatforming.h"
 
 namespace {
@@ -13,7 +13,7 @@ namespace {
 // Read as a layer file stores it, the shadow subscribes on entering its first state and leaves no
 // subscription behind when it shuts down.
 TEST(BehaviourShadow, SubscribesWhileInAStateAndNotAfterShutdown) {
-    QWEngine::ClearRegistryForTests();
+    qwtest::EngineHarness engine; // no module registered
     ECS ecs;
     const unsigned id = ecs.EManager().Create();
     ecs.EManager().Add(id, "", std::string(ColliderPlatforming::TypeName()));

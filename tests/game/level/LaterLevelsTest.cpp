@@ -20,8 +20,6 @@ constexpr float kFloorTop = -256.0f;
 // triggers register with.
 class LaterLevels : public ::testing::Test {
 protected:
-    LaterLevels() { QWEngine::Instance().Add(&cutscenes, QWCutsceneManager::Name()); }
-
     void Load(const std::string& package) {
         loadOutput = run.Load(package);
         field = run.Field();
@@ -35,8 +33,8 @@ protected:
             run.Frame();
     }
 
-    QWCutsceneManager cutscenes;
     qwtest::ShippedLevel run;
+    QWCutsceneManager& cutscenes = run.engine.Add<QWCutsceneManager>();
     std::string loadOutput;
     Scene* field = nullptr;
     ECS* ecs = nullptr;

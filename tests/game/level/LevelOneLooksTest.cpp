@@ -29,9 +29,8 @@ class LevelOneLooks : public ::testing::Test {
 protected:
     void SetUp() override {
         run.emplace();
-        QWEngine::Instance().Add(&branches, QWBranchFactory::Name());
-        QWEngine::Instance().Add(&cutscenes, QWCutsceneManager::Name());
-        branches.Init();
+        run->engine.Add<QWBranchFactory>().Init();
+        run->engine.Add<QWCutsceneManager>();
         const std::string out = run->Load("Level One");
         field = run->Field();
         ASSERT_NE(field, nullptr) << out;
@@ -51,8 +50,6 @@ protected:
         return -1;
     }
 
-    QWBranchFactory branches;
-    QWCutsceneManager cutscenes;
     std::optional<qwtest::ShippedLevel> run;
     Scene* field = nullptr;
     ECS* ecs = nullptr;

@@ -19,8 +19,6 @@ namespace {
 // own frames.
 class LevelTwoArrival : public ::testing::Test {
 protected:
-    LevelTwoArrival() { QWEngine::Instance().Add(&cutscenes, QWCutsceneManager::Name()); }
-
     void SetUp() override {
         UIFunction::Instance();
         UIFunction::Init();
@@ -56,8 +54,8 @@ protected:
         return Hud().GetComponent<Animator>(Hud().EManager().GetIDByName("HealthFrame")).CurrentAnim();
     }
 
-    QWCutsceneManager cutscenes;
     qwtest::ShippedLevel run;
+    QWCutsceneManager& cutscenes = run.engine.Add<QWCutsceneManager>();
 };
 
 // Fallen at the door, the hero still arrives standing: its health is the pool's start from the first

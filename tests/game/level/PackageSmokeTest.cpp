@@ -59,17 +59,17 @@ protected:
         UIFunction::Init();
         QWSound::ResetForTests();
         SoundOutput::slot.Install(&output);
-        IEngine& engine = QWEngine::Instance();
-        engine.Add(&options, QWOptions::Name());
-        engine.Add(&sound, QWSound::Name());
-        engine.Add(&branches, QWBranchFactory::Name());
-        engine.Add(&particles, QWParticleComponentFactory::Name());
-        engine.Add(&meshes, QWMeshManager::Name());
-        engine.Add(&cameras, QWCameraController::Name());
-        engine.Add(&menus, QWMenuManager::Name());
-        engine.Add(&controls, QWControlsManager::Name());
-        engine.Add(&barriers, QWBarrierManager::Name());
-        engine.Add(&cutscenes, QWCutsceneManager::Name());
+        qwtest::EngineHarness& engine = run->engine;
+        engine.Add(options);
+        engine.Add(sound);
+        engine.Add(branches);
+        engine.Add(particles);
+        engine.Add(meshes);
+        engine.Add(cameras);
+        engine.Add(menus);
+        engine.Add(controls);
+        engine.Add(barriers);
+        engine.Add(cutscenes);
     }
     void TearDown() override {
         run.reset();
@@ -79,7 +79,7 @@ protected:
         cameras.Shutdown();
         meshes.Shutdown();
         sound.Shutdown();
-        SoundOutput::slot.Reset();
+        // The harness emptied the sound engine before the module shut down; emptied again.
         QWSound::ResetForTests();
     }
 

@@ -31,9 +31,11 @@
 #include "graphics/QWTileLightManager.h"
 #include "graphics/Texture.h"
 #include "particles/QWParticleComponentFactory.h"
+#include "scene/QWComponentFactory.h"
 #include "scene/QWEntityFactory.h"
 #include "scene/QWSceneManager.h"
 #include "scene/SceneFixture.h"
+#include "support/EngineHarness.h"
 #include "ui/QWMenuManager.h"
 #include "ui/TextManager.h"
 #include "ui/UIDisplay.h"
@@ -106,27 +108,8 @@ protected:
         Time::SetClockSource(&FrameStart::Now);
         QWSound::ResetForTests();
         SoundOutput::slot.Install(&speakers);
-        IEngine& engine = QWEngine::Instance();
-        // The component factory is registered by the scene fixture.
-        engine.Add(&frameStart, FrameStart::Name());
-        engine.Add(&sound, QWSound::Name());
-        engine.Add(&branches, QWBranchFactory::Name());
-        engine.Add(&particles, QWParticleComponentFactory::Name());
-        engine.Add(&lights, QWTileLightManager::Name());
-        engine.Add(&scenes, QWSceneManager::Name());
-        engine.Add(&factory, QWEntityFactory::Name());
-        engine.Add(&sources, QWSpriteSourceManager::Name());
-        engine.Add(&tilesets, QWTilesetManager::Name());
-        engine.Add(&navigation, QWNavigationMesh::Name());
-        engine.Add(&level, QWLevelManager::Name());
-        engine.Add(&cameras, QWCameraController::Name());
-        engine.Add(&menus, QWMenuManager::Name());
-        engine.Add(&checkpoints, QWCheckpointManager::Name());
-        engine.Add(&controls, QWControlsManager::Name());
-        engine.Add(&barriers, QWBarrierManager::Name());
-        engine.Add(&cutscenes, QWCutsceneManager::Name());
         testing::internal::CaptureStdout();
-        engine.Init();
+        QWEngine::Instance().Init();
         // The engine seeds the draws from the wall clock; a fixed seed plays the same fight every run.
         Random::Seed(45);
     }
@@ -138,15 +121,6 @@ protected:
             std::cout << "The route:\n"
                       << route.str() << "Last printed:\n"
                       << printed.substr(printed.size() > 4000 ? printed.size() - 4000 : 0);
-        SoundOutput::slot.Reset();
-        QWSound::ResetForTests();
-        Texture::SetTaskRunner(nullptr);
-        WindowPort::slot.Reset();
-        InputBackend::slot.Reset();
-        Input::ResetForTests();
-        QWControllerInput::ResetForTests();
-        Time::SetClockSource(nullptr);
-        Time::ResetForTests();
         delete navigation.GetPolymap();
         navigation.GetPolymap() = nullptr;
     }
@@ -359,28 +333,23 @@ protected:
     static constexpr const char* kExampleError =
         "Error: This is an example error to demonstrate error write out capabilities";
 
-    scenetest::SceneWorld world;
     qwtest::ScopedCwd cwd{qwtest::SourceDir()};
     qwtest::ScriptedInputBackend input;
     screentest::FullHdWindow window;
     RecordingSoundOutput speakers;
-    FrameStart frameStart;
-    QWSound sound;
-    QWBranchFactory branches;
-    QWParticleComponentFactory particles;
-    QWTileLightManager lights;
-    QWSceneManager scenes;
-    QWEntityFactory factory;
-    QWSpriteSourceManager sources;
-    QWTilesetManager tilesets;
-    QWNavigationMesh navigation;
-    QWLevelManager level;
-    QWCameraController cameras;
-    QWMenuManager menus;
-    QWCheckpointManager checkpoints;
-    QWControlsManager controls;
-    QWBarrierManager barriers;
-    QWCutsceneManager cutscenes;
+    // The launcher's modules that need no GL context, FrameStart in the system module's place.
+    qwtest::EngineHarness engine{
+        qwtest::Modules<FrameStart, QWSound, QWComponentFactory, QWBranchFactory, QWParticleComponentFactory,
+                        QWTileLightManager, QWSceneManager, QWEntityFactory, QWSpriteSourceManager, QWTilesetManager,
+                        QWNavigationMesh, QWLevelManager, QWCameraController, QWMenuManager, QWCheckpointManager,
+                        QWControlsManager, QWBarrierManager, QWCutsceneManager>()};
+    FrameStart& frameStart = engine.Get<FrameStart>();
+    QWSceneManager& scenes = engine.Get<QWSceneManager>();
+    QWNavigationMesh& navigation = engine.Get<QWNavigationMesh>();
+    QWCameraController& cameras = engine.Get<QWCameraController>();
+    QWMenuManager& menus = engine.Get<QWMenuManager>();
+    QWCheckpointManager& checkpoints = engine.Get<QWCheckpointManager>();
+    QWCutsceneManager& cutscenes = engine.Get<QWCutsceneManager>();
 
     unsigned player = 0;
     int frames = 0;

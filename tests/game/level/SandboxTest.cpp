@@ -36,9 +36,8 @@ std::vector<std::string> PlaceableArchetypes() {
 // The editor's playground holds one entity of every archetype (regenerate its layer with
 // tools/scenes/gen_sandbox.py after adding one), loads and plays two seconds without a complaint.
 TEST(Sandbox, HoldsOneOfEachArchetypeAndLoadsCleanly) {
-    QWCutsceneManager cutscenes;
-    QWEngine::Instance().Add(&cutscenes, QWCutsceneManager::Name());
     qwtest::ShippedLevel run;
+    run.engine.Add<QWCutsceneManager>();
     const std::string output = run.Load("Sandbox");
     Scene* field = run.Field();
     ASSERT_NE(field, nullptr) << output;

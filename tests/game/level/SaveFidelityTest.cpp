@@ -114,9 +114,8 @@ TEST_P(SaveFidelity, SavedTwiceTheSameAndNothingLost) {
     const std::string package = GetParam();
     qwtest::TempDir copy;
     fs::copy(fs::path(qwtest::SourceDir()) / "Data", copy.Path() / "Data", fs::copy_options::recursive);
-    QWCutsceneManager cutscenes;
-    QWEngine::Instance().Add(&cutscenes, QWCutsceneManager::Name());
     qwtest::ShippedLevel run;
+    run.engine.Add<QWCutsceneManager>();
     qwtest::ScopedCwd inCopy(copy.Path());
 
     std::map<std::string, std::string> originals;

@@ -26,10 +26,8 @@ class CreditsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         WindowPort::slot.Install(&window);
-        QWEngine::Instance().Add(&cameras, QWCameraController::Name());
         cameras.AddCamera("other", glm::vec2(0.0f), 0.0f, glm::vec2(1.0f));
     }
-    void TearDown() override { WindowPort::slot.Reset(); }
 
     unsigned Line(float y, bool physics = true) {
         const unsigned id = world.Make("Line", 0.0f, y);
@@ -44,8 +42,8 @@ protected:
     float Y(unsigned id) { return world.Get<Transform>(id).Translation().y; }
 
     SizedWindow window;
-    QWCameraController cameras;
     cameratest::CameraWorld world;
+    QWCameraController& cameras = world.engine.Add<QWCameraController>();
 };
 
 TEST_F(CreditsTest, LinesRiseAndAreRemovedOnceAboveTheTopOfTheWindow) {

@@ -18,12 +18,6 @@ namespace {
 // (unless left out), a TextManager and a BehaviourSettingView.
 class SettingViewTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        QWEngine::Instance().Add(&options, QWOptions::Name());
-        QWEngine::Instance().Add(&graphics, QWGfx::Name());
-        QWEngine::Instance().Add(&controls, QWControlsManager::Name());
-        QWEngine::Instance().Add(&menus, QWMenuManager::Name());
-    }
     unsigned View(const std::string& setting, bool sprite = true) {
         const unsigned id = world.Make("View", 0.0f, 0.0f);
         if (sprite)
@@ -36,11 +30,11 @@ protected:
     unsigned Frame(unsigned id) { return world.Get<Sprite>(id).FrameIndex(); }
     std::string Text(unsigned id) { return std::string(world.Get<TextManager>(id).Text()); }
 
-    QWOptions options;
-    QWGfx graphics;
-    QWControlsManager controls;
-    QWMenuManager menus;
     cameratest::CameraWorld world;
+    QWOptions& options = world.engine.Add<QWOptions>();
+    QWGfx& graphics = world.engine.Add<QWGfx>();
+    QWControlsManager& controls = world.engine.Add<QWControlsManager>();
+    QWMenuManager& menus = world.engine.Add<QWMenuManager>();
 };
 
 TEST_F(SettingViewTest, VolumesShowAsWholeNumbers) {

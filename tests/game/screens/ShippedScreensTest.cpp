@@ -27,10 +27,6 @@ protected:
     void SetUp() override {
         WindowPort::slot.Install(&window);
         Texture::SetTaskRunner([](std::function<void()>) {});
-        QWEngine::Instance().Add(&sources, QWSpriteSourceManager::Name());
-        QWEngine::Instance().Add(&cameras, QWCameraController::Name());
-        QWEngine::Instance().Add(&scenes, QWSceneManager::Name());
-        QWEngine::Instance().Add(&factory, QWEntityFactory::Name());
         gClock = 0.0;
         Time::ResetForTests();
         Time::SetClockSource([] { return gClock; });
@@ -45,10 +41,6 @@ protected:
         scenes.Unload();
         cameras.Shutdown();
         sources.Shutdown();
-        Texture::SetTaskRunner(nullptr);
-        WindowPort::slot.Reset();
-        Time::SetClockSource(nullptr);
-        Time::ResetForTests();
     }
     void Frame() {
         gClock += 1.0 / 60.0;
@@ -60,10 +52,10 @@ protected:
     screentest::FullHdWindow window;
     SceneWorld world;
     qwtest::ScopedCwd cwd{qwtest::SourceDir()};
-    QWSpriteSourceManager sources;
-    QWCameraController cameras;
-    QWSceneManager scenes;
-    QWEntityFactory factory;
+    QWSpriteSourceManager& sources = world.engine.Add<QWSpriteSourceManager>();
+    QWCameraController& cameras = world.engine.Add<QWCameraController>();
+    QWSceneManager& scenes = world.engine.Add<QWSceneManager>();
+    QWEntityFactory& factory = world.engine.Add<QWEntityFactory>();
     std::string output;
 };
 

@@ -44,13 +44,6 @@ protected:
         Texture::SetTaskRunner([](std::function<void()>) {});
         ButtonFunction::Init();
         QWSound::ResetForTests();
-        IEngine& engine = QWEngine::Instance();
-        engine.Add(&sources, QWSpriteSourceManager::Name());
-        engine.Add(&cameras, QWCameraController::Name());
-        engine.Add(&scenes, QWSceneManager::Name());
-        engine.Add(&factory, QWEntityFactory::Name());
-        engine.Add(&menus, QWMenuManager::Name());
-        engine.Add(&options, QWOptions::Name());
         testing::internal::CaptureStdout();
         cameras.Init();
         scenes.Init();
@@ -70,9 +63,6 @@ protected:
         scenes.Unload();
         cameras.Shutdown();
         sources.Shutdown();
-        Texture::SetTaskRunner(nullptr);
-        WindowPort::slot.Reset();
-        QWSound::ResetForTests();
     }
 
     // What was printed since the last call.
@@ -145,12 +135,12 @@ protected:
     screentest::FullHdWindow window;
     SceneWorld world;
     qwtest::ScopedCwd cwd{qwtest::SourceDir()};
-    QWSpriteSourceManager sources;
-    QWCameraController cameras;
-    QWSceneManager scenes;
-    QWEntityFactory factory;
-    QWMenuManager menus;
-    QWOptions options;
+    QWSpriteSourceManager& sources = world.engine.Add<QWSpriteSourceManager>();
+    QWCameraController& cameras = world.engine.Add<QWCameraController>();
+    QWSceneManager& scenes = world.engine.Add<QWSceneManager>();
+    QWEntityFactory& factory = world.engine.Add<QWEntityFactory>();
+    QWMenuManager& menus = world.engine.Add<QWMenuManager>();
+    QWOptions& options = world.engine.Add<QWOptions>();
     int splashFrames = 0;
 };
 

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
-#include "core/QWEngine.h"
 #include "core/ScriptedInputBackend.h"
 #include "core/Time.h"
 #include "ecs/ECS.h"
@@ -14,6 +13,7 @@
 #include "graphics/Sprite.h"
 #include "scene/QWSceneManager.h"
 #include "scene/Scene.h"
+#include "support/EngineHarness.h"
 #include "support/StoreTest.h"
 
 namespace {
@@ -27,8 +27,6 @@ constexpr int kLeftMouse = 0;
 class SplashScreenTest : public ::testing::Test, public qwtest::InputFixtureBase {
 protected:
     void SetUp() override {
-        QWEngine::ClearRegistryForTests();
-        QWEngine::Instance().Add(&scenes, QWSceneManager::Name());
         testing::internal::CaptureStdout();
         scenes.Init();
         testing::internal::GetCapturedStdout();
@@ -39,7 +37,6 @@ protected:
     void TearDown() override {
         scenes.Shutdown();
         scenes.Unload();
-        QWEngine::ClearRegistryForTests();
     }
     Scene* Layer(const std::string& name, bool active) {
         auto* layer = new Scene();
@@ -73,7 +70,8 @@ protected:
         backend.buttons.clear();
     }
 
-    QWSceneManager scenes;
+    qwtest::EngineHarness engine{qwtest::Modules<QWSceneManager>()};
+    QWSceneManager& scenes = engine.Get<QWSceneManager>();
     Scene* card = nullptr;
     Scene* next = nullptr;
     unsigned id = 0;
