@@ -19,9 +19,7 @@ class BossActionWorld : public BossTreeFixture {
 public:
     explicit BossActionWorld(const std::string& tree, const std::map<std::string, std::string>& objects = {})
         : BossTreeFixture(tree, kTuning, objects) {
-        QWEngine::Instance().Add(&options, QWOptions::Name());
         particles.Init();
-        QWEngine::Instance().Add(&particles, QWParticleComponentFactory::Name());
         menu.AddName("Continue Menu");
         scenes.AddScene(&menu);
         branches.Register("Probe", [] { return static_cast<Branch*>(new bttest::Probe()); });
@@ -57,8 +55,8 @@ public:
         record.tileType = tileType;
     }
 
-    QWOptions options;
-    QWParticleComponentFactory particles;
+    QWOptions& options = engine.Add<QWOptions>();
+    QWParticleComponentFactory& particles = engine.Add<QWParticleComponentFactory>();
     Scene menu;
 };
 

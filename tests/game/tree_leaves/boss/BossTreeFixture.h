@@ -129,7 +129,6 @@ public:
         branches.Register("Probe", [] { return static_cast<Branch*>(new bttest::Probe()); });
         bttest::Log().clear();
         lights.Init();
-        QWEngine::Instance().Add(&lights, QWTileLightManager::Name());
         dir.Write("Data/BehaviouTrees/BossTest.json", tree);
 
         boss = ecs.EManager().Create();
@@ -163,13 +162,12 @@ public:
         BossAnim().Play("Idle_Side", true, "Powerless");
         QWSound::ResetForTests();
     }
-    // The store shuts down while the modules are here; the bases shut it down once more without them.
+    // The store shuts down before the light module; the bases' own shutdown of it finds it empty.
     ~BossTreeFixture() {
         Random::SetDrawSource(nullptr);
         Scripted().clear();
         ecs.Shutdown();
         lights.Shutdown();
-        QWEngine::ClearRegistryForTests();
     }
 
     // ---- frames ----
@@ -255,7 +253,7 @@ public:
         return names;
     }
 
-    QWTileLightManager lights;
+    QWTileLightManager& lights = engine.Add<QWTileLightManager>();
     unsigned boss = 0;
 
 private:

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "core/QWEngine.h"
 #include "ecs/ECS.h"
 #include "graphics/Animator.h"
 #include "particles/ParticleEmitter.h"
@@ -10,6 +9,7 @@
 #include "scene/QWComponentFactory.h"
 #include "scene/QWEntityFactory.h"
 #include "scene/Scene.h"
+#include "support/EngineHarness.h"
 #include "support/StoreTest.h"
 #include "support/TempDir.h"
 
@@ -38,7 +38,7 @@ constexpr ShippedCycle kSceneCycles[] = {
 // the sheet; the cycles an action waits for run once and end.
 TEST(ShippedBossActions, EverySheetHasTheCyclesTheActionsPlay) {
     qwtest::ScopedCwd cwd(qwtest::SourceDir());
-    QWEngine::ClearRegistryForTests();
+    qwtest::EngineHarness engine;
     ECS ecs;
     const unsigned boss = ecs.EManager().Create();
     testing::internal::CaptureStdout();
@@ -65,20 +65,15 @@ TEST(ShippedBossActions, EverySheetHasTheCyclesTheActionsPlay) {
             EXPECT_TRUE(cycle->bypass);
         }
     }
-    QWEngine::ClearRegistryForTests();
 }
 
 // Each transformation effect builds as an emitter with the three particle components the boss's change
 // of element sets up, and lets its particles run out on its own.
 TEST(ShippedBossActions, TheTransformationEffectsAreEmittersTheChangeCanShape) {
     qwtest::ScopedCwd cwd(qwtest::SourceDir());
-    QWEngine::ClearRegistryForTests();
-    QWComponentFactory components;
-    QWParticleComponentFactory particles;
-    components.Init();
-    particles.Init();
-    QWEngine::Instance().Add(&components, QWComponentFactory::Name());
-    QWEngine::Instance().Add(&particles, QWParticleComponentFactory::Name());
+    qwtest::EngineHarness engine{qwtest::Modules<QWComponentFactory, QWParticleComponentFactory>()};
+    engine.Get<QWComponentFactory>().Init();
+    engine.Get<QWParticleComponentFactory>().Init();
     {
         Scene layer;
         ECS& ecs = *layer.GetECS();
@@ -95,5 +90,4 @@ TEST(ShippedBossActions, TheTransformationEffectsAreEmittersTheChangeCanShape) {
             EXPECT_GT(emitter.GetSettings().EmitLimit, 0);
         }
     }
-    QWEngine::ClearRegistryForTests();
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "BossActionWorld.h"
+#include "support/EngineHarness.h"
 #include "support/ShippedContent.h"
 #include "support/StoreTest.h"
 
@@ -155,7 +156,7 @@ TEST(ShippedBossTree, TheIntroductionThenTwentySecondsOfBattle) {
 // gives way to the release.
 TEST(ShippedBossTree, TheChargedPoseOfACastStartsOnce) {
     qwtest::ScopedCwd cwd(qwtest::SourceDir());
-    QWEngine::ClearRegistryForTests();
+    qwtest::EngineHarness engine;
     ECS ecs;
     const unsigned boss = ecs.EManager().Create();
     qwtest::AddFromJson<Sprite>(ecs, boss, "{}");
@@ -177,5 +178,4 @@ TEST(ShippedBossTree, TheChargedPoseOfACastStartsOnce) {
         EXPECT_TRUE(animator.Play("Idle_Side", true, sheet));
     }
     ecs.Shutdown();
-    QWEngine::ClearRegistryForTests();
 }

@@ -321,12 +321,8 @@ TEST(EnemyAttackingRanged, AnArcherChangingElementNeitherStopsNorShoots) {
 
 // The charge effect: an emitter with the three mods the charge tunes, riding along for 9 s.
 void AddChargeEffect(EnemyTreeFixture& f) {
-    // The emitter reads its particle file through the particle component factory; it lives as long
-    // as the program, so the registry never holds a stale module.
-    static QWParticleComponentFactory particles;
-    static const bool ready = (particles.Init(), true);
-    (void)ready;
-    QWEngine::Instance().Add(&particles, QWParticleComponentFactory::Name());
+    // The emitter reads its particle file through the particle component factory.
+    f.world.engine.Add<QWParticleComponentFactory>().Init();
     f.world.dir.Write("Data/ParticleBehaviours/ChargeTest.json", R"({"ParticleComponents": [
         {"type": "ParticleSettings", "EmitRate": 10, "MaxParticles": 4},
         {"type": "LifetimeMod", "MaxLifetime": 0.3, "MinLifetime": 0.1},

@@ -134,7 +134,6 @@ public:
             scenes.Shutdown();
             scenes.Unload();
         }
-        QWSound::ResetForTests();
         ItemDrops::ResetForTests();
     }
     EnemyTreeFixture(const EnemyTreeFixture&) = delete;
@@ -147,19 +146,10 @@ public:
         QWSound::ResetForTests();
         Random::Seed(1234);
         ItemDrops::ResetForTests();
-        IEngine& engine = QWEngine::Instance();
-        engine.Add(&branches, QWBranchFactory::Name());
         // Each Audio gets its own game object from the sound module, after the listener and the
         // universal emitter that a started module holds.
-        engine.Add(&sound, QWSound::Name());
         sound.AddGO(QWSound::UniversalListenerName().data());
         sound.AddGO(QWSound::UniversalEmitterName().data());
-        engine.Add(&navigation, QWNavigationMesh::Name());
-        engine.Add(&lights, QWTileLightManager::Name());
-        engine.Add(&scenes, QWSceneManager::Name());
-        engine.Add(&factory, QWEntityFactory::Name());
-        engine.Add(&checkpoints, QWCheckpointManager::Name());
-        engine.Add(&cutscenes, QWCutsceneManager::Name());
         testing::internal::CaptureStdout();
         branches.Init();
         lights.Init();
@@ -263,16 +253,16 @@ public:
     size_t PostedByName(const char* event) { return QWSound::CountPosted(event, QWSound::UniversalGOID()); }
 
     LevelSetup setup;
-    scenetest::SceneWorld world;
     qwtest::InputFixtureBase input;
-    QWBranchFactory branches;
-    QWNavigationMesh navigation;
-    QWTileLightManager lights;
-    QWSound sound;
-    QWSceneManager scenes;
-    QWEntityFactory factory;
-    QWCheckpointManager checkpoints;
-    QWCutsceneManager cutscenes;
+    scenetest::SceneWorld world;
+    QWBranchFactory& branches = world.engine.Add<QWBranchFactory>();
+    QWNavigationMesh& navigation = world.engine.Add<QWNavigationMesh>();
+    QWTileLightManager& lights = world.engine.Add<QWTileLightManager>();
+    QWSound& sound = world.engine.Add<QWSound>();
+    QWSceneManager& scenes = world.engine.Add<QWSceneManager>();
+    QWEntityFactory& factory = world.engine.Add<QWEntityFactory>();
+    QWCheckpointManager& checkpoints = world.engine.Add<QWCheckpointManager>();
+    QWCutsceneManager& cutscenes = world.engine.Add<QWCutsceneManager>();
     Scene* field = nullptr;
     ECS* ecs = nullptr;
     unsigned player = 0;

@@ -28,8 +28,6 @@ protected:
     void SetUp() override {
         branches.Init();
         particles.Init();
-        QWEngine::Instance().Add(&branches, QWBranchFactory::Name());
-        QWEngine::Instance().Add(&particles, QWParticleComponentFactory::Name());
         const std::string output = run.Load("Level One");
         field = run.Field();
         ASSERT_NE(field, nullptr) << output;
@@ -51,9 +49,9 @@ protected:
     std::string Marker(unsigned id) { return std::string(ecs->GetComponent<TextManager>(id).Text()); }
     float PlayerHealth() { return ecs->GetComponent<HealthPool>(player).PoolCurr(); }
 
-    QWBranchFactory branches;
-    QWParticleComponentFactory particles;
     qwtest::ShippedLevel run;
+    QWBranchFactory& branches = run.engine.Add<QWBranchFactory>();
+    QWParticleComponentFactory& particles = run.engine.Add<QWParticleComponentFactory>();
     Scene* field = nullptr;
     ECS* ecs = nullptr;
     unsigned player = 0;

@@ -94,10 +94,6 @@ std::vector<Step> Script() {
 // The shipped trees drive the fixture's enemy for ten simulated seconds through notice, fight,
 // search, hit, hurt, change of element and death, with no node missing a part of the enemy.
 TEST(ShippedEnemyTrees, EachTreeRunsTenSecondsOnTheFixtureLevelWithoutAMissingPart) {
-    // The particle files of the charge effect are read through the particle component factory.
-    static QWParticleComponentFactory particles;
-    static const bool ready = (particles.Init(), true);
-    (void)ready;
     const TreeCase cases[] = {
         {"Enemy.json", R"({"type": "Tag", "Tag": "Enemy"})",
          R"("DetectRange": 500, "ChaseRange": 400, "AttackRange": 110, "Speed": 120, "ChaseSpeed": 220,
@@ -123,7 +119,8 @@ TEST(ShippedEnemyTrees, EachTreeRunsTenSecondsOnTheFixtureLevelWithoutAMissingPa
         f.setup.objects.push_back({"VFX_FireTransform", ShippedObject("VFX_FireTransform")});
         f.world.dir.Write("Data/ParticleBehaviours/VFX_FireTransform.json",
                           ShippedText("Data/ParticleBehaviours/VFX_FireTransform.json"));
-        QWEngine::Instance().Add(&particles, QWParticleComponentFactory::Name());
+        // The particle files of the charge effect are read through the particle component factory.
+        f.world.engine.Add<QWParticleComponentFactory>().Init();
         f.Load();
         ASSERT_NE(f.enemy(), 0u);
         ASSERT_NE(f.EnemyTree().GetRoot(), nullptr);
@@ -205,26 +202,20 @@ bool HasCycle(Animator& animator, const std::string& sheet, const std::string& n
 // cycles the enemy nodes play, the archetypes the nodes spawn build, and the banks hold every sound
 // event the trees post.
 TEST(ShippedEnemyTrees, TheEnemyArchetypesCarryTheirTreesAndEveryCycleArchetypeAndSoundTheyReach) {
+    RecordingSoundOutput output;
     scenetest::SceneWorld world;
     qwtest::ScopedCwd cwd(qwtest::SourceDir());
     QWSound::ResetForTests();
-    RecordingSoundOutput output;
     SoundOutput::slot.Install(&output);
-    static QWParticleComponentFactory particles;
-    static const bool ready = (particles.Init(), true);
-    (void)ready;
-    QWSound sound;
-    QWBranchFactory branches;
-    QWTileLightManager lights;
-    QWSceneManager scenes;
-    QWEntityFactory factory;
+    qwtest::EngineHarness& engine = world.engine;
+    QWSound& sound = engine.Add<QWSound>();
+    QWBranchFactory& branches = engine.Add<QWBranchFactory>();
+    QWParticleComponentFactory& particles = engine.Add<QWParticleComponentFactory>();
+    QWTileLightManager& lights = engine.Add<QWTileLightManager>();
+    QWSceneManager& scenes = engine.Add<QWSceneManager>();
+    QWEntityFactory& factory = engine.Add<QWEntityFactory>();
+    particles.Init();
     branches.Init();
-    QWEngine::Instance().Add(&sound, QWSound::Name());
-    QWEngine::Instance().Add(&branches, QWBranchFactory::Name());
-    QWEngine::Instance().Add(&particles, QWParticleComponentFactory::Name());
-    QWEngine::Instance().Add(&lights, QWTileLightManager::Name());
-    QWEngine::Instance().Add(&scenes, QWSceneManager::Name());
-    QWEngine::Instance().Add(&factory, QWEntityFactory::Name());
     testing::internal::CaptureStdout();
     sound.Init();
     lights.Init();
@@ -274,6 +265,4 @@ TEST(ShippedEnemyTrees, TheEnemyArchetypesCarryTheirTreesAndEveryCycleArchetypeA
     const std::string out = testing::internal::GetCapturedStdout();
     for (const char* complaint : {"Could not", "could not", "is not a", "rejected", "without", "has no"})
         EXPECT_EQ(out.find(complaint), std::string::npos) << complaint << " in:\n" << out;
-    SoundOutput::slot.Reset();
-    QWSound::ResetForTests();
 }

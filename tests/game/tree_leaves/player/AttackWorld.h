@@ -85,24 +85,17 @@ public:
         dir.Write("Data/Animations/Beam.json", kBeamCycles);
         qwtest::AddFromJson<ColliderHurt>(ecs, player, "{}", "Player").SetCollisionscale(vector2D(40.0f, 90.0f));
         components.Init();
-        QWEngine::Instance().Add(&components, QWComponentFactory::Name());
         layer.AddName("Main Game");
         layer.mMainGame = true;
         scenes.AddScene(&layer);
-        QWEngine::Instance().Add(&scenes, QWSceneManager::Name());
-        QWEngine::Instance().Add(&factory, QWEntityFactory::Name());
         factory.Init();
         cameras.AddCamera("default", glm::vec2(0.0f, 0.0f), 0.0f, glm::vec2(1.0f, 1.0f));
-        QWEngine::Instance().Add(&cameras, QWCameraController::Name());
-        QWEngine::Instance().Add(&navigation, QWNavigationMesh::Name());
-        QWEngine::Instance().Add(&checkpoints, QWCheckpointManager::Name());
     }
     // The store shuts down while the modules are still here; the scene manager lets go of the layer,
     // which the fixture owns.
     ~AttackWorld() {
         ecs.Shutdown();
         scenes.GetSceneList().clear();
-        QWEngine::ClearRegistryForTests();
     }
 
     void WriteObject(const std::string& name, const std::string& components) {
@@ -150,12 +143,12 @@ public:
         return manager != nullptr ? manager->Find(id) : nullptr;
     }
 
-    QWComponentFactory components;
-    QWSceneManager scenes;
-    QWEntityFactory factory;
-    QWCameraController cameras;
-    QWNavigationMesh navigation;
-    QWCheckpointManager checkpoints;
+    QWComponentFactory& components = engine.Add<QWComponentFactory>();
+    QWSceneManager& scenes = engine.Add<QWSceneManager>();
+    QWEntityFactory& factory = engine.Add<QWEntityFactory>();
+    QWCameraController& cameras = engine.Add<QWCameraController>();
+    QWNavigationMesh& navigation = engine.Add<QWNavigationMesh>();
+    QWCheckpointManager& checkpoints = engine.Add<QWCheckpointManager>();
 };
 
 } // namespace playertree

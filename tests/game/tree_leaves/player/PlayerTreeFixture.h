@@ -13,7 +13,6 @@
 #include "behaviour_tree/BehaviourTree.h"
 #include "behaviour_tree/QWBranchFactory.h"
 #include "core/QWControlsManager.h"
-#include "core/QWEngine.h"
 #include "core/ScriptedInputBackend.h"
 #include "ecs/ECS.h"
 #include "ecs/Tag.h"
@@ -26,6 +25,7 @@
 #include "graphics/Animation.h"
 #include "graphics/Animator.h"
 #include "graphics/Sprite.h"
+#include "support/EngineHarness.h"
 #include "support/StoreTest.h"
 #include "support/TempDir.h"
 #include "scene/Scene.h"
@@ -145,13 +145,9 @@ public:
     static constexpr float kDt = 1.0f / 60.0f;
 
     explicit PlayerTreeFixture(const std::string& tree) {
-        QWEngine::ClearRegistryForTests();
         QWSound::ResetForTests();
         branches.Init();
         controls.Init();
-        QWEngine::Instance().Add(&branches, QWBranchFactory::Name());
-        QWEngine::Instance().Add(&controls, QWControlsManager::Name());
-        QWEngine::Instance().Add(&cutscenes, QWCutsceneManager::Name());
         std::string files;
         for (const std::string& sheet : TestSheets()) {
             dir.Write("Data/Animations/PlayerTest_" + sheet + ".json", AnimationFile(sheet));
@@ -179,11 +175,7 @@ public:
         // One input frame first, so that the clock runs and a key held before a frame counts as down.
         input.Frame();
     }
-    ~PlayerTreeFixture() {
-        ecs.Shutdown();
-        QWEngine::ClearRegistryForTests();
-        QWSound::ResetForTests();
-    }
+    ~PlayerTreeFixture() { ecs.Shutdown(); }
     PlayerTreeFixture(const PlayerTreeFixture&) = delete;
     PlayerTreeFixture& operator=(const PlayerTreeFixture&) = delete;
 
@@ -267,9 +259,10 @@ public:
     qwtest::TempDir dir;
     qwtest::ScopedCwd cwd{dir.Path()};
     qwtest::InputFixtureBase input;
-    QWBranchFactory branches;
-    QWControlsManager controls;
-    QWCutsceneManager cutscenes;
+    qwtest::EngineHarness engine;
+    QWBranchFactory& branches = engine.Add<QWBranchFactory>();
+    QWControlsManager& controls = engine.Add<QWControlsManager>();
+    QWCutsceneManager& cutscenes = engine.Add<QWCutsceneManager>();
     // The store is a layer's, so that archetypes can be built in it.
     Scene layer;
     ECS& ecs = *layer.GetECS();

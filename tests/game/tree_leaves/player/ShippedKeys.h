@@ -31,15 +31,9 @@ public:
     ShippedKeys() {
         branches.Init();
         controls.Init();
-        QWEngine::Instance().Add(&branches, QWBranchFactory::Name());
-        QWEngine::Instance().Add(&controls, QWControlsManager::Name());
         InputBackend::slot.Install(&keys);
         Input::ResetForTests();
         QWControllerInput::ResetForTests();
-    }
-    ~ShippedKeys() {
-        InputBackend::slot.Reset();
-        Input::ResetForTests();
     }
     ShippedKeys(const ShippedKeys&) = delete;
     ShippedKeys& operator=(const ShippedKeys&) = delete;
@@ -101,10 +95,11 @@ public:
         Body().Velocity() = vector2D(0.0f, 0.0f);
     }
 
-    QWBranchFactory branches;
-    QWControlsManager controls;
+    // The keys outlive the level's harness, which uninstalls them.
     qwtest::ScriptedInputBackend keys;
     qwtest::ShippedLevel run;
+    QWBranchFactory& branches = run.engine.Add<QWBranchFactory>();
+    QWControlsManager& controls = run.engine.Add<QWControlsManager>();
     Scene* field = nullptr;
     ECS* ecs = nullptr;
     unsigned player = 0;

@@ -33,18 +33,9 @@ protected:
         branches.Init();
         controls.Init();
         particles.Init();
-        IEngine& engine = QWEngine::Instance();
-        engine.Add(&branches, QWBranchFactory::Name());
-        engine.Add(&controls, QWControlsManager::Name());
-        engine.Add(&particles, QWParticleComponentFactory::Name());
-        engine.Add(&cutscenes, QWCutsceneManager::Name());
         InputBackend::slot.Install(&keys);
         Input::ResetForTests();
         QWControllerInput::ResetForTests();
-    }
-    void TearDown() override {
-        InputBackend::slot.Reset();
-        Input::ResetForTests();
     }
 
     void Load(const std::string& package) {
@@ -70,12 +61,13 @@ protected:
         ecs->GetComponent<Physics>(player).OldTranslation() = body.Translation();
     }
 
-    QWBranchFactory branches;
-    QWControlsManager controls;
-    QWParticleComponentFactory particles;
-    QWCutsceneManager cutscenes;
+    // The keys outlive the level's harness, which uninstalls them.
     qwtest::ScriptedInputBackend keys;
     qwtest::ShippedLevel run;
+    QWBranchFactory& branches = run.engine.Add<QWBranchFactory>();
+    QWControlsManager& controls = run.engine.Add<QWControlsManager>();
+    QWParticleComponentFactory& particles = run.engine.Add<QWParticleComponentFactory>();
+    QWCutsceneManager& cutscenes = run.engine.Add<QWCutsceneManager>();
     Scene* field = nullptr;
     ECS* ecs = nullptr;
     unsigned player = 0;
