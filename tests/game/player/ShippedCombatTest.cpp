@@ -71,7 +71,7 @@ public:
     static float Stored(const Pool& pool) { return pool.PoolCurr(); }
 
     qwtest::ShippedLevel run;
-    qwtest::ShippedTrees trees; // after the level, whose set-up starts the engine's registry afresh
+    qwtest::ShippedTrees trees{run.engine};
     Scene* field = nullptr;
     ECS* ecs = nullptr;
     unsigned player = 0;
