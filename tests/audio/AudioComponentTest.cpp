@@ -32,7 +32,7 @@ protected:
             "Data/Spritesources/Hero.json",
             R"({"Entry": "Body", "SpriteSource": [{"Name": "Body", "Texture": "HeroBody", "Cols": 4, "Rows": 1}]})");
         Start();
-        QWEngine::Instance().Add(&sound, QWSound::Name());
+        world.engine.Add(sound);
         WindowPort::slot.Install(&window);
         gNow = 0.0;
         Time::SetClockSource(&Now);
@@ -40,7 +40,6 @@ protected:
     }
     void TearDown() override {
         world.ecs.reset();
-        WindowPort::slot.Reset();
         SoundFixture::TearDown();
     }
 
@@ -64,8 +63,8 @@ protected:
         return buffer.GetString();
     }
 
+    SizedWindow window; // outlives the harness, which uninstalls it
     qwtest::SpriteTestWorld world;
-    SizedWindow window;
     unsigned id = 0;
 };
 

@@ -31,15 +31,15 @@ struct AudibleGame {
               WindowPort::slot.Install(&window);
               ForgetWave();
               sound.Init();
-              QWEngine::Instance().Add(&sound, QWSound::Name());
-              QWEngine::Instance().Add(&cameras, QWCameraController::Name());
+              qwtest::EngineHarness& engine = game.level.engine;
+              engine.Add(sound);
+              engine.Add(cameras);
               cameras.Init();
               branches.Init();
               controls.Init();
-              QWEngine::Instance().Add(&branches, QWBranchFactory::Name());
-              QWEngine::Instance().Add(&controls, QWControlsManager::Name());
+              engine.Add(branches);
+              engine.Add(controls);
           }) {}
-    ~AudibleGame() { WindowPort::slot.Reset(); }
 
     void Frames(int count) {
         for (int i = 0; i < count; ++i) {
@@ -60,8 +60,9 @@ struct AudibleGame {
         return ReadWave();
     }
 
+    // Outlive the level and its harness: its components withdraw from them, and the harness
+    // uninstalls the window.
     SizedWindow window;
-    // Outlive the level, whose components withdraw from them.
     QWSound sound;
     QWCameraController cameras;
     QWBranchFactory branches;

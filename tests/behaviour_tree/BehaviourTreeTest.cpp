@@ -40,7 +40,6 @@ struct TreeWorld : ::testing::Test {
     TreeWorld() {
         world.factory.Register("NeedsTransform", [] { return static_cast<Branch*>(new NeedsTransform()); });
         components.Init();
-        QWEngine::Instance().Add(&components, QWComponentFactory::Name());
         Tree("Guard", Composite("SequenceBranch", {P("a", "[3]"), P("b", "[1]")}));
     }
 
@@ -65,7 +64,7 @@ struct TreeWorld : ::testing::Test {
     }
 
     BtWorld world;
-    QWComponentFactory components;
+    QWComponentFactory& components = world.engine.Add<QWComponentFactory>();
     qwtest::TempDir dir;
     qwtest::ScopedCwd cwd{dir.Path()};
     ECS ecs;

@@ -11,8 +11,8 @@
 #include "behaviour_tree/SequenceBranch.h"
 #include "core/EventList.h"
 #include "core/JsonHelper.h"
-#include "core/QWEngine.h"
 #include "core/Time.h"
+#include "support/EngineHarness.h"
 
 namespace bttest {
 
@@ -86,20 +86,13 @@ public:
     static constexpr double kFrame = 1.0 / 32.0;
 
     BtWorld() {
-        QWEngine::ClearRegistryForTests();
         factory.Init();
         factory.Register("Probe", [] { return static_cast<Branch*>(new Probe()); });
         factory.Register("ProbeSequence", [] { return static_cast<Branch*>(new ProbeSequence()); });
-        QWEngine::Instance().Add(&factory, QWBranchFactory::Name());
         Log().clear();
         Time::ResetForTests();
         Now() = 0.0;
         Time::SetClockSource(&Clock);
-    }
-    ~BtWorld() {
-        Time::SetClockSource(nullptr);
-        Time::ResetForTests();
-        QWEngine::ClearRegistryForTests();
     }
 
     // One frame of the clock.
@@ -108,7 +101,8 @@ public:
         Time::UpdateDeltaTime();
     }
 
-    QWBranchFactory factory;
+    qwtest::EngineHarness engine{qwtest::Modules<QWBranchFactory>()};
+    QWBranchFactory& factory = engine.Get<QWBranchFactory>();
 
 private:
     static double& Now() {

@@ -57,9 +57,7 @@ TEST(ShippedTrees, EveryTreeFileNamesOnlyRegisteredTypes) {
 // The player archetype carries its tree, and the live player ticks it.
 TEST(ShippedTrees, PlayerArchetypeTicksItsTree) {
     BtWorld world;
-    QWComponentFactory components;
-    components.Init();
-    QWEngine::Instance().Add(&components, QWComponentFactory::Name());
+    world.engine.Add<QWComponentFactory>().Init();
     qwtest::ScopedCwd cwd(qwtest::SourceDir());
     ECS ecs;
     ECSArchetype archetypes;

@@ -11,6 +11,7 @@
 #include "core/QWControlsManager.h"
 #include "core/QWEngine.h"
 #include "game/QWCutsceneManager.h"
+#include "support/EngineHarness.h"
 
 namespace {
 
@@ -20,15 +21,11 @@ using Cut = QWCutsceneManager;
 constexpr int kSpace = 32;
 constexpr int kR = 82;
 
-class ControlSetsTest : public ::testing::Test, public qwtest::InputFixtureBase {
+// The controls manager registered with scripted input; the cut-scene manager is there but not
+// registered.
+class ControlSetsAlone : public ::testing::Test, public qwtest::InputFixtureBase {
 protected:
-    void SetUp() override {
-        QWEngine::ClearRegistryForTests();
-        QWEngine::Instance().Add(&controls, M::Name());
-        QWEngine::Instance().Add(&cutscenes, Cut::Name());
-        controls.Init();
-    }
-    void TearDown() override { QWEngine::ClearRegistryForTests(); }
+    void SetUp() override { controls.Init(); }
 
     // One frame with the control sets picked, then the cut-scene manager updated while it is
     // registered, after the other modules, as in the engine's order.
@@ -41,8 +38,18 @@ protected:
     // Device of the first Jump binding: tells the keyboard set (0) from the gamepad set (2).
     int JumpDevice() { return controls.GetActionControls(M::Jump).at(0).device; }
 
-    M controls;
-    Cut cutscenes;
+    Cut cutscenes; // outlives the harness
+    qwtest::EngineHarness engine{qwtest::Modules<M>()};
+    M& controls = engine.Get<M>();
+};
+
+// The same with the cut-scene manager registered.
+class ControlSetsTest : public ControlSetsAlone {
+protected:
+    void SetUp() override {
+        engine.Add(cutscenes);
+        ControlSetsAlone::SetUp();
+    }
 };
 
 TEST_F(ControlSetsTest, TheThreeSetsHoldTheirBindings) {
@@ -298,9 +305,7 @@ TEST_F(ControlSetsTest, TheControlsHoldTheForcingWhileACutscenePlays) {
     }
 }
 
-TEST_F(ControlSetsTest, WithoutACutsceneModuleNoCutsceneIsActive) {
-    QWEngine::ClearRegistryForTests();
-    QWEngine::Instance().Add(&controls, M::Name());
+TEST_F(ControlSetsAlone, WithoutACutsceneModuleNoCutsceneIsActive) {
     cutscenes.mCurrent = "TestIt";
     cutscenes.ForceAction(M::Jump, Cut::Down);
     Step([&] { backend.keys.insert(kSpace); });

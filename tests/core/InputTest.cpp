@@ -11,6 +11,7 @@
 #include "core/Time.h"
 #include "core/WindowPort.h"
 #include "editor/ImGuiLayer.h"
+#include "support/EngineHarness.h"
 
 namespace {
 
@@ -171,17 +172,11 @@ TEST_F(InputTest, CodesOutsideTheTablesAreIgnored) {
 // The system module with an editor layer registered under a temporary HOME.
 class MouseTranslationTest : public InputTest {
 protected:
-    MouseTranslationTest() {
-        QWEngine::ClearRegistryForTests();
-        QWEngine::Instance().Add(&sys, QWSys::Name());
-    }
-    ~MouseTranslationTest() override {
-        sys.GetGuiLayer() = nullptr;
-        QWEngine::ClearRegistryForTests();
-    }
+    ~MouseTranslationTest() override { sys.GetGuiLayer() = nullptr; }
 
     qwtest::TestHome home;
-    QWSys sys;
+    qwtest::EngineHarness engine{qwtest::Modules<QWSys>()};
+    QWSys& sys = engine.Get<QWSys>();
     ImGuiLayer layer;
 };
 
@@ -277,6 +272,7 @@ struct ScaledWindow : WindowPort {
 // Converts the cursor three times in its update; the window is resized after the first.
 struct MouseProbe : Module {
     explicit MouseProbe(ScaledWindow& w) : window(w) {}
+    static std::string_view Name() { return "Probe"; }
     void Init() override {}
     void Update() override {
         seen.push_back(Input::MouseTranslationInWorld());
@@ -294,10 +290,10 @@ struct MouseProbe : Module {
 
 TEST_F(InputTest, InAFrameTheMouseIsConvertedWithTheFramesWindowSizeInWindowUnits) {
     ScaledWindow window;
-    WindowPort::slot.Install(&window);
-    QWEngine::ClearRegistryForTests();
     MouseProbe probe(window);
-    QWEngine::Instance().Add(&probe, "Probe");
+    qwtest::EngineHarness engine;
+    WindowPort::slot.Install(&window);
+    engine.Add(probe);
     // The backend would give another size: inside a frame the frame's size counts.
     backend.width = 100;
     backend.height = 100;
@@ -327,7 +323,4 @@ TEST_F(InputTest, InAFrameTheMouseIsConvertedWithTheFramesWindowSizeInWindowUnit
     ASSERT_EQ(probe.seen.size(), 3u);
     EXPECT_FLOAT_EQ(probe.seen[0].x, (490.0f - 240.0f) * 4.0f);
     EXPECT_EQ(window.windowReads, 2);
-
-    QWEngine::ClearRegistryForTests();
-    WindowPort::slot.Reset();
 }

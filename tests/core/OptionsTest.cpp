@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "TestHome.h"
+#include "support/EngineHarness.h"
 #include "support/FailingDisk.h"
 #include "audio/QWSound.h"
 #include "core/QWEngine.h"
@@ -30,13 +31,6 @@ std::string ReadGolden() {
 // The system and options modules registered with the engine under a temporary HOME.
 class OptionsTest : public testing::Test {
 protected:
-    OptionsTest() {
-        QWEngine::ClearRegistryForTests();
-        QWEngine::Instance().Add(&sys, QWSys::Name());
-        QWEngine::Instance().Add(&options, QWOptions::Name());
-    }
-    ~OptionsTest() override { QWEngine::ClearRegistryForTests(); }
-
     // Back to the defaults, still registered.
     void ResetOptions() {
         options = QWOptions();
@@ -49,8 +43,9 @@ protected:
     }
 
     qwtest::TestHome home;
-    QWSys sys;
-    QWOptions options;
+    qwtest::EngineHarness engine{qwtest::Modules<QWSys, QWOptions>()};
+    QWSys& sys = engine.Get<QWSys>();
+    QWOptions& options = engine.Get<QWOptions>();
 };
 
 void ExpectDefaults(const QWOptions& o) {

@@ -13,28 +13,28 @@
 #include "core/Time.h"
 #include "editor/ImGuiLayer.h"
 #include "graphics/QWCameraController.h"
+#include "support/EngineHarness.h"
 
 namespace {
 
+// The system module registered, no window; the options and the camera controller are there but
+// not registered.
+class SysAlone : public testing::Test {
+protected:
+    qwtest::TestHome home;
+    QWOptions options;          // outlives the harness
+    QWCameraController cameras; // outlives the harness
+    qwtest::EngineHarness engine{qwtest::Modules<QWSys>()};
+    QWSys& sys = engine.Get<QWSys>();
+};
+
 // System, options and camera controller registered, no window.
-class SysTest : public testing::Test {
+class SysTest : public SysAlone {
 protected:
     SysTest() {
-        QWEngine::ClearRegistryForTests();
-        QWEngine::Instance().Add(&sys, QWSys::Name());
-        QWEngine::Instance().Add(&options, QWOptions::Name());
-        QWEngine::Instance().Add(&cameras, QWCameraController::Name());
+        engine.Add(options);
+        engine.Add(cameras);
     }
-    ~SysTest() override {
-        QWEngine::ClearRegistryForTests();
-        QWEngine::editor = false;
-        Time::ResetForTests();
-    }
-
-    qwtest::TestHome home;
-    QWSys sys;
-    QWOptions options;
-    QWCameraController cameras;
 };
 
 } // namespace
@@ -60,13 +60,11 @@ TEST_F(SysTest, CameraZoomMapsTheReferenceResolution) {
     }
 }
 
-TEST_F(SysTest, ZoomAndFullscreenNeedNoOtherModules) {
-    QWEngine::ClearRegistryForTests();
-    QWEngine::Instance().Add(&sys, QWSys::Name());
+TEST_F(SysAlone, ZoomAndFullscreenNeedNoOtherModules) {
     const glm::vec2 zoom = cameras.GetBaseZoom();
     sys.SetCameraZoom(glm::vec2(1280, 720));
     sys.setResolution(glm::vec2(1280, 720));
-    // The size is kept; the camera controller, no longer registered, is never reached.
+    // The size is kept; the camera controller, not registered, is never reached.
     EXPECT_EQ(sys.getResolution(), glm::vec2(1280, 720));
     EXPECT_EQ(cameras.GetBaseZoom(), zoom);
     sys.setFullscreen(true);
@@ -75,8 +73,8 @@ TEST_F(SysTest, ZoomAndFullscreenNeedNoOtherModules) {
     sys.setFullscreen(false);
     EXPECT_FALSE(sys.IsFullscreen());
 
-    // Registered again, the controller follows the next size.
-    QWEngine::Instance().Add(&cameras, QWCameraController::Name());
+    // Registered, the controller follows the next size.
+    engine.Add(cameras);
     sys.SetCameraZoom(glm::vec2(960, 540));
     EXPECT_EQ(cameras.GetBaseZoom(), glm::vec2(2.0f, 2.0f));
 }

@@ -11,22 +11,14 @@
 #include "core/QWOptions.h"
 #include "core/QWSys.h"
 #include "graphics/QWCameraController.h"
+#include "support/EngineHarness.h"
 
 namespace {
 
 // The system module with a hidden window.
 class SysWindowTest : public testing::Test {
 protected:
-    SysWindowTest() {
-        QWEngine::ClearRegistryForTests();
-        QWEngine::Instance().Add(&sys, QWSys::Name());
-        QWEngine::Instance().Add(&options, QWOptions::Name());
-        QWEngine::Instance().Add(&cameras, QWCameraController::Name());
-    }
-    ~SysWindowTest() override {
-        sys.Shutdown();
-        QWEngine::ClearRegistryForTests();
-    }
+    ~SysWindowTest() override { sys.Shutdown(); }
 
     bool OpenHidden(int width = 1720, int height = 880) {
         glfwSetErrorCallback(
@@ -47,9 +39,10 @@ protected:
     }
 
     qwtest::TestHome home;
-    QWSys sys;
-    QWOptions options;
-    QWCameraController cameras;
+    qwtest::EngineHarness engine{qwtest::Modules<QWSys, QWOptions, QWCameraController>()};
+    QWSys& sys = engine.Get<QWSys>();
+    QWOptions& options = engine.Get<QWOptions>();
+    QWCameraController& cameras = engine.Get<QWCameraController>();
     QWSysInitInfo info;
 };
 

@@ -178,9 +178,8 @@ TEST_F(Emission, TheEditorsParticleWindowRunsEmittersOnRealTime) {
     Effect("Move", R"({"ParticleComponents": [{"type": "ParticleSettings", "MaxParticles": 1, "EmitRate": 32},
         {"type": "LifetimeMod", "MaxLifetime": 10}, {"type": "PhysicsMod", "StartSpeed": 32}]})");
     qwtest::TestHome home;
-    QWSys sys;
+    QWSys& sys = engine.Add<QWSys>();
     ImGuiLayer layer;
-    QWEngine::Instance().Add(&sys, QWSys::Name());
     sys.GetGuiLayer() = &layer;
     // The layer's panel host holds the particle-mode flag; the editor starts with the clock frozen.
     layer.SetParent(&QWEngine::Instance());

@@ -8,7 +8,6 @@
 #include <thread>
 #include <vector>
 
-#include "core/QWEngine.h"
 #include "ecs/ECS.h"
 #include "ecs/Transform.h"
 #include "graphics/GraphicsFixture_gl.h"
@@ -30,10 +29,6 @@ struct Spark {
 
 class ParticleBatchGL : public qwtest::GraphicsGL {
 protected:
-    void SetUp() override {
-        GraphicsGL::SetUp();
-        QWEngine::Instance().Add(&sources, QWSpriteSourceManager::Name());
-    }
     void TearDown() override {
         ecs.reset();
         sources.Shutdown();
@@ -111,7 +106,7 @@ protected:
         return Screen();
     }
 
-    QWSpriteSourceManager sources;
+    QWSpriteSourceManager& sources = engine.Add<QWSpriteSourceManager>();
     std::unique_ptr<ECS> ecs = std::make_unique<ECS>();
     std::vector<RenderQueue::Entry> queued;
     std::vector<SpriteInstance> instances;

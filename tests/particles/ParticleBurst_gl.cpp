@@ -7,7 +7,6 @@
 
 #include <rapidjson/document.h>
 
-#include "core/QWEngine.h"
 #include "core/Time.h"
 #include "ecs/ECS.h"
 #include "ecs/Transform.h"
@@ -28,9 +27,6 @@ class ParticleBurstGL : public qwtest::GraphicsGL {
 protected:
     void SetUp() override {
         GraphicsGL::SetUp();
-        IEngine& engine = QWEngine::Instance();
-        engine.Add(&sources, QWSpriteSourceManager::Name());
-        engine.Add(&factory, QWParticleComponentFactory::Name());
         factory.Init();
         sNow = 0.0;
         Time::SetClockSource(&Clock);
@@ -38,7 +34,6 @@ protected:
     void TearDown() override {
         ecs.reset();
         sources.Shutdown();
-        Time::SetClockSource(nullptr);
         GraphicsGL::TearDown();
     }
 
@@ -76,8 +71,8 @@ protected:
         return lit;
     }
 
-    QWSpriteSourceManager sources;
-    QWParticleComponentFactory factory;
+    QWSpriteSourceManager& sources = engine.Add<QWSpriteSourceManager>();
+    QWParticleComponentFactory& factory = engine.Add<QWParticleComponentFactory>();
     std::unique_ptr<ECS> ecs = std::make_unique<ECS>();
 };
 

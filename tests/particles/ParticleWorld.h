@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
-#include "core/QWEngine.h"
 #include "core/Random.h"
 #include "core/Time.h"
 #include "ecs/ECS.h"
@@ -17,6 +16,7 @@
 #include "graphics/QWSpriteSourceManager.h"
 #include "particles/ParticleEmitter.h"
 #include "particles/QWParticleComponentFactory.h"
+#include "support/EngineHarness.h"
 #include "support/TempDir.h"
 
 namespace qwtest {
@@ -35,12 +35,6 @@ inline double& ParticleClock() {
 class ParticleWorld : public ::testing::Test {
 protected:
     void SetUp() override {
-        QWEngine::ClearRegistryForTests();
-        IEngine& engine = QWEngine::Instance();
-        engine.Add(&gfx, QWGfx::Name());
-        engine.Add(&meshes, QWMeshManager::Name());
-        engine.Add(&sources, QWSpriteSourceManager::Name());
-        engine.Add(&factory, QWParticleComponentFactory::Name());
         factory.Init();
         Time::ResetForTests();
         ParticleClock() = 0.0;
@@ -55,10 +49,6 @@ protected:
         sources.Shutdown();
         meshes.Shutdown();
         cwd.reset();
-        QWEngine::ClearRegistryForTests();
-        QWEngine::editor = false;
-        Time::SetClockSource(nullptr);
-        Time::ResetForTests();
         Random::SetDrawSource(nullptr);
     }
 
@@ -132,10 +122,11 @@ protected:
 
     TempDir dir;
     std::unique_ptr<ScopedCwd> cwd;
-    QWGfx gfx;
-    QWMeshManager meshes;
-    QWSpriteSourceManager sources;
-    QWParticleComponentFactory factory;
+    EngineHarness engine{Modules<QWGfx, QWMeshManager, QWSpriteSourceManager, QWParticleComponentFactory>()};
+    QWGfx& gfx = engine.Get<QWGfx>();
+    QWMeshManager& meshes = engine.Get<QWMeshManager>();
+    QWSpriteSourceManager& sources = engine.Get<QWSpriteSourceManager>();
+    QWParticleComponentFactory& factory = engine.Get<QWParticleComponentFactory>();
     std::unique_ptr<ECS> ecs = std::make_unique<ECS>();
 };
 

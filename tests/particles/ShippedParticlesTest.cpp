@@ -7,7 +7,6 @@
 #include <rapidjson/document.h>
 
 #include "core/JsonHelper.h"
-#include "core/QWEngine.h"
 #include "core/QWSys.h"
 #include "core/Time.h"
 #include "ecs/ECS.h"
@@ -19,6 +18,7 @@
 #include "particles/QWParticleComponentFactory.h"
 #include "scene/QWComponentFactory.h"
 #include "scene/Scene.h"
+#include "support/EngineHarness.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -29,16 +29,12 @@ double sNow = 0.0;
 // (all but the empty "Nothing") and, run for up to two seconds, draws particles.
 TEST(ShippedParticles, EveryEffectLoadsCleanlyAndDraws) {
     qwtest::ScopedCwd cwd(qwtest::SourceDir());
-    QWEngine::ClearRegistryForTests();
-    QWGfx gfx;
-    QWMeshManager meshes;
-    QWSpriteSourceManager sources;
-    QWParticleComponentFactory factory;
-    IEngine& engine = QWEngine::Instance();
-    engine.Add(&gfx, QWGfx::Name());
-    engine.Add(&meshes, QWMeshManager::Name());
-    engine.Add(&sources, QWSpriteSourceManager::Name());
-    engine.Add(&factory, QWParticleComponentFactory::Name());
+    qwtest::EngineHarness engine{
+        qwtest::Modules<QWGfx, QWMeshManager, QWSpriteSourceManager, QWParticleComponentFactory>()};
+    QWGfx& gfx = engine.Get<QWGfx>();
+    QWMeshManager& meshes = engine.Get<QWMeshManager>();
+    QWSpriteSourceManager& sources = engine.Get<QWSpriteSourceManager>();
+    QWParticleComponentFactory& factory = engine.Get<QWParticleComponentFactory>();
     factory.Init();
     Time::ResetForTests();
     Time::SetClockSource([] { return sNow; });
@@ -89,21 +85,14 @@ TEST(ShippedParticles, EveryEffectLoadsCleanlyAndDraws) {
     EXPECT_EQ(effects, 17u);
     sources.Shutdown();
     meshes.Shutdown();
-    QWEngine::ClearRegistryForTests();
-    Time::SetClockSource(nullptr);
-    Time::ResetForTests();
 }
 
 // The first level's player starts without an element and carries that element's aura, following it.
 TEST(ShippedParticles, ThePlayerOfTheFirstLevelWearsTheAuraOfItsElement) {
     qwtest::ScopedCwd cwd(qwtest::SourceDir());
-    QWEngine::ClearRegistryForTests();
-    QWComponentFactory components;
-    QWParticleComponentFactory factory;
-    components.Init();
-    factory.Init();
-    QWEngine::Instance().Add(&components, QWComponentFactory::Name());
-    QWEngine::Instance().Add(&factory, QWParticleComponentFactory::Name());
+    qwtest::EngineHarness engine{qwtest::Modules<QWComponentFactory, QWParticleComponentFactory>()};
+    engine.Get<QWComponentFactory>().Init();
+    engine.Get<QWParticleComponentFactory>().Init();
     testing::internal::CaptureStdout();
     Scene layer;
     layer.SceneDeserialize("Level One Field", false);
@@ -117,7 +106,6 @@ TEST(ShippedParticles, ThePlayerOfTheFirstLevelWearsTheAuraOfItsElement) {
     EXPECT_EQ(aura.GetParticleFilename(), "PowerlessAura");
     EXPECT_EQ(aura.GetSpriteFilename(), "SparkSprite");
     EXPECT_TRUE(aura.GetFollowParent());
-    QWEngine::ClearRegistryForTests();
 }
 
 } // namespace

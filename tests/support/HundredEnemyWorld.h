@@ -7,7 +7,6 @@
 
 #include "behaviour_tree/BehaviourTree.h"
 #include "behaviour_tree/QWBranchFactory.h"
-#include "core/QWEngine.h"
 #include "core/Time.h"
 #include "ecs/ECS.h"
 #include "ecs/Tag.h"
@@ -19,6 +18,7 @@
 #include "scene/QWComponentFactory.h"
 #include "scene/QWEntityFactory.h"
 #include "scene/Scene.h"
+#include "support/EngineHarness.h"
 #include "world/ColliderPlatforming.h"
 #include "world/CollisionPass.h"
 #include "world/Physics.h"
@@ -41,19 +41,11 @@ public:
     static constexpr int kEnemies = 100;
 
     HundredEnemyWorld(bool playerInSight, const std::string& contentRoot) {
-        QWEngine::ClearRegistryForTests();
         Time::ResetForTests();
         Time::SetClockSource([] { return Clock(); });
-        IEngine& engine = QWEngine::Instance();
         branches.Init();
         components.Init();
         particles.Init();
-        engine.Add(&branches, QWBranchFactory::Name());
-        engine.Add(&particles, QWParticleComponentFactory::Name());
-        engine.Add(&components, QWComponentFactory::Name());
-        engine.Add(&navigation, QWNavigationMesh::Name());
-        engine.Add(&lights, QWTileLightManager::Name());
-        engine.Add(&factory, QWEntityFactory::Name());
         BuildGrid();
         layer.AddName("Main Game");
         layer.mMainGame = true;
@@ -82,11 +74,7 @@ public:
         ecs.Init();
         std::filesystem::current_path(previous);
     }
-    ~HundredEnemyWorld() {
-        Store().Shutdown();
-        Time::SetClockSource(nullptr);
-        QWEngine::ClearRegistryForTests();
-    }
+    ~HundredEnemyWorld() { Store().Shutdown(); }
     HundredEnemyWorld(const HundredEnemyWorld&) = delete;
     HundredEnemyWorld& operator=(const HundredEnemyWorld&) = delete;
 
@@ -169,13 +157,14 @@ private:
             grid.Find(x, kFloorRow)->obstacle = true;
     }
 
-    QWBranchFactory branches;
-    QWComponentFactory components;
-    // The effects' particle components (their transformation effects among them).
-    QWParticleComponentFactory particles;
-    QWNavigationMesh navigation;
-    QWTileLightManager lights;
-    QWEntityFactory factory;
+    // The effects' particle components (their transformation effects among them) and the tile lights
+    // and entity factory the enemies reach.
+    EngineHarness engine{Modules<QWBranchFactory, QWComponentFactory, QWParticleComponentFactory, QWNavigationMesh,
+                                 QWTileLightManager, QWEntityFactory>()};
+    QWBranchFactory& branches = engine.Get<QWBranchFactory>();
+    QWComponentFactory& components = engine.Get<QWComponentFactory>();
+    QWParticleComponentFactory& particles = engine.Get<QWParticleComponentFactory>();
+    QWNavigationMesh& navigation = engine.Get<QWNavigationMesh>();
     Scene layer;
     std::vector<unsigned> enemies;
 };

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
-#include "core/QWEngine.h"
 #include "ecs/ECS.h"
+#include "support/EngineHarness.h"
 
 namespace qwtest {
 
@@ -24,9 +24,6 @@ T& AddFromJson(ECS& ecs, unsigned id, const std::string& json = "{}", const std:
 // A bare entity store with no modules registered: tests add entities and components by hand.
 class StoreTest : public ::testing::Test {
 protected:
-    void SetUp() override { QWEngine::ClearRegistryForTests(); }
-    void TearDown() override { QWEngine::ClearRegistryForTests(); }
-
     template <class T>
     T& Add(unsigned id) {
         ecs.EManager().Add(id, "", std::string(T::TypeName()));
@@ -34,6 +31,7 @@ protected:
     }
     unsigned Entity() { return ecs.EManager().Create(); }
 
+    EngineHarness engine;
     ECS ecs;
 };
 

@@ -20,7 +20,7 @@ protected:
     ~PitSpikes() override { run.scenes.Shutdown(); }
 
     qwtest::ShippedLevel run;
-    qwtest::ShippedTrees trees; // after the level, whose set-up starts the engine's registry afresh
+    qwtest::ShippedTrees trees{run.engine};
 };
 
 // An enemy that follows the player down into the pit meets the spikes as the player does: its health

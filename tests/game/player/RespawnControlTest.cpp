@@ -41,7 +41,7 @@ struct RespawnControl : ::testing::Test, qwtest::InputFixtureBase {
     QWControlsManager controls;
     QWBarrierManager barriers;
     qwtest::ShippedLevel level;
-    qwtest::ShippedTrees trees;
+    qwtest::ShippedTrees trees{level.engine};
     ECS* ecs = nullptr;
 };
 

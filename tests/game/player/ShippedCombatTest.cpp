@@ -72,7 +72,7 @@ public:
 
     qwtest::ScriptedInputBackend backend; // for a test that installs it; outlives the harness
     qwtest::ShippedLevel run;
-    qwtest::ShippedTrees trees; // after the level, whose set-up starts the engine's registry afresh
+    qwtest::ShippedTrees trees{run.engine};
     Scene* field = nullptr;
     ECS* ecs = nullptr;
     unsigned player = 0;
