@@ -47,9 +47,11 @@ void ItemDrops::Init() {
 }
 
 void ItemDrops::ResetForTests() {
-    mDropChance = RandomBalancedBin<Chance>();
+    ClearForTests();
     Init();
 }
+
+void ItemDrops::ClearForTests() { mDropChance = RandomBalancedBin<Chance>(); }
 
 void ItemDrops::DropItem(Collider* source) {
     ECS* ecs = source != nullptr ? source->ParentECS() : nullptr;

@@ -18,6 +18,8 @@ public:
     static void Init();
     // Back to the start weights, whatever earlier draws did (tests start every run from here).
     static void ResetForTests();
+    // The table as the process starts, before Init: no weights, so every draw falls on a health flask.
+    static void ClearForTests();
 
     // Draws what the source's entity leaves and builds it in the source's layer, at the source's
     // position. A null source, or one of no layer, drops nothing.

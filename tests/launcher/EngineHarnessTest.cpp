@@ -9,6 +9,7 @@
 #include "core/QWEngine.h"
 #include "core/QWSys.h"
 #include "core/WindowPort.h"
+#include "game/ItemDrops.h"
 #include "game/QWCutsceneManager.h"
 #include "scene/QWSceneManager.h"
 #include "support/EngineHarness.h"
@@ -116,4 +117,20 @@ TEST(EngineHarness, PutsBackTheGlobalsATestChanged) {
     EXPECT_NE(InputBackend::slot.Get(), &input);
     EXPECT_NE(WindowPort::slot.Get(), &window);
     EXPECT_FALSE(QWEngine::editor);
+}
+
+// The drop table is started only by the system module, which tests mostly leave out; one a test
+// started is emptied again, as the process starts it.
+TEST(EngineHarness, PutsBackTheDropTableAsTheProcessStartsIt) {
+    {
+        qwtest::EngineHarness engine;
+        auto start = QWSys::startItemDrops.Get();
+        ASSERT_NE(start, nullptr);
+        start();
+        ASSERT_EQ(ItemDrops::mDropChance.GetItemWeight(ItemDrops::NoDrop), 80.0f);
+        ASSERT_EQ(ItemDrops::mDropChance.GetMaxValue(), 100);
+    }
+    for (ItemDrops::Chance chance : {ItemDrops::HealthFlask, ItemDrops::ManaFlask, ItemDrops::NoDrop})
+        EXPECT_FALSE(ItemDrops::mDropChance.HasItem(chance)) << chance;
+    EXPECT_EQ(ItemDrops::mDropChance.GetMaxValue(), 0);
 }

@@ -11,6 +11,7 @@
 #include "core/Time.h"
 #include "core/WindowPort.h"
 #include "editor/ChangeLog.h"
+#include "game/ItemDrops.h"
 #include "graphics/Texture.h"
 #include "registration/Wiring.h"
 
@@ -71,6 +72,8 @@ EngineHarness::~EngineHarness() {
     Time::ResetForTests();
     Texture::SetTaskRunner(nullptr);
     ChangeLog::ClearForTests();
+    // Only the system module starts the drop table, and a test may have started or shifted it.
+    ItemDrops::ClearForTests();
     QWEngine::editor = false;
     // Every slot the test replaced gets the game's side back.
     Wire(QWEngine::Instance());
