@@ -6,7 +6,6 @@
 #include "../enemy/EnemyWorld.h"
 #include "audio/QWSound.h"
 #include "game/ability/BehaviourLightning.h"
-#include "game/player/MeleeFoe.h"
 #include "ui/StatBar.h"
 #include "world/ColliderHurt.h"
 #include "world/CollisionPass.h"
@@ -26,7 +25,6 @@ class BeamWorld {
 public:
     explicit BeamWorld(bool shield) {
         QWSound::ResetForTests();
-        MeleeFoes::Add(&BehaviourEnemy::FindMeleeFoe);
         world.MakeNamedPlayer();
         for (Elements e : {BehaviourUnit::Fire, BehaviourUnit::Lightning, BehaviourUnit::Earth})
             world.Player().SetElementUnlocked(e, true);
@@ -44,10 +42,7 @@ public:
         world.Frame(kDt);
         QWSound::ResetForTests();
     }
-    ~BeamWorld() {
-        MeleeFoes::Remove(&BehaviourEnemy::FindMeleeFoe);
-        QWSound::ResetForTests();
-    }
+    ~BeamWorld() { QWSound::ResetForTests(); }
 
     // One frame of the game: every component's update, then the contacts.
     void Step() {

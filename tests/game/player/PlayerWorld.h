@@ -9,7 +9,6 @@
 #include "ecs/Transform.h"
 #include "game/enemy/BehaviourEnemy.h"
 #include "game/player/BehaviourPlayer.h"
-#include "game/player/MeleeFoe.h"
 #include "game/pools/HealthPool.h"
 #include "game/pools/ManaPool.h"
 #include "game/pools/StaggerPool.h"
@@ -59,17 +58,13 @@ inline double& FakeClock() {
 class PlayerWorld {
 public:
     PlayerWorld() {
-        MeleeFoes::Add(&BehaviourEnemy::FindMeleeFoe);
         dir.Write("Data/Animations/Hero.json", kHeroCycles);
         dir.Write("Data/Animations/Foe.json", kFoeCycles);
         Time::ResetForTests();
         FakeClock() = 0.0;
         Time::SetClockSource([] { return FakeClock(); });
     }
-    ~PlayerWorld() {
-        ecs.Shutdown();
-        MeleeFoes::Remove(&BehaviourEnemy::FindMeleeFoe);
-    }
+    ~PlayerWorld() { ecs.Shutdown(); }
     PlayerWorld(const PlayerWorld&) = delete;
     PlayerWorld& operator=(const PlayerWorld&) = delete;
 
