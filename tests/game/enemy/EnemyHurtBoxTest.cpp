@@ -260,8 +260,8 @@ TEST_F(HurtBox, ProjectilesPushSpendAndStripAsTheyShould) {
     for (const ProjectileCase& c : kProjectiles) {
         SCOPED_TRACE(c.name);
         Fresh();
-        QWTileLightManager lights;
-        QWEngine::Instance().Add(&lights, QWTileLightManager::Name());
+        // The light module takes the enemy's tile light.
+        QWTileLightManager& lights = world->engine.Add<QWTileLightManager>();
         lights.Init();
         world->MakeNamedPlayer();
         const unsigned enemy = MakeEnemy(1000.0f, c.stagger);
@@ -286,7 +286,8 @@ TEST_F(HurtBox, ProjectilesPushSpendAndStripAsTheyShould) {
         if (std::string(c.tag) == "Wisp" && c.hurt) {
             EXPECT_EQ(world->Get<Animator>(enemy).SpriteSheet(), "Powerless");
         }
-        world.reset();
+        // The store shuts down while the light module is there.
+        world->ecs.Shutdown();
         lights.Shutdown();
     }
 }
