@@ -39,7 +39,6 @@
 #include "game/level/BehaviourStub.h"
 #include "game/pickups/BehaviourPickup.h"
 #include "game/player/BehaviourPlayer.h"
-#include "game/player/MeleeFoe.h"
 #include "game/pools/AmmoPool.h"
 #include "game/pools/HealthPool.h"
 #include "game/pools/ManaPool.h"
@@ -151,7 +150,4 @@ void RegisterComponentTypes(QWComponentFactory& factory) {
     factory.RegisterComponent<BehaviourStub>();
     factory.RegisterComponent<BehaviourCutsceneMachine>();
     factory.RegisterComponent<BehaviourDarkWisp>();
-    // The player's melee hits find enemies and the boss through these.
-    MeleeFoes::Add(&BehaviourEnemy::FindMeleeFoe);
-    MeleeFoes::Add(&BehaviourBoss::FindMeleeFoe);
 }

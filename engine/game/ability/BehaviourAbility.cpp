@@ -7,9 +7,10 @@
 #include "game/ability/AbilityJson.h"
 #include "ecs/ECS.h"
 #include "ecs/Tag.h"
+#include "game/boss/BehaviourBoss.h"
 #include "game/enemy/BehaviourEnemy.h"
+#include "game/enemy/EnemyLookup.h"
 #include "game/player/BehaviourPlayer.h"
-#include "game/player/MeleeFoe.h"
 #include "graphics/Animation.h"
 #include "graphics/Animator.h"
 #include "world/Collider.h"
@@ -87,14 +88,16 @@ void BehaviourAbility::Hit(Collider* other) {
     Tag* tag = other->FindComponent<Tag>();
     if (tag == nullptr || !tag->HasTag("Enemy"))
         return;
-    // The enemy or boss behaviour on the contact's entity, through the finders those classes add.
-    MeleeFoe target;
-    if (!MeleeFoes::Find(*ecs, other->ID(), target)) {
+    // The ordinary enemy first, then the boss (a component type of its own).
+    BehaviourEnemy* target = FindOn<BehaviourEnemy>(*ecs, other->ID());
+    if (target == nullptr)
+        target = FindOn<BehaviourBoss>(*ecs, other->ID());
+    if (target == nullptr) {
         Report(mTargetFault, "touched an \"Enemy\" without an enemy or boss behaviour; no hit");
         return;
     }
     // An enemy changing element takes no hit.
-    if (target.transforming)
+    if (target->IsTransforming())
         return;
     BehaviourPlayer* player = FindPlayer();
 
@@ -110,20 +113,11 @@ void BehaviourAbility::Hit(Collider* other) {
     // Mana only once Fire, Lightning and Earth are all unlocked; without a player, none.
     const float mana = player != nullptr && player->AllElementsUnlocked() ? mManaGain : 0.0f;
     const AttackData attack{mElement, mDamage, mStagger, mana};
+    // The beam's attack goes to the enemy's continuous intake, which scales it by the frame time.
     if (mElement == BehaviourUnit::Lightning)
-        DeliverLightning(*target.unit, attack);
+        target->TakeLightningAttack(attack);
     else
-        target.unit->TakeAttack(attack);
-}
-
-void BehaviourAbility::DeliverLightning(BehaviourUnit& target, const AttackData& attack) {
-    // The enemy and the boss (which derives from it) have the continuous intake; another unit has not.
-    auto* enemy = dynamic_cast<BehaviourEnemy*>(&target);
-    if (enemy == nullptr) {
-        Report(mTargetFault, "touched an \"Enemy\" without a lightning intake; no hit");
-        return;
-    }
-    enemy->TakeLightningAttack(attack);
+        target->TakeAttack(attack);
 }
 
 void BehaviourAbility::FlyStraight(int direction, float speed) {

@@ -71,9 +71,6 @@ protected:
     Elements mElement = BehaviourUnit::Powerless;
 
 private:
-    // The beam's attack goes to the enemy's continuous intake, which scales it by the frame time.
-    void DeliverLightning(BehaviourUnit& target, const AttackData& attack);
-
     NamedEntity mPlayer{"Player"};
     bool mPlayerFault = false;
     bool mTargetFault = false;

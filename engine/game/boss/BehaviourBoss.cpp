@@ -11,7 +11,6 @@
 #include "ecs/Transform.h"
 #include "game/enemy/EnemyLookup.h"
 #include "game/player/BehaviourPlayer.h"
-#include "game/player/MeleeFoe.h"
 #include "game/pools/ShieldPool.h"
 #include "graphics/Animation.h"
 #include "graphics/Animator.h"
@@ -359,8 +358,4 @@ void BehaviourBoss::OnPlatformCollide(Collider* collider) {
     StopAtWall(record, *transform, *physics);
     LandOrBumpHead(record, *transform, *physics);
     own->isCollidingWithMap() = false;
-}
-
-bool BehaviourBoss::FindMeleeFoe(ECS& ecs, unsigned entityId, MeleeFoe& out) {
-    return FillMeleeFoe(FindOn<BehaviourBoss>(ecs, entityId), out);
 }

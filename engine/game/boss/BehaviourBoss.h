@@ -69,9 +69,6 @@ public:
     // A spell not in the map is inserted as not ready.
     bool IsSpellReady(SPELL spell) { return mSpellReady[spell]; }
 
-    // The player's melee finds the boss through this (registered with MeleeFoes after the enemy's).
-    static bool FindMeleeFoe(ECS& ecs, unsigned entityId, MeleeFoe& out);
-
     // Accessors for the tree leaves, named after the fields they reach.
     // The action the tree drew last (BossAction_SetNextAction).
     BossState GetCurrentAction() const { return mCurrentAction; }

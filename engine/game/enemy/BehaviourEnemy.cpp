@@ -15,7 +15,6 @@
 #include "ecs/Transform.h"
 #include "game/enemy/EnemyLookup.h"
 #include "game/QWLevelManager.h"
-#include "game/player/MeleeFoe.h"
 #include "game/pools/HealthPool.h"
 #include "graphics/Animator.h"
 #include "graphics/TileLight.h"
@@ -425,15 +424,4 @@ bool BehaviourEnemy::LandOrBumpHead(const Collider::CollisionRecord& record, Tra
         transform.Translation().y -= record.absPenetration.y;
     }
     return false;
-}
-
-bool BehaviourEnemy::FillMeleeFoe(BehaviourEnemy* enemy, MeleeFoe& out) {
-    if (enemy == nullptr)
-        return false;
-    out = MeleeFoe{enemy, enemy->mIsTransforming, enemy->mDamage, enemy->mStrength};
-    return true;
-}
-
-bool BehaviourEnemy::FindMeleeFoe(ECS& ecs, unsigned entityId, MeleeFoe& out) {
-    return FillMeleeFoe(FindOn<BehaviourEnemy>(ecs, entityId), out);
 }

@@ -11,7 +11,6 @@
 
 class Animator;
 class ECS;
-struct MeleeFoe;
 struct NavNode;
 class Physics;
 class Transform;
@@ -102,8 +101,6 @@ public:
     // The Animator's element set and the light of an element: "Fire", "Lightning", "Earth", or
     // "Powerless" for any other value.
     static std::string_view ElementSetName(Elements element);
-    // The player's melee finds its foe through this (registered with MeleeFoes at start-up).
-    static bool FindMeleeFoe(ECS& ecs, unsigned entityId, MeleeFoe& out);
 
     // Accessors for the tree leaves.
     Elements GetElement() const { return mElement; }
@@ -172,8 +169,6 @@ protected:
     // A floor contact lands the body (unless it rises) and restores the level's gravity, true; a
     // ceiling stops the rise and moves the body down.
     static bool LandOrBumpHead(const Collider::CollisionRecord& record, Transform& transform, Physics& physics);
-    // The melee record of an enemy (false for none).
-    static bool FillMeleeFoe(BehaviourEnemy* enemy, MeleeFoe& out);
     // The "Player" entity of this enemy's layer, or 0.
     unsigned FindPlayer();
     // dx = player x - enemy x; false without the player or either Transform.

@@ -5,8 +5,9 @@
 #include "ecs/ECS.h"
 #include "ecs/Tag.h"
 #include "ecs/Transform.h"
+#include "game/boss/BehaviourBoss.h"
+#include "game/enemy/BehaviourEnemy.h"
 #include "game/player/BehaviourPlayer.h"
-#include "game/player/MeleeFoe.h"
 #include "game/pools/HealthPool.h"
 #include "graphics/Animation.h"
 #include "graphics/Animator.h"
@@ -68,15 +69,18 @@ void BehaviourPlayer::OnHurtBoxCollide(Collider* other) {
     }
 
     if (tag->ETag() == "Enemy" && !tag->HasTag("Ranged")) {
-        MeleeFoe foe;
-        if (!MeleeFoes::Find(*ecs, other->ID(), foe)) {
+        // The ordinary enemy first, then the boss (a component type of its own).
+        BehaviourEnemy* foe = Find<BehaviourEnemy>(*ecs, other->ID());
+        if (foe == nullptr)
+            foe = Find<BehaviourBoss>(*ecs, other->ID());
+        if (foe == nullptr) {
             ReportMapFaultOnce(mFoeFault, Name(), ID(), "touched an \"Enemy\" without an enemy behaviour; ignored");
             return;
         }
         // An enemy changing element neither takes nor deals a hit.
-        if (foe.transforming)
+        if (foe->IsTransforming())
             return;
-        DeliverSwing(*foe.unit);
+        DeliverSwing(*foe);
 
         if (mInvulnerableTime == 0.0f && mElement != Flare && FoeSwingConnects(*ecs, other->ID())) {
             Transform* foeTransform = Find<Transform>(*ecs, other->ID());
@@ -86,14 +90,14 @@ void BehaviourPlayer::OnHurtBoxCollide(Collider* other) {
                                    "cannot be hurt without a HealthPool (or by an enemy without a Transform)");
                 return;
             }
-            health->Lose(foe.damage);
+            health->Lose(foe->Damage());
             // Earth stands its ground: damage and invulnerability, but no knockback and no flinch.
             if (mElement != Earth) {
                 float dx = transform->Translation().x - foeTransform->Translation().x;
                 const float dy = transform->Translation().y - foeTransform->Translation().y;
                 if (dx != 0.0f || dy != 0.0f)
                     dx /= std::sqrt(std::fabs(dx * dx + dy * dy));
-                physics->AddImpulse(vector2D(dx * foe.strength * kKnockbackScale, 0.0f));
+                physics->AddImpulse(vector2D(dx * foe->Strength() * kKnockbackScale, 0.0f));
                 SetIsHurtFlag(true);
             }
             mInvulnerableTime = mInvulnerabilityTimer;

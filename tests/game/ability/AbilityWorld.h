@@ -18,7 +18,7 @@
 
 namespace abilitytest {
 
-using playertest::TrainingFoe;
+using playertest::kFoeHealth;
 using Elements = BehaviourUnit::Elements;
 
 // The cycles of every shot: "Idle" (and an element's "_Idle") loop until "Death", which runs two

@@ -6,7 +6,6 @@
 #include "../enemy/EnemyWorld.h"
 #include "audio/QWSound.h"
 #include "game/ability/BehaviourLightning.h"
-#include "game/player/MeleeFoe.h"
 #include "ui/StatBar.h"
 #include "world/ColliderHurt.h"
 #include "world/CollisionPass.h"
@@ -26,7 +25,6 @@ class BeamWorld {
 public:
     explicit BeamWorld(bool shield) {
         QWSound::ResetForTests();
-        MeleeFoes::Add(&BehaviourEnemy::FindMeleeFoe);
         world.MakeNamedPlayer();
         for (Elements e : {BehaviourUnit::Fire, BehaviourUnit::Lightning, BehaviourUnit::Earth})
             world.Player().SetElementUnlocked(e, true);
@@ -44,10 +42,7 @@ public:
         world.Frame(kDt);
         QWSound::ResetForTests();
     }
-    ~BeamWorld() {
-        MeleeFoes::Remove(&BehaviourEnemy::FindMeleeFoe);
-        QWSound::ResetForTests();
-    }
+    ~BeamWorld() { QWSound::ResetForTests(); }
 
     // One frame of the game: every component's update, then the contacts.
     void Step() {
@@ -111,15 +106,13 @@ TEST(LightningBeam, AnImmuneEnemySoundsOncePerCooldownAndFadesItsShieldBar) {
     EXPECT_NEAR(beam.Stagger(), 20.0f, 1e-2f);
 }
 
-// The beam on an "Enemy" whose behaviour has no lightning intake: one line, no hit, no crash.
-TEST(LightningBeam, AFoeWithoutALightningIntakeIsReportedOnce) {
+// The beam held on an "Enemy" without an enemy or boss behaviour: one line, no hit, no crash, and the
+// beam stays.
+TEST(LightningBeam, AnEnemyWithoutAnEnemyBehaviourIsReportedOnce) {
     EnemyWorld world;
     world.MakeNamedPlayer();
-    const unsigned foe = world.MakeFoe(1000.0f, 0.0f);
-    const unsigned beam = world.ecs.EManager().Create();
-    world.Place(beam, 1000.0f, 0.0f);
-    world.Add<Tag>(beam).SetTag("Lightning");
-    world.HurtBox(beam);
+    world.MakeTagged(1000.0f, 0.0f, "Enemy");
+    const unsigned beam = world.MakeTagged(1000.0f, 0.0f, "Lightning");
     world.Add<BehaviourLightning>(beam, R"({"damage": 2, "element": 2})");
     world.ecs.Init();
     testing::internal::CaptureStdout();
@@ -128,7 +121,8 @@ TEST(LightningBeam, AFoeWithoutALightningIntakeIsReportedOnce) {
         CheckCollisions(world.ecs);
     }
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("without a lightning intake"), std::string::npos) << out;
-    EXPECT_EQ(out.find("lightning intake"), out.rfind("lightning intake")) << out;
-    EXPECT_TRUE(world.Get<playertest::TrainingFoe>(foe).taken.empty());
+    const char* kLine = "touched an \"Enemy\" without an enemy or boss behaviour";
+    EXPECT_NE(out.find(kLine), std::string::npos) << out;
+    EXPECT_EQ(out.find(kLine), out.rfind(kLine)) << out;
+    EXPECT_TRUE(world.Get<ColliderHurt>(beam).IsActive());
 }

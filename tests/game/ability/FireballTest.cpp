@@ -93,11 +93,12 @@ TEST(Fireball, TheContactsThatSpendIt) {
         const BehaviourFireball& fireball = world.Get<BehaviourFireball>(ball);
         EXPECT_EQ(fireball.Spent(), c.spent);
         if (c.foe) {
-            const auto& taken = world.Get<TrainingFoe>(other).taken;
-            ASSERT_EQ(taken.size(), 1u);
-            EXPECT_EQ(taken[0].element, BehaviourUnit::Fire);
-            EXPECT_FLOAT_EQ(taken[0].damage, 12.0f);
-            EXPECT_FLOAT_EQ(taken[0].stagger, 4.0f);
+            // One Fire hit on a foe without element powers: its numbers as they are, and the Fire
+            // weight up by 20.
+            EXPECT_FLOAT_EQ(world.FoeHealth(other), kFoeHealth - 12.0f);
+            EXPECT_FLOAT_EQ(world.Get<StaggerPool>(other).PoolCurr(), 4.0f);
+            EXPECT_FLOAT_EQ(world.Foe(other).mTransformBin.GetItemWeight(BehaviourUnit::Fire),
+                            playertest::kFoeElementWeight + 20.0f);
         }
         if (!c.spent) {
             EXPECT_GT(world.At(ball).x, 700.0f);
@@ -129,10 +130,9 @@ TEST(Fireball, HitsOnceAndGivesManaOnlyWithThreeElementsUnlocked) {
         world.StepUntil([&] { return world.Get<BehaviourFireball>(ball).Spent(); }, 1.0f);
         EXPECT_FALSE(world.Get<ColliderHurt>(ball).IsActive());
         world.StepUntil([&] { return world.Gone(ball); }, 1.0f);
-        const auto& a = world.Get<TrainingFoe>(first).taken;
-        const auto& b = world.Get<TrainingFoe>(second).taken;
-        ASSERT_EQ(a.size() + b.size(), 1u);
-        EXPECT_FLOAT_EQ((a.empty() ? b : a)[0].manaGain, unlocked ? 3.0f : 0.0f);
+        // One hit of 12 between the two; the foe hit passes its mana on to the player (50 before).
+        EXPECT_FLOAT_EQ(2.0f * kFoeHealth - world.FoeHealth(first) - world.FoeHealth(second), 12.0f);
+        EXPECT_FLOAT_EQ(world.Get<ManaPool>(world.player).PoolCurr(), unlocked ? 53.0f : 50.0f);
     }
 }
 
@@ -142,7 +142,7 @@ TEST(Fireball, TransformingOrBehaviourlessEnemiesTakeNoHit) {
     AbilityWorld world;
     world.MakeNamedPlayer();
     const unsigned changing = world.MakeFoe(560.0f, 0.0f);
-    world.Get<TrainingFoe>(changing).transforming = true;
+    world.Foe(changing).mIsTransforming = true;
     const unsigned bare = world.MakeShot(560.0f, 400.0f, "Enemy");
     const unsigned low = Fireball(world, 500.0f, 1, R"("speed": 600, "lifeTime": 5)");
     const unsigned high = Fireball(world, 500.0f, 1, R"("speed": 600, "lifeTime": 5)");
@@ -152,7 +152,7 @@ TEST(Fireball, TransformingOrBehaviourlessEnemiesTakeNoHit) {
     for (int i = 0; i < 4; ++i)
         world.Step(kDt);
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(world.Get<TrainingFoe>(changing).taken.empty());
+    EXPECT_FLOAT_EQ(world.FoeHealth(changing), kFoeHealth);
     EXPECT_TRUE(world.Get<BehaviourFireball>(low).Spent());
     EXPECT_TRUE(world.Get<BehaviourFireball>(high).Spent());
     EXPECT_NE(out.find("without an enemy or boss behaviour"), std::string::npos) << out;

@@ -116,10 +116,9 @@ TEST(WispVolley, HitsAndPaysManaForTheBoss) {
         // The player's mana stands at 50; the two touch on the first frame.
         world.Start();
 
-        const auto& taken = world.Get<TrainingFoe>(foe).taken;
-        ASSERT_FALSE(taken.empty());
-        EXPECT_FLOAT_EQ(taken[0].damage, 6.0f);
-        EXPECT_FLOAT_EQ(taken[0].manaGain, 0.0f);
+        // One hit of 6 that carries no mana (the elements are locked): the foe passes none on, and the
+        // boss's 5 come from the volley itself.
+        EXPECT_FLOAT_EQ(world.FoeHealth(foe), kFoeHealth - 6.0f);
         EXPECT_FLOAT_EQ(world.Get<ManaPool>(world.player).PoolCurr(), c.mana);
         EXPECT_EQ(world.Get<Physics>(volley).Velocity() == vector2D(), c.stops);
         // The hit itself starts "Death", whatever the tag.

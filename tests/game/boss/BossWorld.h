@@ -58,17 +58,11 @@ public:
         "EarthChance": 25, "LightningChance": 25, "FireChance": 25, "PowerlessChance": 25, "SpellMaxChance": 100})";
 
     BossWorld() {
-        MeleeFoes::Add(&BehaviourEnemy::FindMeleeFoe);
-        MeleeFoes::Add(&BehaviourBoss::FindMeleeFoe);
         for (const char* set : {"Powerless", "Fire", "Lightning", "Earth"})
             dir.Write(std::string("Data/Animations/Boss") + set + ".json", BossCycles(set));
         dir.Write("Data/Animations/Spell.json", kSpellCycles);
     }
-    ~BossWorld() {
-        ecs.Shutdown();
-        MeleeFoes::Remove(&BehaviourBoss::FindMeleeFoe);
-        MeleeFoes::Remove(&BehaviourEnemy::FindMeleeFoe);
-    }
+    ~BossWorld() { ecs.Shutdown(); }
 
     // The boss "Boss" at (x, y), 128 x 128, tagged "Enemy" and "Boss": health 200, stagger 0 of 100, a
     // shield of `shield` (of 100), a light for every element.

@@ -95,7 +95,7 @@ TEST_F(Effects, AWavePushesOnlyEnemiesWithAnEnemyBehaviour) {
     world.Get<Transform>(world.player).Translation().x = 5000.0f;
     const unsigned enemy = world.MakeEnemy(40.0f, 0.0f);
     // A boss-like "Enemy" without the enemy behaviour, and a crate.
-    const unsigned other = world.MakeFoe(-40.0f, 0.0f);
+    const unsigned other = world.MakeTagged(-40.0f, 0.0f, "Enemy");
     const unsigned crate = world.ecs.EManager().Create();
     world.Place(crate, 0.0f, 30.0f);
     world.Add<Tag>(crate).SetTag("Crate");

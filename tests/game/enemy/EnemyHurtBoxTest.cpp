@@ -5,7 +5,6 @@
 
 #include "EnemyWorld.h"
 #include "graphics/QWTileLightManager.h"
-#include "scene/QWComponentFactory.h"
 #include "world/ColliderHurt.h"
 #include "world/CollisionPass.h"
 
@@ -23,17 +22,11 @@ const char* kHeroWithEnd = R"({"SpriteSheet": "Body", "Entry": "none", "Animatio
      "CollisionFrames": [12]}]})";
 
 // The player at the origin and an enemy beside it whose hurt boxes overlap; contacts come from the
-// store's own collision pass, with the enemy finder registered as the component factory does.
+// store's own collision pass.
 class HurtBox : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Fresh();
-        MeleeFoes::Add(&BehaviourEnemy::FindMeleeFoe);
-    }
-    void TearDown() override {
-        world.reset();
-        MeleeFoes::Remove(&BehaviourEnemy::FindMeleeFoe);
-    }
+    void SetUp() override { Fresh(); }
+    void TearDown() override { world.reset(); }
     // A new world for the next case of a table.
     void Fresh() {
         world.reset();
@@ -168,10 +161,7 @@ TEST_F(HurtBox, ThePlayersMovesHitPushAndStopAsTheyShould) {
     }
 }
 
-TEST_F(HurtBox, ThePlayersSwingReachesTheEnemyThroughTheRegisteredFinder) {
-    QWComponentFactory factory;
-    MeleeFoes::Remove(&BehaviourEnemy::FindMeleeFoe);
-    factory.Init();
+TEST_F(HurtBox, ThePlayersSwingReachesTheEnemy) {
     world->MakeNamedPlayer();
     const unsigned enemy = MakeEnemy(30.0f, 0.0f);
     world->ecs.Init();
@@ -270,8 +260,8 @@ TEST_F(HurtBox, ProjectilesPushSpendAndStripAsTheyShould) {
     for (const ProjectileCase& c : kProjectiles) {
         SCOPED_TRACE(c.name);
         Fresh();
-        QWTileLightManager lights;
-        QWEngine::Instance().Add(&lights, QWTileLightManager::Name());
+        // The light module takes the enemy's tile light.
+        QWTileLightManager& lights = world->engine.Add<QWTileLightManager>();
         lights.Init();
         world->MakeNamedPlayer();
         const unsigned enemy = MakeEnemy(1000.0f, c.stagger);
@@ -296,7 +286,8 @@ TEST_F(HurtBox, ProjectilesPushSpendAndStripAsTheyShould) {
         if (std::string(c.tag) == "Wisp" && c.hurt) {
             EXPECT_EQ(world->Get<Animator>(enemy).SpriteSheet(), "Powerless");
         }
-        world.reset();
+        // The store shuts down while the light module is there.
+        world->ecs.Shutdown();
         lights.Shutdown();
     }
 }

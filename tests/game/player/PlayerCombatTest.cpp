@@ -3,8 +3,9 @@
 #include "PlayerWorld.h"
 #include "world/CollisionPass.h"
 
+using playertest::kFoeElementWeight;
+using playertest::kFoeHealth;
 using playertest::PlayerWorld;
-using playertest::TrainingFoe;
 using Elements = BehaviourUnit::Elements;
 
 namespace {
@@ -39,7 +40,8 @@ TEST(PlayerCombat, SwingDamageStaggerAndManaByChargeAndAnimation) {
     for (const SwingCase& c : kSwings) {
         SCOPED_TRACE(c.name);
         PlayerWorld world;
-        world.MakePlayer();
+        // Named, the player receives the mana the foe gives for a hit.
+        world.ecs.EManager().UpdateName(world.MakePlayer(), "Player");
         const unsigned foe = world.MakeFoe(30.0f, 0.0f);
         world.ecs.Init();
         BehaviourPlayer& player = world.Player();
@@ -51,15 +53,14 @@ TEST(PlayerCombat, SwingDamageStaggerAndManaByChargeAndAnimation) {
 
         CheckCollisions(world.ecs);
 
-        const auto& taken = world.Get<TrainingFoe>(foe).taken;
-        ASSERT_EQ(static_cast<int>(taken.size()), c.attacks);
+        // The foe has no element powers, so every multiplier is 1 and each Earth hit adds 20 to its
+        // Earth weight: the weight counts the attacks and shows their element.
         EXPECT_EQ(player.HitRegistered(), c.attacks == 1);
-        if (c.attacks == 0)
-            continue;
-        EXPECT_EQ(taken[0].element, BehaviourUnit::Earth);
-        EXPECT_FLOAT_EQ(taken[0].damage, c.damage);
-        EXPECT_FLOAT_EQ(taken[0].stagger, c.stagger);
-        EXPECT_FLOAT_EQ(taken[0].manaGain, c.mana);
+        EXPECT_FLOAT_EQ(world.Foe(foe).mTransformBin.GetItemWeight(BehaviourUnit::Earth),
+                        kFoeElementWeight + 20.0f * static_cast<float>(c.attacks));
+        EXPECT_FLOAT_EQ(world.FoeHealth(foe), kFoeHealth - c.damage);
+        EXPECT_FLOAT_EQ(world.Get<StaggerPool>(foe).PoolCurr(), c.stagger);
+        EXPECT_FLOAT_EQ(world.Get<ManaPool>(world.player).PoolCurr(), 50.0f + c.mana);
     }
 }
 
@@ -74,15 +75,15 @@ TEST(PlayerCombat, OneHitPerSwingUntilTheLeavesClearTheFlag) {
     // Two foes in reach, over three frames of the same swing: one attack in all.
     for (int frame = 0; frame < 3; ++frame)
         CheckCollisions(world.ecs);
-    const size_t firstTaken = world.Get<TrainingFoe>(first).taken.size();
-    const size_t secondTaken = world.Get<TrainingFoe>(second).taken.size();
-    EXPECT_EQ(firstTaken + secondTaken, 1u);
+    // Each swing deals 10.
+    const auto lost = [&] { return 2.0f * kFoeHealth - world.FoeHealth(first) - world.FoeHealth(second); };
+    EXPECT_FLOAT_EQ(lost(), 10.0f);
     EXPECT_TRUE(world.Player().HitRegistered());
 
     // The next swing (the leaf clears the flag) lands once more.
     world.Player().HitRegistered() = false;
     CheckCollisions(world.ecs);
-    EXPECT_EQ(world.Get<TrainingFoe>(first).taken.size() + world.Get<TrainingFoe>(second).taken.size(), 2u);
+    EXPECT_FLOAT_EQ(lost(), 20.0f);
 }
 
 // The foe's attack on the player, as the store's collision pass delivers it.
@@ -123,7 +124,7 @@ TEST(PlayerCombat, EnemyAttackHurtsKnocksBackAndStartsInvulnerability) {
         world.MakePlayer();
         const unsigned foe = world.MakeFoe(c.foeX, c.foeY);
         world.ecs.Init();
-        world.Get<TrainingFoe>(foe).strength = c.strength;
+        world.Foe(foe).mStrength = c.strength;
         BehaviourPlayer& player = world.Player();
         player.mElement = c.element;
         player.SetInvulnerableTime(c.invulnerableLeft);
@@ -179,13 +180,13 @@ TEST(PlayerCombat, TransformingFoeNeitherTakesNorDealsAHit) {
     world.MakePlayer();
     const unsigned foe = world.MakeFoe(30.0f, 0.0f);
     world.ecs.Init();
-    world.Get<TrainingFoe>(foe).transforming = true;
+    world.Foe(foe).mIsTransforming = true;
     world.PlayerPlays("Attack_Release");
     world.FoeAttacks(foe);
 
     CheckCollisions(world.ecs);
 
-    EXPECT_TRUE(world.Get<TrainingFoe>(foe).taken.empty());
+    EXPECT_FLOAT_EQ(world.FoeHealth(foe), kFoeHealth);
     EXPECT_FALSE(world.Player().HitRegistered());
     EXPECT_FLOAT_EQ(world.Health().PoolCurr(), 100.0f);
 }
@@ -200,7 +201,7 @@ TEST(PlayerCombat, OneContactBothDeliversTheSwingAndTakesTheHit) {
 
     CheckCollisions(world.ecs);
 
-    EXPECT_EQ(world.Get<TrainingFoe>(foe).taken.size(), 1u);
+    EXPECT_FLOAT_EQ(world.FoeHealth(foe), kFoeHealth - 10.0f);
     EXPECT_FLOAT_EQ(world.Health().PoolCurr(), 85.0f);
 }
 
@@ -209,17 +210,14 @@ TEST(PlayerCombat, RangedEnemiesAndArrowsAreNotFoughtInMelee) {
     world.MakePlayer();
     const unsigned archer = world.MakeFoe(30.0f, 0.0f);
     world.Get<Tag>(archer).AddSecondaryTag("Ranged");
-    const unsigned arrow = world.ecs.EManager().Create();
-    world.Place(arrow, -20.0f, 0.0f);
-    world.Add<Tag>(arrow).SetTag("Arrow");
-    world.HurtBox(arrow);
+    const unsigned arrow = world.MakeTagged(-20.0f, 0.0f, "Arrow");
     world.ecs.Init();
     world.PlayerPlays("Attack_Release");
     world.FoeAttacks(archer);
 
     CheckCollisions(world.ecs);
 
-    EXPECT_TRUE(world.Get<TrainingFoe>(archer).taken.empty());
+    EXPECT_FLOAT_EQ(world.FoeHealth(archer), kFoeHealth);
     EXPECT_FLOAT_EQ(world.Health().PoolCurr(), 100.0f);
     // The arrow's box is switched off by the contact.
     EXPECT_FALSE(world.Get<ColliderHurt>(arrow).IsActive());

@@ -9,7 +9,6 @@
 
 using collisiontest::MapWorld;
 using playertest::PlayerWorld;
-using playertest::TrainingFoe;
 
 namespace {
 
@@ -129,16 +128,13 @@ TEST(PlayerHazards, MissingComponentsGiveOneLineAndNoThrow) {
     EXPECT_EQ(Count(log, "needs a Transform, a Physics, an Animator and a Sprite to fight"), 1u) << log;
     // Without pools it subscribed no restart handler.
     EXPECT_FALSE(EventList::RestartMainGameEvent().HasCallback("ResetPlayer", &player));
-    EXPECT_TRUE(world.Get<TrainingFoe>(foe).taken.empty());
+    EXPECT_FLOAT_EQ(world.FoeHealth(foe), playertest::kFoeHealth);
 }
 
 TEST(PlayerHazards, EnemyWithoutAnEnemyBehaviourIsReportedOnce) {
     PlayerWorld world;
     world.MakePlayer();
-    const unsigned stranger = world.ecs.EManager().Create();
-    world.Place(stranger, 30.0f, 0.0f);
-    world.Add<Tag>(stranger).SetTag("Enemy");
-    world.HurtBox(stranger);
+    world.MakeTagged(30.0f, 0.0f, "Enemy");
     world.ecs.Init();
     world.PlayerPlays("Attack_Release");
     testing::internal::CaptureStdout();

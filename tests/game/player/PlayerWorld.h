@@ -1,6 +1,5 @@
 #pragma once
 #include <string>
-#include <vector>
 
 #include <rapidjson/document.h>
 
@@ -8,10 +7,11 @@
 #include "ecs/ECS.h"
 #include "ecs/Tag.h"
 #include "ecs/Transform.h"
+#include "game/enemy/BehaviourEnemy.h"
 #include "game/player/BehaviourPlayer.h"
-#include "game/player/MeleeFoe.h"
 #include "game/pools/HealthPool.h"
 #include "game/pools/ManaPool.h"
+#include "game/pools/StaggerPool.h"
 #include "graphics/Animation.h"
 #include "graphics/Animator.h"
 #include "graphics/Sprite.h"
@@ -36,36 +36,17 @@ inline const char* kHeroCycles = R"({"SpriteSheet": "Body", "Entry": "none", "An
     {"Name": "Air_Attack_Impact", "StartingFrame": 10, "FrameCount": 4, "Duration": 0.4, "Bypass": true,
      "CollisionFrames": [12]}]})";
 
-// The foe's cycles: its "Attack" hits on sheet frame 6.
-inline const char* kFoeCycles = R"({"SpriteSheet": "Foe", "Entry": "none", "Animation": [
+// The foe's cycles, on the sheet of an enemy without element powers: its "Attack" hits on sheet frame 6.
+inline const char* kFoeCycles = R"({"SpriteSheet": "Powerless", "Entry": "none", "Animation": [
     {"Name": "Idle", "StartingFrame": 0, "FrameCount": 2, "Duration": 0.2, "Loop": true, "Bypass": true},
     {"Name": "Attack", "StartingFrame": 4, "FrameCount": 4, "Duration": 10.0, "Bypass": true,
      "CollisionFrames": [6]}]})";
 
-// An enemy for the player to fight: it records every attack it takes, and its own attack has the
-// damage and strength the test gives it.
-class TrainingFoe : public BehaviourUnit {
-public:
-    explicit TrainingFoe(unsigned id) : BehaviourUnit(id) {}
-    static std::string_view TypeName() { return "TrainingFoe"; }
-    std::string_view Name() const override { return TypeName(); }
-    using BehaviourUnit::TakeAttack;
-    void TakeAttack(AttackData attack) override { taken.push_back(attack); }
-
-    static bool Find(ECS& ecs, unsigned id, MeleeFoe& out) {
-        auto* manager = ecs.FindComponentManager<TrainingFoe>();
-        TrainingFoe* foe = manager != nullptr ? manager->Find(id) : nullptr;
-        if (foe == nullptr)
-            return false;
-        out = MeleeFoe{foe, foe->transforming, foe->damage, foe->strength};
-        return true;
-    }
-
-    std::vector<AttackData> taken;
-    bool transforming = false;
-    float damage = 15.0f;
-    float strength = 2.0f;
-};
+// The foe's own attack: damage 15, strength 2.
+inline const char* kFoeTuning = R"({"Damage": 15, "Strength": 2})";
+constexpr float kFoeHealth = 100.0f;
+// The transform weight the foe starts with for each element.
+constexpr float kFoeElementWeight = 5.0f;
 
 inline double& FakeClock() {
     static double now = 0.0;
@@ -77,17 +58,13 @@ inline double& FakeClock() {
 class PlayerWorld {
 public:
     PlayerWorld() {
-        MeleeFoes::Add(&TrainingFoe::Find);
         dir.Write("Data/Animations/Hero.json", kHeroCycles);
         dir.Write("Data/Animations/Foe.json", kFoeCycles);
         Time::ResetForTests();
         FakeClock() = 0.0;
         Time::SetClockSource([] { return FakeClock(); });
     }
-    ~PlayerWorld() {
-        ecs.Shutdown();
-        MeleeFoes::Remove(&TrainingFoe::Find);
-    }
+    ~PlayerWorld() { ecs.Shutdown(); }
     PlayerWorld(const PlayerWorld&) = delete;
     PlayerWorld& operator=(const PlayerWorld&) = delete;
 
@@ -136,19 +113,28 @@ public:
         return player;
     }
 
-    // A foe at (x, y) whose hurt box overlaps the player's.
-    unsigned MakeFoe(float x, float y) {
+    // A body at (x, y) with that tag and a hurt box of the player's size, and no behaviour.
+    unsigned MakeTagged(float x, float y, const char* tag) {
         const unsigned id = ecs.EManager().Create();
         Place(id, x, y);
-        Add<Tag>(id).SetTag("Enemy");
+        Add<Tag>(id).SetTag(tag);
         HurtBox(id);
-        Add<Sprite>(id);
-        Add<Animation>(id);
-        Add<Animator>(id, R"({"filename": ["Foe"]})");
-        Add<TrainingFoe>(id);
         return id;
     }
 
+    // An ordinary enemy without element powers at (x, y) whose hurt box overlaps the player's: health
+    // kFoeHealth, stagger 0 of 100, its own attack of kFoeTuning.
+    unsigned MakeFoe(float x, float y) {
+        const unsigned id = MakeTagged(x, y, "Enemy");
+        Add<Physics>(id);
+        Add<Sprite>(id);
+        Add<Animation>(id);
+        Add<Animator>(id, R"({"filename": ["Foe"]})");
+        Add<HealthPool>(id, R"({"Max": 100, "Start": 100})");
+        Add<StaggerPool>(id, R"({"Max": 100, "Start": 0})");
+        Add<BehaviourEnemy>(id, kFoeTuning);
+        return id;
+    }
     // The foe's attack on its hitting frame (or another frame).
     void FoeAttacks(unsigned foe, unsigned frame = 6) {
         Get<Animator>(foe).Play("Attack", true);
@@ -168,6 +154,8 @@ public:
 
     BehaviourPlayer& Player() { return Get<BehaviourPlayer>(player); }
     HealthPool& Health() { return Get<HealthPool>(player); }
+    BehaviourEnemy& Foe(unsigned id) { return Get<BehaviourEnemy>(id); }
+    float FoeHealth(unsigned id) { return Get<HealthPool>(id).PoolCurr(); }
 
     qwtest::TempDir dir;
     qwtest::ScopedCwd cwd{dir.Path()};
