@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "core/QWEngine.h"
-#include "scene/QWComponentFactory.h"
+#include "ecs/QWComponentFactory.h"
 #include "scene/QWEntityFactory.h"
 #include "scene/QWSceneManager.h"
 #include "scene/Scene.h"

@@ -17,7 +17,7 @@
 #include "graphics/QWSpriteSourceManager.h"
 #include "particles/ParticleEmitter.h"
 #include "particles/QWParticleComponentFactory.h"
-#include "scene/QWComponentFactory.h"
+#include "ecs/QWComponentFactory.h"
 #include "scene/Scene.h"
 #include "support/TempDir.h"
 

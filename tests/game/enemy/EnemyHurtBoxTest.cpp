@@ -5,7 +5,7 @@
 
 #include "EnemyWorld.h"
 #include "graphics/QWTileLightManager.h"
-#include "scene/QWComponentFactory.h"
+#include "ecs/QWComponentFactory.h"
 #include "world/ColliderHurt.h"
 #include "world/CollisionPass.h"
 
