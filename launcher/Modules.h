@@ -5,7 +5,7 @@
 #include "graphics/QWGfx.h"
 #include "graphics/QWShaderManager.h"
 #include "audio/QWSound.h"
-#include "scene/QWComponentFactory.h"
+#include "ecs/QWComponentFactory.h"
 #include "behaviour_tree/QWBranchFactory.h"
 #include "particles/QWParticleComponentFactory.h"
 #include "graphics/QWTileLightManager.h"

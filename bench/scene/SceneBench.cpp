@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/QWEngine.h"
-#include "scene/QWComponentFactory.h"
+#include "ecs/QWComponentFactory.h"
 #include "scene/QWSceneManager.h"
 
 // A package of one layer with 1,000 entities cloned from 10 archetypes (transform, tags, an animated

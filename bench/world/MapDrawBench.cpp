@@ -15,7 +15,7 @@
 #include "graphics/QWSpriteSourceManager.h"
 #include "graphics/QWTileLightManager.h"
 #include "graphics/Texture.h"
-#include "scene/QWComponentFactory.h"
+#include "ecs/QWComponentFactory.h"
 #include "scene/QWSceneManager.h"
 #include "scene/Scene.h"
 #include "world/QWTilesetManager.h"

@@ -13,6 +13,7 @@
 #include "ecs/ECSArchetype.h"
 #include "ecs/LingeringType.h"
 #include "ecs/Owner.h"
+#include "ecs/QWComponentFactory.h"
 #include "ecs/StoreLayer.h"
 #include "ecs/StoreSerials.h"
 
@@ -23,11 +24,8 @@ bool DebugDrawOn() {
     return query != nullptr && query();
 }
 
-// The installed layer when it has a component factory to make components with, else null.
-StoreLayer* Factory() {
-    StoreLayer* layer = StoreLayer::slot.Get();
-    return layer != nullptr && layer->MakesComponents() ? layer : nullptr;
-}
+// The running engine's component factory, or null.
+QWComponentFactory* Factory() { return QWEngine::Instance().Get<QWComponentFactory>(); }
 
 } // namespace
 
@@ -75,7 +73,7 @@ bool ECS::SerialMapCollision() {
 void ECS::Read(Entity* entity, rapidjson::Value& components, std::string_view source) {
     if (entity == nullptr || entity->Parent() == nullptr || !components.IsArray() || components.Empty())
         return;
-    StoreLayer* factory = Factory();
+    QWComponentFactory* factory = Factory();
     if (factory == nullptr)
         return;
     for (auto& element : components.GetArray()) {
@@ -85,14 +83,14 @@ void ECS::Read(Entity* entity, rapidjson::Value& components, std::string_view so
             continue;
         }
         const std::string type = JsonHelper::GetString(element, "type");
-        if (!factory->MakesComponent(type)) {
+        if (!factory->Has(type)) {
             std::cout << "Skipped a component of unknown type \"" << type << "\"";
             if (!source.empty())
                 std::cout << " in " << source;
             std::cout << " on entity " << entity->ID() << ", " << entity->Name() << std::endl;
             continue;
         }
-        Component& component = factory->MakeComponent(type, *entity);
+        Component& component = factory->Create(type, *entity);
         component.Read(element);
         ECS* store = entity->Parent();
         store->EManager().Add(entity->ID(), entity->Name(), type);
@@ -102,16 +100,16 @@ void ECS::Read(Entity* entity, rapidjson::Value& components, std::string_view so
 }
 
 void ECS::CloneEntity(unsigned id, std::string_view name, ECS& source, unsigned sourceId) {
-    StoreLayer* factory = Factory();
+    QWComponentFactory* factory = Factory();
     if (factory == nullptr)
         return;
     const std::vector<std::string> types = source.EManager().Components(sourceId);
     Entity handle(id, "", this);
     for (const std::string& type : types) {
         IComponentManager* from = source.GetIComponentManager(type);
-        if (from == nullptr || !from->Has(sourceId) || !factory->MakesComponent(type))
+        if (from == nullptr || !from->Has(sourceId) || !factory->Has(type))
             continue;
-        factory->MakeComponent(type, handle);
+        factory->Create(type, handle);
         IComponentManager* to = GetIComponentManager(type);
         to->CloneFrom(from, sourceId, id);
         mEntities.AddIndex(id, name, to->TypeIndex());

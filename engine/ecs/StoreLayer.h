@@ -10,15 +10,14 @@
 #include "core/Slot.h"
 #include "ecs/Entity.h"
 
-class Component;
 class ECS;
 class ECSArchetype;
 class Scene;
 
 // What a store and its components ask of the layer that owns the store: the layer's two stores, the
-// running program's layers by name, and the making of components and entities from content. The
-// scene layer implements it and Wire installs it. With nothing installed a store stands alone: it has
-// no layer, makes no components and builds no entities.
+// running program's layers by name, and the making of entities from content. The scene layer
+// implements it and Wire installs it. With nothing installed a store stands alone: it has no layer
+// and builds no entities.
 class StoreLayer {
 public:
     // The live store and the archetype store of a layer.
@@ -27,13 +26,6 @@ public:
     // The live store of the current package's layer of that name (special names as the scene
     // manager's GetScene); null when there is no scene manager or no such layer.
     virtual ECS* NamedLayerStore(std::string layerName) const = 0;
-
-    // True while there is a component factory to make components with.
-    virtual bool MakesComponents() const = 0;
-    // True when the factory knows the type name.
-    virtual bool MakesComponent(std::string_view type) const = 0;
-    // Adds a component of a known type to the entity (MakesComponent is true).
-    virtual Component& MakeComponent(std::string_view type, Entity& entity) = 0;
 
     // An entity of the store built from an archetype, or from an entity object's JSON text; an
     // entity of id 0 when none was built.

@@ -7,7 +7,7 @@
 #include "ecs/ECS.h"
 #include "ecs/Owner.h"
 #include "editor/ObjectFile.h"
-#include "scene/QWComponentFactory.h"
+#include "ecs/QWComponentFactory.h"
 #include "scene/QWEntityFactory.h"
 
 namespace ObjectActions {

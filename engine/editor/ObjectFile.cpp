@@ -18,7 +18,7 @@
 #include "ecs/ECS.h"
 #include "ecs/Entity.h"
 #include "ecs/Transform.h"
-#include "scene/QWComponentFactory.h"
+#include "ecs/QWComponentFactory.h"
 #include "scene/Scene.h"
 
 namespace ObjectFile {

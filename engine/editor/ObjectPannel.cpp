@@ -26,7 +26,7 @@
 #include "editor/ImGuiPannel.h"
 #include "editor/ObjectActions.h"
 #include "editor/ObjectFile.h"
-#include "scene/QWComponentFactory.h"
+#include "ecs/QWComponentFactory.h"
 #include "scene/QWEntityFactory.h"
 #include "scene/QWSceneManager.h"
 #include "scene/Scene.h"

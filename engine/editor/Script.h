@@ -8,7 +8,7 @@
 #include "core/Action.h"
 #include "ecs/Component.h"
 #include "ecs/Entity.h"
-#include "scene/QWComponentFactory.h"
+#include "ecs/QWComponentFactory.h"
 
 class Collider;
 class ECS;

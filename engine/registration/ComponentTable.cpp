@@ -1,7 +1,7 @@
 // The table of every component type, in the order the component factory registers them.
 #include "registration/Tables.h"
 
-#include "scene/QWComponentFactory.h"
+#include "ecs/QWComponentFactory.h"
 
 #include "audio/Audio.h"
 #include "behaviour_tree/BehaviourTree.h"

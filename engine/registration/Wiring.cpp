@@ -30,7 +30,7 @@
 #include "particles/ParticleLingering.h"
 #include "registration/Tables.h"
 #include "scene/MapScenesFromManager.h"
-#include "scene/QWComponentFactory.h"
+#include "ecs/QWComponentFactory.h"
 #include "scene/SceneEditorHooks.h"
 #include "scene/SceneRenderedWorld.h"
 #include "scene/SceneStoreLayer.h"

@@ -7,7 +7,7 @@
 #include <rapidjson/stringbuffer.h>
 
 #include "core/SaveFile.h"
-#include "scene/QWComponentFactory.h"
+#include "ecs/QWComponentFactory.h"
 
 class ECS;
 class ECSArchetype;

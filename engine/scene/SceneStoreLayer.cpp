@@ -3,14 +3,10 @@
 #include <utility>
 
 #include "core/QWEngine.h"
-#include "scene/QWComponentFactory.h"
+#include "ecs/QWComponentFactory.h"
 #include "scene/QWEntityFactory.h"
 #include "scene/QWSceneManager.h"
 #include "scene/Scene.h"
-
-namespace {
-QWComponentFactory* Factory() { return QWEngine::Instance().Get<QWComponentFactory>(); }
-} // namespace
 
 ECS* SceneStoreLayer::LiveStore(const Scene& scene) const { return scene.GetECS(); }
 
@@ -20,17 +16,6 @@ ECS* SceneStoreLayer::NamedLayerStore(std::string layerName) const {
     auto* scenes = QWEngine::Instance().Get<QWSceneManager>();
     Scene* scene = scenes != nullptr ? scenes->GetScene(std::move(layerName)) : nullptr;
     return scene != nullptr ? scene->GetECS() : nullptr;
-}
-
-bool SceneStoreLayer::MakesComponents() const { return Factory() != nullptr; }
-
-bool SceneStoreLayer::MakesComponent(std::string_view type) const {
-    QWComponentFactory* factory = Factory();
-    return factory != nullptr && factory->Has(type);
-}
-
-Component& SceneStoreLayer::MakeComponent(std::string_view type, Entity& entity) {
-    return Factory()->Create(type, entity);
 }
 
 Entity SceneStoreLayer::BuildArchetype(ECS* ecs, std::string_view archetype) {

@@ -2,16 +2,12 @@
 #include "ecs/StoreLayer.h"
 
 // The scene layer as its stores and components see it: a layer's stores, the scene manager's layers
-// by name, the component factory and the entity factory of the running engine.
+// by name and the entity factory of the running engine.
 class SceneStoreLayer final : public StoreLayer {
 public:
     ECS* LiveStore(const Scene& scene) const override;
     ECSArchetype* ArchetypeStore(const Scene& scene) const override;
     ECS* NamedLayerStore(std::string layerName) const override;
-
-    bool MakesComponents() const override;
-    bool MakesComponent(std::string_view type) const override;
-    Component& MakeComponent(std::string_view type, Entity& entity) override;
 
     Entity BuildArchetype(ECS* ecs, std::string_view archetype) override;
     Entity BuildObject(ECS* ecs, const std::string& objectText) override;

@@ -11,7 +11,7 @@
 #include "graphics/Animator.h"
 #include "graphics/Sprite.h"
 #include "graphics/SpriteTestWorld.h"
-#include "scene/QWComponentFactory.h"
+#include "ecs/QWComponentFactory.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "ecs/ECSArchetype.h"
 #include "ecs/Entity.h"
 #include "ecs/Transform.h"
-#include "scene/QWComponentFactory.h"
+#include "ecs/QWComponentFactory.h"
 #include "support/TempDir.h"
 
 using namespace bttest;

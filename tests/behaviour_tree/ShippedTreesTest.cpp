@@ -7,7 +7,7 @@
 #include "BtTestNodes.h"
 #include "ecs/ECSArchetype.h"
 #include "ecs/Entity.h"
-#include "scene/QWComponentFactory.h"
+#include "ecs/QWComponentFactory.h"
 #include "support/TempDir.h"
 
 using namespace bttest;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "EcsTestTypes.h"
+#include "ecs/StoreLayer.h"
 #include "particles/ParticleEmitter.h"
 #include "graphics/QWGfx.h"
 #include "world/Collider.h"
@@ -83,6 +84,27 @@ TEST_F(Store, CloneEntityCopiesEveryRegisteredComponent) {
     EXPECT_EQ(ecs.GetComponent<Transform>(id).Translation().y, 4.0f);
     EXPECT_EQ(ecs.EManager().Components(id), (std::vector<std::string>{"Plain", "Transform"}));
     EXPECT_EQ(ecs.EManager().GetNameByID(id), "Crate");
+}
+
+// The store makes components with the engine's factory itself: with no layer installed above it, a
+// read and a clone still make every registered type.
+TEST_F(Store, ReadAndCloneMakeComponentsWithoutALayer) {
+    StoreLayer* layer = StoreLayer::slot.Install(nullptr);
+    ECS archetypes;
+    const unsigned source = archetypes.EManager().Create();
+    Entity templateEntity(source, "Crate", &archetypes);
+    rapidjson::Document doc = Parse(R"([{"type": "Plain", "value": 5}, {"type": "Nope"}])");
+    ::testing::internal::CaptureStdout();
+    archetypes.Read(&templateEntity, doc);
+    const unsigned id = ecs.EManager().Create();
+    ecs.CloneEntity(id, "Crate", archetypes, source);
+    ::testing::internal::GetCapturedStdout();
+    StoreLayer::slot.Install(layer);
+
+    EXPECT_EQ(archetypes.EManager().Components(source), std::vector<std::string>{"Plain"});
+    ASSERT_TRUE(ecs.HasComponent<Plain>(id));
+    EXPECT_EQ(ecs.GetComponent<Plain>(id).value, 5);
+    EXPECT_EQ(ecs.EManager().Components(id), std::vector<std::string>{"Plain"});
 }
 
 TEST_F(Store, DeferredActionsRunNewestFirstAndNestedOnesBeforeOlder) {

@@ -7,7 +7,7 @@
 #include "core/JsonHelper.h"
 #include "ecs/ECS.h"
 #include "ecs/Transform.h"
-#include "scene/QWComponentFactory.h"
+#include "ecs/QWComponentFactory.h"
 #include "support/EngineHarness.h"
 
 namespace ecstest {

@@ -6,7 +6,7 @@
 #include "ComponentViewsFixture.h"
 #include "ecs/Tag.h"
 #include "ecs/Transform.h"
-#include "scene/QWComponentFactory.h"
+#include "ecs/QWComponentFactory.h"
 
 namespace {
 

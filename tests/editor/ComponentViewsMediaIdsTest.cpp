@@ -8,7 +8,7 @@
 #include "ComponentViewsFixture.h"
 #include "core/MessageBox.h"
 #include "ecs/Entity.h"
-#include "scene/QWComponentFactory.h"
+#include "ecs/QWComponentFactory.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "game/QWCutsceneManager.h"
 #include "graphics/QWCameraController.h"
 #include "graphics/QWRenderer.h"
-#include "scene/QWComponentFactory.h"
+#include "ecs/QWComponentFactory.h"
 #include "support/ContentDragSource.h"
 #include "ui/QWMenuManager.h"
 

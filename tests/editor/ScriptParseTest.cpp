@@ -7,7 +7,7 @@
 
 #include "ecs/ECS.h"
 #include "editor/Script.h"
-#include "scene/QWComponentFactory.h"
+#include "ecs/QWComponentFactory.h"
 #include "ScriptWorld.h"
 
 namespace {

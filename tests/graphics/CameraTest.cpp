@@ -18,7 +18,7 @@
 #include "graphics/Camera.h"
 #include "graphics/CameraHandler.h"
 #include "graphics/QWCameraController.h"
-#include "scene/QWComponentFactory.h"
+#include "ecs/QWComponentFactory.h"
 #include "support/EngineHarness.h"
 
 namespace {

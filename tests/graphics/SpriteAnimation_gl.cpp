@@ -16,7 +16,7 @@
 #include "graphics/Sprite.h"
 #include "graphics/SpriteSource.h"
 #include "graphics/Texture.h"
-#include "scene/QWComponentFactory.h"
+#include "ecs/QWComponentFactory.h"
 #include "support/EngineHarness.h"
 #include "support/GLTestContext.h"
 #include "SpriteTestWorld.h"

@@ -10,7 +10,7 @@
 #include "core/QWEngine.h"
 #include "core/SaveFile.h"
 #include "registration/Wiring.h"
-#include "scene/QWComponentFactory.h"
+#include "ecs/QWComponentFactory.h"
 #include "world/LevelGravity.h"
 #include "support/KillLoop.h"
 #include "support/TempDir.h"

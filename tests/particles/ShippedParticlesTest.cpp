@@ -16,7 +16,7 @@
 #include "graphics/QWSpriteSourceManager.h"
 #include "particles/ParticleEmitter.h"
 #include "particles/QWParticleComponentFactory.h"
-#include "scene/QWComponentFactory.h"
+#include "ecs/QWComponentFactory.h"
 #include "scene/Scene.h"
 #include "support/EngineHarness.h"
 #include "support/TempDir.h"

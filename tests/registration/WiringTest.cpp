@@ -15,7 +15,7 @@
 #include "ecs/StoreLayer.h"
 #include "graphics/RenderedWorld.h"
 #include "registration/Wiring.h"
-#include "scene/QWComponentFactory.h"
+#include "ecs/QWComponentFactory.h"
 #include "scene/SceneEditorHooks.h"
 #include "ui/ButtonFunction.h"
 #include "ui/UIDisplay.h"

@@ -13,7 +13,7 @@
 #include "ecs/ECS.h"
 #include "ecs/ECSArchetype.h"
 #include "ecs/Entity.h"
-#include "scene/QWComponentFactory.h"
+#include "ecs/QWComponentFactory.h"
 #include "support/TempDir.h"
 
 namespace {

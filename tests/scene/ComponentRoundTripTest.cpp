@@ -21,7 +21,7 @@
 #include "graphics/QWTileLightManager.h"
 #include "graphics/Sprite.h"
 #include "graphics/TileLight.h"
-#include "scene/QWComponentFactory.h"
+#include "ecs/QWComponentFactory.h"
 #include "support/EngineHarness.h"
 #include "support/TempDir.h"
 

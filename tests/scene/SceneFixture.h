@@ -11,7 +11,7 @@
 #include "ecs/Owner.h"
 #include "ecs/Tag.h"
 #include "ecs/Transform.h"
-#include "scene/QWComponentFactory.h"
+#include "ecs/QWComponentFactory.h"
 #include "scene/Scene.h"
 #include "support/EngineHarness.h"
 #include "support/TempDir.h"

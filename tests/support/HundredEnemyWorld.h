@@ -15,7 +15,7 @@
 #include "game/pools/HealthPool.h"
 #include "graphics/QWTileLightManager.h"
 #include "particles/QWParticleComponentFactory.h"
-#include "scene/QWComponentFactory.h"
+#include "ecs/QWComponentFactory.h"
 #include "scene/QWEntityFactory.h"
 #include "scene/Scene.h"
 #include "support/EngineHarness.h"

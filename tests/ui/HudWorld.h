@@ -12,7 +12,7 @@
 #include "ecs/ECS.h"
 #include "ecs/Transform.h"
 #include "graphics/QWCameraController.h"
-#include "scene/QWComponentFactory.h"
+#include "ecs/QWComponentFactory.h"
 #include "scene/QWSceneManager.h"
 #include "scene/Scene.h"
 #include "support/TempDir.h"

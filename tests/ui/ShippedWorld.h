@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "MenuWorld.h"
-#include "scene/QWComponentFactory.h"
+#include "ecs/QWComponentFactory.h"
 #include "scene/QWEntityFactory.h"
 
 namespace menutest {

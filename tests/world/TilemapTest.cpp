@@ -8,7 +8,7 @@
 #include "ecs/Transform.h"
 #include "graphics/Polymap.h"
 #include "graphics/QWGfx.h"
-#include "scene/QWComponentFactory.h"
+#include "ecs/QWComponentFactory.h"
 #include "scene/QWSceneManager.h"
 #include "scene/Scene.h"
 #include "support/EngineHarness.h"

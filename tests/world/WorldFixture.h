@@ -6,7 +6,7 @@
 
 #include "ecs/ECS.h"
 #include "ecs/Transform.h"
-#include "scene/QWComponentFactory.h"
+#include "ecs/QWComponentFactory.h"
 #include "support/EngineHarness.h"
 #include "world/Collider.h"
 

@@ -7,7 +7,7 @@
 #include "core/Time.h"
 #include "ecs/ECS.h"
 #include "game/pools/Pool.h"
-#include "scene/QWComponentFactory.h"
+#include "ecs/QWComponentFactory.h"
 #include "support/EngineHarness.h"
 
 // A store whose pools are made by the component factory from JSON text and updated by the store's

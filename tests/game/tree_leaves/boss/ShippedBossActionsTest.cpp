@@ -6,7 +6,7 @@
 #include "graphics/Animator.h"
 #include "particles/ParticleEmitter.h"
 #include "particles/QWParticleComponentFactory.h"
-#include "scene/QWComponentFactory.h"
+#include "ecs/QWComponentFactory.h"
 #include "scene/QWEntityFactory.h"
 #include "scene/Scene.h"
 #include "support/EngineHarness.h"

@@ -14,7 +14,7 @@
 #include "game/effects/BehaviourRideAlong.h"
 #include "game/enemy/BehaviourEnemy.h"
 #include "graphics/QWCameraController.h"
-#include "scene/QWComponentFactory.h"
+#include "ecs/QWComponentFactory.h"
 #include "scene/QWEntityFactory.h"
 #include "scene/QWSceneManager.h"
 #include "world/ColliderHurt.h"

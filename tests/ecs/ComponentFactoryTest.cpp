@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "ecs/ECSArchetype.h"
-#include "scene/QWComponentFactory.h"
+#include "ecs/QWComponentFactory.h"
 
 namespace {
 

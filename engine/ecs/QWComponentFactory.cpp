@@ -1,4 +1,4 @@
-#include "scene/QWComponentFactory.h"
+#include "ecs/QWComponentFactory.h"
 
 #include <stdexcept>
 
