@@ -31,7 +31,7 @@
 #include "graphics/QWTileLightManager.h"
 #include "graphics/Texture.h"
 #include "particles/QWParticleComponentFactory.h"
-#include "scene/QWComponentFactory.h"
+#include "ecs/QWComponentFactory.h"
 #include "scene/QWEntityFactory.h"
 #include "scene/QWSceneManager.h"
 #include "scene/SceneFixture.h"
