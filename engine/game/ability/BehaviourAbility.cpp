@@ -9,7 +9,6 @@
 #include "ecs/Tag.h"
 #include "game/boss/BehaviourBoss.h"
 #include "game/enemy/BehaviourEnemy.h"
-#include "game/enemy/EnemyLookup.h"
 #include "game/player/BehaviourPlayer.h"
 #include "graphics/Animation.h"
 #include "graphics/Animator.h"
@@ -88,10 +87,7 @@ void BehaviourAbility::Hit(Collider* other) {
     Tag* tag = other->FindComponent<Tag>();
     if (tag == nullptr || !tag->HasTag("Enemy"))
         return;
-    // The ordinary enemy first, then the boss (a component type of its own).
-    BehaviourEnemy* target = FindOn<BehaviourEnemy>(*ecs, other->ID());
-    if (target == nullptr)
-        target = FindOn<BehaviourBoss>(*ecs, other->ID());
+    BehaviourEnemy* target = FindEnemyBehaviour(*ecs, other->ID());
     if (target == nullptr) {
         Report(mTargetFault, "touched an \"Enemy\" without an enemy or boss behaviour; no hit");
         return;

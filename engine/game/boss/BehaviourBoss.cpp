@@ -359,3 +359,9 @@ void BehaviourBoss::OnPlatformCollide(Collider* collider) {
     LandOrBumpHead(record, *transform, *physics);
     own->isCollidingWithMap() = false;
 }
+
+BehaviourEnemy* FindEnemyBehaviour(ECS& ecs, unsigned id) {
+    if (BehaviourEnemy* enemy = FindOn<BehaviourEnemy>(ecs, id))
+        return enemy;
+    return FindOn<BehaviourBoss>(ecs, id);
+}

@@ -114,3 +114,7 @@ private:
     bool mBodyFault = false;
     bool mContactFault = false;
 };
+
+// The enemy behaviour on the entity: an ordinary enemy's first, else the boss's (a component type of
+// its own); null for neither. Creates no manager.
+BehaviourEnemy* FindEnemyBehaviour(ECS& ecs, unsigned id);

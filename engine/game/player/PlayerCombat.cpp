@@ -69,10 +69,7 @@ void BehaviourPlayer::OnHurtBoxCollide(Collider* other) {
     }
 
     if (tag->ETag() == "Enemy" && !tag->HasTag("Ranged")) {
-        // The ordinary enemy first, then the boss (a component type of its own).
-        BehaviourEnemy* foe = Find<BehaviourEnemy>(*ecs, other->ID());
-        if (foe == nullptr)
-            foe = Find<BehaviourBoss>(*ecs, other->ID());
+        BehaviourEnemy* foe = FindEnemyBehaviour(*ecs, other->ID());
         if (foe == nullptr) {
             ReportMapFaultOnce(mFoeFault, Name(), ID(), "touched an \"Enemy\" without an enemy behaviour; ignored");
             return;
