@@ -1,17 +1,19 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchStore.h"
-#include "support/HundredEnemyWorld.h"
+#include "support/EnemyStripWorld.h"
 
 namespace {
 
-using EnemyWorld = qwtest::HundredEnemyWorld;
+using EnemyWorld = qwtest::EnemyStripWorld;
 
-// One frame of 100 enemies running Enemy.json (trees, enemies, bodies, animations, colliders), after
-// ten seconds of warm-up; allocations per frame are reported. Arg 1: the player on the ground among
-// them (enemies fight); arg 0: the player out of sight (enemies patrol and look).
-void BM_HundredEnemiesFrame(benchmark::State& state) {
-    EnemyWorld world(state.range(0) != 0, QW_SOURCE_DIR);
+// One frame of N enemies running Enemy.json (trees, enemies, bodies, animations, colliders) along a
+// strip as long as they need, after ten seconds of warm-up; allocations per frame and the time per
+// enemy are reported. First argument 1: the player on the ground among them (the enemies near it
+// fight); 0: the player out of sight (enemies patrol and look). Second argument: how many enemies.
+void BM_EnemiesFrame(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(1));
+    EnemyWorld world(state.range(0) != 0, QW_SOURCE_DIR, count);
     if (!world.Ready()) {
         state.SkipWithError("the enemies have no trees: is Data/BehaviouTrees/Enemy.json there?");
         return;
@@ -20,7 +22,13 @@ void BM_HundredEnemiesFrame(benchmark::State& state) {
         state.counters["engaged"] = world.Engaged();
         return true;
     });
+    state.counters["time_per_enemy"] = benchmark::Counter(static_cast<double>(count),
+                                                          benchmark::Counter::kIsIterationInvariantRate |
+                                                              benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_HundredEnemiesFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EnemiesFrame)
+    ->ArgNames({"engaged", "enemies"})
+    ->ArgsProduct({{0, 1}, {100, 400, 1600}})
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -95,10 +95,12 @@ int LiveCount(const ParticleEmitter& emitter) {
     return live;
 }
 
-// One emitter update: age, four components on every live particle, one emission pass.
+// One emitter update of N live particles: age, four components on every live particle, one
+// emission pass. The time per particle is reported.
 void BM_ParticleUpdate(benchmark::State& state) {
-    ParticleScene scene;
-    if (LiveCount(*scene.emitter) != kParticles) {
+    const int count = static_cast<int>(state.range(0));
+    ParticleScene scene(count);
+    if (LiveCount(*scene.emitter) != count) {
         state.SkipWithError("the pool is not full");
         return;
     }
@@ -109,9 +111,11 @@ void BM_ParticleUpdate(benchmark::State& state) {
     }
     benchsupport::ReportAllocations(state, "allocs_per_update", before);
     state.counters["live"] = LiveCount(*scene.emitter);
-    state.SetItemsProcessed(state.iterations() * kParticles);
+    state.SetItemsProcessed(state.iterations() * count);
+    state.counters["time_per_particle"] = benchmark::Counter(
+        static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_ParticleUpdate)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParticleUpdate)->RangeMultiplier(4)->Range(2500, 40000)->Unit(benchmark::kMicrosecond);
 
 // One emitter draw: its N live particles as one batch in the graphics module's queue, one instance
 // record per particle. The counters give the time per particle and the size of the pool and of the

@@ -34,7 +34,7 @@ T& Add(ECS& ecs, unsigned id) {
     return ecs.AddComponent<T>(id);
 }
 
-// 200 x 50 cells of 64 units: a floor five cells deep, a wall at each side and a ledge of 12 cells
+// width x height cells of 64 units: a floor five cells deep, a wall at each side and a ledge of 12 cells
 // every 8 rows, staggered.
 std::vector<int> LevelCells(int width, int height) {
     std::vector<int> cells(static_cast<size_t>(width * height), 0);
@@ -50,10 +50,12 @@ std::vector<int> LevelCells(int width, int height) {
     return cells;
 }
 
-// One platforming map pass (the store's collision pass, on its workers) for 200 movers standing on
-// the floor and on ledges of a 200 x 50 map, each resolving its contact through the default handler.
-void BM_PlatformingPass200Movers200x50(benchmark::State& state) {
-    constexpr int kWidth = 200;
+// One platforming map pass (the store's collision pass, on its workers) for N movers standing on
+// the floor and on ledges of a map 50 cells high and as wide as N (200 cells for 200 movers), each
+// resolving its contact through the default handler. The time per mover is reported.
+void BM_PlatformingPass(benchmark::State& state) {
+    const int moverCount = static_cast<int>(state.range(0));
+    const int kWidth = moverCount;
     constexpr int kHeight = 50;
     QWEngine::ClearRegistryForTests();
     Tileset tileset;
@@ -75,7 +77,7 @@ void BM_PlatformingPass200Movers200x50(benchmark::State& state) {
     ECS ecs;
     std::vector<unsigned> movers;
     const NavigationGrid& grid = navigation.Grid();
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < moverCount; ++i) {
         // On the floor (row 45) or on a ledge top, spread along the map.
         const int x = 2 + (i * 7) % (kWidth - 4);
         int row = kHeight - 5;
@@ -108,9 +110,11 @@ void BM_PlatformingPass200Movers200x50(benchmark::State& state) {
     for (unsigned id : movers)
         contacts += ecs.GetComponent<ColliderPlatforming>(id).GetCollisionRecord().contacts.size();
     state.counters["contacts_last_pass"] = static_cast<double>(contacts);
-    state.SetItemsProcessed(state.iterations() * 200);
+    state.SetItemsProcessed(state.iterations() * moverCount);
+    state.counters["time_per_mover"] = benchmark::Counter(
+        static_cast<double>(moverCount), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     QWEngine::ClearRegistryForTests();
 }
-BENCHMARK(BM_PlatformingPass200Movers200x50)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_PlatformingPass)->RangeMultiplier(4)->Range(200, 3200)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace

@@ -55,7 +55,8 @@ void BM_PairPass100Movers1000Passive(benchmark::State& state) {
 BENCHMARK(BM_PairPass100Movers1000Passive)->Unit(benchmark::kMicrosecond);
 
 // Movers along a side-scrolling level, each among ten walls and ledges of its own stretch; the
-// time should grow about as the number of colliders does (50, 100, 200, 400 movers).
+// time should grow about as the number of colliders does (100 to 1,600 movers): the time per mover
+// is reported.
 void BM_PairPassMovers(benchmark::State& state) {
     ECS ecs;
     long long contacts = 0;
@@ -75,8 +76,10 @@ void BM_PairPassMovers(benchmark::State& state) {
         mover.CollisionEvent().Subscribe([&contacts](Collider*) { ++contacts; }, "Count");
     }
     TimeCollisionPasses(state, ecs, contacts);
+    state.counters["time_per_mover"] = benchmark::Counter(
+        static_cast<double>(movers), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_PairPassMovers)->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PairPassMovers)->RangeMultiplier(4)->Range(100, 1600)->Unit(benchmark::kMicrosecond);
 
 // The Physics update pass of N moving bodies. The counters give the time per body and the size of
 // the two components the pass touches, so the time per body can be set against the working set.

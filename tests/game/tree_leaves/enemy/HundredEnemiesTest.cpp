@@ -5,12 +5,12 @@
 
 #include "game/effects/BehaviourRideAlong.h"
 #include "particles/ParticleEmitter.h"
-#include "support/HundredEnemyWorld.h"
+#include "support/EnemyStripWorld.h"
 #include "support/TempDir.h"
 #include "support/ThreadAllocations.h"
 #include "world/CollisionPass.h"
 
-using qwtest::HundredEnemyWorld;
+using qwtest::EnemyStripWorld;
 
 namespace {
 
@@ -55,7 +55,7 @@ TEST(HundredEnemies, SteadyFramesAndTheirCollisionPassesAllocateNothing) {
     for (bool playerInSight : {false, true}) {
         SCOPED_TRACE(playerInSight ? "fighting" : "patrolling");
         testing::internal::CaptureStdout();
-        HundredEnemyWorld world(playerInSight, qwtest::SourceDir());
+        EnemyStripWorld world(playerInSight, qwtest::SourceDir());
         for (int i = 0; i < 600; ++i)
             world.Frame();
         ASSERT_TRUE(world.Ready());

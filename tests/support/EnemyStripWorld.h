@@ -26,21 +26,23 @@
 
 namespace qwtest {
 
-// A strip of 220 x 10 cells of 64 units, open ground in row 7 on a solid floor (row 8), with 100 of
-// the game's melee enemies (the shipped "EnemyMelee" archetype, which runs Enemy.json) two cells
-// apart along the ground, and a player. With the player in the middle of the strip on the ground, the
+// A strip of cells of 64 units, 10 rows high and as long as its enemies need (220 cells for the
+// usual 100), open ground in row 7 on a solid floor (row 8), with the game's melee enemies (the
+// shipped "EnemyMelee" archetype, which runs Enemy.json) two cells apart along the ground, and a
+// player. With the player in the middle of the strip on the ground, the
 // enemies near it see it, notice it, chase, charge and strike; the others patrol. With the player on
 // a ledge out of everyone's sight, every enemy within its detect range asks for line of sight every
 // frame and patrols. The shipped content is read from `contentRoot`; the world runs on its own clock,
 // which moves 1/60 s a frame. Shared by the tests and the benchmarks.
-class HundredEnemyWorld {
+class EnemyStripWorld {
 public:
-    static constexpr int kColumns = 220, kRows = 10;
+    static constexpr int kRows = 10;
     static constexpr int kGroundRow = 7, kFloorRow = 8;
     static constexpr float kCell = 64.0f;
     static constexpr int kEnemies = 100;
 
-    HundredEnemyWorld(bool playerInSight, const std::string& contentRoot) {
+    EnemyStripWorld(bool playerInSight, const std::string& contentRoot, int enemyCount = kEnemies)
+        : columns(2 * enemyCount + 20) {
         Time::ResetForTests();
         Time::SetClockSource([] { return Clock(); });
         branches.Init();
@@ -53,7 +55,7 @@ public:
 
         const std::filesystem::path previous = std::filesystem::current_path();
         std::filesystem::current_path(contentRoot);
-        const glm::vec2 centre = navigation.Grid().CellCentre(NavNode(kColumns / 2, kGroundRow));
+        const glm::vec2 centre = navigation.Grid().CellCentre(NavNode(columns / 2, kGroundRow));
         const unsigned player = ecs.EManager().Create();
         Add<Transform>(player, "{}", "Player").Translation() =
             vector2D(centre.x, centre.y + (playerInSight ? 0.0f : 3.0f * kCell));
@@ -61,7 +63,7 @@ public:
         Add<Tag>(player, R"({"Tag": "Player"})");
         Add<HealthPool>(player, R"({"Max": 100, "Start": 100})");
         Add<ColliderPlatforming>(player, R"({"cType": 2, "cRidgidBody": 1, "Width": 48, "Height": 96})");
-        for (int i = 0; i < kEnemies; ++i) {
+        for (int i = 0; i < enemyCount; ++i) {
             const unsigned id = QWEntityFactory::Build(&ecs, "EnemyMelee", "Enemy" + std::to_string(i)).ID();
             const glm::vec2 at = navigation.Grid().CellCentre(NavNode(10 + 2 * i, kGroundRow));
             ecs.GetComponent<Transform>(id).Translation() = vector2D(at.x, at.y);
@@ -74,9 +76,9 @@ public:
         ecs.Init();
         std::filesystem::current_path(previous);
     }
-    ~HundredEnemyWorld() { Store().Shutdown(); }
-    HundredEnemyWorld(const HundredEnemyWorld&) = delete;
-    HundredEnemyWorld& operator=(const HundredEnemyWorld&) = delete;
+    ~EnemyStripWorld() { Store().Shutdown(); }
+    EnemyStripWorld(const EnemyStripWorld&) = delete;
+    EnemyStripWorld& operator=(const EnemyStripWorld&) = delete;
 
     ECS& Store() { return *layer.GetECS(); }
 
@@ -144,16 +146,16 @@ private:
         return component;
     }
     void BuildGrid() {
-        std::vector<int> cells(kColumns * kRows, 0);
-        for (int x = 0; x < kColumns; ++x) {
-            cells[kGroundRow * kColumns + x] = 1;
-            cells[kFloorRow * kColumns + x] = 1;
+        std::vector<int> cells(static_cast<size_t>(columns * kRows), 0);
+        for (int x = 0; x < columns; ++x) {
+            cells[static_cast<size_t>(kGroundRow * columns + x)] = 1;
+            cells[static_cast<size_t>(kFloorRow * columns + x)] = 1;
         }
         NavigationGrid& grid = navigation.GridLocation();
         grid.SetCellSize(kCell, kCell);
-        grid.SetMapSize(static_cast<float>(kColumns), static_cast<float>(kRows));
-        grid.Build(cells, kColumns);
-        for (int x = 0; x < kColumns; ++x)
+        grid.SetMapSize(static_cast<float>(columns), static_cast<float>(kRows));
+        grid.Build(cells, columns);
+        for (int x = 0; x < columns; ++x)
             grid.Find(x, kFloorRow)->obstacle = true;
     }
 
@@ -165,6 +167,7 @@ private:
     QWComponentFactory& components = engine.Get<QWComponentFactory>();
     QWParticleComponentFactory& particles = engine.Get<QWParticleComponentFactory>();
     QWNavigationMesh& navigation = engine.Get<QWNavigationMesh>();
+    const int columns;
     Scene layer;
     std::vector<unsigned> enemies;
 };
