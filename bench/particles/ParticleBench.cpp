@@ -115,7 +115,7 @@ void BM_ParticleUpdate(benchmark::State& state) {
     state.counters["time_per_particle"] = benchmark::Counter(
         static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_ParticleUpdate)->RangeMultiplier(4)->Range(2500, 40000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParticleUpdate)->Arg(2500)->Arg(10000)->Arg(40000)->Unit(benchmark::kMicrosecond);
 
 // One emitter draw: its N live particles as one batch in the graphics module's queue, one instance
 // record per particle. The counters give the time per particle and the size of the pool and of the

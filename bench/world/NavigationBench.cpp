@@ -54,13 +54,13 @@ void BM_AStarOpenCornerToCorner(benchmark::State& state) {
     const int side = static_cast<int>(state.range(0));
     SearchCornerToCorner(state, OpenGrid(side), side);
 }
-BENCHMARK(BM_AStarOpenCornerToCorner)->RangeMultiplier(2)->Range(64, 256)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AStarOpenCornerToCorner)->Arg(64)->Arg(128)->Arg(256)->Unit(benchmark::kMicrosecond);
 
 void BM_AStarMaze(benchmark::State& state) {
     const int side = static_cast<int>(state.range(0));
     SearchCornerToCorner(state, MazeGrid(side), side);
 }
-BENCHMARK(BM_AStarMaze)->RangeMultiplier(2)->Range(64, 256)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AStarMaze)->Arg(64)->Arg(128)->Arg(256)->Unit(benchmark::kMillisecond);
 
 // One whole flow field over a grid of N x N cells: reset, breadth-first integration and directions,
 // to alternate corners. The time per cell is reported.
@@ -81,7 +81,7 @@ void BM_FlowField(benchmark::State& state) {
     state.counters["time_per_cell"] = benchmark::Counter(
         static_cast<double>(side) * side, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_FlowField)->RangeMultiplier(2)->Range(64, 256)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FlowField)->Arg(64)->Arg(128)->Arg(256)->Unit(benchmark::kMillisecond);
 
 void BM_LineOfSight200Cells(benchmark::State& state) {
     NavigationGrid grid = OpenGrid();

@@ -115,6 +115,6 @@ void BM_PlatformingPass(benchmark::State& state) {
         static_cast<double>(moverCount), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     QWEngine::ClearRegistryForTests();
 }
-BENCHMARK(BM_PlatformingPass)->RangeMultiplier(4)->Range(200, 3200)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_PlatformingPass)->Arg(200)->Arg(800)->Arg(3200)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace

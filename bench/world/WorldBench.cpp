@@ -79,7 +79,7 @@ void BM_PairPassMovers(benchmark::State& state) {
     state.counters["time_per_mover"] = benchmark::Counter(
         static_cast<double>(movers), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_PairPassMovers)->RangeMultiplier(4)->Range(100, 1600)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PairPassMovers)->Arg(100)->Arg(400)->Arg(1600)->Unit(benchmark::kMicrosecond);
 
 // The Physics update pass of N moving bodies. The counters give the time per body and the size of
 // the two components the pass touches, so the time per body can be set against the working set.
