@@ -32,8 +32,11 @@ bool BroadPhase::CellsOf(const BoundingBox& box, CellRange& range) const {
 }
 
 std::uint32_t BroadPhase::BucketOf(std::uint64_t key) const {
-    // Fibonacci hashing: the top bits of the product spread neighbouring cells over the buckets.
-    return static_cast<std::uint32_t>((key * 0x9E3779B97F4A7C15ull) >> (64u - mBucketBits));
+    // Neighbouring cells go to neighbouring buckets (a column of 64 cells, then the next column),
+    // so that movers taken along the level read the buckets in order rather than all over memory.
+    const auto x = static_cast<std::uint32_t>(key >> 32);
+    const auto y = static_cast<std::uint32_t>(key);
+    return ((x << 6) + y) & ((1u << mBucketBits) - 1u);
 }
 
 void BroadPhase::SizeCells(const std::vector<BoundingBox>& boxes) {

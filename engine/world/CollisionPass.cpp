@@ -13,6 +13,7 @@
 #include "world/ColliderHurt.h"
 #include "world/ColliderInteractive.h"
 #include "world/ColliderPlatforming.h"
+#include "world/MapCollider.h"
 
 namespace {
 
@@ -21,6 +22,12 @@ struct Entry {
     unsigned id;
     int kind;
     bool active;
+};
+
+// A run of moving map colliders that one worker tests against the map.
+struct MapChunk {
+    MapCollider* const* first;
+    size_t count;
 };
 
 // Buffers kept between frames so that the pass allocates nothing in the steady state.
@@ -32,6 +39,8 @@ struct Buffers {
     std::vector<BoundingBox> bounds;
     std::vector<char> movers;
     std::vector<BroadPhase::Pair> pairs;
+    std::vector<MapCollider*> mapMovers;
+    std::vector<MapChunk> mapChunks;
 };
 
 // Puts colliders in the pairs' order: greater kind first, equal kinds by ascending id. Taken in
@@ -130,34 +139,46 @@ void PairPass(ECS& ecs, IComponentManager& manager, Buffers& b) {
     }
 }
 
+// Each worker takes a few runs of movers, so that a pass costs a few hand-overs, not one a mover.
+constexpr size_t kMapChunksPerWorker = 2;
+
 template <class T>
 void MapPass(ECS& ecs, IComponentManager& manager, Buffers& b) {
     CollectColliders(manager, b);
-    const bool serial = ECS::SerialMapCollision();
     const EntityManager& entities = ecs.EManager();
-    // The pool starts with the first task: a layer without moving map colliders runs no threads.
-    ThreadPool* pool = nullptr;
+    b.mapMovers.clear();
     for (const Entry& entry : b.colliders) {
         if (!entities.IsActive(entry.id) || !entry.active)
             continue;
         if (entry.kind != 1)
             break;
-        std::function<void()> task = [collider = static_cast<T*>(manager.Get(entry.id))] {
-            collider->CheckMapCollision();
-        };
-        if (serial) {
-            task();
-            continue;
-        }
-        if (pool == nullptr) {
-            pool = &ecs.Thread();
-            pool->ResetWorkerFlags();
-        }
-        pool->AddTask(task, false);
+        b.mapMovers.push_back(static_cast<T*>(manager.Get(entry.id)));
     }
+    if (b.mapMovers.empty())
+        return;
+    if (ECS::SerialMapCollision()) {
+        for (MapCollider* collider : b.mapMovers)
+            collider->CheckMapCollision();
+        return;
+    }
+    // The pool starts with the first task: a layer without moving map colliders runs no threads.
+    ThreadPool& pool = ecs.Thread();
+    pool.ResetWorkerFlags();
+    const size_t chunks = std::min(b.mapMovers.size(), std::max<size_t>(1, pool.WorkerCount()) * kMapChunksPerWorker);
+    const size_t perChunk = (b.mapMovers.size() + chunks - 1) / chunks;
+    b.mapChunks.clear();
+    for (size_t start = 0; start < b.mapMovers.size(); start += perChunk)
+        b.mapChunks.push_back({b.mapMovers.data() + start, std::min(perChunk, b.mapMovers.size() - start)});
+    for (const MapChunk& chunk : b.mapChunks)
+        pool.AddTask(
+            [run = &chunk] {
+                for (size_t i = 0; i < run->count; ++i)
+                    run->first[i]->CheckMapCollision();
+            },
+            true);
+    pool.NotifyAll();
     // The pass ends when every task has: this thread sleeps until then.
-    if (pool != nullptr)
-        pool->WaitIdle();
+    pool.WaitIdle();
 }
 
 template <class T>

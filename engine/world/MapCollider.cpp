@@ -20,7 +20,7 @@ void MapCollider::Update(float dt) {
     const NavigationGrid& grid = navigation->Grid();
     const NavNode cell = grid.CellFromPosition(Translation().glm(), Scale().glm());
     if (const NavNode* stored = grid.Find(cell.x, cell.y)) {
-        mTilePosition = *stored;
+        mTilePosition.TakeCellOf(*stored);
     } else {
         mTilePosition.x = -1;
         mTilePosition.y = -1;

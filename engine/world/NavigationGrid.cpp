@@ -37,6 +37,23 @@ NavNode NavNode::operator+(glm::ivec2 offset) const {
     return moved;
 }
 
+void NavNode::TakeCellOf(const NavNode& cell) {
+    x = cell.x;
+    y = cell.y;
+    obstacle = cell.obstacle;
+    edge = cell.edge;
+    deadly = cell.deadly;
+    blocked = cell.blocked;
+    collisionIgnore = cell.collisionIgnore;
+    visible = cell.visible;
+    isFloor = cell.isFloor;
+    influence = cell.influence;
+    cost = cell.cost;
+    floorType = cell.floorType;
+    grid = cell.grid;
+    tileType = cell.tileType;
+}
+
 NavNode NavNode::operator-(glm::ivec2 offset) const {
     NavNode moved = *this;
     moved.x -= offset.x;

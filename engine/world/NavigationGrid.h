@@ -27,6 +27,9 @@ struct NavNode {
     }
     // A copy of the cell moved by the offset.
     NavNode operator+(glm::ivec2 offset) const;
+    // Takes the position and tile properties of `cell`, not the working fields of the searches
+    // (its neighbour list among them): what a collider keeps of the cell it stands in, every frame.
+    void TakeCellOf(const NavNode& cell);
     NavNode operator-(glm::ivec2 offset) const;
 
     // (-1, -1) stands for no cell.

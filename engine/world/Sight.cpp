@@ -98,7 +98,7 @@ void Sight::CalculateFoV() {
         mReportedNoCollider = true;
         return;
     }
-    const NavNode origin = GetComponent<ColliderEnvironment>().TilePosition();
+    const NavNode& origin = GetComponent<ColliderEnvironment>().TilePosition();
     NavigationGrid& grid = navigation->GridLocation();
     grid.ClearVisibility();
     NavNode* here = grid.Find(origin.x, origin.y);
