@@ -22,9 +22,8 @@ void BM_EnemiesFrame(benchmark::State& state) {
         state.counters["engaged"] = world.Engaged();
         return true;
     });
-    state.counters["time_per_enemy"] = benchmark::Counter(static_cast<double>(count),
-                                                          benchmark::Counter::kIsIterationInvariantRate |
-                                                              benchmark::Counter::kInvert);
+    state.counters["time_per_enemy"] = benchmark::Counter(
+        static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_EnemiesFrame)
     ->ArgNames({"engaged", "enemies"})
