@@ -37,6 +37,8 @@ private:
     int mSaved = -1;
 };
 
+constexpr float kMixGain = 0.5f;
+
 } // namespace
 
 OpenALOutput::~OpenALOutput() { Close(); }
@@ -50,11 +52,15 @@ bool OpenALOutput::Open() {
     }
     if (mDevice == nullptr)
         return false;
-    mContext = alcCreateContext(mDevice, nullptr);
+    // The device's limiter keeps a loud moment of many voices from clipping.
+    const ALCint attributes[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
+    mContext = alcCreateContext(mDevice, attributes);
     if (mContext == nullptr || alcMakeContextCurrent(mContext) == ALC_FALSE) {
         Close();
         return false;
     }
+    // Headroom: the voices of a fight add up, and their sum stays below full scale.
+    alListenerf(AL_GAIN, kMixGain);
     mPauseDevice = alcIsExtensionPresent(mDevice, "ALC_SOFT_pause_device")
                        ? alcGetProcAddress(mDevice, "alcDevicePauseSOFT")
                        : nullptr;

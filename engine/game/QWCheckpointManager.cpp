@@ -32,6 +32,7 @@ void QWCheckpointManager::Init() {
                                                                                                      kRestartCallback);
     mLastElement = 0;
     mAllElementsUnlocked = false;
+    mIntroductionSeen = false;
     mLastHealth = -1.0f;
     mLastMana = -1.0f;
 }

@@ -51,6 +51,9 @@ public:
     float GetLastMana() const { return mLastMana; }
     void SetElementsUnlocked(bool unlocked) { mAllElementsUnlocked = unlocked; }
     bool AllElementsUnlocked() const { return mAllElementsUnlocked; }
+    // The boss's introduction has played since the game left the menus: a retry does not replay it.
+    void SetIntroductionSeen(bool seen) { mIntroductionSeen = seen; }
+    bool IntroductionSeen() const { return mIntroductionSeen; }
     void AddToRuneflareCount() { ++mRuneflareUses; }
     int NumTimesRuneflareUsed() const { return mRuneflareUses; }
 
@@ -65,5 +68,6 @@ private:
     float mLastMana = -1.0f;
     float mLastHealth = -1.0f;
     bool mAllElementsUnlocked = false;
+    bool mIntroductionSeen = false;
     int mRuneflareUses = 0;
 };

@@ -3,6 +3,7 @@
 // package switches.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 
 #include "WaveRender.h"
@@ -97,8 +98,8 @@ TEST(ShippedSoundFlow, ASoundInTheMiddleOfTheScreenIsCentred) {
 }
 
 // Paused in Level One, then MAIN MENU, then CREDITS: neither the level's music nor the menu's plays on
-// into the credits, which have no sound of their own.
-TEST(ShippedSoundFlow, TheCreditsAreSilentAfterLeavingALevelThroughThePauseMenu) {
+// into the credits, which play their own.
+TEST(ShippedSoundFlow, TheCreditsPlayTheirOwnMusicAfterLeavingALevelThroughThePauseMenu) {
     AudibleGame audible("Level One");
     ASSERT_NE(audible.game.pause, nullptr);
     audible.Frames(60);
@@ -115,15 +116,44 @@ TEST(ShippedSoundFlow, TheCreditsAreSilentAfterLeavingALevelThroughThePauseMenu)
     audible.game.Arrive();
     ASSERT_EQ(audible.game.level.scenes.GetCurrent(), "Credits");
     audible.Frames(30);
-    EXPECT_TRUE(QWSound::PlayingSounds().empty());
+    const auto playing = QWSound::PlayingSounds();
+    ASSERT_EQ(playing.size(), 1u);
+    EXPECT_EQ(playing[0].sound, "music_credits.wav");
+    EXPECT_EQ(playing[0].bus, "Music");
+    EXPECT_TRUE(playing[0].loop);
     audible.Listen(600);
 
     const Rendered out = audible.Recording();
     ASSERT_EQ(out.channels, 2);
-    EXPECT_GT(out.Peak(0, out.Frames()), 0.01f); // the level and the menu were heard
     const float tail = out.Peak(out.TailStart(0.5), out.Frames());
     std::printf("credits, last 0.5 s: peak %.6f\n", tail);
-    EXPECT_LT(tail, kSilence);
+    EXPECT_GT(tail, 0.01f);
+}
+
+// Three seconds of the boss fight as the speakers get it, the hall's music, the boss's spells and the
+// hero's attacks together: no sample of the mix reaches full scale.
+TEST(ShippedSoundFlow, AFightsMixStaysBelowFullScale) {
+    AudibleGame audible("Throne Room");
+    Scene* field = audible.game.level.Field();
+    ASSERT_NE(field, nullptr);
+    const size_t before = QWSound::PlayingSounds().size();
+    // The loudest moment the fight has: every spell, a hit and the battle music at once.
+    for (const char* event : {"TO_BATTLE_BGM", "PLAY_SPELL_SPAWN", "PLAY_VOLLEY_ATTACK", "PLAY_LIGHTNING_TRAP_SPAWN",
+                              "PLAY_EARTH_SPIKE_SPAWN", "PLAY_VOID_BLAST_SPAWN", "PLAY_ENE_IS_HIT",
+                              "PLAY_PLAYER_ATTACK", "PLAY_SHIELD_BREAK", "PLAY_PLAYER_HURT"})
+        QWSound::PostEvent(event, QWSound::UniversalGOID());
+    ASSERT_GT(QWSound::PlayingSounds().size(), before + 6);
+    audible.Frames(30);
+    audible.Listen(1500);
+    const Rendered out = audible.Recording();
+    ASSERT_EQ(out.channels, 2);
+    size_t clipped = 0;
+    for (float sample : out.samples)
+        clipped += std::abs(sample) >= 32767.0f / 32768.0f ? 1 : 0;
+    const float peak = out.Peak(0, out.Frames());
+    std::printf("fight mix: peak %.5f, %zu samples at full scale\n", peak, clipped);
+    EXPECT_GT(peak, 0.05f);
+    EXPECT_EQ(clipped, 0u);
 }
 
 // Powerless, the held left button swings: the swing is heard from the player's own sound object at

@@ -1,7 +1,13 @@
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "audio/QWSound.h"
 #include "audio/RecordingSoundOutput.h"
+#include "audio/SoundFileHook.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -49,6 +55,8 @@ const char* const kGameEvents[] = {
     "PLAY_RELEASE_WOOD_FORWARD",
     "PLAY_RELEASE_WOOD_BACK",
     "PLAY_INTROTRACK",
+    "PLAY_MENU_MUSIC",
+    "PLAY_CREDITS_MUSIC",
     "STOP_INTROTRACK",
     "INCREASE_VOICE_VOLUME_BGM_TEST",
     "RESET_VOICE_VOLUME_BGM_TEST",
@@ -90,6 +98,44 @@ TEST(ShippedSounds, TheBanksCoverEveryEventAndEverySoundLoads) {
         EXPECT_FALSE(buffer.empty());
     SoundOutput::slot.Reset();
     QWSound::ResetForTests();
+}
+
+// The music loops of the menus play on without a seam one hears: long enough not to come round every
+// few seconds, and at the turn from the last sample to the first no gap and no jump.
+TEST(ShippedSounds, TheMenuMusicLoopsWithoutAnAudibleSeam) {
+    for (const char* file : {"music_menu.wav", "music_credits.wav"}) {
+        SCOPED_TRACE(file);
+        SoundFileHook::Decoded music;
+        std::string error;
+        ASSERT_TRUE(SoundFileHook::Decode(qwtest::SourceDir() + "/Data/Audio/" + file, music, error)) << error;
+        ASSERT_EQ(music.channels, 1);
+        const std::vector<float>& s = music.samples;
+        const size_t n = s.size();
+        const double seconds = static_cast<double>(n) / music.sampleRate;
+        EXPECT_GE(seconds, 15.0);
+        // Loudness over 10 ms windows: around the seam (the loop played twice) no window falls far
+        // below the music's own level.
+        const size_t window = static_cast<size_t>(music.sampleRate / 100);
+        auto rms = [&](size_t from) {
+            double sum = 0.0;
+            for (size_t i = 0; i < window; ++i)
+                sum += static_cast<double>(s[(from + i) % n]) * s[(from + i) % n];
+            return std::sqrt(sum / static_cast<double>(window));
+        };
+        double whole = 0.0;
+        for (float v : s)
+            whole += static_cast<double>(v) * v;
+        whole = std::sqrt(whole / static_cast<double>(n));
+        double quietest = 1.0;
+        for (size_t from = n - 5 * window; from != window * 4; from = (from + window / 2) % n)
+            quietest = std::min(quietest, rms(from));
+        EXPECT_GT(quietest, 0.3 * whole);
+        // No click: the turn is no bigger a step than the music takes anywhere else.
+        float largest = 0.0f;
+        for (size_t i = 1; i < n; ++i)
+            largest = std::max(largest, std::abs(s[i] - s[i - 1]));
+        EXPECT_LE(std::abs(s[0] - s[n - 1]), largest);
+    }
 }
 
 } // namespace

@@ -53,8 +53,9 @@ inline float Oscillator(Wave wave, double phase) {
 }
 
 // A tone gliding from f0 to f1 (exponentially) over its length.
+// `release` seconds at the end fade it out, so that it never stops with a click.
 inline void AddTone(Samples& out, double start, double seconds, double f0, double f1, Wave wave, float level, double attack,
-             double decay) {
+             double decay, double release = 0.0) {
     const size_t first = Frames(start);
     const size_t count = Frames(seconds);
     if (out.size() < first + count)
@@ -64,8 +65,19 @@ inline void AddTone(Samples& out, double start, double seconds, double f0, doubl
         const double t = static_cast<double>(i) / kRate;
         const double f = f0 * std::pow(f1 / f0, t / seconds);
         phase += f / kRate;
-        out[first + i] += level * Envelope(t, attack, decay) * Oscillator(wave, phase);
+        const double left = seconds - t;
+        const float fade = release > 0.0 && left < release ? static_cast<float>(left / release) : 1.0f;
+        out[first + i] += level * fade * Envelope(t, attack, decay) * Oscillator(wave, phase);
     }
+}
+
+// Folds whatever rings on past `seconds` into the start and cuts there: played as a loop, the last
+// notes ring on into the first ones with no gap at the seam.
+inline void FoldLoop(Samples& out, double seconds) {
+    const size_t length = Frames(seconds);
+    for (size_t i = length; i < out.size(); ++i)
+        out[(i - length) % length] += out[i];
+    out.resize(length, 0.0f);
 }
 
 // Noise through a one-pole low-pass whose cut-off glides from c0 to c1 (0..1 of the band).

@@ -14,17 +14,21 @@ double Note(int semitonesFromA4) { return 440.0 * std::pow(2.0, semitonesFromA4 
 
 // A simple loop: a bass line, an arpeggio over a chord progression, and an optional drum pattern.
 Samples Music(double bpm, int bars, const std::vector<std::vector<int>>& chords, Wave lead, bool drums, float level,
-              uint32_t seed) {
+              uint32_t seed, bool seamless = false) {
     Samples out;
+    // A seamless loop lets each note ring on into the next and fades it out there.
+    const double ring = seamless ? 0.12 : 0.0;
     const double beat = 60.0 / bpm;
     const double bar = beat * 4.0;
     for (int b = 0; b < bars; ++b) {
         const std::vector<int>& chord = chords[static_cast<size_t>(b) % chords.size()];
         const double t0 = b * bar;
-        AddTone(out, t0, bar, Note(chord[0] - 24), Note(chord[0] - 24), Wave::Triangle, 0.35f * level, 0.02, bar);
+        AddTone(out, t0, bar + ring, Note(chord[0] - 24), Note(chord[0] - 24), Wave::Triangle, 0.35f * level, 0.02, bar,
+                ring);
         for (int step = 0; step < 8; ++step) {
             const int note = chord[static_cast<size_t>(step) % chord.size()] + (step >= 4 ? 12 : 0);
-            AddTone(out, t0 + step * beat / 2.0, beat / 2.0, Note(note), Note(note), lead, 0.22f * level, 0.01, 0.18);
+            AddTone(out, t0 + step * beat / 2.0, beat / 2.0 + ring, Note(note), Note(note), lead, 0.22f * level, 0.01, 0.18,
+                    ring);
         }
         if (drums) {
             for (int k = 0; k < 4; ++k) {
@@ -35,6 +39,10 @@ Samples Music(double bpm, int bars, const std::vector<std::vector<int>>& chords,
                          seed + 100 + b * 4 + k);
             }
         }
+    }
+    if (seamless) {
+        FoldLoop(out, bars * bar);
+        return out;
     }
     out.resize(Frames(bars * bar), 0.0f);
     LoopSeam(out, 0.01);
@@ -154,7 +162,10 @@ int main(int argc, char** argv) {
                                                Wave::Triangle, false, 0.8f, 100));
     ok &= Write(folder, "music_battle", Music(140, 4, {{-12, -9, -5}, {-12, -9, -5}, {-14, -10, -7}, {-11, -8, -4}},
                                               Wave::Square, true, 0.8f, 200));
-    ok &= Write(folder, "music_menu", Music(96, 2, {{-9, -5, -2}, {-14, -9, -5}}, Wave::Sine, false, 0.8f, 300));
+    ok &= Write(folder, "music_menu", Music(96, 8, {{-9, -5, -2}, {-14, -9, -5}, {-12, -9, -5}, {-16, -12, -9}}, Wave::Sine,
+                                            false, 0.8f, 300, true));
+    ok &= Write(folder, "music_credits", Music(84, 8, {{-12, -9, -5}, {-7, -3, 0}, {-9, -5, -2}, {-14, -10, -7}},
+                                               Wave::Triangle, false, 0.8f, 400, true));
     ok &= Write(folder, "ambient_cave", Ambient(4.0));
     for (const Effect& effect : Effects())
         ok &= Write(folder, effect.name, effect.make());

@@ -1,5 +1,8 @@
 #include "game/screens/BehaviourFade.h"
 
+#include <cmath>
+
+#include "core/Time.h"
 #include "ecs/ECS.h"
 #include "game/BehaviourSupport.h"
 #include "game/screens/BehaviourSplashScreen.h"
@@ -10,6 +13,8 @@ namespace {
 // A sprite's tint is mixed into its colours by the tint's alpha, so the fades leave it at none and
 // fade the sprite's own alpha: faded through the tint, a picture would turn white as it appears.
 const glm::vec4 kNoTint(1.0f, 1.0f, 1.0f, 0.0f);
+
+constexpr float kLongestStep = 0.25f;
 
 } // namespace
 
@@ -25,6 +30,13 @@ void BehaviourFade::Write(PrettyWriter& writer) const {
     BehaviourSupport::WriteFloat(writer, "FadeDuration", mFadeDuration);
     BehaviourSupport::WriteBool(writer, "Active", mActive);
     writer.EndObject();
+}
+
+float BehaviourFade::ClockStep() {
+    const float step = Time::UnscaledDt();
+    if (Time::IsFrozen() || !(step > 0.0f))
+        return 0.0f;
+    return std::fmin(step, kLongestStep);
 }
 
 void BehaviourFade::Shutdown() {
@@ -57,7 +69,7 @@ void BehaviourFadeIn::Init() {
     }
 }
 
-void BehaviourFadeIn::onUpdate(float dt) {
+void BehaviourFadeIn::onUpdate(float) {
     Sprite* sprite = RunningSprite();
     if (sprite == nullptr)
         return;
@@ -73,7 +85,7 @@ void BehaviourFadeIn::onUpdate(float dt) {
         if (fadeOut != nullptr && FindComponent<BehaviourSplashScreen>() == nullptr)
             fadeOut->IsActive() = true;
     }
-    mElapsed += dt;
+    mElapsed += ClockStep();
 }
 
 void BehaviourFadeOut::Init() {
@@ -85,7 +97,7 @@ void BehaviourFadeOut::Init() {
     }
 }
 
-void BehaviourFadeOut::onUpdate(float dt) {
+void BehaviourFadeOut::onUpdate(float) {
     Sprite* sprite = RunningSprite();
     if (sprite == nullptr)
         return;
@@ -95,5 +107,5 @@ void BehaviourFadeOut::onUpdate(float dt) {
     }
     if (mElapsed > mFadeDuration)
         mDone = true;
-    mElapsed += dt;
+    mElapsed += ClockStep();
 }

@@ -23,6 +23,11 @@ public:
     float FadeDuration() const { return mFadeDuration; }
     float Elapsed() const { return mElapsed; }
 
+    // Screens keep to the clock, not to the frame count: the real time since the last frame, at
+    // most a quarter of a second (a load's long first frame does not skip the fade), and nothing
+    // while the clock is frozen.
+    static float ClockStep();
+
 protected:
     // The entity's sprite while the fade runs: null when inactive, without a Sprite, or while the
     // clock is frozen (the sprite is then hidden).

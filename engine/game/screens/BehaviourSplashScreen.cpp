@@ -62,15 +62,15 @@ bool BehaviourSplashScreen::WaitingForIntro() {
     return animation != nullptr && !animation->IsDone();
 }
 
-void BehaviourSplashScreen::onUpdate(float dt) {
+void BehaviourSplashScreen::onUpdate(float) {
     ECS* ecs = ParentECS();
     const Scene* layer = ecs != nullptr ? ecs->ParentScene() : nullptr;
     if (mMovedOn || Time::IsFrozen() || layer == nullptr || !layer->mActive)
         return;
     if (mTimer >= 0.0f) {
-        if (dt > kLongestCountedFrame || WaitingForIntro())
+        if (Time::UnscaledDt() > kLongestCountedFrame || WaitingForIntro())
             return;
-        mTimer -= dt;
+        mTimer -= BehaviourFade::ClockStep();
         const bool pastShare = mScreenTime - mTimer > mSkippablePastPercent * 0.01f * mScreenTime;
         if (mSkippable && pastShare && SkipAsked()) {
             MoveOn();

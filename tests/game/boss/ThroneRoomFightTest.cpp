@@ -15,11 +15,14 @@
 #include "core/Random.h"
 #include "core/QWControlsManager.h"
 #include "game/QWCutsceneManager.h"
+#include "game/ability/BehaviourWisp.h"
 #include "game/boss/BehaviourBoss.h"
+#include "game/boss/BossFightButtons.h"
 #include "game/pools/HealthPool.h"
 #include "game/pools/ShieldPool.h"
 #include "graphics/Animator.h"
 #include "particles/QWParticleComponentFactory.h"
+#include "ui/Button.h"
 #include "ui/TextManager.h"
 #include "support/ShippedLevel.h"
 #include "world/ColliderPlatforming.h"
@@ -217,6 +220,65 @@ TEST_F(ThroneRoomFight, TheBossPityEndsInTheContinueMenu) {
     EXPECT_EQ(std::string(OnBoss<TextManager>().Text()), " ");
     EXPECT_EQ(QWSound::CountPosted("STOP_ALL_BOSS"), 1u);
     EXPECT_EQ(run.scenes.GetCurrent(), "Throne Room");
+}
+
+// The hero falls in the battle: the boss's pity and the DEFEATED menu follow within about three seconds
+// of the death.
+TEST_F(ThroneRoomFight, TheDefeatMenuComesWithinThreeSecondsOfTheHerosDeath) {
+    ASSERT_TRUE(WalkInAndListen());
+    for (int i = 0; i < 60; ++i)
+        Frame();
+    Scene* menu = run.scenes.GetScene("Continue Menu");
+    ASSERT_NE(menu, nullptr);
+    ecs->GetComponent<HealthPool>(player).PoolCurr() = 0.0f;
+    const int frames = FramesUntil([&] { return menu->mActive; }, 30 * 60);
+    EXPECT_TRUE(menu->mActive);
+    EXPECT_LE(frames, 3 * 60 + 10);
+    EXPECT_EQ(run.scenes.GetCurrent(), "Throne Room");
+}
+
+// The hall tells the player what the fight needs: as the player arrives, the wisp says that without the
+// runes the boss cannot be beaten and how they reach the hall; as the battle starts, which element
+// hurts which of the boss's forms.
+TEST_F(ThroneRoomFight, TheWispSaysWhatTheFightNeedsAndWhichElementHurtsWhichForm) {
+    const unsigned wispId = Named(*field, "Wisp");
+    ASSERT_NE(wispId, 0u);
+    ASSERT_TRUE(WalkInAndListen());
+    keys.keys.insert(kKeyD);
+    for (int i = 0; i < 90; ++i)
+        Frame();
+    keys.keys.erase(kKeyD);
+    std::string spoken;
+    for (const std::string& line : ecs->GetComponent<BehaviourWisp>(wispId).SpokenLines())
+        spoken += line + "\n";
+    for (const char* words : {"Without runes he cannot be beaten", "the Flare rune too", "Fire burns the brown Earth",
+                              "Earth breaks the red Fire form"})
+        EXPECT_NE(spoken.find(words), std::string::npos) << words << " in:\n" << spoken;
+}
+
+// TRY AGAIN reloads the hall: walking in again, the boss does not hold the hero still for its
+// introduction a second time; the battle starts at once.
+TEST_F(ThroneRoomFight, AfterTryAgainTheIntroductionDoesNotHoldTheHeroAgain) {
+    ASSERT_TRUE(WalkInAndListen());
+    const size_t battles = QWSound::CountPosted("TO_BATTLE_BGM");
+    Button button(0);
+    buttonfn::RestartBossFight(nullptr, button);
+    FramesUntil([&] { return !run.scenes.SwitchPending(); }, 900);
+    ASSERT_EQ(run.scenes.GetCurrent(), "Throne Room");
+    field = run.Field();
+    ASSERT_NE(field, nullptr);
+    ecs = field->GetECS();
+    player = Named(*field, "Player");
+    boss = Named(*field, "Boss");
+    ASSERT_NE(boss, 0u);
+
+    keys.keys.insert(kKeyD);
+    FramesUntil([&] { return Cutscene() == "BossIntroduction"; }, 600);
+    ASSERT_EQ(Cutscene(), "BossIntroduction");
+    const int held = FramesUntil([&] { return Cutscene() == "None"; }, 1200);
+    keys.keys.erase(kKeyD);
+    EXPECT_LE(held, 30);
+    EXPECT_EQ(QWSound::CountPosted("TO_BATTLE_BGM"), battles + 1);
 }
 
 namespace {

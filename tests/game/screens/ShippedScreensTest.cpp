@@ -42,8 +42,8 @@ protected:
         cameras.Shutdown();
         sources.Shutdown();
     }
-    void Frame() {
-        gClock += 1.0 / 60.0;
+    void Frame(double seconds = 1.0 / 60.0) {
+        gClock += seconds;
         Time::UpdateDeltaTime();
         cameras.Update();
         scenes.Update();
@@ -87,6 +87,31 @@ TEST_F(ShippedScreens, TheGameOpensOnTheSplashCardWhichFadesInAndOutAndMovesOnTo
     // Fade-in, screen time and fade-out: between four and a half and five seconds.
     EXPECT_GT(frames, 4.4 * 60);
     EXPECT_LT(frames, 5.2 * 60);
+}
+
+// The splash card keeps to the clock at any frame rate: it asks for the menu four and a half to five
+// seconds after the start, at 60 frames a second as at 4.
+TEST_F(ShippedScreens, TheSplashCardAsksForTheMenuOnTimeAtAnyFrameRate) {
+    for (const double frame : {1.0 / 60.0, 0.1, 0.25}) {
+        SCOPED_TRACE(frame);
+        if (scenes.GetCurrent() != "Splash") {
+            testing::internal::CaptureStdout();
+            scenes.LoadScene("Splash");
+            testing::internal::GetCapturedStdout();
+        }
+        ASSERT_EQ(scenes.GetCurrent(), "Splash");
+        const double start = gClock;
+        testing::internal::CaptureStdout();
+        for (int frames = 0; frames < 2000 && !scenes.SwitchPending(); ++frames)
+            Frame(frame);
+        const double asked = gClock - start;
+        for (int i = 0; i < 2000 && scenes.SwitchPending(); ++i)
+            Frame(frame);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(scenes.GetCurrent(), "Main Menu");
+        EXPECT_GT(asked, 4.4);
+        EXPECT_LT(asked, 5.3 + frame);
+    }
 }
 
 TEST_F(ShippedScreens, TheCreditsRollUpAndMoveOnToTheMainMenuOnceTheLastLineIsGone) {

@@ -3,6 +3,7 @@
 #include "game/tree_leaves/boss/BossNode.h"
 #include "core/Input.h"
 #include "core/QWEngine.h"
+#include "game/QWCheckpointManager.h"
 #include "game/QWCutsceneManager.h"
 
 namespace {
@@ -21,7 +22,14 @@ constexpr SceneBlock kBlocks[] = {
 } // namespace
 
 void BossAction_Introduction::AfterAdvance() {
-    if (BossNode::DebugOn() && Input::KeyReleased(kSkipKey))
+    // A retry goes straight to the battle: the player has heard the lines.
+    bool retry = false;
+    if (mFirstTick) {
+        mFirstTick = false;
+        auto* checkpoints = QWEngine::Instance().Get<QWCheckpointManager>();
+        retry = checkpoints != nullptr && checkpoints->IntroductionSeen();
+    }
+    if (retry || (BossNode::DebugOn() && Input::KeyReleased(kSkipKey)))
         mSequence.Clear();
 }
 
@@ -32,5 +40,7 @@ void BossAction_Introduction::Close() {
         cutscenes->DeactivateCutscene();
     else
         NoModule("cut-scene module");
+    if (auto* checkpoints = QWEngine::Instance().Get<QWCheckpointManager>())
+        checkpoints->SetIntroductionSeen(true);
     BossNode::PostSound("TO_BATTLE_BGM");
 }

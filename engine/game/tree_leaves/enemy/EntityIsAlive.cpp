@@ -110,13 +110,15 @@ void EntityIsAlive::StartDeath(BehaviourUnit& unit, bool isPlayer) {
 }
 
 void EntityIsAlive::AfterPlayerDeath() {
-    if (mAfterDeathTimer < 0.0f)
-        mAfterDeathTimer = 0.0f;
-    if (mAfterDeathTimer < mAfterDeathDelay)
-        return;
     QWSceneManager* scenes = QWEngine::Instance().Get<QWSceneManager>();
     QWCutsceneManager* cutscenes = QWEngine::Instance().Get<QWCutsceneManager>();
-    if (scenes != nullptr && cutscenes != nullptr && scenes->GetCurrent() == "Throne Room") {
+    const bool bossHall = scenes != nullptr && cutscenes != nullptr && scenes->GetCurrent() == "Throne Room";
+    if (mAfterDeathTimer < 0.0f)
+        mAfterDeathTimer = 0.0f;
+    // In the boss's hall the pity and the continue menu follow the fall at once.
+    if (!bossHall && mAfterDeathTimer < mAfterDeathDelay)
+        return;
+    if (bossHall) {
         cutscenes->ActivateCutscene("BossPity");
     } else {
         // A cut-scene under way at the death ends with it: the hero is back at the checkpoint under

@@ -91,8 +91,11 @@ TEST(EntityIsAlive, ThePlayersDeathRestartsTheGameOrStartsThePityInTheThroneRoom
         const char* package;
         int restarts;
         const char* cutscene;
+        int frames;
     };
-    for (const Case& c : {Case{"Level", 1, "None"}, Case{"Throne Room", 0, "BossPity"}}) {
+    // The death cycle takes 0.3 s, then the delay 1 s; in the boss's hall the pity follows the cycle at
+    // once.
+    for (const Case& c : {Case{"Level", 1, "None", 78}, Case{"Throne Room", 0, "BossPity", 18}}) {
         SCOPED_TRACE(c.package);
         EnemyTreeFixture f;
         f.setup.package = c.package;
@@ -112,10 +115,9 @@ TEST(EntityIsAlive, ThePlayersDeathRestartsTheGameOrStartsThePityInTheThroneRoom
         EXPECT_EQ(f.PostedOn("PLAY_HERO_FALLS", f.player), 1u);
         EXPECT_FLOAT_EQ(f.Get<Physics>(f.player).Velocity().x, 0.0f);
 
-        // The death cycle takes 0.3 s, then the delay 1 s.
         const int frames =
             f.FramesUntil([&] { return restarts > 0 || f.cutscenes.CurrentCutsceneName() != "None"; }, 200);
-        EXPECT_NEAR(frames, 78, 3);
+        EXPECT_NEAR(frames, c.frames, 3);
         EXPECT_EQ(restarts, c.restarts);
         EXPECT_EQ(f.cutscenes.CurrentCutsceneName(), c.cutscene);
         EXPECT_EQ(f.PostedByName("PLAY_PLAYER_DEATH"), 1u);
