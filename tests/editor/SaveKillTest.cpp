@@ -157,8 +157,7 @@ TEST_F(SaveKillTest, AnArchetypeComesFromOneSave) {
     ECS& store = *editor.scenes.GetSceneList().front()->GetECS();
     const unsigned id = store.EManager().Create();
     store.EManager().Add(id, "Arrow", Transform::TypeName());
-    Transform* transform = store.AddComponent<Transform>(id);
-    ASSERT_NE(transform, nullptr);
+    Transform* transform = &store.AddComponent<Transform>(id);
     const std::string path = Entity::ObjectsFolder() + "Arrow.json";
     ASSERT_TRUE(ObjectFile::Write(store, id, path));
     int last = 0;
@@ -176,7 +175,7 @@ TEST_F(SaveKillTest, AnArchetypeComesFromOneSave) {
             return -1;
         for (const auto& component : doc["components"].GetArray())
             if (component.IsObject() && component.HasMember("PosX") && component["PosX"].IsNumber())
-                return last = component["PosX"].GetInt();
+                return last = static_cast<int>(component["PosX"].GetDouble());
         return -1;
     };
     EXPECT_EQ(qwtest::KillLoop("archetype", qwtest::KillCount(kQuickKills), 200, saves, check), 0);
