@@ -78,8 +78,8 @@ Result Apply(const std::vector<Entry>& entries, std::string& failure, size_t& fi
         const bool done = removal ? ::unlink(entry.target.c_str()) == 0 || errno == ENOENT
                                   : ::rename(entry.temporary.c_str(), entry.target.c_str()) == 0;
         if (!done) {
-            failure = std::string(removal ? "cannot remove " : "cannot replace ") + entry.target + ": " +
-                      ErrorText(errno);
+            failure =
+                std::string(removal ? "cannot remove " : "cannot replace ") + entry.target + ": " + ErrorText(errno);
             break;
         }
         states[i] = State::New;

@@ -115,8 +115,7 @@ void SyncFolder(const std::string& path) {
         ::close(fd);
 }
 
-bool WriteTemporary(const std::string& path, std::string_view text, std::string& temporary, int& fd,
-                    std::string& why) {
+bool WriteTemporary(const std::string& path, std::string_view text, std::string& temporary, int& fd, std::string& why) {
     fd = CreateTemporary(path, temporary);
     if (fd < 0) {
         why = "cannot create a temporary file: " + ErrorText(errno);

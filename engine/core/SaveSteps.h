@@ -27,8 +27,7 @@ void SyncFolder(const std::string& path);
 
 // Writes `text` to a new synced temporary file beside `path`, held locked: `fd` stays open with the
 // lock until the caller closes it. False with the reason in `why` (nothing is left then).
-bool WriteTemporary(const std::string& path, std::string_view text, std::string& temporary, int& fd,
-                    std::string& why);
+bool WriteTemporary(const std::string& path, std::string_view text, std::string& temporary, int& fd, std::string& why);
 
 // What a path held: its file's identity, size and modification time, or nothing.
 struct Stamp {
