@@ -39,4 +39,17 @@ bool Accept(std::string_view name, std::string_view what, std::string_view file)
     return false;
 }
 
+bool AcceptFile(std::string_view name, std::string_view longestFile, std::string_view what, std::string_view file) {
+    if (!Accept(name, what, file))
+        return false;
+    if (longestFile.size() <= kLongestFileName)
+        return true;
+    std::cout << "Refused " << what << " \"" << Shown(name) << "\"";
+    if (!file.empty())
+        std::cout << " in " << file;
+    std::cout << ": its file name \"" << Shown(longestFile) << "\" has " << longestFile.size()
+              << " bytes, more than the " << kLongestFileName << " a file name may have" << std::endl;
+    return false;
+}
+
 } // namespace ContentName

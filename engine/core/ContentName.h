@@ -18,4 +18,11 @@ std::string Shown(std::string_view name);
 // empty) where it was read.
 bool Accept(std::string_view name, std::string_view what, std::string_view file);
 
+// The longest file name, in bytes, the file systems the game runs on take.
+constexpr size_t kLongestFileName = 255;
+
+// Accept, and `longestFile` (the longest file name made of the name, its extension included) fits
+// that limit; one line for a name that does not.
+bool AcceptFile(std::string_view name, std::string_view longestFile, std::string_view what, std::string_view file);
+
 } // namespace ContentName

@@ -30,10 +30,11 @@ struct Change {
 };
 
 // Saves files that belong together, all or nothing, also when the process dies at any moment: every
-// new text goes to a temporary file first; then a journal naming the renames (and removals) is
-// written beside the first file, and only then are the files renamed. `Recover` at the next start
-// completes a set whose journal exists and removes the temporary files of a set without one. False
-// (nothing changed) when a temporary file or the journal cannot be written.
+// new text goes to a temporary file first; then a journal naming the renames (and removals) and what
+// each target was is written beside the first file; the old files are kept under a second name, and
+// only then are the files renamed. A rename or removal that fails puts the old files back. The saving
+// process holds a lock on its temporary files and journal for the whole save, which the system drops
+// when the process dies. False, with the reason saying what is on disk, when the set was not saved.
 bool WriteSet(const std::vector<Change>& changes, std::string* reason = nullptr);
 
 // The text of a JSON writer as a change of a set: false, with the reason, when `complete` is false
@@ -41,12 +42,15 @@ bool WriteSet(const std::vector<Change>& changes, std::string* reason = nullptr)
 bool JsonChange(const std::string& path, const rapidjson::StringBuffer& text, bool complete, std::vector<Change>& set,
                 std::string* reason = nullptr);
 
-// At start: completes every set whose journal a killed save left below `folder` and removes the
-// temporary files of killed saves there (not those of a save still running in another process).
-// One line for each set completed and one for the files removed.
+// At start: completes every set whose journal a killed save left below `folder` (or puts its old
+// files back when it cannot be completed; a set whose files changed after its journal was written is
+// left as it is) and removes the temporary files of killed saves there. A save still running, in
+// this or another process, holds its lock and is left alone. One line for each set and one for the
+// files removed.
 void Recover(const std::string& folder);
 
-// Whether `fileName` (a name without folder) is that of a temporary file or journal of a save.
+// Whether `fileName` (a name without folder) is that of a temporary file, journal or kept old file
+// of a save.
 bool IsTemporary(std::string_view fileName);
 
 // Ends a finished JSON text with a newline, as every text file of the game's content ends.
@@ -62,5 +66,10 @@ bool Double(JsonWriter& writer, float value, std::string_view field);
 // null restores it.
 using SyncCall = int (*)(int fd);
 void SetSyncForTests(SyncCall call);
+
+// Tests see every step of a save that changes the disk (each write, sync, link, rename and removal)
+// before it is made, to end the process there; null removes the call.
+using StepCall = void (*)(const char* step);
+void SetStepForTests(StepCall call);
 
 } // namespace SaveFile

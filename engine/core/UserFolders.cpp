@@ -5,6 +5,8 @@
 #include <iostream>
 #include <system_error>
 
+#include "core/SaveFile.h"
+
 namespace fs = std::filesystem;
 
 namespace UserFolders {
@@ -82,6 +84,8 @@ std::string Prepare() {
     const fs::path temp = WithoutTrailingSlash(docPath + "temp/");
     if (fs::exists(fs::symlink_status(temp, ec)))
         Empty(temp.string());
+    // Saves a kill cut short here (the options file) are completed or undone before any is read.
+    SaveFile::Recover(docPath);
     return docPath;
 }
 

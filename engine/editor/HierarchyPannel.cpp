@@ -307,7 +307,7 @@ void HierarchyPannel::RenameLayer(Scene& layer) {
     const std::string from = layer.GetName();
     const std::string to = mLayerRename;
     // The name becomes the layer's file name at the next save.
-    if (!ContentName::Accept(to, "layer name", ""))
+    if (!Scene::AcceptName(to))
         return;
     if (Scene* other = LayerNamed(*mScenes, to); other != nullptr && other != &layer) {
         std::cout << "Layer not renamed: a layer named \"" << to << "\" is already loaded (both would save to one file)"

@@ -36,6 +36,11 @@ std::string Scene::LayerPath(const std::string& name, bool temp) {
     return std::string("./Data/Scenes/Layers/") + (temp ? "temp" : "") + name + ".qws";
 }
 
+bool Scene::AcceptName(const std::string& name, std::string_view file) {
+    return ContentName::AcceptFile(name, std::filesystem::path(LayerPath(name, true)).filename().string(), "layer name",
+                                   file);
+}
+
 namespace {
 
 bool HasTagged(ECS& ecs, unsigned id, std::string_view tag) {
@@ -170,6 +175,8 @@ int Scene::SceneDeserialize(const std::string& name, bool temp) {
         std::cout << "Layer not read: invalid layer name \"" << ContentName::Shown(name) << "\"" << std::endl;
         return 1;
     }
+    if (!AcceptName(name)) // one line: the name does not fit a file name
+        return 1;
     const std::string path = LayerPath(name, temp);
     std::string text;
     if (!SceneFiles::ReadWhole(path, text)) {

@@ -7,6 +7,7 @@
 #include "TestHome.h"
 #include "support/EngineHarness.h"
 #include "support/FailingDisk.h"
+#include "support/KillLoop.h"
 #include "audio/QWSound.h"
 #include "core/QWEngine.h"
 #include "core/QWOptions.h"
@@ -16,6 +17,7 @@
 #include "ui/ButtonFunction.h"
 
 #include <imgui.h>
+#include <rapidjson/document.h>
 
 namespace fs = std::filesystem;
 
@@ -354,3 +356,29 @@ TEST_F(OptionsTest, EveryUnreadableFileIsKeptAside) {
 }
 
 } // namespace
+
+// The options file written over and over at shut-down, each write with its number as the autosave
+// time, and killed at random moments: after the next start it reads whole, from one write, and no
+// temporary file stays beside it.
+TEST_F(OptionsTest, OptionsFileComesFromOneWriteWhereverAKillFalls) {
+    options.saveTime = 0.0f;
+    options.Shutdown();
+    int last = 0;
+    auto saves = [&] {
+        for (int save = last + 1;; ++save) {
+            options.saveTime = static_cast<float>(save);
+            options.Shutdown();
+        }
+    };
+    auto check = [&] {
+        std::ifstream in(IniPath(), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        rapidjson::Document doc;
+        doc.Parse(text.str().c_str());
+        if (doc.HasParseError() || !doc.IsObject() || !doc.HasMember("saveTime") || !doc["saveTime"].IsNumber())
+            return -1;
+        return last = static_cast<int>(doc["saveTime"].GetDouble());
+    };
+    EXPECT_EQ(qwtest::KillLoop("options file", qwtest::KillCount(24), 20, saves, check, home.DocPath()), 0);
+}

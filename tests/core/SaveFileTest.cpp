@@ -6,7 +6,13 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <fstream>
+#include <iterator>
 #include <set>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
 
 #include <rapidjson/document.h>
 
@@ -147,41 +153,179 @@ TEST_F(SaveFileTest, NamesUpToTheLongestTheSystemAllowsAreSaved) {
     }
 }
 
-// A set saved by a process that dies before each of its syncs in turn: after the next start's
-// recovery every file is from the old set or every file from the new one, and no temporary file or
-// journal is left.
-TEST_F(SaveFileTest, ASetCutShortAtAnyStepIsWholeAfterTheNextStart) {
-    const std::vector<std::string> files = {"Layers/Field.qws", "Layers/Sky.qws", "Level.scene", "paths.json"};
-    auto save = [&](const std::string& version, bool withGone) {
-        std::vector<SaveFile::Change> set;
-        for (const std::string& file : files)
-            set.push_back({PathOf(file), file + " " + version, false});
-        if (withGone)
-            set.push_back({PathOf("Old.scene"), std::string(), true});
-        return set;
-    };
-    std::set<std::string> seen;
-    for (int step = 1; step < 40; ++step) {
-        SCOPED_TRACE(step);
-        for (const std::string& file : files)
+namespace {
+
+// Leftovers of saves (temporary files, journals, kept old files) below `folder`.
+std::vector<std::string> Leftovers(const fs::path& folder) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (SaveFile::IsTemporary(entry.path().filename().string()))
+            found.push_back(entry.path().lexically_relative(folder).string());
+    return found;
+}
+
+std::string Recovered(const fs::path& folder) {
+    testing::internal::CaptureStdout();
+    SaveFile::Recover(folder.string());
+    return testing::internal::GetCapturedStdout();
+}
+
+// Gives the leftovers of saves below `folder` the names they would have had under process id `pid`
+// (the journals name the others by name): as if the killed save had run under that id.
+void AsIfMadeBy(const fs::path& folder, unsigned pid) {
+    char digits[9];
+    std::snprintf(digits, sizeof(digits), "%08x", pid);
+    for (const std::string& leftover : Leftovers(folder)) {
+        const fs::path path = folder / leftover;
+        std::string name = path.filename().string();
+        const std::string old = name.substr(3, 8);
+        if (name.ends_with(".set")) {
+            std::ifstream in(path);
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            for (size_t at = text.find(old); at != std::string::npos; at = text.find(old, at + 8))
+                text.replace(at, 8, digits);
+            std::ofstream(path, std::ios::trunc) << text;
+        }
+        name.replace(3, 8, digits);
+        fs::rename(path, path.parent_path() / name);
+    }
+}
+
+const std::vector<std::string> kSetFiles = {"Layers/Field.qws", "Layers/Sky.qws", "Level.scene", "paths.json"};
+
+// The set of kSetFiles with texts of `version`, and the removal of Old.scene.
+std::vector<SaveFile::Change> SetOf(const fs::path& folder, const std::string& version) {
+    std::vector<SaveFile::Change> set;
+    for (const std::string& file : kSetFiles)
+        set.push_back({(folder / file).string(), file + " " + version, false});
+    set.push_back({(folder / "Old.scene").string(), std::string(), true});
+    return set;
+}
+
+// Saves `version` of the set in a process killed at its first step once the journal is in place:
+// the journal is there, no file of the set is touched yet.
+void KillOnceTheJournalIsWritten(const qwtest::TempDir& dir, const std::string& version) {
+    for (int step = 1; step < 80; ++step) {
+        for (const std::string& file : kSetFiles)
             dir.Write(file, file + " old");
         dir.Write("Old.scene", "Old.scene old");
-        const bool finished = qwtest::SaveAndDieAtSync(step, [&] { SaveFile::WriteSet(save("new", true)); });
-        testing::internal::CaptureStdout();
-        SaveFile::Recover(dir.Path().string());
-        testing::internal::GetCapturedStdout();
-        const std::string version = dir.Read(files.front()).substr(files.front().size() + 1);
-        for (const std::string& file : files)
-            EXPECT_EQ(dir.Read(file), file + " " + version);
-        EXPECT_EQ(fs::exists(dir.Path() / "Old.scene"), version == "old");
-        for (const auto& entry : fs::recursive_directory_iterator(dir.Path()))
-            EXPECT_FALSE(SaveFile::IsTemporary(entry.path().filename().string())) << entry.path();
-        seen.insert(version);
-        if (finished)
-            break;
+        ASSERT_FALSE(qwtest::SaveAndDieAtStep(step, [&] { SaveFile::WriteSet(SetOf(dir.Path(), version)); }));
+        for (const std::string& leftover : Leftovers(dir.Path()))
+            if (leftover.ends_with(".set"))
+                return;
+        Recovered(dir.Path());
     }
-    // Both ends were reached: the cut fell before the journal and after it.
-    EXPECT_EQ(seen, (std::set<std::string>{"old", "new"}));
+    FAIL() << "no journal was written";
+}
+
+} // namespace
+
+// A set saved by a process that dies before each step in turn (each write, sync, link, rename and
+// removal): after the next start's recovery every file holds its whole old text or every file its
+// whole new one, and nothing of the save is left. A set whose rename fails once its journal is
+// written (a name too long with its extension) always ends as the old files.
+TEST_F(SaveFileTest, ASetCutShortAtAnyStepIsWholeAfterTheNextStart) {
+    const std::string tooLong = std::string(252, 'n') + ".qws";
+    struct Case {
+        const char* name;
+        bool failing;
+    };
+    for (const Case& c : {Case{"saved", false}, Case{"rename fails", true}}) {
+        SCOPED_TRACE(c.name);
+        std::set<std::string> seen;
+        for (int step = 1; step < 80; ++step) {
+            SCOPED_TRACE(step);
+            for (const std::string& file : kSetFiles)
+                dir.Write(file, file + " old");
+            dir.Write("Old.scene", "Old.scene old");
+            std::vector<SaveFile::Change> set = SetOf(dir.Path(), "new");
+            if (c.failing)
+                set.insert(set.begin() + 2, {PathOf(tooLong), "long new", false});
+            const bool finished = qwtest::SaveAndDieAtStep(step, [&] { SaveFile::WriteSet(set); });
+            const std::string said = Recovered(dir.Path());
+            const std::string version = dir.Read(kSetFiles[1]).substr(kSetFiles[1].size() + 1);
+            for (const std::string& file : kSetFiles)
+                EXPECT_EQ(dir.Read(file), file + " " + version) << said;
+            EXPECT_EQ(fs::exists(dir.Path() / "Old.scene"), version == "old") << said;
+            if (fs::exists(dir.Path() / "Old.scene")) {
+                EXPECT_EQ(dir.Read("Old.scene"), "Old.scene old");
+            }
+            EXPECT_EQ(Leftovers(dir.Path()), std::vector<std::string>{}) << said;
+            seen.insert(version);
+            if (finished)
+                break;
+        }
+        const std::set<std::string> ends =
+            c.failing ? std::set<std::string>{"old"} : std::set<std::string>{"old", "new"};
+        EXPECT_EQ(seen, ends);
+    }
+}
+
+// The rename of a set that fails once its journal is written puts every old file back, leaves
+// nothing behind however often it is tried, and says so.
+TEST_F(SaveFileTest, ARenameThatFailsAfterTheJournalPutsTheOldFilesBack) {
+    const std::string tooLong = std::string(252, 'n') + ".qws";
+    for (const std::string& file : kSetFiles)
+        dir.Write(file, file + " old");
+    dir.Write("Old.scene", "Old.scene old");
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        std::vector<SaveFile::Change> set = SetOf(dir.Path(), "new");
+        set.push_back({PathOf(tooLong), "long new", false});
+        std::string reason;
+        EXPECT_FALSE(SaveFile::WriteSet(set, &reason));
+        EXPECT_NE(reason.find("nothing saved, the old files are kept: cannot replace"), std::string::npos) << reason;
+        EXPECT_NE(reason.find("File name too long"), std::string::npos) << reason;
+        for (const std::string& file : kSetFiles)
+            EXPECT_EQ(dir.Read(file), file + " old");
+        EXPECT_EQ(dir.Read("Old.scene"), "Old.scene old");
+        EXPECT_EQ(Leftovers(dir.Path()), std::vector<std::string>{});
+    }
+    EXPECT_EQ(Recovered(dir.Path()), "");
+}
+
+// A save killed after its journal is completed at the next start even when that start runs under
+// the killed save's process id (a reused id, or process 1 in a namespace); newer work saved after it
+// is never overwritten by a later start under another id.
+TEST_F(SaveFileTest, AKilledSaveIsCompletedUnderAReusedIdAndNeverOverNewerWork) {
+    const pid_t dead = [] {
+        const pid_t child = ::fork();
+        if (child == 0)
+            ::_exit(0);
+        ::waitpid(child, nullptr, 0);
+        return child;
+    }();
+    struct Case {
+        const char* name;
+        unsigned pid;
+    };
+    for (const Case& c : {Case{"this process's id", static_cast<unsigned>(::getpid())}, Case{"process 1", 1u}}) {
+        SCOPED_TRACE(c.name);
+        KillOnceTheJournalIsWritten(dir, "killed");
+        AsIfMadeBy(dir.Path(), c.pid);
+        const std::string first = Recovered(dir.Path()); // the next start, under that id
+        std::string reason;
+        ASSERT_TRUE(SaveFile::WriteSet(SetOf(dir.Path(), "newer"), &reason)) << reason;
+        AsIfMadeBy(dir.Path(), static_cast<unsigned>(dead));
+        const std::string second = Recovered(dir.Path()); // a later start under another id
+        for (const std::string& file : kSetFiles)
+            EXPECT_EQ(dir.Read(file), file + " newer") << first << second;
+        EXPECT_EQ(Leftovers(dir.Path()), std::vector<std::string>{}) << first << second;
+        EXPECT_NE(first.find("Completed a save cut short"), std::string::npos) << first;
+    }
+}
+
+// A journal whose target was changed after it was written (by hand, or by a save that did not see
+// it) is never completed over that file: the set is left as it is and its leftovers removed.
+TEST_F(SaveFileTest, AJournalIsNeverCompletedOverAFileChangedAfterIt) {
+    KillOnceTheJournalIsWritten(dir, "killed");
+    dir.Write("Level.scene", "Level.scene edited by hand");
+    const std::string said = Recovered(dir.Path());
+    EXPECT_EQ(dir.Read("Level.scene"), "Level.scene edited by hand");
+    for (const char* file : {"Layers/Field.qws", "Layers/Sky.qws", "paths.json"})
+        EXPECT_EQ(dir.Read(file), std::string(file) + " old") << said;
+    EXPECT_EQ(dir.Read("Old.scene"), "Old.scene old");
+    EXPECT_EQ(Leftovers(dir.Path()), std::vector<std::string>{}) << said;
+    EXPECT_NE(said.find("changed after the save began"), std::string::npos) << said;
 }
 
 // Temporary files of a dead process go at the next start; those of a process still running stay.
@@ -193,10 +337,15 @@ TEST_F(SaveFileTest, StartRemovesOnlyTheTemporaryFilesOfDeadSaves) {
     ASSERT_EQ(before.size(), 2u);
     EXPECT_TRUE(SaveFile::IsTemporary(before[0])) << before[0];
     EXPECT_EQ(before[0].size(), 23u);
-    // A file of this very process (a save running now) and files that only look alike.
-    char own[32];
-    std::snprintf(own, sizeof(own), ".qs%08x00000000.tmp", static_cast<unsigned>(::getpid()));
+    // A file of a save running now (it holds the file's lock), one of this very process's id that no
+    // save holds (an id reused after a kill), and files that only look alike.
+    char own[32], reused[32];
+    std::snprintf(own, sizeof(own), ".qs%08x00000000.tmp", static_cast<unsigned>(::getpid()) + 1);
+    std::snprintf(reused, sizeof(reused), ".qs%08x00000001.tmp", static_cast<unsigned>(::getpid()));
     dir.Write(std::string("Layers/") + own, "running");
+    dir.Write(std::string("Layers/") + reused, "dead");
+    const int running = ::open((dir.Path() / "Layers" / own).c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(running, LOCK_EX), 0);
     for (const char* name : {"Field.qws.tmp", ".qsnothex00000000.tmp", ".qs0000000100000000.txt"}) {
         EXPECT_FALSE(SaveFile::IsTemporary(name)) << name;
         dir.Write(std::string("Layers/") + name, "content");
@@ -204,7 +353,8 @@ TEST_F(SaveFileTest, StartRemovesOnlyTheTemporaryFilesOfDeadSaves) {
     testing::internal::CaptureStdout();
     SaveFile::Recover(dir.Path().string());
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("Removed 1 temporary files"), std::string::npos) << out;
+    ::close(running);
+    EXPECT_NE(out.find("Removed 2 temporary files"), std::string::npos) << out;
     std::vector<std::string> kept = {".qs0000000100000000.txt", ".qsnothex00000000.tmp", own, "Field.qws",
                                      "Field.qws.tmp"};
     std::sort(kept.begin(), kept.end());

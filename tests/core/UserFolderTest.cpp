@@ -2,10 +2,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "TestHome.h"
 #include "core/QWSys.h"
+#include "core/SaveFile.h"
 #include "core/UserFolders.h"
+#include "support/KillLoop.h"
 
 namespace fs = std::filesystem;
 using qwtest::ScopedEnv;
@@ -87,4 +90,26 @@ TEST(UserFolders, FileSystemErrorsAreLoggedNotThrown) {
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("cannot create"), std::string::npos) << out;
     EXPECT_EQ(sys->getDocPath(), home.DocPath());
+}
+
+// An options write killed before its rename leaves its temporary file beside the options file: the
+// next start removes it and the options file keeps its old text.
+TEST(UserFolders, AStartRemovesWhatAKilledOptionsWriteLeft) {
+    TestHome home;
+    const std::string options = QWSys().getDocPath() + "ini/Editor.ini";
+    std::ofstream(options) << "{\"debugOn\": false}";
+    qwtest::SaveAndDieAtStep(3, [&] { SaveFile::Write(options, "{\"debugOn\": true}"); }); // before the rename
+    auto leftovers = [&] {
+        int found = 0;
+        for (const auto& entry : fs::recursive_directory_iterator(home.DocPath()))
+            found += SaveFile::IsTemporary(entry.path().filename().string()) ? 1 : 0;
+        return found;
+    };
+    ASSERT_EQ(leftovers(), 1);
+    testing::internal::CaptureStdout();
+    QWSys next;
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(leftovers(), 0) << said;
+    std::ifstream in(options);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "{\"debugOn\": false}");
 }

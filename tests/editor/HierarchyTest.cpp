@@ -146,6 +146,7 @@ TEST_F(HierarchyTest, NewLayerIsUndoneWithoutLeavingItBehind) {
 }
 
 TEST_F(HierarchyTest, LayerRenameOnEnterWithRefusalsAndUndo) {
+    static const std::string kTooLong(252, 'n');
     Packages({"Kingdom"}, {{"Meadow", "Tree"}, {"Cave", "Bat"}});
     Click(Row("Layers", 0));
     const size_t entries = ChangeLog::UndoStack().size();
@@ -159,6 +160,8 @@ TEST_F(HierarchyTest, LayerRenameOnEnterWithRefusalsAndUndo) {
         {"a/b", "only a plain file name"},
         {"..", "only a plain file name"},
         {"Cave", "already loaded"},
+        // With its extension the name passes the longest file name the file system takes.
+        {kTooLong.c_str(), "more than the 255 a file name may have"},
     };
     for (const Case& c : refused) {
         SCOPED_TRACE(c.text);

@@ -6,8 +6,12 @@
 #include <set>
 #include <string>
 
+#include <rapidjson/document.h>
+
 #include "ShippedEditorFixture.h"
+#include "ecs/Entity.h"
 #include "ecs/Transform.h"
+#include "editor/ObjectFile.h"
 #include "scene/ScenePackage.h"
 #include "support/KillLoop.h"
 
@@ -144,4 +148,35 @@ TEST_F(SaveKillTest, ARenamedPackageIsUnderOneNameInFileAndList) {
         return files[0];
     };
     EXPECT_EQ(qwtest::KillLoop("package rename", qwtest::KillCount(kQuickKills), 400, saves, check), 0);
+}
+
+// A shipped archetype saved over and over from an entity whose position carries the save's number,
+// killed at random moments: after the next start the file reads whole, from one save.
+TEST_F(SaveKillTest, AnArchetypeComesFromOneSave) {
+    Open("Level One");
+    ECS& store = *editor.scenes.GetSceneList().front()->GetECS();
+    const unsigned id = store.EManager().Create();
+    store.EManager().Add(id, "Arrow", Transform::TypeName());
+    Transform* transform = &store.AddComponent<Transform>(id);
+    const std::string path = Entity::ObjectsFolder() + "Arrow.json";
+    ASSERT_TRUE(ObjectFile::Write(store, id, path));
+    int last = 0;
+    auto saves = [&] {
+        for (int save = last + 1;; ++save) {
+            transform->Translation().x = static_cast<float>(save);
+            ObjectFile::Write(store, id, path);
+        }
+    };
+    auto check = [&] {
+        rapidjson::Document doc;
+        const std::string text = FileText("Data/Objects/Arrow.json");
+        doc.Parse(text.c_str());
+        if (doc.HasParseError() || !doc.IsObject() || !doc.HasMember("components") || !doc["components"].IsArray())
+            return -1;
+        for (const auto& component : doc["components"].GetArray())
+            if (component.IsObject() && component.HasMember("PosX") && component["PosX"].IsNumber())
+                return last = static_cast<int>(component["PosX"].GetDouble());
+        return -1;
+    };
+    EXPECT_EQ(qwtest::KillLoop("archetype", qwtest::KillCount(kQuickKills), 200, saves, check), 0);
 }

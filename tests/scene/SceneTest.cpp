@@ -259,6 +259,23 @@ TEST_F(Layers, NamesThatWouldLeaveTheLayersFolderAreRefused) {
     EXPECT_TRUE(world.Exists("Data/Scenes/temp.qws"));
 }
 
+// A layer name whose file (the play copy's, "temp" + name + ".qws") passes the longest file name is
+// refused where it is read, with one line, even when its saved file fits.
+TEST_F(Layers, NamesTooLongForTheirFilesAreRefusedWhenRead) {
+    for (size_t length : {247u, 248u, 251u}) {
+        SCOPED_TRACE(length);
+        const std::string name(length, 'n');
+        world.Layer(name, kLevel);
+        Scene layer;
+        ::testing::internal::CaptureStdout();
+        layer.SceneDeserialize(name, false);
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        const bool fits = length <= 247;
+        EXPECT_EQ(layer.GetECS()->ManagerCount() != 0, fits) << out;
+        EXPECT_EQ(out.find("more than the 255 a file name may have") != std::string::npos, !fits) << out;
+    }
+}
+
 TEST_F(Layers, UnwritableComponentTypeFailsBeforeTheFileIsTouched) {
     world.Layer("Level", kLevel);
     Scene layer;

@@ -1,0 +1,47 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The file-system steps the saves of SaveFile are made of, shared by its single-file and set saves.
+namespace SaveSteps {
+
+// Temporary files, journals and kept old files have names of one length whatever the target's name:
+// "." + "qs" + 8 hex digits of the process id + 8 of a counter + an ending of 4.
+constexpr std::string_view kPrefix = ".qs";
+constexpr size_t kDigits = 16;
+constexpr std::string_view kTemporaryEnd = ".tmp";
+constexpr std::string_view kJournalEnd = ".set";
+constexpr std::string_view kOldEnd = ".old";
+
+// Tells the test hook of the next step; a test may end the process there.
+void Step(const char* step);
+int Sync(int fd);
+std::string ErrorText(int error);
+
+std::string Folder(const std::string& path);
+// A fresh name beside `path` with the given ending.
+std::string FreshName(const std::string& path, std::string_view end);
+// Syncs the folder that holds `path`, which has just been replaced or removed.
+void SyncFolder(const std::string& path);
+
+// Writes `text` to a new synced temporary file beside `path`, held locked: `fd` stays open with the
+// lock until the caller closes it. False with the reason in `why` (nothing is left then).
+bool WriteTemporary(const std::string& path, std::string_view text, std::string& temporary, int& fd, std::string& why);
+
+// What a path held: its file's identity, size and modification time, or nothing.
+struct Stamp {
+    bool exists = false;
+    std::uint64_t device = 0, inode = 0;
+    std::int64_t size = 0, modified = 0;
+    bool operator==(const Stamp& other) const;
+};
+Stamp StampOf(const std::string& path);
+Stamp StampOf(int fd);
+
+// A lock test on a temporary file or journal left by a save: whether its save is over.
+enum class Holder { Dead, Running, Unknown };
+// Opens `path` and tries its lock; with Dead, `fd` is left open holding the lock.
+Holder TryLock(const std::string& path, int& fd);
+
+} // namespace SaveSteps
