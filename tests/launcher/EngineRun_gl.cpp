@@ -3,12 +3,14 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "../../launcher/Modules.h"
 #include "../core/TestHome.h"
+#include "GameWindow.h"
 #include "core/QWEngine.h"
 
 namespace {
@@ -83,6 +85,19 @@ std::vector<std::string> Take(size_t count) {
     std::vector<std::string> first(gCalls.begin(), gCalls.begin() + std::min(count, gCalls.size()));
     gCalls.erase(gCalls.begin(), gCalls.begin() + first.size());
     return first;
+}
+
+// A game window keeps what the game prints for the test to read, and nothing of what the test prints:
+// a failed check's message between frames reaches the output.
+TEST(GameWindow, KeepsWhatTheGamePrintsAndLetsTheTestsOwnLinesOut) {
+    qwtest::GameWindow game("Splash", 640, 360, 1);
+    ASSERT_TRUE(game.ready);
+    game.TakeConsole();
+    std::cout << "a line of the test's own" << std::endl;
+    game.Frame();
+    const std::string console = game.TakeConsole();
+    EXPECT_EQ(console.find("a line of the test's own"), std::string::npos) << console;
+    EXPECT_NE(console.find("QWEngine: Update"), std::string::npos) << console;
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -38,29 +39,11 @@ public:
             modules.push_back(std::make_unique<T>());
             return modules.back().get();
         });
-        testing::internal::CaptureStdout();
-        QWSysInitInfo info;
-        info.width = width;
-        info.height = height;
-        if (engine.Get<QWSys>()->InitWindow(&info) != 1)
-            return;
-        engine.Init();
-        started = true;
-        Random::Seed(7);
-        QWSceneManager* scenes = engine.Get<QWSceneManager>();
-        scenes->SwitchScene(package, false, -1.0f);
-        for (int i = 0; i < 900 && scenes->SwitchPending(); ++i)
-            Frame();
-        for (int i = 0; i < settle; ++i)
-            Frame();
-        int shownWidth = 0, shownHeight = 0;
-        glfwGetFramebufferSize(engine.Get<QWSys>()->Window(), &shownWidth, &shownHeight);
-        ready = !scenes->SwitchPending() && shownWidth == width && shownHeight == height;
+        Printing([&] { Start(package, settle); });
     }
     ~GameWindow() {
         if (started)
-            engine.Shutdown();
-        testing::internal::GetCapturedStdout();
+            Printing([&] { engine.Shutdown(); });
         QWEngine::ClearRegistryForTests();
         Time::SetClockSource(nullptr);
         Time::ResetForTests();
@@ -70,15 +53,12 @@ public:
 
     void Frame() {
         sClock += 1.0 / 60.0;
-        engine.Update(0.0f);
+        Printing([&] { engine.Update(0.0f); });
     }
 
-    // What the game printed since the window opened or since the last call.
-    std::string TakeConsole() {
-        std::string printed = testing::internal::GetCapturedStdout();
-        testing::internal::CaptureStdout();
-        return printed;
-    }
+    // What the game printed since the window opened or since the last call. Only the game's own calls
+    // are captured: what the test prints, gtest's messages among it, goes out as it comes.
+    std::string TakeConsole() { return std::exchange(console, std::string()); }
 
     // The last frame's pixels, RGBA, rows from the top.
     std::vector<unsigned char> Pixels() const {
@@ -105,6 +85,42 @@ public:
     bool ready = false;
 
 private:
+    void Start(const std::string& package, int settle) {
+        QWSysInitInfo info;
+        info.width = width;
+        info.height = height;
+        if (engine.Get<QWSys>()->InitWindow(&info) != 1)
+            return;
+        engine.Init();
+        started = true;
+        Random::Seed(7);
+        QWSceneManager* scenes = engine.Get<QWSceneManager>();
+        scenes->SwitchScene(package, false, -1.0f);
+        for (int i = 0; i < 900 && scenes->SwitchPending(); ++i)
+            Frame();
+        for (int i = 0; i < settle; ++i)
+            Frame();
+        int shownWidth = 0, shownHeight = 0;
+        glfwGetFramebufferSize(engine.Get<QWSys>()->Window(), &shownWidth, &shownHeight);
+        ready = !scenes->SwitchPending() && shownWidth == width && shownHeight == height;
+    }
+    // Runs `call` with the standard output captured into the console; a call inside another (a frame
+    // of the start-up) is captured by the outer one.
+    template <class Call>
+    void Printing(Call&& call) {
+        if (capturing) {
+            call();
+            return;
+        }
+        capturing = true;
+        testing::internal::CaptureStdout();
+        call();
+        console += testing::internal::GetCapturedStdout();
+        capturing = false;
+    }
+
+    std::string console;
+    bool capturing = false;
     static double Clock() { return sClock; }
     static inline double sClock = 0.0;
 };

@@ -135,19 +135,30 @@ TEST(LaterLevelsFrame, LevelTwosPlatformsLedgesWallsAndSpikesShowAlongThePath) {
 // The Throne Room: 48 x 20 cells, a cell's centre at x = -1504 + 64 column, y = 608 - 64 row.
 glm::vec2 HallCell(int column, int row) { return {-1504.0f + 64.0f * column, 608.0f - 64.0f * row}; }
 
-TEST(LaterLevelsFrame, TheThroneRoomsFloorLedgesAndWallsShowAlongThePath) {
-    ShippedGame game("Throne Room", "Throne Room Field");
-    ASSERT_TRUE(game.ready) << "no Throne Room frame at 1920 x 1080";
-    const std::vector<Place> places = {
+// The hall's floor, ledges and walls, the same in the boss's hall and in the hall after the fight.
+std::vector<Place> HallPlaces() {
+    return {
         {"the left wall", HallCell(1, 12)},    {"the floor at the entrance", HallCell(6, 14)},
         {"the left ledge", HallCell(9, 10)},   {"the floor left of the middle", HallCell(17, 14)},
         {"the middle ledge", HallCell(22, 7)}, {"the floor right of the middle", HallCell(30, 14)},
         {"the right ledge", HallCell(39, 10)}, {"the floor at the far end", HallCell(43, 14)},
         {"the right wall", HallCell(46, 12)},
     };
-    const std::vector<Stop> stops = {
-        {{-1300.0f, -190.0f}}, {{-1050.0f, -190.0f}}, {{-300.0f, -190.0f}}, {{1200.0f, -190.0f}}};
-    ExpectThePathLit(game, stops, places);
+}
+const std::vector<Stop> kHallStops = {
+    {{-1300.0f, -190.0f}}, {{-1050.0f, -190.0f}}, {{-300.0f, -190.0f}}, {{1200.0f, -190.0f}}};
+
+TEST(LaterLevelsFrame, TheThroneRoomsFloorLedgesAndWallsShowAlongThePath) {
+    ShippedGame game("Throne Room", "Throne Room Field");
+    ASSERT_TRUE(game.ready) << "no Throne Room frame at 1920 x 1080";
+    ExpectThePathLit(game, kHallStops, HallPlaces());
+}
+
+// The hall where the ending plays is lit as the boss's hall is.
+TEST(LaterLevelsFrame, TheHallAfterTheFightShowsItsFloorLedgesAndWalls) {
+    ShippedGame game("TakeOverCredits", "TakeOverCredits Field");
+    ASSERT_TRUE(game.ready) << "no frame of the hall after the fight at 1920 x 1080";
+    ExpectThePathLit(game, kHallStops, HallPlaces());
 }
 
 // A box on the screen, pixels from the window's top-left.

@@ -570,10 +570,17 @@ TEST_F(Playthrough, FromTheTitleScreenThroughEveryLevelAndTheBossToTheCredits) {
     ASSERT_NE(credits, nullptr);
     EXPECT_FALSE(credits->mActive);
     const Leg ending[] = {
-        {"watch the ending", None, [&] { return credits->mActive; }, 60.0f},
+        {"watch the ending", None, [&] { return scenes.SwitchPending(); }, 60.0f},
     };
     ASSERT_NO_FATAL_FAILURE(Run(ending));
     EXPECT_TRUE(Seen("You're next credits"));
+    // The credits roll in their own package, and the title screen follows them.
+    EXPECT_EQ(scenes.SwitchTarget(), "Credits");
+    ASSERT_EQ(FinishSwitch(), "Credits");
+    for (int i = 0; i < 60 * 40 && !scenes.SwitchPending(); ++i)
+        Frame();
+    EXPECT_EQ(scenes.SwitchTarget(), "Main Menu");
+    EXPECT_EQ(FinishSwitch(), "Main Menu");
 
     const std::vector<std::string> complaints = Complaints();
     EXPECT_TRUE(complaints.empty()) << complaints.size() << " lines, the first: " << complaints.front();

@@ -97,8 +97,10 @@ bool Action_TakeOver::Enter(const std::string& block) {
 BranchStatus Action_TakeOver::Tick() {
     if (!mSequence.Step([this](const std::string& block) { return Enter(block); }))
         return mStatus = BranchStatus::Running;
+    // The credits roll in a package of their own, with no game camera: the lines rise up the window and
+    // the last one hands over to the title screen.
     if (auto* scenes = QWEngine::Instance().Get<QWSceneManager>())
-        scenes->activateScene("Credits-Harrowlight");
+        scenes->SwitchScene("Credits", false, -1.0f);
     if (auto* cutscenes = QWEngine::Instance().Get<QWCutsceneManager>())
         cutscenes->DeactivateCutscene();
     mSequence.Stop();

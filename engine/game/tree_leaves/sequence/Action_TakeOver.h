@@ -9,7 +9,7 @@ class ECS;
 class TextManager;
 
 // The game's ending after the boss: a timeline of the wisp's and the player's lines, the player's
-// transformation and the camera's move to the end room, then the credits layer. Each named block
+// transformation and the camera's move to the end room, then the credits package. Each named block
 // acts once as it becomes current; the others only take their time. A missing wisp (or one without
 // its BehaviourWisp or TextManager) skips the wisp's lines, a player without its TextManager or
 // Animator skips its own parts, each with one line; the timeline still runs to the credits.

@@ -114,7 +114,7 @@ TEST_F(ShippedCutscenes, LevelOnesViewStopsThePlayerPastTheFirstCheckpointThenPl
 
 // In the hall after the fight the player stands in the ending's trigger: "You're next credits" plays
 // the wisp's and the player's lines and the player's dark transformation, builds the camera's end-room
-// trigger, opens the credits layer and ends; nothing the ending needs is missing.
+// trigger, switches to the credits and ends; nothing the ending needs is missing.
 TEST_F(ShippedCutscenes, TheEndingTransformsThePlayerAndOpensTheCredits) {
     Load("TakeOverCredits");
     Frames(2);
@@ -145,5 +145,8 @@ TEST_F(ShippedCutscenes, TheEndingTransformsThePlayerAndOpensTheCredits) {
     // The sequence's lengths: 22 s.
     EXPECT_NEAR(frames, Seconds(22.0f), 3);
     EXPECT_NE(Named(*field, "CameraTriggerEndRoom"), 0u);
-    EXPECT_TRUE(credits->mActive);
+    // The credits roll in their own package.
+    EXPECT_TRUE(run.scenes.SwitchPending());
+    EXPECT_EQ(run.scenes.SwitchTarget(), "Credits");
+    EXPECT_FALSE(credits->mActive);
 }

@@ -27,9 +27,8 @@ const char* const kEnding = R"({"SequenceBlocks": [
     {"Length": 0.105, "BlockName": "Take over end lines"},
     {"Length": 0.105, "BlockName": "Camera Reposition"}]})";
 
-// The player's tree holding only the ending, in a layer beside an inactive "Credits-Harrowlight"
-// layer, during the cut-scene "ViewHighGround". The player has a TextManager; the wisp, when the
-// world has one, a BehaviourWisp and a TextManager.
+// The player's tree holding only the ending, during the cut-scene "ViewHighGround". The player has a TextManager; the
+// wisp, when the world has one, a BehaviourWisp and a TextManager.
 class EndingWorld : public AttackWorld {
 public:
     enum class Wisp { Whole, None, WithoutBehaviour, WithoutText };
@@ -46,11 +45,11 @@ public:
             if (wisp != Wisp::WithoutText)
                 qwtest::AddFromJson<TextManager>(ecs, wispId, "{}", "Wisp");
         }
-        credits.AddName("Credits-Harrowlight");
-        scenes.AddScene(&credits);
         cutscenes.ActivateCutscene("ViewHighGround");
     }
-    ~EndingWorld() { scenes.GetSceneList().clear(); }
+
+    // The ending asked for the credits package.
+    bool CreditsAsked() const { return scenes.SwitchPending() && scenes.SwitchTarget() == "Credits"; }
 
     std::string PlayerText() { return std::string(Get<TextManager>().Text()); }
     std::vector<std::string> WispLines() {
@@ -60,7 +59,7 @@ public:
 
     // Frames until the ending succeeds (at most `limit`); every change seen after a frame goes into
     // the log in a fixed order: the wisp's new line, the player's text, the cycle and its sheet, the
-    // music, the camera trigger, the credits layer, the end of the cut-scene.
+    // music, the camera trigger, the switch to the credits, the end of the cut-scene.
     std::vector<std::string> PlayToTheEnd(int limit = 200) {
         std::vector<std::string> log;
         size_t lines = 0;
@@ -81,7 +80,7 @@ public:
                 log.push_back("music");
             for (; triggers < Named("CameraTriggerEndRoom").size(); ++triggers)
                 log.push_back("camera trigger");
-            if (credits.mActive)
+            if (CreditsAsked())
                 log.push_back("credits");
             if (!cutscenes.CutsceneActive())
                 log.push_back("cut-scene over");
@@ -89,7 +88,6 @@ public:
         return log;
     }
 
-    Scene credits;
     unsigned wispId = 0;
 };
 
@@ -127,7 +125,7 @@ TEST(TakeOver, AnEmptyTimelineGoesStraightToTheCredits) {
         EndingWorld world(EndingWorld::Wisp::Whole, ending);
         world.Frame();
         EXPECT_EQ(world.Status(), BranchStatus::Success);
-        EXPECT_TRUE(world.credits.mActive);
+        EXPECT_TRUE(world.CreditsAsked());
         EXPECT_FALSE(world.cutscenes.CutsceneActive());
         EXPECT_TRUE(world.WispLines().empty());
         EXPECT_EQ(world.Posted("TO_BATTLE_BGM"), 0u);
@@ -170,11 +168,11 @@ TEST(TakeOver, WithoutASpeakingWispTheEndingStillReachesTheCredits) {
 }
 
 // What the ending builds and opens ships with the game: the end room's camera trigger and the credits
-// layer load without a complaint.
+// package's layer load without a complaint.
 TEST(TakeOver, TheShippedEndRoomTriggerAndCreditsLayerLoad) {
     AttackWorld world(playertree::LeafTree("Action_TakeOver", "{}"));
     const std::filesystem::path source(qwtest::SourceDir());
-    for (const char* file : {"Data/Objects/CameraTriggerEndRoom.json", "Data/Scenes/Layers/Credits-Harrowlight.qws"}) {
+    for (const char* file : {"Data/Objects/CameraTriggerEndRoom.json", "Data/Scenes/Layers/Credits Roll.qws"}) {
         std::ifstream in(source / file);
         ASSERT_TRUE(in.good()) << file;
         world.dir.Write(file, std::string(std::istreambuf_iterator<char>(in), {}));
@@ -182,14 +180,14 @@ TEST(TakeOver, TheShippedEndRoomTriggerAndCreditsLayerLoad) {
     testing::internal::CaptureStdout();
     const Entity trigger = QWEntityFactory::Build(&world.ecs, "CameraTriggerEndRoom");
     Scene layer;
-    layer.SceneDeserialize("Credits-Harrowlight", false);
+    layer.SceneDeserialize("Credits Roll", false);
     const std::string out = testing::internal::GetCapturedStdout();
     ASSERT_NE(trigger.ID(), 0u);
     auto* tag = world.On<Tag>(trigger.ID());
     ASSERT_NE(tag, nullptr);
     EXPECT_TRUE(tag->HasTag("CameraTrigger"));
     EXPECT_NE(world.On<Collider>(trigger.ID()), nullptr);
-    EXPECT_EQ(layer.GetName(), "Credits-Harrowlight");
-    EXPECT_NE(layer.GetECS()->EManager().GetIDByName("EndingTitle"), 0u);
+    EXPECT_EQ(layer.GetName(), "Credits Roll");
+    EXPECT_NE(layer.GetECS()->EManager().GetIDByName("CreditsLine0"), 0u);
     EXPECT_EQ(out.find("ould not"), std::string::npos) << out;
 }
