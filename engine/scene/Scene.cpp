@@ -48,6 +48,16 @@ bool HasTilemap(ECS& ecs, unsigned id) {
     return tilemaps != nullptr && tilemaps->Has(id);
 }
 
+// Whether the entity has any component to write (one that its archetype does not hold as it is).
+bool WritesComponents(Writer* writer, unsigned id, const std::vector<std::string>& types, unsigned archetypeEntity) {
+    rapidjson::StringBuffer probe;
+    PrettyWriter json(probe);
+    json.StartArray();
+    Scene::WriteComponents(writer, json, id, types, archetypeEntity);
+    json.EndArray();
+    return probe.GetSize() > 2;
+}
+
 } // namespace
 
 namespace {
@@ -96,10 +106,13 @@ bool Scene::BuildText(rapidjson::StringBuffer& buffer, std::string& reason) {
                 json.Key("archetype");
                 json.String(archetype.data(), static_cast<rapidjson::SizeType>(archetype.size()));
             }
-            if (!HasTagged(*mECS, id, "NoSaveComponents") && !HasTilemap(*mECS, id)) {
+            Writer writer{mECS, mArchetypeECS};
+            // A map entity that adds nothing to its archetype is written without "components", as
+            // layers have always held it.
+            if (!HasTagged(*mECS, id, "NoSaveComponents") &&
+                (!HasTilemap(*mECS, id) || WritesComponents(&writer, id, table.at(id), archetypeEntity))) {
                 json.Key("components");
                 json.StartArray();
-                Writer writer{mECS, mArchetypeECS};
                 WriteComponents(&writer, json, id, table.at(id), archetypeEntity);
                 json.EndArray();
             }
