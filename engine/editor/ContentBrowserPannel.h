@@ -36,6 +36,8 @@ public:
         bool folder = false;
         // The thumbnail in the cache (entries of Data/Textures), once loaded.
         Texture* thumbnail = nullptr;
+        // A link that leads out of Data: shown, never entered.
+        bool outside = false;
     };
     // The entries of the current folder, as last listed.
     const std::vector<Entry>& Entries() const { return mEntries; }
@@ -92,6 +94,8 @@ private:
     // folder; empty when all are taken.
     std::filesystem::path FreePath(const std::string& base, const std::string& ext) const;
     void Report(const std::string& line);
+    // Whether the current folder lies inside Data; otherwise one line says `what` was refused.
+    bool InsideRoot(const std::string& what);
     unsigned EntryTexture(Entry& entry, bool inTextures, bool& thumbnailLoaded);
 
     ImGuiPannel* mHost;
