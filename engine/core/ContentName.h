@@ -7,8 +7,8 @@
 // plain name is accepted, so no file can lead outside its folder.
 namespace ContentName {
 
-// Not empty, no "/" or "\\" (hence not absolute), no "..", no control character (below U+0020, or
-// U+007F: a NUL would cut the name short where it becomes a path, a line break would split a line).
+// Not empty, no blank at either end, no "/" or "\\" (hence not absolute), no "..", no control character (below U+0020,
+// or U+007F: a NUL would cut the name short where it becomes a path, a line break would split a line).
 bool IsPlain(std::string_view name);
 
 // The name as a log line shows it: each control character written as \u00XX.
@@ -17,5 +17,9 @@ std::string Shown(std::string_view name);
 // IsPlain, with one line for a refused name: `what` says what the name is for, `file` (when not
 // empty) where it was read.
 bool Accept(std::string_view name, std::string_view what, std::string_view file);
+
+// For a path below "Data" (relative to the working folder): whether its folder, every link on the
+// way followed, still lies inside Data. Otherwise false with the reason. Other paths pass.
+bool StaysInData(const std::string& path, std::string& why);
 
 } // namespace ContentName

@@ -22,6 +22,8 @@
 #include <rapidjson/document.h>
 #include <rapidjson/writer.h>
 
+#include "core/ContentName.h"
+
 namespace fs = std::filesystem;
 
 namespace SaveFile {
@@ -112,6 +114,8 @@ void SyncFolder(const std::string& path) {
 
 // Writes `text` to a new synced temporary file beside `path`.
 bool WriteTemporary(const std::string& path, std::string_view text, std::string& temporary, std::string& why) {
+    if (!ContentName::StaysInData(path, why))
+        return false;
     const int fd = CreateTemporary(path, temporary);
     if (fd < 0) {
         why = "cannot create a temporary file: " + ErrorText(errno);
