@@ -148,6 +148,7 @@ int Scene::SceneSerialize(bool temp, std::string* report) {
         std::string reason;
         if (!SaveFile::WriteSet(set, &reason))
             return Refuse("Layer not saved: could not write " + LayerPath(mName, false) + ": " + reason, report);
+        Written();
         return 0;
     }
     if (!ContentName::IsPlain(mName))
@@ -174,11 +175,17 @@ int Scene::SaveChange(std::vector<SaveFile::Change>& set, std::string* report) {
     std::string reason;
     if (!BuildText(buffer, reason) || !SaveFile::JsonChange(path, buffer, true, set, &reason))
         return Refuse("Layer not saved: " + path + ": " + reason, report);
+    // Renamed since its file was written: the old file goes in the same set.
+    std::error_code ec;
+    if (mFileName != mName && ContentName::IsPlain(mFileName) &&
+        std::filesystem::is_regular_file(std::filesystem::symlink_status(LayerPath(mFileName, false), ec)))
+        set.push_back(SaveFile::Change{LayerPath(mFileName, false), std::string(), true});
     return 0;
 }
 
 int Scene::SceneDeserialize(const std::string& name, bool temp) {
     mName = name;
+    mFileName = name;
     if (!ContentName::IsPlain(name)) {
         std::cout << "Layer not read: invalid layer name \"" << ContentName::Shown(name) << "\"" << std::endl;
         return 1;
