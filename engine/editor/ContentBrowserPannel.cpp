@@ -16,6 +16,7 @@
 #include "core/MessageBox.h"
 #include "core/SaveFile.h"
 #include "core/Time.h"
+#include "editor/ContentReferrers.h"
 #include "editor/FileOpener.h"
 #include "editor/ImGuiPannel.h"
 #include "graphics/Texture.h"
@@ -310,6 +311,8 @@ void ContentBrowserPannel::AskDelete(std::string name) {
         text = "Delete the link " + target.generic_string() + "? Only the link goes; what it leads to stays.\n";
     } else {
         text = "Delete the file " + target.generic_string() + "?\n";
+        const std::string stem = fs::path(name).stem().string();
+        text += ReferrerLines(ContentReferrers(kRoot, stem, target), stem, kListedFiles);
     }
     text += "This cannot be undone.";
     QWQuestionBox(kDeleteCaption, text, {"Delete", "Cancel"}, [this, folder, name](int answer) {
@@ -320,6 +323,32 @@ void ContentBrowserPannel::AskDelete(std::string name) {
             return;
         }
         Delete(name);
+    });
+}
+
+void ContentBrowserPannel::AskRename(std::string from, std::string to) {
+    const fs::path folder = mCurrent;
+    const std::string stem = fs::path(from).stem().string();
+    std::error_code ec;
+    std::vector<std::string> files;
+    if (ContentName::IsPlain(from) && ContentName::IsPlain(to) && fs::path(to).stem() != stem &&
+        fs::is_regular_file(fs::symlink_status(folder / from, ec)))
+        files = ContentReferrers(kRoot, stem, folder / from);
+    if (files.empty()) {
+        Rename(std::move(from), std::move(to));
+        return;
+    }
+    ClearSelection();
+    const std::string text =
+        "Rename " + (folder / from).generic_string() + " to " + to + "?\n" + ReferrerLines(files, stem, kListedFiles);
+    QWQuestionBox(kRenameCaption, text, {"Rename", "Cancel"}, [this, folder, from, to](int answer) {
+        if (answer != 0)
+            return;
+        if (mCurrent != folder) {
+            Report("Content Browser: \"" + from + "\" not renamed: the browser left " + folder.generic_string());
+            return;
+        }
+        Rename(from, to);
     });
 }
 
@@ -484,7 +513,7 @@ void ContentBrowserPannel::Draw() {
     // The listing changes only after the grid is drawn.
     if (mPendingRename) {
         mPendingRename = false;
-        Rename(mSelectedName, mRenameBuffer);
+        AskRename(mSelectedName, mRenameBuffer);
     }
     if (mPendingBack) {
         mPendingBack = false;

@@ -64,6 +64,7 @@ public:
     void Run(Action action);
 
     static constexpr const char* kDeleteCaption = "Delete";
+    static constexpr const char* kRenameCaption = "Rename";
 
     // Each change reports a failure as one line (standard output and the editor console) and
     // returns false.
@@ -74,10 +75,14 @@ public:
     // deletes at once; the menu's Delete asks first.
     bool Delete(std::string name);
     // Asks whether to delete the entry of the current folder, naming it and, for a folder, the files
-    // it holds; deletes it when the answer is Delete and the browser is still in that folder.
+    // it holds, for a file the content files that name it; deletes it when the answer is Delete and the browser is
+    // still in that folder.
     void AskDelete(std::string name);
     // Refused: a new name that is empty, contains "/" or "..", or names an existing entry.
     bool Rename(std::string from, std::string to);
+    // What Enter in the rename field does: a file that content files name (by its name without
+    // extension) is renamed once the question listing them is answered Rename; others at once.
+    void AskRename(std::string from, std::string to);
 
     // The entry last right-clicked; renaming edits the buffer and commits it on Enter.
     void Select(const std::string& name);

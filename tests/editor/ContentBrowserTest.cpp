@@ -390,3 +390,43 @@ TEST(ContentBrowser, ALinkOutOfDataIsNotEnteredAndOnlyTheLinkIsDeleted) {
     EXPECT_EQ(elsewhere.Read("keep.txt"), "keep");
     EXPECT_EQ(elsewhere.Read("Deep/inner.txt"), "inner");
 }
+
+// On the shipped content: deleting or renaming the vase's archetype asks first, naming the tile set
+// and the layer that name "Vase"; Cancel keeps the file. A file nothing names is renamed at once.
+TEST(ContentBrowser, RenameAndDeleteQuestionsNameTheFilesThatNameTheEntry) {
+    edtest::HeadlessEditor editor;
+    for (const char* file : {"Data/Objects/Vase.json", "Data/Tilesets/Props.tsj",
+                             "Data/Scenes/Layers/Sandbox Field.qws", "Data/Objects/Crate.json"}) {
+        fs::create_directories((editor.dir.Path() / file).parent_path());
+        fs::copy_file(fs::path(qwtest::SourceDir()) / file, editor.dir.Path() / file);
+    }
+    editor.dir.Write("Data/Objects/Unnamed.json", "{}");
+    ContentBrowserPannel& browser = *editor.Host().GetContentBrowser();
+    browser.Enter("Objects");
+    const std::vector<std::string> named = {"Tilesets/Props.tsj", "Scenes/Layers/Sandbox Field.qws"};
+
+    browser.AskDelete("Vase.json");
+    ASSERT_FALSE(QWMessageBoxRecord().empty());
+    std::string text = QWMessageBoxRecord().back().text;
+    for (const std::string& file : named)
+        EXPECT_NE(text.find(file), std::string::npos) << file << " in " << text;
+    EXPECT_EQ(text.find("Crate.json"), std::string::npos) << text;
+    ASSERT_TRUE(editor.AnswerQuestion(ContentBrowserPannel::kDeleteCaption, "Cancel"));
+
+    browser.AskRename("Vase.json", "Vase2.json");
+    ASSERT_EQ(QWMessageBoxRecord().back().caption, ContentBrowserPannel::kRenameCaption);
+    text = QWMessageBoxRecord().back().text;
+    for (const std::string& file : named)
+        EXPECT_NE(text.find(file), std::string::npos) << file << " in " << text;
+    EXPECT_TRUE(fs::exists(editor.dir.Path() / "Data/Objects/Vase.json")) << "nothing is renamed before the answer";
+    ASSERT_TRUE(editor.AnswerQuestion(ContentBrowserPannel::kRenameCaption, "Cancel"));
+    EXPECT_TRUE(fs::exists(editor.dir.Path() / "Data/Objects/Vase.json"));
+    browser.AskRename("Vase.json", "Vase2.json");
+    ASSERT_TRUE(editor.AnswerQuestion(ContentBrowserPannel::kRenameCaption, "Rename"));
+    EXPECT_TRUE(fs::exists(editor.dir.Path() / "Data/Objects/Vase2.json"));
+
+    const size_t asked = QWMessageBoxRecord().size();
+    browser.AskRename("Unnamed.json", "Other.json");
+    EXPECT_EQ(QWMessageBoxRecord().size(), asked);
+    EXPECT_TRUE(fs::exists(editor.dir.Path() / "Data/Objects/Other.json"));
+}
