@@ -45,8 +45,9 @@ std::vector<std::string> ContentReferrers(const fs::path& root, const std::strin
 std::string ReferrerLines(const std::vector<std::string>& files, const std::string& name, size_t shown) {
     if (files.empty())
         return std::string();
-    std::string text = std::to_string(files.size()) + (files.size() == 1 ? " content file names" : " content files name") +
-                       " \"" + name + "\" and would no longer find it:\n";
+    std::string text = std::to_string(files.size()) +
+                       (files.size() == 1 ? " content file names" : " content files name") + " \"" + name +
+                       "\" and would no longer find it:\n";
     for (size_t i = 0; i < files.size() && i < shown; ++i)
         text += "    " + files[i] + "\n";
     if (files.size() > shown)
