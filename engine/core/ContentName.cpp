@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 
 namespace ContentName {
@@ -11,8 +12,10 @@ bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7
 } // namespace
 
 bool IsPlain(std::string_view name) {
-    return !name.empty() && name.find('/') == std::string_view::npos && name.find('\\') == std::string_view::npos &&
-           name.find("..") == std::string_view::npos && std::none_of(name.begin(), name.end(), IsControl);
+    // A blank at either end would make a file that looks like another's name ("Level .scene").
+    return !name.empty() && name.front() != ' ' && name.back() != ' ' && name.find('/') == std::string_view::npos &&
+           name.find('\\') == std::string_view::npos && name.find("..") == std::string_view::npos &&
+           std::none_of(name.begin(), name.end(), IsControl);
 }
 
 std::string Shown(std::string_view name) {
@@ -49,6 +52,23 @@ bool AcceptFile(std::string_view name, std::string_view longestFile, std::string
         std::cout << " in " << file;
     std::cout << ": its file name \"" << Shown(longestFile) << "\" has " << longestFile.size()
               << " bytes, more than the " << kLongestFileName << " a file name may have" << std::endl;
+    return false;
+}
+
+bool StaysInData(const std::string& path, std::string& why) {
+    namespace fs = std::filesystem;
+    const fs::path relative = fs::path(path).lexically_normal();
+    if (relative.empty() || *relative.begin() != "Data")
+        return true;
+    std::error_code ec;
+    const fs::path root = fs::weakly_canonical("Data", ec);
+    const fs::path folder = ec ? fs::path() : fs::weakly_canonical(relative.parent_path(), ec);
+    if (!ec) {
+        auto [end, at] = std::mismatch(root.begin(), root.end(), folder.begin(), folder.end());
+        if (end == root.end())
+            return true;
+    }
+    why = relative.parent_path().generic_string() + " leads out of Data (a link on the way); nothing is written there";
     return false;
 }
 

@@ -7,8 +7,8 @@
 // plain name is accepted, so no file can lead outside its folder.
 namespace ContentName {
 
-// Not empty, no "/" or "\\" (hence not absolute), no "..", no control character (below U+0020, or
-// U+007F: a NUL would cut the name short where it becomes a path, a line break would split a line).
+// Not empty, no blank at either end, no "/" or "\\" (hence not absolute), no "..", no control character (below U+0020,
+// or U+007F: a NUL would cut the name short where it becomes a path, a line break would split a line).
 bool IsPlain(std::string_view name);
 
 // The name as a log line shows it: each control character written as \u00XX.
@@ -24,5 +24,9 @@ constexpr size_t kLongestFileName = 255;
 // Accept, and `longestFile` (the longest file name made of the name, its extension included) fits
 // that limit; one line for a name that does not.
 bool AcceptFile(std::string_view name, std::string_view longestFile, std::string_view what, std::string_view file);
+
+// For a path below "Data" (relative to the working folder): whether its folder, every link on the
+// way followed, still lies inside Data. Otherwise false with the reason. Other paths pass.
+bool StaysInData(const std::string& path, std::string& why);
 
 } // namespace ContentName

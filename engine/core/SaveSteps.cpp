@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "core/ContentName.h"
 #include "core/SaveFile.h"
 
 namespace fs = std::filesystem;
@@ -116,6 +117,9 @@ void SyncFolder(const std::string& path) {
 }
 
 bool WriteTemporary(const std::string& path, std::string_view text, std::string& temporary, int& fd, std::string& why) {
+    fd = -1;
+    if (!ContentName::StaysInData(path, why))
+        return false;
     fd = CreateTemporary(path, temporary);
     if (fd < 0) {
         why = "cannot create a temporary file: " + ErrorText(errno);

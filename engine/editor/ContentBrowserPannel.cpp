@@ -16,6 +16,7 @@
 #include "core/MessageBox.h"
 #include "core/SaveFile.h"
 #include "core/Time.h"
+#include "editor/ContentReferrers.h"
 #include "editor/FileOpener.h"
 #include "editor/ImGuiPannel.h"
 #include "graphics/Texture.h"
@@ -34,6 +35,19 @@ constexpr int kEnter = 257;
 constexpr int kEscape = 256;
 // The delete question lists at most this many of a folder's files.
 constexpr size_t kListedFiles = 12;
+
+// Whether the path, with every link on the way followed, lies inside Data/.
+bool LiesInsideRoot(const fs::path& path) {
+    std::error_code ec;
+    const fs::path root = fs::canonical(kRoot, ec);
+    if (ec)
+        return false;
+    const fs::path real = fs::weakly_canonical(path, ec);
+    if (ec)
+        return false;
+    auto [end, at] = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
+    return end == root.end();
+}
 
 ImTextureID TextureId(unsigned name) { return reinterpret_cast<ImTextureID>(static_cast<intptr_t>(name)); }
 } // namespace
@@ -82,7 +96,9 @@ void ContentBrowserPannel::Refresh() {
         if (SaveFile::IsTemporary(it->path().filename().string()))
             continue;
         std::error_code kind;
-        mEntries.push_back(Entry{it->path().filename().string(), it->is_directory(kind), nullptr});
+        Entry entry{it->path().filename().string(), it->is_directory(kind), nullptr};
+        entry.outside = it->is_symlink(kind) && !LiesInsideRoot(it->path());
+        mEntries.push_back(std::move(entry));
     }
     if (ec)
         Report("Content Browser: cannot list \"" + mCurrent.string() + "\": " + ec.message());
@@ -110,8 +126,20 @@ void ContentBrowserPannel::Enter(const std::string& folder) {
     ClearSelection();
     if (!ContentName::IsPlain(folder))
         return;
+    if (!LiesInsideRoot(mCurrent / folder)) {
+        Report("Content Browser: \"" + (mCurrent / folder).string() +
+               "\" is a link that leads out of Data; it is not entered");
+        return;
+    }
     mCurrent /= folder;
     Refresh();
+}
+
+bool ContentBrowserPannel::InsideRoot(const std::string& what) {
+    if (LiesInsideRoot(mCurrent))
+        return true;
+    Report("Content Browser: " + what + " refused: \"" + mCurrent.string() + "\" leads out of Data");
+    return false;
 }
 
 void ContentBrowserPannel::Back() {
@@ -155,7 +183,7 @@ fs::path ContentBrowserPannel::FreePath(const std::string& base, const std::stri
 }
 
 bool ContentBrowserPannel::CreateScript() {
-    if (mCurrent.filename() != "Scripts")
+    if (mCurrent.filename() != "Scripts" || !InsideRoot("Create Script"))
         return false;
     // A script's name is its file's stem, letters, digits and '_' only: "NewScript", then
     // "NewScript1" to "NewScript99".
@@ -195,6 +223,8 @@ bool ContentBrowserPannel::CreateScript() {
 }
 
 bool ContentBrowserPannel::CreateFile() {
+    if (!InsideRoot("Create File"))
+        return false;
     const fs::path target = FreePath("newFile", ".txt");
     if (target.empty()) {
         Report("Content Browser: no free name for a new file in \"" + mCurrent.string() + "\"");
@@ -210,6 +240,8 @@ bool ContentBrowserPannel::CreateFile() {
 }
 
 bool ContentBrowserPannel::CreateFolder() {
+    if (!InsideRoot("Create Folder"))
+        return false;
     const fs::path target = FreePath("New Folder", "");
     if (target.empty()) {
         Report("Content Browser: no free name for a new folder in \"" + mCurrent.string() + "\"");
@@ -231,6 +263,9 @@ bool ContentBrowserPannel::Delete(std::string name) {
         Report("Content Browser: cannot delete \"" + ContentName::Shown(name) + "\": not a plain name");
         return false;
     }
+    // A link is removed itself, never what it leads to.
+    if (!InsideRoot("Delete"))
+        return false;
     const fs::path target = mCurrent / name;
     std::error_code ec;
     const bool folder = fs::is_directory(fs::symlink_status(target, ec));
@@ -272,8 +307,12 @@ void ContentBrowserPannel::AskDelete(std::string name) {
             text += "    " + file + "\n";
         if (count > files.size())
             text += "    ... and " + std::to_string(count - files.size()) + " more\n";
+    } else if (fs::is_symlink(fs::symlink_status(target, ec))) {
+        text = "Delete the link " + target.generic_string() + "? Only the link goes; what it leads to stays.\n";
     } else {
         text = "Delete the file " + target.generic_string() + "?\n";
+        const std::string stem = fs::path(name).stem().string();
+        text += ReferrerLines(ContentReferrers(kRoot, stem, target), stem, kListedFiles);
     }
     text += "This cannot be undone.";
     QWQuestionBox(kDeleteCaption, text, {"Delete", "Cancel"}, [this, folder, name](int answer) {
@@ -287,6 +326,32 @@ void ContentBrowserPannel::AskDelete(std::string name) {
     });
 }
 
+void ContentBrowserPannel::AskRename(std::string from, std::string to) {
+    const fs::path folder = mCurrent;
+    const std::string stem = fs::path(from).stem().string();
+    std::error_code ec;
+    std::vector<std::string> files;
+    if (ContentName::IsPlain(from) && ContentName::IsPlain(to) && fs::path(to).stem() != stem &&
+        fs::is_regular_file(fs::symlink_status(folder / from, ec)))
+        files = ContentReferrers(kRoot, stem, folder / from);
+    if (files.empty()) {
+        Rename(std::move(from), std::move(to));
+        return;
+    }
+    ClearSelection();
+    const std::string text =
+        "Rename " + (folder / from).generic_string() + " to " + to + "?\n" + ReferrerLines(files, stem, kListedFiles);
+    QWQuestionBox(kRenameCaption, text, {"Rename", "Cancel"}, [this, folder, from, to](int answer) {
+        if (answer != 0)
+            return;
+        if (mCurrent != folder) {
+            Report("Content Browser: \"" + from + "\" not renamed: the browser left " + folder.generic_string());
+            return;
+        }
+        Rename(from, to);
+    });
+}
+
 bool ContentBrowserPannel::Rename(std::string from, std::string to) {
     ClearSelection();
     const fs::path target = mCurrent / to;
@@ -294,6 +359,8 @@ bool ContentBrowserPannel::Rename(std::string from, std::string to) {
     std::string refused;
     if (!ContentName::IsPlain(from) || !ContentName::IsPlain(to))
         refused = "the new name must be a plain name without \"/\", \"..\" or a control character";
+    else if (!LiesInsideRoot(mCurrent))
+        refused = "\"" + mCurrent.string() + "\" leads out of Data";
     else if (fs::exists(fs::symlink_status(target, ec)))
         refused = "\"" + to + "\" exists";
     if (!refused.empty()) {
@@ -393,6 +460,8 @@ void ContentBrowserPannel::DrawEntry(Entry& entry, bool inTextures, bool& thumbn
     } else {
         ImGui::PushTextWrapPos(0.0f);
         ImGui::TextUnformatted(entry.name.c_str());
+        if (entry.outside)
+            ImGui::TextDisabled("(link out of Data)");
         ImGui::PopTextWrapPos();
     }
     ImGui::NextColumn();
@@ -444,7 +513,7 @@ void ContentBrowserPannel::Draw() {
     // The listing changes only after the grid is drawn.
     if (mPendingRename) {
         mPendingRename = false;
-        Rename(mSelectedName, mRenameBuffer);
+        AskRename(mSelectedName, mRenameBuffer);
     }
     if (mPendingBack) {
         mPendingBack = false;

@@ -36,6 +36,8 @@ public:
         bool folder = false;
         // The thumbnail in the cache (entries of Data/Textures), once loaded.
         Texture* thumbnail = nullptr;
+        // A link that leads out of Data: shown, never entered.
+        bool outside = false;
     };
     // The entries of the current folder, as last listed.
     const std::vector<Entry>& Entries() const { return mEntries; }
@@ -62,6 +64,7 @@ public:
     void Run(Action action);
 
     static constexpr const char* kDeleteCaption = "Delete";
+    static constexpr const char* kRenameCaption = "Rename";
 
     // Each change reports a failure as one line (standard output and the editor console) and
     // returns false.
@@ -72,10 +75,14 @@ public:
     // deletes at once; the menu's Delete asks first.
     bool Delete(std::string name);
     // Asks whether to delete the entry of the current folder, naming it and, for a folder, the files
-    // it holds; deletes it when the answer is Delete and the browser is still in that folder.
+    // it holds, for a file the content files that name it; deletes it when the answer is Delete and the browser is
+    // still in that folder.
     void AskDelete(std::string name);
     // Refused: a new name that is empty, contains "/" or "..", or names an existing entry.
     bool Rename(std::string from, std::string to);
+    // What Enter in the rename field does: a file that content files name (by its name without
+    // extension) is renamed once the question listing them is answered Rename; others at once.
+    void AskRename(std::string from, std::string to);
 
     // The entry last right-clicked; renaming edits the buffer and commits it on Enter.
     void Select(const std::string& name);
@@ -92,6 +99,8 @@ private:
     // folder; empty when all are taken.
     std::filesystem::path FreePath(const std::string& base, const std::string& ext) const;
     void Report(const std::string& line);
+    // Whether the current folder lies inside Data; otherwise one line says `what` was refused.
+    bool InsideRoot(const std::string& what);
     unsigned EntryTexture(Entry& entry, bool inTextures, bool& thumbnailLoaded);
 
     ImGuiPannel* mHost;

@@ -26,6 +26,7 @@
 #include "editor/ParticleEditorPannel.h"
 #include "editor/SceneViewPannel.h"
 #include "editor/Script.h"
+#include "editor/ScriptLibraries.h"
 #include "scene/QWSceneManager.h"
 #include "scene/Scene.h"
 
@@ -64,6 +65,8 @@ void ImGuiPannel::Init(IEngine* engine) {
     mScenes = engine != nullptr ? engine->Get<QWSceneManager>() : nullptr;
     mSys = engine != nullptr ? engine->Get<QWSys>() : nullptr;
     mBehaviourEditor->SetEngine(engine);
+    // A killed editor left its library copies behind.
+    ScriptLibraries::RemoveDeadCopies();
     if (mEditECS == nullptr)
         mEditECS = new ECS();
     if (mEditArchetypes == nullptr)

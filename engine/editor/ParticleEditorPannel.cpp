@@ -218,6 +218,7 @@ unsigned ParticleEditorPannel::AddEmitter() {
     PreviewECS->GetComponent<Transform>(id).Translation() = vector2D(0.0f, 0.0f);
     Entity(id, PreviewECS).Init();
     MarkSaved(id);
+    mFileNames[id].clear();
     return id;
 }
 
@@ -248,6 +249,7 @@ void ParticleEditorPannel::DeleteEmitter(unsigned entity) {
         return;
     PreviewECS->DestroyEntity(entity);
     mSavedForms.erase(entity);
+    mFileNames.erase(entity);
     Select(0);
 }
 

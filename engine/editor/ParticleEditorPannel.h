@@ -62,6 +62,7 @@ public:
     // What "Save" > "Selected Particle" does. False (with one line, in the console too) when nothing
     // was written.
     bool SaveSelected();
+    static constexpr const char* kReplaceCaption = "Replace Particle";
     // The particle files of the emitters edited since they were opened, made or last saved.
     std::vector<std::string> UnsavedFiles() const;
     // Saves every edited emitter as its particle file; the files that were not saved.
@@ -94,8 +95,11 @@ private:
     unsigned EmitterFromTemplate(const std::string& name);
     void DeleteEmitter(unsigned entity);
     // Saves that emitter as the particle file of its name; false (with one line, in the console too)
-    // when nothing was written.
-    bool SaveEmitter(unsigned entity);
+    // when nothing was written. The file of another effect (one the emitter was not opened from or
+    // saved as) is replaced only once the question "Replace Particle" is answered Replace; without
+    // `ask` it is left alone and reported.
+    bool SaveEmitter(unsigned entity, bool ask = true);
+    bool WriteEmitter(unsigned entity);
     // What saving the emitter would write (its name, its components and its sprite settings); empty
     // when the entity holds no emitter. An edit is what makes it differ from the one kept last.
     std::string SavedForm(unsigned entity) const;
@@ -143,4 +147,7 @@ private:
     std::unique_ptr<Camera> mCameraBefore;
     // Per emitter entity, its form when it was opened, made or last saved.
     std::map<unsigned, std::string> mSavedForms;
+    // Per emitter entity, the name of the particle file it was opened from or saved as ("" for one
+    // made in the editor).
+    std::map<unsigned, std::string> mFileNames;
 };

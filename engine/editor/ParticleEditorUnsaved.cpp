@@ -1,10 +1,14 @@
 // The particle editor's record of what is saved: each emitter's form when it was opened, made or
 // saved, against which an edit shows.
+#include <fstream>
 #include <iostream>
+#include <iterator>
 
+#include <rapidjson/document.h>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
+#include "core/MessageBox.h"
 #include "ecs/ECS.h"
 #include "editor/ImGuiPannel.h"
 #include "editor/ParticleEditorPannel.h"
@@ -46,7 +50,10 @@ std::string ParticleEditorPannel::SavedForm(unsigned entity) const {
     return form;
 }
 
-void ParticleEditorPannel::MarkSaved(unsigned entity) { mSavedForms[entity] = SavedForm(entity); }
+void ParticleEditorPannel::MarkSaved(unsigned entity) {
+    mSavedForms[entity] = SavedForm(entity);
+    mFileNames[entity] = PreviewECS->EManager().NameOf(entity);
+}
 
 std::vector<std::string> ParticleEditorPannel::UnsavedFiles() const {
     std::vector<std::string> unsaved;
@@ -58,7 +65,41 @@ std::vector<std::string> ParticleEditorPannel::UnsavedFiles() const {
     return unsaved;
 }
 
-bool ParticleEditorPannel::SaveEmitter(unsigned entity) {
+bool ParticleEditorPannel::SaveEmitter(unsigned entity, bool ask) {
+    auto* emitters = PreviewECS != nullptr ? PreviewECS->FindComponentManager<ParticleEmitter>() : nullptr;
+    if (emitters == nullptr || emitters->Find(entity) == nullptr)
+        return false;
+    const std::string name = PreviewECS->EManager().NameOf(entity);
+    const std::string path = kParticleFolder + name + ".json";
+    // A file that does not read as JSON is never replaced; the emitter's save says so.
+    std::ifstream in(path, std::ios::binary);
+    const std::string text = in ? std::string(std::istreambuf_iterator<char>(in), {}) : std::string();
+    rapidjson::Document onDisk;
+    const bool anotherEffect = in && mFileNames[entity] != name && !onDisk.Parse(text.c_str()).HasParseError();
+    if (!anotherEffect)
+        return WriteEmitter(entity);
+    // The file is another effect's: whatever uses that effect would take this one's settings.
+    if (!ask) {
+        const std::string line = "Particle editor: " + name + " not saved: " + path +
+                                 " is the file of another effect; save it alone to be asked about replacing it";
+        std::cout << line << std::endl;
+        if (PanelHost != nullptr)
+            PanelHost->ConsoleLine(line);
+        return false;
+    }
+    QWQuestionBox(kReplaceCaption,
+                  "The particle effect " + path + " exists; everything that uses " + name +
+                      " takes its settings from that file.\nReplace it with this emitter as it is now?",
+                  {"Replace", "Cancel"}, [this, entity, name](int answer) {
+                      if (answer != 0 || PreviewECS == nullptr || PreviewECS->EntityIsDestroyed(entity) ||
+                          PreviewECS->EManager().NameOf(entity) != name)
+                          return;
+                      WriteEmitter(entity);
+                  });
+    return false;
+}
+
+bool ParticleEditorPannel::WriteEmitter(unsigned entity) {
     auto* emitters = PreviewECS != nullptr ? PreviewECS->FindComponentManager<ParticleEmitter>() : nullptr;
     const ParticleEmitter* emitter = emitters != nullptr ? emitters->Find(entity) : nullptr;
     if (emitter == nullptr)
@@ -80,7 +121,7 @@ std::vector<std::string> ParticleEditorPannel::SaveEdited() {
         const std::string form = SavedForm(entity);
         if (form.empty() || form == saved)
             continue;
-        if (!SaveEmitter(entity))
+        if (!SaveEmitter(entity, false))
             failed.push_back(kParticleFolder + PreviewECS->EManager().NameOf(entity) + ".json");
     }
     return failed;

@@ -1,6 +1,8 @@
 #include "editor/ScriptLibraries.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -20,6 +22,8 @@ struct Loaded {
     LibraryHandle handle = nullptr;
     int count = 0;
     fs::path copy;
+    // Held open with a shared lock while loaded: a copy nobody holds is one of a process that ended.
+    int lock = -1;
     std::vector<ScriptBase*> objects;
 };
 
@@ -70,6 +74,8 @@ void UnloadEntry(Registry& registry, Loaded* loaded) {
         std::cout << "Script library " << loaded->name << ": " << dlerror() << std::endl;
     std::error_code ec;
     fs::remove(loaded->copy, ec);
+    if (loaded->lock >= 0)
+        close(loaded->lock);
     registry.byHandle.erase(loaded->handle);
     registry.byName.erase(loaded->name);
 }
@@ -89,8 +95,13 @@ LibraryHandle ScriptLibraries::Load(const std::string& name) {
     }
     const fs::path source = LibraryPath(name);
     std::error_code ec;
-    if (!fs::is_regular_file(source, ec))
+    const fs::file_status status = fs::status(source, ec);
+    if (!fs::is_regular_file(status)) {
+        // Not built yet says nothing; anything else in its place is reported.
+        if (fs::exists(status))
+            ReportOnce(registry, name, source.string() + " is not a file (a folder in its place?); nothing is loaded");
         return nullptr;
+    }
     fs::create_directories(kTempFolder, ec);
     const fs::path copy = fs::path(kTempFolder) / (name + "-" + std::to_string(getpid()) + "-" +
                                                    std::to_string(++registry.copies) + std::string(kExtension));
@@ -98,11 +109,20 @@ LibraryHandle ScriptLibraries::Load(const std::string& name) {
         ReportOnce(registry, name, "cannot copy " + source.string() + ": " + ec.message());
         return nullptr;
     }
+    const int lock = open(copy.c_str(), O_RDONLY | O_CLOEXEC);
+    if (lock >= 0 && flock(lock, LOCK_SH | LOCK_NB) != 0) {
+        close(lock);
+        ReportOnce(registry, name, "cannot lock " + copy.string());
+        fs::remove(copy, ec);
+        return nullptr;
+    }
     LibraryHandle handle = dlopen(copy.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         const char* error = dlerror();
         ReportOnce(registry, name, error != nullptr ? error : "cannot load");
         fs::remove(copy, ec);
+        if (lock >= 0)
+            close(lock);
         return nullptr;
     }
     registry.lastError.erase(name);
@@ -111,9 +131,41 @@ LibraryHandle ScriptLibraries::Load(const std::string& name) {
     loaded->handle = handle;
     loaded->count = 1;
     loaded->copy = copy;
+    loaded->lock = lock;
     registry.byHandle[handle] = loaded.get();
     registry.byName[name] = std::move(loaded);
     return handle;
+}
+
+int ScriptLibraries::RemoveDeadCopies() {
+    int removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(kTempFolder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code kind;
+        if (!it->is_regular_file(kind) || it->is_symlink(kind))
+            continue;
+        // A live process holds a shared lock on each copy it loaded; the kernel drops it when the
+        // process dies, whatever its id is later given to.
+        const int fd = open(it->path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0)
+            continue;
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            std::error_code gone;
+            if (fs::remove(it->path(), gone))
+                ++removed;
+            else if (gone)
+                std::cout << "Script libraries: cannot remove " << it->path().string() << ": " << gone.message()
+                          << std::endl;
+        }
+        close(fd);
+    }
+    return removed;
+}
+
+std::string ScriptLibraries::LastError(const std::string& name) {
+    const Registry& registry = TheRegistry();
+    auto found = registry.lastError.find(name);
+    return found != registry.lastError.end() ? found->second : std::string();
 }
 
 bool ScriptLibraries::Retain(LibraryHandle handle) {

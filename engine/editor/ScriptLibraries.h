@@ -24,6 +24,11 @@ public:
     // copy of its file is loaded. Null when there is no file or it does not load (one line per new
     // error).
     static LibraryHandle Load(const std::string& name);
+    // Removes the copies in the temporary folder that no running process holds (left by one that was
+    // killed); answers how many.
+    static int RemoveDeadCopies();
+    // Why the name's last load failed (as its line said); empty after a load that worked.
+    static std::string LastError(const std::string& name);
     // One more load of a loaded library (a copy of a component holds its own). False when not loaded.
     static bool Retain(LibraryHandle handle);
     // One release; the last one unloads the library. False when the handle is not loaded.

@@ -316,6 +316,9 @@ void Script::setOutput() {
         mOutput += "\n";
         mOutput += mName + " Link: \n";
         AppendLines(mOutput, LogPath(mName, "Link"));
+        const std::string why = ScriptLibraries::LastError(mName);
+        if (!why.empty())
+            mOutput += "\n" + mName + " not loaded: " + why;
     } else {
         mOutput += mName + " Compiled and Linked Cleanly";
     }

@@ -324,10 +324,13 @@ void Sprite::Write(rapidjson::PrettyWriter<rapidjson::StringBuffer>& writer) {
     writer.String("Sprite");
     WriteFloat(writer, "Alpha", mAlpha);
     WriteInt(writer, "Frame Index", static_cast<int>(mStartFrame));
-    if (!mEntries.empty()) {
+    // A sprite-source file that did not read (missing or broken) keeps its name, so the sprite finds
+    // its entries again once the file is mended.
+    if (!mSpriteSourceFile.empty()) {
         writer.Key("SpriteSources");
         writer.String(mSpriteSourceFile.c_str());
-    } else {
+    }
+    if (mEntries.empty() && (mSpriteSourceFile.empty() || mSpriteSource != nullptr || !mTextureName.empty())) {
         std::string texture = mTextureName;
         int cols = mCols;
         int rows = mRows;

@@ -215,6 +215,7 @@ void QWSceneManager::BuildFromPlayCopy() {
         // A layer whose file did not load stays one: its file is still not to be written over.
         layer->SetLoaded(mPlayCopy[i].loaded);
         layer->SetRefusedText(std::move(mPlayCopy[i].refusedText));
+        layer->SetFileName(std::move(mPlayCopy[i].fileName));
     }
     mPackageLoaded = mPlayCopyPackageLoaded;
     mPlayCopy.clear();
@@ -227,8 +228,8 @@ bool QWSceneManager::HoldPlayCopy(std::string* report) {
     for (Scene* layer : mScenes) {
         if (layer == nullptr)
             continue;
-        HeldLayer held{layer->GetName(), layer->mActive, layer->mMainGame,
-                       layer->Loaded(),  std::string(),  layer->RefusedText()};
+        HeldLayer held{layer->GetName(), layer->mActive,       layer->mMainGame, layer->Loaded(),
+                       std::string(),    layer->RefusedText(), layer->FileName()};
         std::string reason;
         if (!layer->WriteText(held.text, reason)) {
             const std::string line = "Play refused: layer \"" + held.name + "\" cannot be kept: " + reason;
@@ -527,7 +528,7 @@ int QWSceneManager::SerializePaths(std::string* report) {
 int QWSceneManager::SaveLayers(const std::vector<Scene*>& chosen, std::string* report) {
     int result = 0;
     std::vector<SaveFile::Change> set;
-    std::vector<const Scene*> taken;
+    std::vector<Scene*> taken;
     auto take = [&](Scene* layer) {
         if (layer == nullptr || std::find(taken.begin(), taken.end(), layer) != taken.end())
             return;
@@ -560,7 +561,39 @@ int QWSceneManager::SaveLayers(const std::vector<Scene*>& chosen, std::string* r
         result = 1;
     }
     result |= PathChanges(set, report, missing.empty());
-    return WriteSet(set, "Layers and package files not saved", report) | result;
+    // The old file of a renamed layer stays while another layer now writes it or another package
+    // names it.
+    std::vector<std::string> kept;
+    for (const Scene* layer : taken) {
+        if (layer->FileName() == layer->GetName() || !ContentName::IsPlain(layer->FileName()))
+            continue;
+        const std::string old = layer->FileName();
+        for (const std::string& package : mScenePackages) {
+            if (package == mCurrent || !ContentName::IsPlain(package))
+                continue;
+            const std::vector<ScenePackage::LayerEntry> entries = ScenePackage::ReadPackage(package);
+            if (std::any_of(entries.begin(), entries.end(), [&](const auto& entry) { return entry.path == old; })) {
+                std::cout << "Layer renamed: " << Scene::LayerPath(old, false) << " is kept, the package " << package
+                          << " names it" << std::endl;
+                kept.push_back(Scene::LayerPath(old, false));
+                break;
+            }
+        }
+    }
+    set.erase(std::remove_if(set.begin(), set.end(),
+                             [&](const SaveFile::Change& gone) {
+                                 return gone.remove &&
+                                        (std::find(kept.begin(), kept.end(), gone.path) != kept.end() ||
+                                         std::any_of(set.begin(), set.end(), [&](const SaveFile::Change& other) {
+                                             return !other.remove && other.path == gone.path;
+                                         }));
+                             }),
+              set.end());
+    const int written = WriteSet(set, "Layers and package files not saved", report);
+    if (written == 0)
+        for (Scene* layer : taken)
+            layer->Written();
+    return written | result;
 }
 
 bool QWSceneManager::LayerDiffers(Scene& layer) {

@@ -142,6 +142,8 @@ private:
         std::string text;
         // The text it held when read, for a layer that did not load.
         std::string refusedText;
+        // The name its file was read or last saved under.
+        std::string fileName;
     };
 
     void BuildLayers(bool temp);

@@ -53,6 +53,16 @@ bool HasTilemap(ECS& ecs, unsigned id) {
     return tilemaps != nullptr && tilemaps->Has(id);
 }
 
+// Whether the entity has any component to write (one that its archetype does not hold as it is).
+bool WritesComponents(Writer* writer, unsigned id, const std::vector<std::string>& types, unsigned archetypeEntity) {
+    rapidjson::StringBuffer probe;
+    PrettyWriter json(probe);
+    json.StartArray();
+    Scene::WriteComponents(writer, json, id, types, archetypeEntity);
+    json.EndArray();
+    return probe.GetSize() > 2;
+}
+
 } // namespace
 
 namespace {
@@ -101,10 +111,13 @@ bool Scene::BuildText(rapidjson::StringBuffer& buffer, std::string& reason) {
                 json.Key("archetype");
                 json.String(archetype.data(), static_cast<rapidjson::SizeType>(archetype.size()));
             }
-            if (!HasTagged(*mECS, id, "NoSaveComponents") && !HasTilemap(*mECS, id)) {
+            Writer writer{mECS, mArchetypeECS};
+            // A map entity that adds nothing to its archetype is written without "components", as
+            // layers have always held it.
+            if (!HasTagged(*mECS, id, "NoSaveComponents") &&
+                (!HasTilemap(*mECS, id) || WritesComponents(&writer, id, table.at(id), archetypeEntity))) {
                 json.Key("components");
                 json.StartArray();
-                Writer writer{mECS, mArchetypeECS};
                 WriteComponents(&writer, json, id, table.at(id), archetypeEntity);
                 json.EndArray();
             }
@@ -140,6 +153,7 @@ int Scene::SceneSerialize(bool temp, std::string* report) {
         std::string reason;
         if (!SaveFile::WriteSet(set, &reason))
             return Refuse("Layer not saved: could not write " + LayerPath(mName, false) + ": " + reason, report);
+        Written();
         return 0;
     }
     if (!ContentName::IsPlain(mName))
@@ -166,11 +180,17 @@ int Scene::SaveChange(std::vector<SaveFile::Change>& set, std::string* report) {
     std::string reason;
     if (!BuildText(buffer, reason) || !SaveFile::JsonChange(path, buffer, true, set, &reason))
         return Refuse("Layer not saved: " + path + ": " + reason, report);
+    // Renamed since its file was written: the old file goes in the same set.
+    std::error_code ec;
+    if (mFileName != mName && ContentName::IsPlain(mFileName) &&
+        std::filesystem::is_regular_file(std::filesystem::symlink_status(LayerPath(mFileName, false), ec)))
+        set.push_back(SaveFile::Change{LayerPath(mFileName, false), std::string(), true});
     return 0;
 }
 
 int Scene::SceneDeserialize(const std::string& name, bool temp) {
     mName = name;
+    mFileName = name;
     if (!ContentName::IsPlain(name)) {
         std::cout << "Layer not read: invalid layer name \"" << ContentName::Shown(name) << "\"" << std::endl;
         return 1;

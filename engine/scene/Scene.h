@@ -45,6 +45,11 @@ public:
     // False when the layer's file exists but did not load (unreadable, not JSON, no "list" array, or an
     // entry that is not an entity object): saving it would write over what could not be read.
     bool Loaded() const { return mLoaded; }
+    // The name the layer's file was read or last saved under; after a rename the save moves that
+    // file (SaveChange removes it in the same set).
+    const std::string& FileName() const { return mFileName; }
+    void Written() { mFileName = mName; }
+    void SetFileName(std::string name) { mFileName = std::move(name); }
     void SetLoaded(bool loaded) { mLoaded = loaded; }
     // For a layer that did not load, its text as read (what it held before any edit); edits to it
     // cannot be saved, and this is what shows them.
@@ -75,6 +80,7 @@ private:
     ECS* mECS = nullptr;
     ECSArchetype* mArchetypeECS = nullptr;
     std::string mName;
+    std::string mFileName;
     bool mLoaded = true;
     std::string mRefusedText;
 };

@@ -13,6 +13,7 @@
 #include "core/ContentName.h"
 #include "core/JsonHelper.h"
 #include "core/QWEngine.h"
+#include "core/SaveFile.h"
 #include "ecs/ECSArchetype.h"
 #include "ecs/Tag.h"
 #include "graphics/Polymap.h"
@@ -88,6 +89,14 @@ void Tilemap::Write(rapidjson::PrettyWriter<rapidjson::StringBuffer>& writer) co
     writer.StartObject();
     writer.Key("type");
     writer.String("Tilemap");
+    // The map named as it was read, also while its file is missing.
+    const std::string name = std::filesystem::path(mFilePath).stem().string();
+    if (!name.empty()) {
+        writer.Key("name");
+        writer.String(name.c_str(), static_cast<rapidjson::SizeType>(name.size()));
+    }
+    writer.Key("DrawDistance");
+    SaveFile::Double(writer, mDrawDistance, "Tilemap.DrawDistance");
     writer.EndObject();
 }
 

@@ -10,6 +10,7 @@ TEST(ContentName, OnlyPlainNamesAreAccepted) {
         {"Player", true},       {"UI_Button", true},    {"level 2.v1", true}, {"", false},
         {"../Player", false},   {"..", false},          {"a..b", false},      {"sub/Player", false},
         {"/etc/passwd", false}, {"sub\\Player", false}, {"C:\\x", false},     {"Player/", false},
+        {"Level ", false},      {" Level", false},      {" ", false},         {"Level One", true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ContentName::IsPlain(c.name), c.plain) << c.name;

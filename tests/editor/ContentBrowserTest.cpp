@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "HeadlessEditor.h"
@@ -328,4 +329,104 @@ TEST(ContentBrowser, TemporaryFilesOfKilledSavesAreNotListed) {
     ContentBrowserPannel& browser = *editor.Host().GetContentBrowser();
     browser.Enter("Things");
     EXPECT_EQ(browser.VisibleNames(), std::vector<std::string>{"Field.qws"});
+}
+
+// A link in Data/ that leads to a folder elsewhere is listed as such and never entered; nothing is
+// created, renamed or deleted through it. Deleting the link removes only the link.
+TEST(ContentBrowser, ALinkOutOfDataIsNotEnteredAndOnlyTheLinkIsDeleted) {
+    edtest::HeadlessEditor editor;
+    qwtest::TempDir elsewhere;
+    elsewhere.Write("keep.txt", "keep");
+    elsewhere.Write("Deep/inner.txt", "inner");
+    fs::create_directory_symlink(elsewhere.Path(), editor.dir.Path() / "Data/Ext");
+    fs::create_directories(editor.dir.Path() / "Data/Inside");
+    fs::create_directory_symlink(fs::absolute(editor.dir.Path() / "Data/Inside"), editor.dir.Path() / "Data/Near");
+    ContentBrowserPannel& browser = *editor.Host().GetContentBrowser();
+    browser.Refresh();
+    for (const auto& entry : browser.Entries())
+        EXPECT_EQ(entry.outside, entry.name == "Ext") << entry.name;
+
+    testing::internal::CaptureStdout();
+    browser.Enter("Ext");
+    EXPECT_EQ(Lines(testing::internal::GetCapturedStdout()), 1);
+    EXPECT_TRUE(browser.AtRoot());
+    // The browser shows a folder that is then swapped for a link out of Data: each change tried
+    // there is refused and leaves the linked folder as it was.
+    fs::create_directories(editor.dir.Path() / "Data/Swap");
+    browser.Enter("Swap");
+    fs::remove(editor.dir.Path() / "Data/Swap");
+    fs::create_directory_symlink(elsewhere.Path(), editor.dir.Path() / "Data/Swap");
+    struct Case {
+        const char* what;
+        std::function<bool(ContentBrowserPannel&)> run;
+    };
+    const Case cases[] = {
+        {"create file", [](ContentBrowserPannel& b) { return b.CreateFile(); }},
+        {"create folder", [](ContentBrowserPannel& b) { return b.CreateFolder(); }},
+        {"delete file", [](ContentBrowserPannel& b) { return b.Delete("keep.txt"); }},
+        {"delete folder", [](ContentBrowserPannel& b) { return b.Delete("Deep"); }},
+        {"rename", [](ContentBrowserPannel& b) { return b.Rename("keep.txt", "moved.txt"); }},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(c.run(browser)) << c.what;
+        EXPECT_EQ(Lines(testing::internal::GetCapturedStdout()), 1) << c.what;
+        EXPECT_EQ(elsewhere.Read("keep.txt"), "keep") << c.what;
+        EXPECT_EQ(elsewhere.Read("Deep/inner.txt"), "inner") << c.what;
+        EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere.Path()), fs::directory_iterator()), 2) << c.what;
+    }
+    browser.Back();
+
+    browser.Enter("Near");
+    EXPECT_EQ(browser.CurrentFolder(), fs::path("Data/Near")) << "a link inside Data is entered";
+    browser.Back();
+
+    browser.Select("Ext");
+    browser.Run(Action::Delete);
+    ASSERT_FALSE(QWMessageBoxRecord().empty());
+    EXPECT_NE(QWMessageBoxRecord().back().text.find("link"), std::string::npos) << QWMessageBoxRecord().back().text;
+    ASSERT_TRUE(editor.AnswerQuestion(ContentBrowserPannel::kDeleteCaption, "Delete"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(editor.dir.Path() / "Data/Ext")));
+    EXPECT_EQ(elsewhere.Read("keep.txt"), "keep");
+    EXPECT_EQ(elsewhere.Read("Deep/inner.txt"), "inner");
+}
+
+// On the shipped content: deleting or renaming the vase's archetype asks first, naming the tile set
+// and the layer that name "Vase"; Cancel keeps the file. A file nothing names is renamed at once.
+TEST(ContentBrowser, RenameAndDeleteQuestionsNameTheFilesThatNameTheEntry) {
+    edtest::HeadlessEditor editor;
+    for (const char* file : {"Data/Objects/Vase.json", "Data/Tilesets/Props.tsj",
+                             "Data/Scenes/Layers/Sandbox Field.qws", "Data/Objects/Crate.json"}) {
+        fs::create_directories((editor.dir.Path() / file).parent_path());
+        fs::copy_file(fs::path(qwtest::SourceDir()) / file, editor.dir.Path() / file);
+    }
+    editor.dir.Write("Data/Objects/Unnamed.json", "{}");
+    ContentBrowserPannel& browser = *editor.Host().GetContentBrowser();
+    browser.Enter("Objects");
+    const std::vector<std::string> named = {"Tilesets/Props.tsj", "Scenes/Layers/Sandbox Field.qws"};
+
+    browser.AskDelete("Vase.json");
+    ASSERT_FALSE(QWMessageBoxRecord().empty());
+    std::string text = QWMessageBoxRecord().back().text;
+    for (const std::string& file : named)
+        EXPECT_NE(text.find(file), std::string::npos) << file << " in " << text;
+    EXPECT_EQ(text.find("Crate.json"), std::string::npos) << text;
+    ASSERT_TRUE(editor.AnswerQuestion(ContentBrowserPannel::kDeleteCaption, "Cancel"));
+
+    browser.AskRename("Vase.json", "Vase2.json");
+    ASSERT_EQ(QWMessageBoxRecord().back().caption, ContentBrowserPannel::kRenameCaption);
+    text = QWMessageBoxRecord().back().text;
+    for (const std::string& file : named)
+        EXPECT_NE(text.find(file), std::string::npos) << file << " in " << text;
+    EXPECT_TRUE(fs::exists(editor.dir.Path() / "Data/Objects/Vase.json")) << "nothing is renamed before the answer";
+    ASSERT_TRUE(editor.AnswerQuestion(ContentBrowserPannel::kRenameCaption, "Cancel"));
+    EXPECT_TRUE(fs::exists(editor.dir.Path() / "Data/Objects/Vase.json"));
+    browser.AskRename("Vase.json", "Vase2.json");
+    ASSERT_TRUE(editor.AnswerQuestion(ContentBrowserPannel::kRenameCaption, "Rename"));
+    EXPECT_TRUE(fs::exists(editor.dir.Path() / "Data/Objects/Vase2.json"));
+
+    const size_t asked = QWMessageBoxRecord().size();
+    browser.AskRename("Unnamed.json", "Other.json");
+    EXPECT_EQ(QWMessageBoxRecord().size(), asked);
+    EXPECT_TRUE(fs::exists(editor.dir.Path() / "Data/Objects/Other.json"));
 }

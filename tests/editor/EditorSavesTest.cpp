@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -121,11 +122,44 @@ TEST_F(PlayStopKeepsEdits, RenamedAddedAndDeletedLayersSurvivePlayAndSave) {
     for (const std::string& name : package)
         EXPECT_EQ(Count(package, name), 1u) << name;
     EXPECT_EQ(EntityNames(FileText(LayerFile("Level One Hills"))), sceneryEntities);
-    EXPECT_EQ(FileText(LayerFile("Level One Scenery")), sceneryFile);
+    // The rename moved the layer's file: no package but Level One names it.
+    EXPECT_FALSE(std::filesystem::exists(editor.dir.Path() / LayerFile("Level One Scenery")));
     EXPECT_EQ(EntityNames(FileText(LayerFile("New Scene"))), std::vector<std::string>{"Rock"});
     EXPECT_EQ(EntityNames(FileText(LayerFile("Menu Backdrop"))), EntityNames(backdropFile));
     EXPECT_FALSE(EntityNames(backdropFile).empty());
     EXPECT_TRUE(PlayCopiesOnDisk().empty());
+}
+
+// A layer of Level One renamed in the "Layers" window and saved with "Save Scene": its file moves
+// with it, unless another package still names the old layer, whose file then stays as it was.
+TEST_F(PlayStopKeepsEdits, ARenamedLayerMovesItsFileUnlessAnotherPackageNamesIt) {
+    struct Case {
+        const char* layer;
+        bool oldFileStays;
+    };
+    for (const Case& c : {Case{"Level One Field", false}, Case{"Menu Backdrop", true}}) {
+        SCOPED_TRACE(c.layer);
+        Open("Level One");
+        const std::vector<std::string> shipped = LayerNames();
+        const auto at = std::find(shipped.begin(), shipped.end(), c.layer) - shipped.begin();
+        ASSERT_LT(static_cast<size_t>(at), shipped.size());
+        const std::string text = FileText(LayerFile(c.layer));
+        const std::string renamed = std::string(c.layer) + " X";
+        Click(Row("Layers", static_cast<int>(at)));
+        Type("Layers", "##scenenamebox", renamed, true);
+        ASSERT_EQ(LayerNames()[static_cast<size_t>(at)], renamed);
+
+        testing::internal::CaptureStdout();
+        Press("Scene Hierarchy", {}, "Save Scene");
+        const std::string saved = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(saved.find("not saved"), std::string::npos) << saved;
+        EXPECT_EQ(Count(PackageLayers(FileText(PackageFile("Level One"))), renamed), 1u);
+        EXPECT_EQ(EntityNames(FileText(LayerFile(renamed))), EntityNames(text));
+        EXPECT_EQ(std::filesystem::exists(editor.dir.Path() / LayerFile(c.layer)), c.oldFileStays) << saved;
+        if (c.oldFileStays) {
+            EXPECT_EQ(FileText(LayerFile(c.layer)), text);
+        }
+    }
 }
 
 // A shipped file damaged by one trailing comma does not load; no save of the editor writes over it,

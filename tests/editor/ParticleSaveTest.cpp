@@ -224,3 +224,44 @@ TEST_F(ParticleSaveTest, EffectAndSpriteFileComeFromOneSaveWhereverAKillFalls) {
     };
     EXPECT_EQ(qwtest::KillLoop("particle and sprite file", qwtest::KillCount(30), 300, saves, check), 0);
 }
+
+// An emitter renamed after another effect and saved asks before that effect's file is replaced:
+// Cancel keeps it, Replace writes it; once saved as that name the emitter saves without a question.
+TEST_F(ParticleSaveTest, SavingOverAnotherEffectAsksFirst) {
+    const std::string other = "Data/ParticleBehaviours/EarthAura.json";
+    fs::copy_file(fs::path(qwtest::SourceDir()) / other, editor.dir.Path() / other,
+                  fs::copy_options::overwrite_existing);
+    const std::string earth = Read(other.c_str());
+    const unsigned id = OpenEffect();
+    ASSERT_NE(id, 0u);
+    Store().EManager().UpdateName(id, "EarthAura");
+    Panel().Select(id);
+    Frame();
+
+    const size_t before = QWMessageBoxRecord().size();
+    Menu("Save", "Selected Particle");
+    ASSERT_EQ(QWMessageBoxRecord().size(), before + 1);
+    const MessageBoxRecord question = QWMessageBoxRecord().back();
+    EXPECT_EQ(question.caption, ParticleEditorPannel::kReplaceCaption);
+    EXPECT_NE(question.text.find("EarthAura.json"), std::string::npos) << question.text;
+    EXPECT_EQ(Read(other.c_str()), earth) << "nothing is written before the answer";
+    ASSERT_TRUE(editor.AnswerQuestion(ParticleEditorPannel::kReplaceCaption, "Cancel"));
+    EXPECT_EQ(Read(other.c_str()), earth);
+
+    // Saving every edited emitter (as on leaving) does not replace it either.
+    testing::internal::CaptureStdout();
+    const std::vector<std::string> failed = Panel().SaveEdited();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(failed, std::vector<std::string>{"./" + other});
+    EXPECT_EQ(Read(other.c_str()), earth);
+
+    Menu("Save", "Selected Particle");
+    ASSERT_TRUE(editor.AnswerQuestion(ParticleEditorPannel::kReplaceCaption, "Replace"));
+    EXPECT_NE(Read(other.c_str()), earth);
+    const size_t asked = QWMessageBoxRecord().size();
+    Store().GetComponent<ParticleEmitter>(id).GetSettings().EmitRate += 1.0f;
+    const std::string replaced = Read(other.c_str());
+    Menu("Save", "Selected Particle");
+    EXPECT_EQ(QWMessageBoxRecord().size(), asked);
+    EXPECT_NE(Read(other.c_str()), replaced);
+}

@@ -56,8 +56,8 @@ TEST_F(SavedNamesTest, CtrlSAfterALayerRenameWritesTheRenamedLayerWithThePackage
     EXPECT_EQ(PackageLayers("Level One")[2], "Level One HUD") << out;
     ASSERT_TRUE(fs::exists(editor.dir.Path() / LayerFile("Level One HUD"))) << out;
     EXPECT_EQ(FileText(LayerFile("Level One HUD")), ui);
-    // The old file is left as it is: another package may name it.
-    EXPECT_EQ(FileText(LayerFile("Level One UI")), ui);
+    // The file moved with the rename: no other package names the old layer.
+    EXPECT_FALSE(fs::exists(editor.dir.Path() / LayerFile("Level One UI")));
     EXPECT_TRUE(editor.scenes.UnsavedFiles().empty());
 }
 

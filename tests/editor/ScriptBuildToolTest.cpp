@@ -80,3 +80,31 @@ TEST(ScriptBuildTool, ALinkInItsOutputFolderIsRefused) {
             EXPECT_EQ(dir.Read("Elsewhere/target"), "kept");
     }
 }
+
+// A folder where the library goes (made by hand, say) fails the build with one line and takes in
+// nothing; the loader then says why the script does not load.
+TEST(ScriptBuildTool, AFolderInPlaceOfTheLibraryFailsTheBuildAndTheLoad) {
+    const fs::path tool = fs::path(ScriptLibraries::EngineLibraryPath()).parent_path() / "build-script";
+    ASSERT_TRUE(fs::exists(tool)) << tool;
+    qwtest::TempDir dir;
+    qwtest::ScopedCwd cwd(dir.Path());
+    const fs::path library = dir.Path() / ("Data/Scripts/dll/A_1" + std::string(ScriptLibraries::kExtension));
+    fs::create_directories(library);
+    fs::copy_file(fs::path(qwtest::SourceDir()) / "tests/support/scripts/FixtureScript.cpp",
+                  dir.Path() / "Data/Scripts/A_1.cpp");
+
+    const int status = std::system(("'" + tool.string() + "' A_1 2>err.txt >/dev/null").c_str());
+    const std::string err = dir.Read("err.txt");
+    EXPECT_NE(WEXITSTATUS(status), 0) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("A_1" + std::string(ScriptLibraries::kExtension)), std::string::npos) << err;
+    EXPECT_TRUE(fs::is_empty(library));
+
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(ScriptLibraries::Load("A_1"), nullptr);
+    EXPECT_EQ(ScriptLibraries::Load("A_1"), nullptr);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+    EXPECT_NE(out.find("not a file"), std::string::npos) << out;
+    EXPECT_NE(ScriptLibraries::LastError("A_1").find("not a file"), std::string::npos);
+}

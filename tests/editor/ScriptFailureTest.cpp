@@ -167,4 +167,18 @@ TEST_F(ScriptFailureTest, TheFailureBoxClosesWhenALaterBuildSucceeds) {
     EXPECT_TRUE(ConsoleHas("Mover Compiled and Linked Cleanly")) << editor.Host().mConsole;
 }
 
+// A build that leaves a folder where its library goes loads nothing: the console says why.
+TEST_F(ScriptFailureTest, TheConsoleSaysWhyABuiltScriptDidNotLoad) {
+    const fs::path tool = editor.dir.Write(
+        "tool.sh", "#!/bin/sh\nmkdir -p \"Data/Scripts/dll/$1/x\" \"Data/Scripts/dll/$1.so/$1.partial.so\"\n");
+    fs::permissions(tool, fs::perms::owner_all);
+    testing::internal::CaptureStdout();
+    AttachScript();
+    const bool failed = FramesUntil([&] { return TreeScript()->mFailed; }, 15.0);
+    Frame();
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(failed);
+    EXPECT_TRUE(ConsoleHas("Mover not loaded: ./Data/Scripts/dll/Mover.so is not a file")) << editor.Host().mConsole;
+}
+
 } // namespace

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <memory>
 
 #include "core/Action.h"
@@ -7,6 +11,7 @@
 #include "editor/ScriptLibraries.h"
 #include "ecs/Transform.h"
 #include "world/Collider.h"
+#include "HeadlessEditor.h"
 #include "ScriptWorld.h"
 
 namespace {
@@ -124,3 +129,32 @@ TEST_F(ScriptLibraryTest, RemovingALayerDetachesItsScripts) {
 }
 
 } // namespace
+
+// At start the editor removes the library copies that no running process holds (left by a killed
+// editor, whatever its process id is given to later); a copy loaded or held by a live process stays.
+TEST(ScriptLibraryCopies, TheEditorRemovesTheCopiesOfDeadProcessesAtStart) {
+    namespace fs = std::filesystem;
+    edtest::HeadlessEditor editor;
+    const std::string ext(ScriptLibraries::kExtension);
+    fs::create_directories(editor.dir.Path() / "Data/Scripts/dll/temp");
+    fs::copy_file(edtest::FixtureLibrary(), editor.dir.Path() / ("Data/Scripts/dll/Fix" + ext));
+    LibraryHandle loaded = ScriptLibraries::Load("Fix");
+    ASSERT_NE(loaded, nullptr);
+    const std::string pid = std::to_string(getpid());
+    const fs::path dead = editor.dir.Write("Data/Scripts/dll/temp/NewScript-" + pid + "-7" + ext, "old");
+    const fs::path held = editor.dir.Write("Data/Scripts/dll/temp/Other-1-1" + ext, "live");
+    const int fd = open(held.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_SH), 0);
+
+    editor.Host().Init(&editor.engine.Engine());
+    EXPECT_FALSE(fs::exists(dead));
+    EXPECT_TRUE(fs::exists(held));
+    size_t copies = 0;
+    for (const auto& entry : fs::directory_iterator(editor.dir.Path() / "Data/Scripts/dll/temp"))
+        copies += entry.path().filename().string().rfind("Fix-", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(copies, 1u) << "the loaded copy stays";
+    EXPECT_TRUE(ScriptLibraries::IsLoaded(loaded));
+    close(fd);
+    ScriptLibraries::Unload("Fix");
+}

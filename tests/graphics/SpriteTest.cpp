@@ -315,6 +315,33 @@ TEST_F(SpriteSourceFiles, WriteNamesTheFileOrTheSheet) {
     EXPECT_TRUE(reread == sheet);
 }
 
+// A sprite-source file that did not read keeps its name, with the sheet it may also name, so the
+// sprite finds its entries again once the file is mended.
+TEST_F(SpriteSourceFiles, AFileThatDidNotReadIsSavedUnderItsName) {
+    dir.Write("Data/Spritesources/Broken.json", R"({"Entry": "Walk", "SpriteSource": [)");
+    struct Case {
+        const char* json;
+        const char* file;
+        const char* texture; // null: no "Texture" written
+    };
+    for (const Case& c :
+         {Case{R"({"SpriteSources": "Missing"})", "Missing", nullptr},
+          Case{R"({"SpriteSources": "Broken"})", "Broken", nullptr},
+          Case{R"({"SpriteSources": "Missing", "Texture": "Player", "Cols": 2})", "Missing", "Player"}}) {
+        testing::internal::CaptureStdout();
+        Sprite& sprite = world.Add<Sprite>(world.NewEntity(), c.json);
+        const std::string written = Written(sprite);
+        testing::internal::GetCapturedStdout();
+        auto doc = Parsed(written);
+        ASSERT_TRUE(doc.HasMember("SpriteSources")) << c.json << ": " << written;
+        EXPECT_STREQ(doc["SpriteSources"].GetString(), c.file) << c.json;
+        EXPECT_EQ(doc.HasMember("Texture"), c.texture != nullptr) << c.json << ": " << written;
+        if (c.texture != nullptr && doc.HasMember("Texture")) {
+            EXPECT_STREQ(doc["Texture"].GetString(), c.texture) << c.json;
+        }
+    }
+}
+
 TEST(SpriteCompare, DepthOffsetAndShadowDoNotCountButTintAndLayerDo) {
     SpriteTestWorld world;
     Sprite& a = world.Add<Sprite>(world.NewEntity(), R"({"Texture": "Player"})");

@@ -121,7 +121,7 @@ TEST_F(Packages, NewSceneCopiesTheTemplateOnceAndNeverOverwrites) {
 TEST_F(Packages, BadNamesAreRefusedAndNothingIsWritten) {
     manager.Init();
     const std::string list = Text("Data/Scenes/paths.json");
-    for (const std::string name : {"", "../Escape", "a/b", "a\\b", ".."}) {
+    for (const std::string name : {"", "../Escape", "a/b", "a\\b", "..", "Level ", " Level"}) {
         ::testing::internal::CaptureStdout();
         manager.NewScene(name);
         EXPECT_NE(::testing::internal::GetCapturedStdout().find("invalid package name"), std::string::npos) << name;

@@ -14,6 +14,7 @@
 #include "support/FailingDisk.h"
 
 using namespace scenetest;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -86,7 +87,8 @@ TEST_F(Layers, EntitiesAreSavedAsTheirDifferenceFromTheArchetype) {
     EXPECT_EQ(components("None"), 0u);
     EXPECT_STREQ((*entries["Bare"])["archetype"].GetString(), "Crate");
     EXPECT_FALSE(entries["Bare"]->HasMember("components"));
-    EXPECT_FALSE(entries["Map"]->HasMember("components"));
+    // A map entity keeps its own components.
+    EXPECT_EQ(components("Map"), 2u);
     // No object file: every component is written, and the archetype it was read with is kept.
     ASSERT_TRUE(entries["Unknown"]->HasMember("archetype"));
     EXPECT_STREQ((*entries["Unknown"])["archetype"].GetString(), "Ghost");
@@ -171,6 +173,27 @@ TEST_F(Layers, FailedWriteIsReportedAndKeepsTheOldFile) {
     const std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("Layer not saved"), std::string::npos) << out;
     EXPECT_EQ(world.LayerText("Level"), kLevel);
+}
+
+// With the layers' folder a link to a folder elsewhere, a save writes nothing there: one line, and the
+// file it leads to stays as it was.
+TEST_F(Layers, ASaveDoesNotFollowALinkedFolderOutOfData) {
+    qwtest::TempDir elsewhere;
+    world.Layer("Level", kLevel);
+    Scene layer;
+    layer.SceneDeserialize("Level", false);
+    const fs::path layers = world.dir.Path() / "Data/Scenes/Layers";
+    fs::rename(layers, elsewhere.Path() / "Layers");
+    fs::create_directory_symlink(elsewhere.Path() / "Layers", layers);
+    for (bool temp : {false, true}) {
+        ::testing::internal::CaptureStdout();
+        EXPECT_NE(layer.SceneSerialize(temp), 0) << temp;
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+        EXPECT_NE(out.find("leads out of Data"), std::string::npos) << out;
+        EXPECT_EQ(elsewhere.Read("Layers/Level.qws"), kLevel);
+        EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere.Path() / "Layers"), fs::directory_iterator()), 1);
+    }
 }
 
 TEST_F(Layers, NonFiniteNumbersAreSavedAsZeroInAValidFile) {
@@ -479,4 +502,48 @@ TEST(LayerSprites, AnOverrideKeepsTheArchetypeSheetShape) {
     layer.GetECS()->Shutdown();
     sources.Shutdown();
     meshes.Shutdown();
+}
+
+// A map entity is saved with what it holds of its own, its map named as read even while the map file
+// is missing; one that adds nothing to its archetype is written as layers have always held it.
+TEST_F(Layers, MapEntitiesKeepTheirOwnComponentsAndTheirMapName) {
+    world.Object("GoneMap", R"({"components": [{"type": "Tilemap", "name": "Gone", "DrawDistance": 700}]})");
+    world.Layer("Maps", R"({"list": [
+        {"name": "MapOld", "components": [{"type": "Transform", "PosX": 5, "PosY": 6},
+                                          {"type": "Tilemap", "name": "Old", "DrawDistance": 900}]},
+        {"name": "Shipped", "archetype": "GoneMap"},
+        {"name": "MovedMap", "archetype": "GoneMap", "components": [{"type": "Transform", "PosX": 40}]}
+    ]})");
+    testing::internal::CaptureStdout();
+    Scene layer;
+    ASSERT_EQ(layer.SceneDeserialize("Maps", false), 1);
+    ASSERT_EQ(layer.SceneSerialize(false), 0);
+    testing::internal::GetCapturedStdout();
+    rapidjson::Document doc = Parse(world.LayerText("Maps"));
+    auto entries = Entries(doc);
+    struct Case {
+        const char* entity;
+        std::vector<std::string> types;
+    };
+    for (const Case& c :
+         {Case{"MapOld", {"Tilemap", "Transform"}}, Case{"Shipped", {}}, Case{"MovedMap", {"Transform"}}}) {
+        ASSERT_EQ(entries.count(c.entity), 1u) << c.entity;
+        rapidjson::Value& entry = *entries.at(c.entity);
+        std::vector<std::string> types;
+        if (entry.HasMember("components"))
+            for (auto& component : entry["components"].GetArray())
+                types.push_back(component["type"].GetString());
+        std::sort(types.begin(), types.end());
+        EXPECT_EQ(types, c.types) << c.entity;
+        EXPECT_EQ(entry.HasMember("components"), !c.types.empty()) << c.entity;
+    }
+    ASSERT_TRUE(entries.at("MapOld")->HasMember("components"));
+    for (auto& component : (*entries.at("MapOld"))["components"].GetArray()) {
+        if (std::string(component["type"].GetString()) == "Tilemap") {
+            EXPECT_STREQ(component["name"].GetString(), "Old");
+            EXPECT_EQ(component["DrawDistance"].GetFloat(), 900.0f);
+        } else {
+            EXPECT_EQ(component["PosX"].GetFloat(), 5.0f);
+        }
+    }
 }

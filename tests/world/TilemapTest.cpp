@@ -407,8 +407,8 @@ TEST(TilemapDraw, LightLocationFollowsThePlayer) {
 
 // A map that names its light colliders twice builds the polymap twice; the first one is freed, not
 // left behind (the leak check of the sanitizer build sees it), and the navigation module holds the
-// second. A map writes only its type into layer files.
-TEST(TilemapRead, ASecondPolymapReplacesTheFirstAndWriteKeepsOnlyTheType) {
+// second. A map writes its type, the map it names and its draw distance into layer files.
+TEST(TilemapRead, ASecondPolymapReplacesTheFirstAndWriteNamesTheMap) {
     TilemapWorld world;
     std::vector<long long> block = Cells(20);
     block[6] = block[7] = 2;
@@ -428,6 +428,8 @@ TEST(TilemapRead, ASecondPolymapReplacesTheFirstAndWriteKeepsOnlyTheType) {
     rapidjson::Document written;
     written.Parse(text.GetString());
     ASSERT_TRUE(written.IsObject()) << text.GetString();
-    EXPECT_EQ(written.MemberCount(), 1u);
+    EXPECT_EQ(written.MemberCount(), 3u);
     EXPECT_EQ(JsonHelper::GetString(written, "type"), "Tilemap");
+    EXPECT_EQ(JsonHelper::GetString(written, "name"), "Twice");
+    EXPECT_EQ(JsonHelper::GetFloat(written, "DrawDistance", -1.0f), map.DrawDistance());
 }
