@@ -71,9 +71,9 @@ const Area kTutorials[] = {
     Around(-420, -150, 128, 256, {{"ControllerTutorial", "string", Text("Press a shoulder button to dash")}, {"ID", "int", "3"}, {"Tutorial", "string", Text("Click the right mouse button to dash")}})};
 // The camera pulls back over the arena's middle.
 const Area kCameraTriggers[] = {Around(600, -128, 700, 256, {})};
-// Past the first checkpoint, short of the pit: the player stops and looks over the ledges ahead; the
+// Over the first checkpoint, at the pit's edge: the player stops and looks over the ledges ahead; the
 // player's tree ends the cut-scene after its wait and hands the controls back.
-const Area kCutsceneTriggers[] = {Around(-360, -150, 80, 256, {{"TriggerCutscene", "string", Text("ViewHighGround")}})};
+const Area kCutsceneTriggers[] = {Around(-290, -150, 80, 256, {{"TriggerCutscene", "string", Text("ViewHighGround")}})};
 
 } // namespace
 

@@ -610,7 +610,8 @@ TEST_F(Playthrough, FirstJumpsFromTheStartAndFromEveryStoneLand) {
                 Store().GetComponent<Transform>(checkpoints.Checkpoints().at(c.stone).entity).Translation().x;
             Store().GetComponent<Transform>(player).Translation() = vector2D(x, kFloorY);
             Store().GetComponent<Physics>(player).OldTranslation() = vector2D(x, kFloorY);
-            for (int i = 0; i < 60; ++i)
+            // A cut-scene the stone stands in plays out first.
+            for (int i = 0; i < 60 || (i < 60 * 10 && cutscenes.CutsceneActive()); ++i)
                 Frame();
         }
         ASSERT_TRUE(Grounded());
