@@ -12,8 +12,8 @@ using namespace shippedkeys;
 namespace {
 
 // Level Two as it ships. Past its first pit stands a low step, 64 units above the floor
-// (x -832..-640), two cells beyond the pit's far edge. The player is 96 units tall, so it only fits under them while the dodge or the
-// dash has shrunk it.
+// (x -832..-640), two cells beyond the pit's far edge. The player is 96 units tall, so it only fits under them while
+// the dodge or the dash has shrunk it.
 class LevelTwoLowLedges : public ::testing::Test, protected ShippedKeys {
 protected:
     void SetUp() override {
