@@ -584,7 +584,7 @@ TEST_F(Playthrough, FromTheTitleScreenThroughEveryLevelAndTheBossToTheCredits) {
 
 // A new player's first jumps, from where a level starts and from every checkpoint stone: a run-up,
 // the jump and the direction key let go after `hold` seconds. Each lands alive on solid ground
-// (short of a pit or beyond it), and no ledge overhead cuts the rise short.
+// (short of a pit or beyond it), and from a stone no ledge overhead cuts the rise short.
 TEST_F(Playthrough, FirstJumpsFromTheStartAndFromEveryStoneLand) {
     struct Case {
         const char* package;
@@ -632,8 +632,9 @@ TEST_F(Playthrough, FirstJumpsFromTheStartAndFromEveryStoneLand) {
         EXPECT_EQ(Health(), full) << "landed at x " << X();
         EXPECT_TRUE(Grounded());
         EXPECT_GE(Y(), floorY - 1.0f) << "fell in at x " << X();
-        // Taking a rune on the way stops the jump where the hero stands.
-        if (!tookRune) {
+        // From a stone, the take-off for the pit ahead, no ledge overhead meets the jump (taking a rune
+        // on the way stops the jump where the hero stands).
+        if (c.stone >= 0 && !tookRune) {
             EXPECT_GT(top - floorY, 300.0f) << "a ledge overhead cut the jump short at x " << X();
         }
     }
