@@ -97,7 +97,7 @@ TEST_P(LeavingThePackage, AsksBeforeTheEditsGo) {
     OpenLevelOne();
     const std::string field = LayerFile("Level One Field");
     const std::string shipped = FileText(field);
-    ASSERT_FLOAT_EQ(CrateX(), -630.0f);
+    ASSERT_FLOAT_EQ(CrateX(), -1380.0f);
     TypeCrateX("-111");
     ASSERT_FLOAT_EQ(CrateX(), -111.0f);
 

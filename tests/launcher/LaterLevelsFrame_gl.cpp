@@ -111,21 +111,20 @@ TEST(LaterLevelsFrame, LevelTwosPlatformsLedgesWallsAndSpikesShowAlongThePath) {
     std::vector<Place> places = {
         {"the left wall", LevelTwoCell(1, 12)},
         {"the floor under the spawn", LevelTwoCell(5, 14)},
-        {"the ledge before the first pit", LevelTwoCell(17, 12)},
         {"the floor's edge at the first pit", LevelTwoCell(19, 14)},
         {"the floor beyond the first pit", LevelTwoCell(26, 14)},
         {"the ledge beyond the first pit", LevelTwoCell(27, 12)},
         {"the first archer's ledge", LevelTwoCell(33, 10)},
         {"the floor's edge at the second pit", LevelTwoCell(49, 14)},
-        {"the low ledge over the second pit", LevelTwoCell(55, 12)},
+        {"the step past the second pit", LevelTwoCell(58, 12)},
         {"the floor beyond the second pit", LevelTwoCell(57, 14)},
         {"the second archer's ledge", LevelTwoCell(60, 11)},
         {"the floor before the exit door", LevelTwoCell(74, 14)},
         {"the right wall", LevelTwoCell(78, 12)},
     };
-    for (int column = 20; column <= 25; ++column)
+    for (int column = 20; column <= 24; ++column)
         places.push_back({"a spike of the first pit", LevelTwoCell(column, 17)});
-    for (int column = 50; column <= 55; ++column)
+    for (int column = 50; column <= 54; ++column)
         places.push_back({"a spike of the second pit", LevelTwoCell(column, 17)});
     const std::vector<Stop> stops = {{{-2240.0f, -190.0f}}, {{-1600.0f, -190.0f}}, {{-600.0f, -190.0f}},
                                      {{400.0f, -190.0f}},   {{1200.0f, -190.0f}},  {{2000.0f, -190.0f}}};

@@ -138,20 +138,18 @@ struct Place {
 };
 
 // What the lamps of the path light at the spawn, and what none of them reaches.
-const Place kLitPlaces[] = {
-    {"the floor under the spawn", {-672.0f, -288.0f}},   {"the floor short of the pit", {-288.0f, -288.0f}},
-    {"the ledge left of the spawn", {-1248.0f, -32.0f}}, {"the ledge before the pit", {-416.0f, -96.0f}},
-    {"the ledge over the pit", {-96.0f, 32.0f}},         {"the floor beyond the pit", {160.0f, -288.0f}},
-    {"the pit's first spike", {-224.0f, -480.0f}},       {"a spike in the pit's middle", {-32.0f, -480.0f}},
-    {"the pit's last spike", {96.0f, -480.0f}}};
+const Place kLitPlaces[] = {{"the floor under the spawn", {-1440.0f, -288.0f}},
+                            {"the floor right of the spawn", {-1056.0f, -288.0f}},
+                            {"the ledge over the spawn", {-1248.0f, -32.0f}},
+                            {"the ledge right of the spawn", {-928.0f, -96.0f}}};
 const Place kUnlitPlaces[] = {{"the rock deep under the spawn's left", {-1312.0f, -608.0f}},
                               {"the rock deep under the ledge left of the spawn", {-1248.0f, -608.0f}}};
 
 } // namespace
 
-// The frame at the spawn in a 1920 x 1080 window, as a player first sees it: the platforms of the
-// path and the first pit's spikes show, lit by the path's lamps; rock that no light reaches stays dark.
-TEST(LevelOneFrame, ThePathsPlatformsAndTheFirstPitsSpikesShowAtTheSpawn) {
+// The frame at the spawn in a 1920 x 1080 window, as a player first sees it: the floor and the ledges
+// of the path show, lit by the path's lamps; rock that no light reaches stays dark.
+TEST(LevelOneFrame, ThePathsFloorAndLedgesShowAtTheSpawn) {
     constexpr int kShownWidth = 1920, kShownHeight = 1080;
     LevelOneGame game(kShownWidth, kShownHeight);
     ASSERT_TRUE(game.ready) << "no Level One frame at 1920 x 1080";

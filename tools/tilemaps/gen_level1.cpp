@@ -30,18 +30,18 @@ const char* const kLayout[kHeight] = {
     "##........................................................##",
     "##........................................................##",
     "##........................................................##",
-    "##........................................................##",
-    "##........................................................##",
-    "##........................................................##",
     "##.........................====...........................##",
+    "##........................................................##",
+    "##........................................................##",
+    "##........................................................##",
     "##......=====e..........................==................##",
-    "##...................===e...............##................##",
+    "##............===e......................##................##",
     "##.................................===e.##................##",
     "##......................................##................##",
-    "##ggggggggggggggggggggggge......gggggggggggggggggggggggggg##",
-    "##########################......############################",
-    "##########################......############################",
-    "##########################^^^^^^############################",
+    "##ggggggggggggggggggggggge.....ggggggggggggggggggggggggggg##",
+    "##########################.....#############################",
+    "##########################.....#############################",
+    "##########################^^^^^#############################",
     "############################################################",
     "############################################################",
 };
@@ -54,8 +54,8 @@ constexpr int kFireRune = kEntitiesFirst + 4;
 
 // Checkpoints numbered from the left: before the pit, after the arena and before the exit door; vases
 // under the attack hint and at the arena's far end. Row 13 stands on the floor.
-const Placed kProps[] = {{21, 13, kVase}, {22, 13, kVase}, {23, 13, kCheckpoint}, {45, 13, kVase},
-                         {48, 13, kCheckpoint}, {52, 13, kCheckpoint}};
+const Placed kProps[] = {{19, 13, kVase}, {20, 13, kVase}, {25, 13, kCheckpoint}, {45, 13, kVase},
+                         {48, 13, kCheckpoint}};
 const Placed kEntities[] = {{50, 13, kFireRune}, {55, 12, kExitDoor}};
 
 // The arena: two trap barriers and the section holding the enemies at 224 and 900. The section
@@ -66,14 +66,14 @@ const Area kBarriers[] = {{-100, -200, -100, -200, {{"BarrierGroup", "int", "0"}
 const Area kEnemySections[] = {{-50, -256, 950, 256, {{"BarrierGroup", "int", "0"}}}};
 // The wisp's hints, spoken in the order of their "ID".
 const Area kTutorials[] = {
-    Around(-600, -150, 128, 256, {{"ControllerTutorial", "string", Text("Press A to jump")}, {"ID", "int", "1"}, {"Tutorial", "string", Text("Press Space to jump")}}),
-    Around(-450, -150, 128, 256, {{"ControllerTutorial", "string", Text("Pull a trigger to attack")}, {"ID", "int", "2"}, {"Tutorial", "string", Text("Click the left mouse button to attack")}}),
-    Around(-250, -150, 128, 256, {{"ControllerTutorial", "string", Text("Press a shoulder button to dash")}, {"ID", "int", "3"}, {"Tutorial", "string", Text("Click the right mouse button to dash")}})};
+    Around(-1500, -150, 128, 256, {{"ControllerTutorial", "string", Text("Press A to jump")}, {"ID", "int", "1"}, {"Tutorial", "string", Text("Press Space to jump")}}),
+    Around(-640, -150, 128, 256, {{"ControllerTutorial", "string", Text("Pull a trigger to attack")}, {"ID", "int", "2"}, {"Tutorial", "string", Text("Click the left mouse button to attack")}}),
+    Around(-420, -150, 128, 256, {{"ControllerTutorial", "string", Text("Press a shoulder button to dash")}, {"ID", "int", "3"}, {"Tutorial", "string", Text("Click the right mouse button to dash")}})};
 // The camera pulls back over the arena's middle.
 const Area kCameraTriggers[] = {Around(600, -128, 700, 256, {})};
-// Past the first checkpoint, short of the pit: the player stops and looks over the ledges ahead; the
+// Over the first checkpoint, at the pit's edge: the player stops and looks over the ledges ahead; the
 // player's tree ends the cut-scene after its wait and hands the controls back.
-const Area kCutsceneTriggers[] = {Around(-360, -150, 80, 256, {{"TriggerCutscene", "string", Text("ViewHighGround")}})};
+const Area kCutsceneTriggers[] = {Around(-290, -150, 80, 256, {{"TriggerCutscene", "string", Text("ViewHighGround")}})};
 
 } // namespace
 

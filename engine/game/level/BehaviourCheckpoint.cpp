@@ -1,5 +1,7 @@
 #include "game/level/BehaviourCheckpoint.h"
 
+#include <cmath>
+
 #include "audio/QWSound.h"
 #include "core/QWEngine.h"
 #include "ecs/ECS.h"
@@ -87,6 +89,13 @@ void BehaviourCheckpoint::onUpdate(float) {
         return;
     }
     const vector2D d = own->Translation() - body->Translation();
+    // The player going by the stone, at any height, lights it as the wisp would: the stone the
+    // player passed is the one a restart returns to, even when the wisp lags behind.
+    if (std::fabs(d.x) < own->Scale().x / 2.0f) {
+        const unsigned wisp = mWisp.Find(*ecs);
+        Light(wisp != 0 ? Find<BehaviourWisp>(*ecs, wisp) : nullptr);
+        return;
+    }
     const std::string_view wanted = d.x * d.x + d.y * d.y < kNearDistanceSquared ? "Near" : "Idle";
     // Asking for the animation already playing would change nothing.
     if (!animator->IsCurrentAnim(wanted))
@@ -97,9 +106,14 @@ void BehaviourCheckpoint::OnCollide(Collider* other) {
     if (other == nullptr)
         return;
     auto* tag = other->FindComponent<Tag>();
+    if (tag == nullptr || !tag->HasTag("Wisp"))
+        return;
+    Light(other->FindComponent<BehaviourWisp>());
+}
+
+void BehaviourCheckpoint::Light(BehaviourWisp* wisp) {
     QWCheckpointManager* checkpoints = Checkpoints();
-    if (tag == nullptr || !tag->HasTag("Wisp") || checkpoints == nullptr ||
-        checkpoints->CheckpointReached(mCheckpointId))
+    if (checkpoints == nullptr || checkpoints->CheckpointReached(mCheckpointId))
         return;
     checkpoints->SetCheckpointAsReached(mCheckpointId);
 
@@ -107,7 +121,7 @@ void BehaviourCheckpoint::OnCollide(Collider* other) {
         animator->Play(kUsed, false, "");
         // The wisp flies over to the stone it lit.
         auto* transform = FindComponent<Transform>();
-        if (auto* wisp = other->FindComponent<BehaviourWisp>(); wisp != nullptr && transform != nullptr) {
+        if (wisp != nullptr && transform != nullptr) {
             wisp->SetMovingToTarget(true);
             wisp->SetTargetCheckpoint(mCheckpointId);
             wisp->SetTargetPosition(transform->Translation());

@@ -4,10 +4,12 @@
 #include "game/Behaviour.h"
 #include "game/level/NamedEntity.h"
 
+class BehaviourWisp;
+
 // A checkpoint marker: "Idle" far from the player, "Near" within 150 units, "Used" once the wisp has
-// touched it. Touching lights it: the checkpoint module marks it reached, the wisp is called over, the
-// eyes flash, its light and sound change, and its interaction volume switches off so it triggers
-// once. When "Used" has run, the wisp is sent back to the player.
+// touched it or the player has gone by it. Lighting it: the checkpoint module marks it reached, the wisp is called
+// over, the eyes flash, its light and sound change, and its interaction volume switches off so it triggers once. When
+// "Used" has run, the wisp is sent back to the player.
 class BehaviourCheckpoint : public Behaviour {
 public:
     explicit BehaviourCheckpoint(unsigned entityId = 0) : Behaviour(entityId, BehaviourType::Checkpoint) {}
@@ -33,6 +35,8 @@ public:
 
 private:
     void Report(std::string_view what);
+    // Marks the checkpoint reached and shows it lit; the wisp, when there is one, flies over to it.
+    void Light(BehaviourWisp* wisp);
 
     int mCheckpointId = 0;
     NamedEntity mPlayer{"Player"};

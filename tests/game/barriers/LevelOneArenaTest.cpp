@@ -189,10 +189,10 @@ TEST_F(LevelOneArena, EnemiesDrivenToTheGatesNeverLockThePlayerIn) {
 
     // The near enemy falls into the pit under the left gate, out of the hero's reach: nobody is left
     // inside, and the arena opens.
-    EnemyAt(near, 60.0f, kStanding);
+    EnemyAt(near, 0.0f, kStanding);
     Wait(against, 120);
     EXPECT_LT(Y(near), -256.0f) << "did not fall into the pit";
-    EXPECT_LT(X(near), 128.0f);
+    EXPECT_LT(X(near), 64.0f);
     EXPECT_EQ(barriers.ActiveGroup(), -1) << "the hero is locked in with nobody to fight";
     Frame();
     EXPECT_EQ(Lazers(), 0u);
@@ -208,13 +208,13 @@ TEST_F(LevelOneArena, TheWispFollowingThePlayerSpeaksTheHintOfTheAreaItReaches) 
     EXPECT_EQ(hint.GetLine(), "Press Space to jump");
     EXPECT_EQ(hint.GetGamepadLine(), "Press A to jump");
     EXPECT_EQ(hint.GetOrderNumber(), 1);
-    EXPECT_EQ(ecs->GetComponent<Transform>(area).Translation(), vector2D(-600.0f, -150.0f));
+    EXPECT_EQ(ecs->GetComponent<Transform>(area).Translation(), vector2D(-1500.0f, -150.0f));
     EXPECT_EQ(ecs->GetComponent<ColliderInteractive>(area).Scale(), vector2D(128.0f, 256.0f));
     const unsigned wispId = scenetest::Named(*field, "Wisp");
     ASSERT_NE(wispId, 0u);
     const BehaviourWisp& wisp = ecs->GetComponent<BehaviourWisp>(wispId);
     int frames = 0;
-    for (float x = -700.0f; x < -300.0f && wisp.SpokenLines().empty(); x += 4.0f, ++frames) {
+    for (float x = -1600.0f; x < -1200.0f && wisp.SpokenLines().empty(); x += 4.0f, ++frames) {
         PlayerAt(x);
         Frame();
     }

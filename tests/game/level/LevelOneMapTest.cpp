@@ -58,7 +58,7 @@ protected:
 
 } // namespace
 
-// The map places, from its tile layers: three checkpoints numbered from the left, three vases, the
+// The map places, from its tile layers: two checkpoints numbered from the left, three vases, the
 // fire rune and the exit door, all standing on the floor; from its object layers the camera trigger
 // over the arena. Nothing it names is missing.
 TEST_F(LevelOneMap, TheMapPlacesTheLevelsObjects) {
@@ -72,9 +72,9 @@ TEST_F(LevelOneMap, TheMapPlacesTheLevelsObjects) {
         EXPECT_EQ(played.find(who), std::string::npos) << played;
 
     const auto& table = run.checkpoints.Checkpoints();
-    ASSERT_EQ(table.size(), 3u);
-    const float checkpointX[] = {-400.0f, 1200.0f, 1456.0f};
-    for (int id = 0; id < 3; ++id) {
+    ASSERT_EQ(table.size(), 2u);
+    const float checkpointX[] = {-272.0f, 1200.0f};
+    for (int id = 0; id < 2; ++id) {
         SCOPED_TRACE(id);
         const unsigned checkpoint = table.at(id).entity;
         EXPECT_EQ(ecs->EManager().GetNameByID(checkpoint), "Checkpoint");
@@ -91,7 +91,7 @@ TEST_F(LevelOneMap, TheMapPlacesTheLevelsObjects) {
         EXPECT_TRUE(ecs->HasComponent<BehaviourProps>(vase));
     }
     std::sort(vaseX.begin(), vaseX.end());
-    EXPECT_EQ(vaseX, (std::vector<float>{-528.0f, -464.0f, 1008.0f}));
+    EXPECT_EQ(vaseX, (std::vector<float>{-656.0f, -592.0f, 1008.0f}));
     ASSERT_EQ(AllNamed("FireRune").size(), 1u);
     EXPECT_EQ(At(AllNamed("FireRune")[0]), vector2D(1312.0f, kFloorTop + 32.0f));
     ASSERT_EQ(AllNamed("ExitDoor").size(), 1u);

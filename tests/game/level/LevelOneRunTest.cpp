@@ -93,7 +93,7 @@ TEST_F(LevelOneRun, FallStandDieOnTheSpikesAndRestartAtTheFirstCheckpoint) {
     HealthPool& health = ecs->GetComponent<HealthPool>(player);
     Physics& physics = ecs->GetComponent<Physics>(player);
     // The map places the checkpoints and numbers them from the left.
-    ASSERT_EQ(checkpoints.Checkpoints().size(), 3u) << loadOutput;
+    ASSERT_EQ(checkpoints.Checkpoints().size(), 2u) << loadOutput;
     const unsigned first = checkpoints.Checkpoints().at(0).entity;
     ASSERT_NE(first, 0u);
     ASSERT_EQ(ecs->EManager().GetNameByID(first), "Checkpoint");

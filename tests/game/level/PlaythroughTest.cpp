@@ -21,6 +21,7 @@
 #include "game/QWCheckpointManager.h"
 #include "game/QWCutsceneManager.h"
 #include "game/QWLevelManager.h"
+#include "game/enemy/BehaviourEnemy.h"
 #include "game/player/BehaviourPlayer.h"
 #include "game/pools/HealthPool.h"
 #include "game/pools/ManaPool.h"
@@ -361,16 +362,16 @@ protected:
     std::ostringstream route;
 };
 
-// Level One's layout (64-pixel cells, y up): the player starts on the floor at x -700; a ledge hangs
-// 128 pixels above the floor from x -576 to -320, low enough that nobody jumps from under it, and the
-// first checkpoint stands beneath it; the pit (spikes) runs from -256 to 128; past it a low ledge
+// Level One's layout (64-pixel cells, y up): the player starts on the floor at x -1600, far from the
+// pit; low ledges hang over the floor at the start, none near the pit; the first checkpoint stands
+// at the pit's edge (x -272); the pit (spikes) runs from -256 to 64; past it a low ledge
 // (x 320..576) and a wall block (x 640..768, top at 0) stand in the arena around the two melee
 // enemies, whose gates at -100 and 1000 close it until both are beaten; the ranged enemy stands at
-// 1400 and the exit door at 1632. The route is keyed to where the player is, never to a frame count.
-constexpr float kUnderLedgeLeft = -720.0f; // clear of the low ledge's left end
-constexpr float kLedgeEnd = -340.0f;       // still on the low ledge, short of its right end
-constexpr float kFloorY = -150.0f;         // the player's centre stands at -193 on the floor
-constexpr float kPastRangedEnemy = 1150.0f;
+// 1500 and the exit door at 1632. The route is keyed to where the player is, never to a frame count.
+constexpr float kAtFirstStone = -300.0f; // a running jump from here clears the pit
+constexpr float kFloorY = -150.0f;       // the player's centre stands at -193 on the floor
+constexpr float kPastPit = 64.0f;
+constexpr float kExitDoor = 1632.0f;
 // The run-up for the wall block: on the floor left of the low ledge, whose left face stops a player
 // walking right at 296. A jump from there clears the block's left face and comes down on its top; a
 // jump from nearer meets the face and the player clings to it.
@@ -378,34 +379,38 @@ constexpr float kRunUpLeft = 260.0f;
 constexpr float kAtLedgeFace = 290.0f;
 
 // Level Two's layout (the same cells and floor height): the player starts at x -2240 with the Fire
-// and Lightning runes just ahead; a ledge (x -1536..-1280, 128 above the floor) stands at the first
-// pit's edge, too low to pass under; past the pit (-1280..-896) a low ledge (-896..-704) and the
-// first archer's ledge (-640..-192, 256 above the floor); the Earth rune lies at x 0..64 on the floor;
-// the second pit (640..1024) ends under a low ledge (896..1088) that steps up to the second archer's
-// ledge (1088..1536, 192 above the floor); a melee enemy walks the floor beyond, where the Flare rune
-// (x 2016) stands before the exit door (x 2240).
-constexpr float kBesideFirstLedge = -1600.0f;
-constexpr float kFirstLedgeEnd = -1300.0f;
-constexpr float kPastFirstPit = -896.0f;    // on the low ledge
+// and Lightning runes just ahead on open floor; the first pit runs from -1280 to -960; past it a
+// step (-832..-640, 128 above the floor) and the first archer's ledge (-640..-192, 256 above the
+// floor); the Earth rune lies at x 0..64 on the floor; the second pit (640..960) is followed by a low
+// ledge (1088..1280) that steps up to the second archer's ledge (1280..1728, 192 above the floor); a
+// melee enemy walks the floor beyond, where the Flare rune (x 2016) stands before the exit door
+// (x 2240).
+constexpr float kPastTheRunes = -1700.0f;
+constexpr float kShortOfFirstPit = -1320.0f; // a running jump from here clears the first pit
+constexpr float kPastFirstPit = -960.0f;
 constexpr float kPastFirstArcher = -192.0f; // beyond the first archer's ledge
-constexpr float kShortOfSecondPit = 540.0f; // a jump from here comes down on the low ledge
-constexpr float kPastSecondArcher = 1536.0f;
+constexpr float kShortOfSecondPit = 600.0f; // a running jump from here clears the second pit
+constexpr float kPastSecondPit = 960.0f;
+constexpr float kPastSecondArcher = 1728.0f;
+constexpr float kFlareRune = 2016.0f;
+constexpr float kLevelTwoDoor = 2272.0f;
 constexpr float kLedgeY = -150.0f;            // a centre above this stands on a ledge
 constexpr float kSecondArcherLedgeY = -64.0f; // ...and above this on the second archer's ledge
 // The Throne Room: the player enters at x -1050; the boss hovers in the middle of the hall.
 constexpr float kNearTheBoss = -200.0f;
 
 // From the title screen to the credits by the mouse and the keyboard alone: the splash card is
-// skipped, the title screen's PLAY button starts Level One, the player walks under the ledge to the
-// first checkpoint, climbs the ledge, jumps the pit, beats both melee enemies of the arena, takes a
-// run-up from the floor by the low ledge and jumps onto the wall block, walks through the opened
-// gate, jumps the ranged enemy and goes through the exit door into Level Two. There it takes the Fire
-// and Lightning runes, climbs the first ledge, jumps both pits and both archers, takes the Earth and
-// Flare runes and goes through the exit door into the Throne Room, holding every element. It walks
-// in, hears the boss out, breaks into the boss's shield with a charged Flare attack, earns its mana
-// back with its own attacks and beats the boss, whose defeat leads to the hall after the fight, where
-// the ending plays and the credits show. The player never dies and the game prints no complaint on
-// the way.
+// skipped, the title screen's PLAY button starts Level One, the player walks past the first
+// checkpoint (which lights as it goes by), jumps the pit from its edge, beats both melee enemies of
+// the arena, takes a run-up from the floor by the low ledge and jumps onto the wall block, walks
+// through the opened gate, takes the fire rune, jumps the ranged enemy and goes through the exit door
+// into Level Two. There it takes the Fire and Lightning runes, jumps the first pit, climbs onto the
+// first archer's ledge, takes the Earth rune, jumps the second pit, climbs the step and jumps over
+// the second archer, takes the Flare rune and goes through the exit door into the Throne Room,
+// holding every element. It walks in, hears the boss out, breaks into the boss's shield with a
+// charged Flare attack, earns its mana back with its own attacks and beats the boss, whose defeat
+// leads to the hall after the fight, where the ending plays and the credits show. The player never
+// dies and the game prints no complaint on the way.
 TEST_F(Playthrough, FromTheTitleScreenThroughEveryLevelAndTheBossToTheCredits) {
     ASSERT_EQ(scenes.GetCurrent(), "Splash");
     for (int i = 0; i < 60 * 10 && !scenes.SwitchPending(); ++i)
@@ -437,14 +442,9 @@ TEST_F(Playthrough, FromTheTitleScreenThroughEveryLevelAndTheBossToTheCredits) {
 
     const Leg levelOne[] = {
         {"settle on the floor", None, [&] { return Grounded() && Y() < kFloorY; }, 3.0f},
-        {"walk to the first checkpoint", Right, [&] { return checkpoints.LastCheckpoint() != -1; }, 6.0f},
-        {"back out from under the ledge", Left, [&] { return X() <= kUnderLedgeLeft; }, 6.0f},
-        {"stand", None, [&] { return Grounded() && Store().GetComponent<Physics>(player).Velocity().x == 0.0f; }, 3.0f},
-        {"jump up", Jump, [&] { return Y() > 0.0f; }, 2.0f},
-        {"onto the ledge", Right, [&] { return Grounded() && Y() > kFloorY; }, 3.0f},
-        {"to the ledge's end", Right, [&] { return X() >= kLedgeEnd; }, 3.0f},
+        {"walk to the first checkpoint", Right, [&] { return X() >= kAtFirstStone; }, 10.0f},
         {"jump the pit", Jump | Right, [&] { return !Grounded(); }, 1.0f},
-        {"land past the pit", Right, [&] { return Grounded() && X() > 128.0f; }, 4.0f},
+        {"land past the pit", Right, [&] { return Grounded() && X() > kPastPit; }, 4.0f},
         {"beat the arena's melee enemies", Attack, [&] { return Beaten("EnemyMelee0") && Beaten("EnemyMelee1"); },
          240.0f},
         {"back off the low ledge for a run-up", Left, [&] { return Grounded() && Y() < kFloorY && X() <= kRunUpLeft; },
@@ -452,15 +452,16 @@ TEST_F(Playthrough, FromTheTitleScreenThroughEveryLevelAndTheBossToTheCredits) {
         {"up to the low ledge's face", Right, [&] { return Grounded() && X() >= kAtLedgeFace; }, 3.0f},
         {"jump for the wall block", Jump | Right, [&] { return !Grounded(); }, 1.0f},
         {"land on the wall block", Right, [&] { return Grounded() && Y() > 0.0f; }, 4.0f},
-        {"through the arena's far gate", Right, [&] { return Grounded() && X() >= kPastRangedEnemy && Y() < kFloorY; },
-         10.0f},
+        {"through the arena's far gate to the fire rune", Right,
+         [&] { return Grounded() && Holds(BehaviourUnit::Fire) && !Playing("PickUp") && Y() < kFloorY; }, 10.0f},
         {"jump the ranged enemy", Jump | Right, [&] { return !Grounded(); }, 1.0f},
-        {"to the exit door", Right, [&] { return scenes.SwitchPending(); }, 20.0f},
+        {"to the exit door", Right, [&] { return scenes.SwitchPending(); }, 20.0f,
+         [&] { return X() < kExitDoor ? Right : Left; }},
     };
     ASSERT_NO_FATAL_FAILURE(Run(levelOne, [&](const Leg& leg) {
-        if (leg.name != std::string("walk to the first checkpoint"))
+        if (leg.name != std::string("land past the pit"))
             return;
-        // The companion following the player lit the leftmost checkpoint; the module holds it.
+        // The player went by the leftmost checkpoint and lit it; the module holds it.
         ASSERT_EQ(checkpoints.LastCheckpoint(), 0);
         EXPECT_EQ(checkpoints.Checkpoints().at(0).entity, first);
         EXPECT_TRUE(checkpoints.CheckpointReached(0));
@@ -500,28 +501,28 @@ TEST_F(Playthrough, FromTheTitleScreenThroughEveryLevelAndTheBossToTheCredits) {
 
     const Leg levelTwo[] = {
         {"settle in Level Two", None, [&] { return Grounded() && Y() < kFloorY; }, 3.0f},
-        {"take the Fire and Lightning runes on the way to the first ledge", Right,
-         [&] { return X() >= kBesideFirstLedge && !Playing("PickUp"); }, 15.0f},
-        {"stand beside the first ledge", None, [&] { return Grounded() && VelocityX() == 0.0f; }, 3.0f},
-        {"jump up beside the first ledge", Jump, [&] { return Y() > 0.0f && VelocityY() < 0.0f; }, 2.0f},
-        {"onto the first ledge", Right, [&] { return Grounded() && Y() > kLedgeY; }, 3.0f},
-        {"to the first ledge's end", Right, [&] { return X() >= kFirstLedgeEnd; }, 3.0f},
+        {"take the Fire and Lightning runes", Right, [&] { return X() >= kPastTheRunes && !Playing("PickUp"); }, 15.0f},
+        {"short of the first pit", Right, [&] { return X() >= kShortOfFirstPit; }, 6.0f},
         {"jump the first pit", Jump | Right, [&] { return !Grounded(); }, 1.0f},
-        {"land on the low ledge past the pit", Right, [&] { return Grounded() && X() > kPastFirstPit; }, 4.0f},
-        {"jump over the first archer", Jump | Right, [&] { return !Grounded(); }, 1.0f},
+        {"land past the first pit", Right, [&] { return Grounded() && X() > kPastFirstPit; }, 4.0f},
+        {"jump up by the step", Jump | Right, [&] { return !Grounded(); }, 1.0f},
+        {"land on the first archer's ledge", Right, [&] { return Grounded() && Y() > kLedgeY; }, 4.0f},
         {"down past the first archer's ledge", Right,
          [&] { return Grounded() && Y() < kFloorY && X() > kPastFirstArcher; }, 6.0f},
         {"take the Earth rune", Right, [&] { return Holds(BehaviourUnit::Earth) && !Playing("PickUp"); }, 10.0f},
         {"short of the second pit", Right, [&] { return X() >= kShortOfSecondPit; }, 6.0f},
         {"jump the second pit", Jump | Right, [&] { return !Grounded(); }, 1.0f},
-        {"land on the low ledge past the second pit", Right, [&] { return Grounded(); }, 3.0f},
-        {"stand on the low ledge", None, [&] { return Grounded() && VelocityX() == 0.0f; }, 3.0f},
+        {"land past the second pit", Right, [&] { return Grounded() && X() > kPastSecondPit; }, 3.0f},
+        {"stand past the second pit", None, [&] { return Grounded() && VelocityX() == 0.0f; }, 3.0f},
         {"jump up beside the second archer's ledge", Jump, [&] { return Y() > 0.0f && VelocityY() < 0.0f; }, 2.0f},
-        {"onto the second archer's ledge", Right, [&] { return Grounded() && Y() > kSecondArcherLedgeY; }, 3.0f},
-        {"jump over the second archer", Jump | Right, [&] { return !Grounded(); }, 1.0f},
-        {"down past the second archer's ledge", Right,
+        {"onto the step", Right, [&] { return Grounded() && Y() > kLedgeY; }, 3.0f},
+        {"jump for the second archer's ledge", Jump | Right, [&] { return !Grounded(); }, 1.0f},
+        {"over the second archer and down", Right,
          [&] { return Grounded() && Y() < kFloorY && X() > kPastSecondArcher; }, 6.0f},
-        {"past the Flare rune to the exit door", Right, [&] { return scenes.SwitchPending(); }, 30.0f},
+        {"to the Flare rune", None, [&] { return Holds(BehaviourUnit::Flare) && !Playing("PickUp"); }, 10.0f,
+         [&] { return X() < kFlareRune ? Right : Left; }},
+        {"to the exit door", None, [&] { return scenes.SwitchPending(); }, 20.0f,
+         [&] { return X() < kLevelTwoDoor ? Right : Left; }},
     };
     ASSERT_NO_FATAL_FAILURE(Run(levelTwo));
 
@@ -586,6 +587,118 @@ TEST_F(Playthrough, FromTheTitleScreenThroughEveryLevelAndTheBossToTheCredits) {
     EXPECT_TRUE(complaints.empty()) << complaints.size() << " lines, the first: " << complaints.front();
     // Level One's cut-scene started on the way, and the route went on through it.
     EXPECT_TRUE(Seen("ViewHighGround"));
+}
+
+// A new player's first jumps, from where a level starts and from every checkpoint stone: a run-up,
+// the jump and the direction key let go after `hold` seconds. Each lands alive on solid ground
+// (short of a pit or beyond it), and from a stone no ledge overhead cuts the rise short.
+TEST_F(Playthrough, FirstJumpsFromTheStartAndFromEveryStoneLand) {
+    struct Case {
+        const char* package;
+        int stone; // -1: where the level starts
+        float runUp;
+        float hold;
+    };
+    const Case cases[] = {
+        {"Level One", -1, 0.5f, 0.35f}, {"Level One", -1, 0.0f, 0.1f}, {"Level Two", -1, 0.5f, 0.35f},
+        {"Level Two", -1, 0.0f, 0.1f},  {"Level One", 0, 0.0f, 1.0f},  {"Level One", 1, 0.0f, 1.0f},
+        {"Level Two", 0, 0.0f, 1.0f},   {"Level Two", 1, 0.0f, 1.0f},  {"Level Two", 2, 0.0f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.package) + " from stone " + std::to_string(c.stone));
+        scenes.SwitchScene(c.package, false, -1.0f);
+        ASSERT_NO_FATAL_FAILURE(Arrive(c.package));
+        // The level's arrival plays out first.
+        for (int i = 0; i < 240; ++i)
+            Frame();
+        if (c.stone >= 0) {
+            ASSERT_GT(checkpoints.Checkpoints().size(), static_cast<size_t>(c.stone));
+            const float x =
+                Store().GetComponent<Transform>(checkpoints.Checkpoints().at(c.stone).entity).Translation().x;
+            Store().GetComponent<Transform>(player).Translation() = vector2D(x, kFloorY);
+            Store().GetComponent<Physics>(player).OldTranslation() = vector2D(x, kFloorY);
+            // A cut-scene the stone stands in plays out first.
+            for (int i = 0; i < 60 || (i < 60 * 10 && cutscenes.CutsceneActive()); ++i)
+                Frame();
+        }
+        ASSERT_TRUE(Grounded());
+        const float floorY = Y();
+        const float full = Health();
+        for (int i = 0; i < static_cast<int>(c.runUp * 60.0f); ++i)
+            Frame(Right);
+        float top = floorY;
+        bool tookRune = false;
+        int frame = 0;
+        for (; frame < 180 && Health() == full; ++frame) {
+            Frame((frame < 2 ? Jump : None) | (frame < static_cast<int>(c.hold * 60.0f) ? Right : None));
+            top = std::max(top, Y());
+            tookRune = tookRune || Playing("PickUp");
+            if (frame > 5 && Grounded())
+                break;
+        }
+        EXPECT_EQ(Health(), full) << "landed at x " << X();
+        EXPECT_TRUE(Grounded());
+        EXPECT_GE(Y(), floorY - 1.0f) << "fell in at x " << X();
+        // From a stone, the take-off for the pit ahead, no ledge overhead meets the jump (taking a rune
+        // on the way stops the jump where the hero stands).
+        if (c.stone >= 0 && !tookRune) {
+            EXPECT_GT(top - floorY, 300.0f) << "a ledge overhead cut the jump short at x " << X();
+        }
+    }
+}
+
+// No checkpoint stone stands within an enemy's reach: its swing or shot, and the ground it runs in
+// the half second a hero put back at the stone takes to look around.
+TEST_F(Playthrough, NoCheckpointStandsWithinAnEnemysReach) {
+    for (const char* package : {"Level One", "Level Two"}) {
+        SCOPED_TRACE(package);
+        scenes.SwitchScene(package, false, -1.0f);
+        ASSERT_NO_FATAL_FAILURE(Arrive(package));
+        Frame();
+        std::vector<unsigned> ids;
+        Store().EManager().ListedIds(ids);
+        int enemies = 0;
+        for (unsigned foe : ids) {
+            if (!Store().HasComponent<BehaviourEnemy>(foe) || !Store().HasComponent<Transform>(foe))
+                continue;
+            ++enemies;
+            const BehaviourEnemy& enemy = Store().GetComponent<BehaviourEnemy>(foe);
+            const float reach = enemy.AttackRange() + enemy.ChaseSpeed() * 0.5f;
+            const vector2D at = Store().GetComponent<Transform>(foe).Translation();
+            for (const auto& [id, stone] : checkpoints.Checkpoints()) {
+                const vector2D from = Store().GetComponent<Transform>(stone.entity).Translation();
+                EXPECT_GT(std::abs(from.x - at.x), reach) << "checkpoint " << id << " at x " << from.x << ", "
+                                                          << Store().EManager().GetNameByID(foe) << " at x " << at.x;
+            }
+        }
+        EXPECT_GE(enemies, 3);
+        EXPECT_GE(checkpoints.Checkpoints().size(), 2u);
+    }
+}
+
+// A brute that dies on the spikes of Level One's pit leaves no flask hanging over them (the draw is
+// made to fall on a health flask).
+TEST_F(Playthrough, ABruteDeadOnTheSpikesLeavesNoFlaskOverThem) {
+    scenes.SwitchScene("Level One", false, -1.0f);
+    ASSERT_NO_FATAL_FAILURE(Arrive("Level One"));
+    Frame();
+    Random::SetDrawSource([] { return 5; });
+    const unsigned brute = scenetest::Named(*Field(), "EnemyMelee0");
+    ASSERT_NE(brute, 0u);
+    const vector2D pit(-96.0f, -300.0f);
+    Store().GetComponent<Transform>(brute).Translation() = pit;
+    Store().GetComponent<Physics>(brute).OldTranslation() = pit;
+    auto gone = [&] { return !Store().EManager().EntityExists(brute) || Store().EManager().IsDestroyed(brute); };
+    for (int i = 0; i < 600 && !gone(); ++i)
+        Frame();
+    Random::SetDrawSource(nullptr);
+    ASSERT_TRUE(gone());
+    Frame();
+    std::vector<unsigned> ids;
+    Store().EManager().ListedIds(ids);
+    for (unsigned id : ids)
+        EXPECT_NE(Store().EManager().GetNameByID(id), "HealthFlask")
+            << "at " << Store().GetComponent<Transform>(id).Translation().y;
 }
 
 } // namespace

@@ -79,7 +79,9 @@ TEST(EntityIsAlive, AnEnemysDeathSoundsOnceThenRaisesRemovesRewardsAndDrops) {
         EXPECT_EQ(mana.PoolCurr(), c.manaAfter);
         EXPECT_EQ(f.Count("HealthFlask"), 1u);
         const unsigned flask = f.ecs->EManager().GetIDByName("HealthFlask");
-        EXPECT_EQ(f.At(flask), stood);
+        // It rests on the ground where the enemy stood: its bottom (it is 40 tall) at the ground's top.
+        EXPECT_EQ(f.At(flask).x, stood.x);
+        EXPECT_NEAR(f.At(flask).y - 20.0f, stood.y, 3.0f);
     }
 }
 

@@ -146,9 +146,9 @@ TEST_F(LevelOneFight, EnemiesLeftAlonePatrolTheirFloorWithoutWalkingOffIt) {
         EXPECT_GT(walk.right - walk.left, 100.0f);
         EXPECT_GT(walk.lowest, walk.standing - 8.0f) << "fell from " << walk.standing << " to " << walk.lowest;
     }
-    // The pit's right rim is at x 128: the first enemy turns there, its feet still on the rim.
-    EXPECT_GT(walks["EnemyMelee0"].left, 128.0f);
-    EXPECT_LT(walks["EnemyMelee0"].left, 200.0f);
+    // The pit's right rim is at x 64: the first enemy turns there, its feet still on the rim.
+    EXPECT_GT(walks["EnemyMelee0"].left, 64.0f);
+    EXPECT_LT(walks["EnemyMelee0"].left, 136.0f);
 }
 
 namespace {

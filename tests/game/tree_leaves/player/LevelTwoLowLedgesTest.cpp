@@ -11,10 +11,9 @@ using namespace shippedkeys;
 
 namespace {
 
-// Level Two as it ships. Beside its first pit stand two low ledges, 64 units above the floor: the
-// left one over the floor's last cells (x -1536..-1280), the right one over the first cells past the
-// pit (x -896..-704). The player is 96 units tall, so it only fits under them while the dodge or the
-// dash has shrunk it.
+// Level Two as it ships. Past its first pit stands a low step, 64 units above the floor
+// (x -832..-640), two cells beyond the pit's far edge. The player is 96 units tall, so it only fits under them while
+// the dodge or the dash has shrunk it.
 class LevelTwoLowLedges : public ::testing::Test, protected ShippedKeys {
 protected:
     void SetUp() override {
@@ -56,9 +55,9 @@ struct Move {
 };
 
 const Move kMoves[] = {
-    {"a jump to the left and a dash under the right ledge's end", -450.0f, kLeft, 21, kRight, -680.0f},
-    {"a dodge to the right into the left ledge", -1620.0f, kRight, -1, kLeft, -1560.0f},
-    {"a dodge to the left into the right ledge", -640.0f, kLeft, -1, kRight, -680.0f},
+    {"a jump to the left and a dash under the step", -386.0f, kLeft, 21, kLeft, -858.0f},
+    {"a dodge to the right into the step's near end", -910.0f, kRight, -1, kLeft, -860.0f},
+    {"a dodge to the left into the step's far end", -576.0f, kLeft, -1, kRight, -616.0f},
 };
 
 } // namespace

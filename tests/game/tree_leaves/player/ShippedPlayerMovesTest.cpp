@@ -54,6 +54,8 @@ TEST_F(LevelOneMoves, TheGroundDodgeTravelsItsDistance) {
 // Tapping the button again and again keeps the player invulnerable only while it rolls: there is no
 // frame of standing still with the dodge's invulnerability beyond the one between two rolls.
 TEST_F(LevelOneMoves, TappingTheDodgeKeepsNoStandingPlayerInvulnerable) {
+    // Room for a few rolls to the left before the wall.
+    StandAt(-500.0f);
     int standingInvulnerable = 0;
     int dodges = 0;
     float before = X();
@@ -177,7 +179,7 @@ TEST_F(LevelOneMoves, TheSecondJumpInTheAirBelongsToFire) {
         Frames(20);
         return highest - ground;
     };
-    StandAt(-800.0f);
+    StandAt(-600.0f);
     const float once = apex(false);
     EXPECT_GT(once, 100.0f);
     EXPECT_NEAR(apex(true), once, 1.0f) << "Powerless";

@@ -75,8 +75,8 @@ protected:
 
 } // namespace
 
-// Walking right with D held from the vases, the player passes the first checkpoint and reaches the
-// view's trigger short of the pit: "ViewHighGround" stops the player there for three seconds, ends,
+// Walking right with D held from the vases, the player reaches the first checkpoint and the view's
+// trigger over it, short of the pit: "ViewHighGround" stops the player there for three seconds, ends,
 // and the held key walks the player on.
 TEST_F(ShippedCutscenes, LevelOnesViewStopsThePlayerPastTheFirstCheckpointThenPlayResumes) {
     Load("Level One");
@@ -89,11 +89,11 @@ TEST_F(ShippedCutscenes, LevelOnesViewStopsThePlayerPastTheFirstCheckpointThenPl
         ++frames;
     }
     ASSERT_TRUE(cutscenes.CutsceneActive("ViewHighGround")) << "the player walked to x " << X();
-    // The trigger stands between the first checkpoint and the pit's edge.
+    // The trigger stands over the first checkpoint at the pit's edge.
     ASSERT_FALSE(run.checkpoints.Checkpoints().empty());
     const unsigned checkpoint = run.checkpoints.Checkpoints().begin()->second.entity;
     const float triggerX = ecs->GetComponent<Transform>(Named(*field, "CutsceneTrigger0")).Translation().x;
-    EXPECT_LT(ecs->GetComponent<Transform>(checkpoint).Translation().x, triggerX);
+    EXPECT_NEAR(ecs->GetComponent<Transform>(checkpoint).Translation().x, triggerX, 40.0f);
     EXPECT_LT(triggerX, -256.0f);
 
     Frames(Seconds(2.5f));
@@ -107,7 +107,7 @@ TEST_F(ShippedCutscenes, LevelOnesViewStopsThePlayerPastTheFirstCheckpointThenPl
     Frames(Seconds(0.4f));
     EXPECT_FALSE(cutscenes.CutsceneActive());
     EXPECT_TRUE(cutscenes.CutsceneHasPlayed());
-    Frames(Seconds(0.2f));
+    Frames(Seconds(0.1f));
     EXPECT_GT(X(), stood + 20.0f);
     EXPECT_EQ(ecs->GetComponent<Animator>(player).CurrentAnim(), "Run");
 }
