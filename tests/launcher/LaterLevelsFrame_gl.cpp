@@ -180,7 +180,7 @@ Box ScreenBox(const glm::mat4& view, const vector2D& at, const vector2D& scale) 
 // around the game camera's position.
 std::vector<Box> HudBoxes(ShippedGame& game, const vector2D& cameraAt) {
     std::vector<Box> boxes;
-    for (const char* layer : {"InGame UI", "Throne Room UI"}) {
+    for (const char* layer : {"InGame UI", "Throne Room UI", "Level One UI", "Level Two UI"}) {
         Scene* scene = game.engine.Get<QWSceneManager>()->GetScene(layer);
         if (scene == nullptr)
             continue;
@@ -191,7 +191,8 @@ std::vector<Box> HudBoxes(ShippedGame& game, const vector2D& cameraAt) {
         std::vector<unsigned> ids;
         displays->CollectIds(ids);
         for (unsigned id : ids) {
-            if (!ui.HasComponent<Sprite>(id) || ui.GetComponent<Sprite>(id).Hide())
+            if (!ui.HasComponent<Sprite>(id) || ui.GetComponent<Sprite>(id).Hide() ||
+                !ui.GetComponent<Sprite>(id).Text().empty())
                 continue;
             Transform& piece = ui.GetComponent<Transform>(id);
             const glm::mat4 uiView = glm::scale(glm::mat4(1.0f), glm::vec3(1.0f / 0.3f, 1.0f / 0.3f, 1.0f)) *
@@ -347,9 +348,16 @@ TEST(LaterLevelsFrame, TheBossFightKeepsTheSpellsAimedAtTheHeroInView) {
     EXPECT_GT(blasts, 0) << "the boss sent no void blast";
 }
 
-// The hall's name card, the only text of the UI at the start of the fight, as the last frame drew it:
-// each glyph's box lies inside the window and off every HUD piece. What is wrong, or "".
-std::string NameCardFraming(ShippedGame& game) {
+// The level's name card ("Caption" of the layer `cards`), as the last frame drew it: each of its glyphs
+// lies inside the window and off every HUD piece. What is wrong, or "".
+std::string NameCardFraming(ShippedGame& game, const char* cards = "Throne Room UI") {
+    Scene* layer = game.engine.Get<QWSceneManager>()->GetScene(cards);
+    const unsigned card = layer != nullptr ? layer->GetECS()->EManager().GetIDByName("Caption") : 0u;
+    if (card == 0 || !layer->GetECS()->HasComponent<Sprite>(card))
+        return std::string("no name card in ") + cards;
+    Sprite& cardSprite = layer->GetECS()->GetComponent<Sprite>(card);
+    const int cardLayer = cardSprite.GetUILayer();
+    const int letters = static_cast<int>(cardSprite.Text().size());
     Camera* ui = game.engine.Get<QWCameraController>()->GetCamera("uiCam");
     Camera* camera = game.engine.Get<QWCameraController>()->GetMainCamera();
     if (ui == nullptr || camera == nullptr)
@@ -360,7 +368,8 @@ std::string NameCardFraming(ShippedGame& game) {
     int glyphs = 0;
     std::string wrong;
     for (const RenderQueue::Entry& entry : game.engine.Get<QWGfx>()->UIQueue()) {
-        if (entry.second.spriteSource == nullptr || entry.second.spriteSource->GetName() != "Font_Sheet")
+        if (entry.second.spriteSource == nullptr || entry.second.spriteSource->GetName() != "Font_Sheet" ||
+            entry.second.uiLayer != cardLayer)
             continue;
         ++glyphs;
         const glm::vec4 a = view * (entry.second.model * glm::vec4(-0.5f, 0.5f, 0.0f, 1.0f));
@@ -376,7 +385,9 @@ std::string NameCardFraming(ShippedGame& game) {
                          ") is over the HUD piece at (" + std::to_string(int(piece.left)) + ", " +
                          std::to_string(int(piece.top)) + "); ";
     }
-    return glyphs >= 10 ? wrong : "the name card shows " + std::to_string(glyphs) + " glyphs";
+    return glyphs == letters
+               ? wrong
+               : "the name card shows " + std::to_string(glyphs) + " of " + std::to_string(letters) + " glyphs";
 }
 
 // The hall's name card ("THRONE ROOM") shows whole, clear of the HUD, when the hall opens with the
@@ -387,6 +398,102 @@ TEST(LaterLevelsFrame, TheThroneRoomsNameCardShowsWholeWhenTheFightOpens) {
     EXPECT_EQ(NameCardFraming(game), "") << "with the hero at the entrance";
     game.PutHero({-700.0f, -190.0f}, 60);
     EXPECT_EQ(NameCardFraming(game), "") << "with the hero in the cut-scene's trigger";
+}
+
+// A level's stops: its package, its main-game layer, the other layer a test reads and where the hero
+// is put down.
+struct LevelStops {
+    const char* package;
+    const char* field;
+    const char* layer;
+    std::vector<Stop> stops;
+};
+
+// Each level's name card stands clear of the HUD wherever the camera goes: along the level's floor, up
+// on a ledge and at the far end.
+TEST(LaterLevelsFrame, EveryLevelsNameCardStaysClearOfTheHudAsTheCameraMoves) {
+    const LevelStops cases[] = {
+        {"Level One",
+         "Level One Field",
+         "Level One UI",
+         {{{-672.0f, -190.0f}}, {{-1248.0f, 60.0f}}, {{160.0f, -190.0f}}}},
+        {"Level Two",
+         "Level Two Field",
+         "Level Two UI",
+         {{{-2240.0f, -190.0f}},
+          {{-600.0f, -190.0f}},
+          {{LevelTwoCell(33, 9).x, LevelTwoCell(33, 9).y}},
+          {{2000.0f, -190.0f}}}},
+        {"Throne Room", "Throne Room Field", "Throne Room UI", {{{-1300.0f, -190.0f}}, {{1200.0f, -190.0f}}}},
+    };
+    // Gathered while the window lives (it keeps what is printed) and reported after it closes.
+    std::string wrong;
+    for (const LevelStops& c : cases) {
+        ShippedGame game(c.package, c.field);
+        if (!game.ready) {
+            wrong += std::string("no ") + c.package + " frame at 1920 x 1080; ";
+            continue;
+        }
+        for (const Stop& stop : c.stops) {
+            game.PutHero(stop.hero, 60);
+            const std::string framing = NameCardFraming(game, c.layer);
+            if (!framing.empty())
+                wrong += std::string(c.package) + " with the hero at " + std::to_string(int(stop.hero.x)) + ", " +
+                         std::to_string(int(stop.hero.y)) + ": " + framing + "\n";
+        }
+    }
+    EXPECT_EQ(wrong, "");
+}
+
+// Rows of the window's top `rows` that are mostly pure black (the clear colour, where no backdrop is
+// drawn).
+int BlackAtTheTop(const std::vector<unsigned char>& frame, int rows) {
+    int black = 0;
+    for (int y = 0; y < rows; ++y) {
+        int pixels = 0;
+        for (int x = 0; x < kShownWidth; ++x) {
+            const size_t at = (static_cast<size_t>(y) * kShownWidth + x) * 4;
+            pixels += frame[at] + frame[at + 1] + frame[at + 2] <= 3 ? 1 : 0;
+        }
+        black += pixels > kShownWidth / 2 ? 1 : 0;
+    }
+    return black;
+}
+
+// At the far end of Level Two the pine forest still spans the window from side to side, and in the
+// boss's hall the sky reaches the window's top edge while the fight's camera pulls back.
+TEST(LaterLevelsFrame, TheForestReachesLevelTwosEndAndTheSkyTheHallsTop) {
+    const LevelStops cases[] = {
+        {"Level Two",
+         "Level Two Field",
+         "Level Two Scenery",
+         {{{2000.0f, -190.0f}}, {{LevelTwoCell(76, 13).x, LevelTwoCell(76, 13).y}}}},
+        {"Throne Room", "Throne Room Field", "Throne Room Scenery", {{{-1300.0f, -190.0f}}}},
+    };
+    // Gathered while the window lives (it keeps what is printed) and reported after it closes.
+    std::string wrong;
+    for (const LevelStops& c : cases) {
+        ShippedGame game(c.package, c.field);
+        Scene* scenery = game.ready ? game.engine.Get<QWSceneManager>()->GetScene(c.layer) : nullptr;
+        const unsigned forest = scenery != nullptr ? scenery->GetECS()->EManager().GetIDByName("BackdropNear") : 0u;
+        if (forest == 0) {
+            wrong += std::string("no ") + c.package + " frame with a forest at 1920 x 1080; ";
+            continue;
+        }
+        for (const Stop& stop : c.stops) {
+            game.PutHero(stop.hero, 60);
+            const std::string where = std::string(c.package) + " with the hero at " + std::to_string(int(stop.hero.x)) +
+                                      ", " + std::to_string(int(stop.hero.y));
+            if (const int black = BlackAtTheTop(game.Pixels(), 8); black != 0)
+                wrong += where + ": " + std::to_string(black) + " black rows at the top\n";
+            Transform& trees = scenery->GetECS()->GetComponent<Transform>(forest);
+            const Box box = ScreenBox(game.View(), trees.Translation(), trees.Scale());
+            if (box.left > 0.0f || box.right < float(kShownWidth))
+                wrong += where + ": the forest ends inside the window, at " + std::to_string(int(box.left)) + " to " +
+                         std::to_string(int(box.right)) + "\n";
+        }
+    }
+    EXPECT_EQ(wrong, "");
 }
 
 } // namespace

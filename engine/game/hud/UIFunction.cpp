@@ -200,6 +200,40 @@ glm::vec2 CentredLabelOffset(const TextManager& text, std::string_view label, fl
     return glm::vec2(-inkMiddle * scale, -(3.5f / 32.0f) * scale / 2.0f);
 }
 
+// What a locked element's key says, by element.
+const char* LockedNote(Elements element) {
+    switch (element) {
+    case BehaviourUnit::Fire:
+        return "NO FIRE RUNE TAKEN YET";
+    case BehaviourUnit::Earth:
+        return "NO EARTH RUNE TAKEN YET";
+    case BehaviourUnit::Lightning:
+        return "NO LIGHTNING RUNE TAKEN YET";
+    case BehaviourUnit::Flare:
+        return "NO FLARE RUNE TAKEN YET";
+    default:
+        return nullptr;
+    }
+}
+
+// Just above the hotbar, from its left edge: the note that a locked element's key was pressed.
+void ShowLockedNote(const BehaviourPlayer& player, TextManager& text, const vector2D& slot) {
+    const char* note = LockedNote(player.LockedElementNoted());
+    if (note == nullptr)
+        return;
+    constexpr float kNoteScale = 6.0f;
+    const float length = static_cast<float>(std::string_view(note).size());
+    // The first glyph's quad starts at the first slot's left edge; a one-line text stands two offsets
+    // above its entity.
+    const float x = 0.25f * kNoteScale * length - slot.x / 2.0f + kNoteScale / 2.0f;
+    const float y = (slot.y * 1.5f / 2.0f + kNoteScale) / 2.0f;
+    text.Scale(glm::vec2(kNoteScale, kNoteScale));
+    text.Offset(glm::vec2(x, y));
+    text.UpdateText(note);
+    text.Draw();
+    text.UpdateText("");
+}
+
 void UpdateElementUI(Component& component) {
     WithHud(component, "Player", "UpdateElementUI", [](Hud& hud) {
         Sprite* sprite = hud.Own<Sprite>();
@@ -210,7 +244,9 @@ void UpdateElementUI(Component& component) {
             return;
         const vector2D original = hud.display.OriginalScale();
         const bool pad = QWControllerInput::GamepadConnected();
-        int followsSelected = -1;
+        // The next slot drawn after the larger, selected one makes room for it, also when locked slots
+        // between them are skipped.
+        bool followsSelected = false;
         const vector2D first = transform->Translation();
         vector2D firstScale = original;
         unsigned firstFrame = 0;
@@ -221,8 +257,6 @@ void UpdateElementUI(Component& component) {
             const bool selected = slot.element == player->mElement;
             sprite->FrameIndex() = selected ? 1 : 0;
             transform->Scale() = selected ? vector2D(original.x * 1.5f, original.y * 1.5f) : original;
-            if (selected)
-                followsSelected = i + 1;
             if (slot.key != nullptr) {
                 const std::string_view label = pad ? slot.padKey : slot.key;
                 const float scale = (label.size() > 1 ? kLongLabelShare : kLabelShare) * transform->Scale().y;
@@ -232,10 +266,9 @@ void UpdateElementUI(Component& component) {
             }
             if (i > 0) {
                 const float width = transform->Scale().x;
-                transform->Translation().x += i == followsSelected ? 1.5f * width : width;
-                if (i == followsSelected)
-                    followsSelected = -1;
+                transform->Translation().x += followsSelected ? 1.5f * width : width;
             }
+            followsSelected = selected;
             sprite->Draw();
             text->Draw();
             text->UpdateText("");
@@ -249,6 +282,7 @@ void UpdateElementUI(Component& component) {
         transform->Translation() = first;
         transform->Scale() = firstScale;
         sprite->FrameIndex() = firstFrame;
+        ShowLockedNote(*player, *text, original);
     });
 }
 

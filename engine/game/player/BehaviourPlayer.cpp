@@ -1,5 +1,6 @@
 #include "game/player/BehaviourPlayer.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include "audio/Audio.h"
@@ -178,7 +179,14 @@ void BehaviourPlayer::ResetPlayerHandler(int) {
         health->PoolCurr() = health->PoolStart();
 }
 
-void BehaviourPlayer::onUpdate(float) {
+void BehaviourPlayer::NoteLockedElement(Elements element) {
+    constexpr float kLockedNoteSeconds = 2.0f;
+    mLockedNote = element;
+    mLockedNoteLeft = kLockedNoteSeconds;
+}
+
+void BehaviourPlayer::onUpdate(float dt) {
+    mLockedNoteLeft = std::max(0.0f, mLockedNoteLeft - dt);
     if (QWCheckpointManager* checkpoints = Checkpoints()) {
         if (!checkpoints->AllElementsUnlocked())
             checkpoints->SetElementsUnlocked(EveryElementUnlocked());

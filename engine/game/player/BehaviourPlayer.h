@@ -75,6 +75,10 @@ public:
     float Stagger() const { return mStagger; }
     float ManaGain() const { return mManaGain; }
     float InvulnerabilityTimer() const { return mInvulnerabilityTimer; }
+    // A key of an element not unlocked yet was pressed: the HUD says so for a while.
+    void NoteLockedElement(Elements element);
+    // The element whose locked key was pressed lately, or Powerless.
+    Elements LockedElementNoted() const { return mLockedNoteLeft > 0.0f ? mLockedNote : Powerless; }
 
     // The fields the behaviour-tree leaves and the HUD read and write.
     std::map<Elements, bool> mUnlockedElements{{Fire, false}, {Lightning, false}, {Earth, false}, {Flare, false}};
@@ -94,6 +98,9 @@ public:
     bool mDoubleJumpUsed = false;
     // The Flare has ended and its end animation is due.
     bool mTurnOffRequested = false;
+    // The element of the last locked key pressed and the seconds the HUD still shows it.
+    Elements mLockedNote = Powerless;
+    float mLockedNoteLeft = 0.0f;
     // The platforming collider's size and offset as they were at Init.
     vector2D mDefaultColliderScale;
     vector2D mDefaultColliderOffset;

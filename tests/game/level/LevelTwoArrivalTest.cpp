@@ -96,10 +96,11 @@ TEST_F(LevelTwoArrival, CarriedHealthShowsAtOnceAndTheWispSaysTheRunesStayedBehi
     const unsigned card = ui.EManager().GetIDByName("Caption");
     ASSERT_NE(card, 0u);
     EXPECT_EQ(ui.GetComponent<Sprite>(card).Text(), "LEVEL TWO");
-    const vector2D at = ui.GetComponent<Transform>(card).Translation();
-    const vector2D start = Field().GetComponent<Transform>(player).Translation();
-    EXPECT_LT(std::abs(at.x - start.x), 100.0f);
-    EXPECT_GT(at.y, start.y);
+    // Pinned to the view as the HUD is, so that it never slides over it: in the middle, above the hero.
+    ASSERT_TRUE(ui.HasComponent<UIDisplay>(card));
+    const UIDisplay& pinned = ui.GetComponent<UIDisplay>(card);
+    EXPECT_FLOAT_EQ(pinned.XOffset(), 0.0f);
+    EXPECT_GT(pinned.YOffset(), 0.0f);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "game/tree_leaves/player/Action_Toggle_Elements.h"
 
+#include <utility>
+
 #include "game/tree_leaves/player/PlayerAttack.h"
 #include "core/QWControllerInput.h"
 #include "ecs/ECS.h"
@@ -94,6 +96,14 @@ BranchStatus Action_Toggle_Elements::Tick() {
         return Finish();
     if (pressed.flare && player.IsElementUnlocked(BehaviourUnit::Flare) && EnterFlare(parts))
         return Finish();
+    // A key of an element whose rune is not taken yet: the HUD says so.
+    const std::pair<bool, Elements> keys[] = {{pressed.fire, BehaviourUnit::Fire},
+                                              {pressed.lightning, BehaviourUnit::Lightning},
+                                              {pressed.earth, BehaviourUnit::Earth},
+                                              {pressed.flare, BehaviourUnit::Flare}};
+    for (const auto& [down, wanted] : keys)
+        if (down && !player.IsElementUnlocked(wanted))
+            player.NoteLockedElement(wanted);
     return mStatus;
 }
 

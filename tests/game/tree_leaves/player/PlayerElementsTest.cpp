@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "AttackWorld.h"
 #include "game/tree_leaves/player/Check_Player_Elements.h"
@@ -295,5 +296,32 @@ TEST(PlayerTurnOff, TheEndAnimationPlaysThenTheNewElementsIdle) {
         if (*c.sound != '\0') {
             EXPECT_EQ(f.Posted(c.sound), 1u);
         }
+    }
+}
+
+// A key of an element whose rune is not taken does not switch, and the player notes it for the HUD;
+// a key that switches notes nothing.
+TEST(PlayerToggleElements, ALockedElementsKeyIsNoted) {
+    struct Case {
+        Act button;
+        std::vector<BehaviourUnit::Elements> unlocked;
+        BehaviourUnit::Elements noted;
+    };
+    const Case cases[] = {
+        {Act::EarthElement, {}, BehaviourUnit::Earth},
+        {Act::FlareElement, {BehaviourUnit::Fire}, BehaviourUnit::Flare},
+        {Act::FireElement, {}, BehaviourUnit::Fire},
+        {Act::LightningElement, {BehaviourUnit::Earth}, BehaviourUnit::Lightning},
+        {Act::EarthElement, {BehaviourUnit::Earth}, BehaviourUnit::Powerless},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.button));
+        AttackWorld f(kToggle);
+        for (BehaviourUnit::Elements element : c.unlocked)
+            f.Player().SetElementUnlocked(element, true);
+        EXPECT_EQ(f.Player().LockedElementNoted(), BehaviourUnit::Powerless);
+        f.Press(c.button);
+        f.Frame();
+        EXPECT_EQ(f.Player().LockedElementNoted(), c.noted);
     }
 }
