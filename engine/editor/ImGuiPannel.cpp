@@ -117,7 +117,8 @@ void ImGuiPannel::ConsoleReport(size_t mark, const std::string& report) {
 }
 
 bool ImGuiPannel::TakeLogLines() {
-    if (!mLogAttached || !LogSink::TakeLines(mConsole))
+    // Also called while the panels are built (before Init attached the sink): then there are none.
+    if (!LogSink::TakeLines(mConsole))
         return false;
     mConsoleGrew = true;
     return true;
