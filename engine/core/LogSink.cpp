@@ -1,5 +1,6 @@
 #include "core/LogSink.h"
 
+#include <atomic>
 #include <iostream>
 #include <mutex>
 #include <streambuf>
@@ -16,6 +17,14 @@ constexpr size_t kMaxKept = 1 << 20;
 class TeeBuffer : public std::streambuf {
 public:
     explicit TeeBuffer(std::streambuf* out) : mOut(out) {}
+    // Writes past the kept lines, straight to standard output's own buffer.
+    void WriteOut(std::string_view line) {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mOut->sputn(line.data(), static_cast<std::streamsize>(line.size()));
+        mOut->sputc('\n');
+        mOut->pubsync();
+    }
+
     // Whether finished lines are kept; stopping drops those not taken.
     void Keep(bool keep) {
         std::lock_guard<std::mutex> lock(mMutex);
@@ -71,11 +80,13 @@ private:
 
 // Installed over standard output's buffer on the first Attach and kept for the rest of the process:
 // a line another thread writes while the listener goes never meets a freed buffer.
+std::atomic<TeeBuffer*> installed{nullptr};
 TeeBuffer& Tee() {
     static TeeBuffer* tee = [] {
         std::cout.flush();
         auto* made = new TeeBuffer(std::cout.rdbuf());
         std::cout.rdbuf(made);
+        installed = made;
         return made;
     }();
     return *tee;
@@ -103,6 +114,15 @@ void Detach() {
 bool Attached() {
     std::lock_guard<std::mutex> lock(attachMutex);
     return attached > 0;
+}
+
+void WriteUnkept(std::string_view line) {
+    if (TeeBuffer* tee = installed.load()) {
+        std::cout.flush();
+        tee->WriteOut(line);
+        return;
+    }
+    std::cout << line << std::endl;
 }
 
 bool TakeLines(std::string& text) {
