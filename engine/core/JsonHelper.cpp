@@ -1,5 +1,6 @@
 #include "core/JsonHelper.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -199,19 +200,31 @@ size_t FirstTooDeep(std::string_view text, unsigned limit) {
 
 } // namespace
 
+namespace {
+// Where a byte offset of the text is, as an editor shows it: "line L, column C", both from 1.
+std::string LineAndColumn(std::string_view text, size_t offset) {
+    offset = std::min(offset, text.size());
+    const std::string_view before = text.substr(0, offset);
+    const size_t line = 1 + static_cast<size_t>(std::count(before.begin(), before.end(), '\n'));
+    const size_t lastBreak = before.rfind('\n');
+    const size_t column = lastBreak == std::string_view::npos ? offset + 1 : offset - lastBreak;
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+} // namespace
+
 bool JsonHelper::ParseText(rapidjson::Document& doc, std::string_view text, std::string& problem) {
     doc.SetNull();
     const size_t tooDeep = FirstTooDeep(text, kMaxContentDepth);
     if (tooDeep != std::string_view::npos) {
         problem =
-            "nested deeper than " + std::to_string(kMaxContentDepth) + " levels at offset " + std::to_string(tooDeep);
+            "nested deeper than " + std::to_string(kMaxContentDepth) + " levels at " + LineAndColumn(text, tooDeep);
         return false;
     }
     doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
     if (!doc.HasParseError())
         return true;
-    problem = std::string(rapidjson::GetParseError_En(doc.GetParseError())) + " at offset " +
-              std::to_string(doc.GetErrorOffset());
+    problem = std::string(rapidjson::GetParseError_En(doc.GetParseError())) + " at " +
+              LineAndColumn(text, doc.GetErrorOffset());
     doc.SetNull();
     return false;
 }

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "core/EventList.h"
+#include "core/LogSink.h"
 #include "core/Random.h"
 #include "core/Time.h"
 #include "core/Trace.h"
@@ -67,8 +68,9 @@ void QWEngine::Init() {
 }
 
 void QWEngine::Update(float) {
-    std::cout << "QWEngine: Update" << std::endl;
-    std::cout << "Error: This is an example error to demonstrate error write out capabilities" << std::endl;
+    // Every frame: standard output only, the editor's console would show nothing else.
+    LogSink::WriteUnkept("QWEngine: Update");
+    LogSink::WriteUnkept("Error: This is an example error to demonstrate error write out capabilities");
 
     // The title never changes: it is written to the window once.
     WindowPort& window = *WindowPort::slot.Get();

@@ -111,6 +111,13 @@ bool& ChangeLog::Visible() { return TheHistory().visible; }
 const std::deque<ChangeLogEntry>& ChangeLog::UndoStack() { return TheHistory().undo; }
 const std::deque<ChangeLogEntry>& ChangeLog::RedoStack() { return TheHistory().redo; }
 
+void ChangeLog::Clear() {
+    History& history = TheHistory();
+    history.undo.clear();
+    history.redo.clear();
+    history.heldWidget = 0;
+}
+
 void ChangeLog::ClearForTests() {
     History& history = TheHistory();
     history.undo.clear();

@@ -40,6 +40,9 @@ public:
     // Whether a text field has the keyboard: Ctrl+Z and Ctrl+Y then belong to the field.
     static bool TextFieldHasKeyboard();
 
+    // Forgets every change: the package they were made in was left, and they mean nothing in another.
+    static void Clear();
+
     // Test support: both stacks emptied, the window hidden.
     static void ClearForTests();
 };

@@ -7,14 +7,17 @@
 
 #include <cstring>
 #include <iostream>
+#include <memory>
 
 #include "core/ContentName.h"
 #include "core/Input.h"
 #include "core/MessageBox.h"
 #include "core/QWEngine.h"
 #include "core/QWSys.h"
+#include "editor/ChangeLog.h"
 #include "editor/ImGuiLayer.h"
 #include "editor/ImGuiPannel.h"
+#include "editor/ObjectActions.h"
 #include "scene/QWSceneManager.h"
 #include "scene/Scene.h"
 
@@ -159,7 +162,18 @@ void ComponentViews::RemoveComponent(unsigned id, std::string_view type, ECS* st
         std::cout << "Remove Component: no store holds " << type << " of entity " << id << std::endl;
         return;
     }
+    // One change: its undo brings the component back with the values it has now.
+    const std::string name(type);
+    auto backup = std::make_shared<ECS>();
+    const unsigned backupId = ObjectActions::BackupComponent(*backup, *store, id, name);
+    const ComponentHandle entity(*store, id, std::string());
     store->RemoveComponentFrommanager(id, type);
+    if (backupId == 0)
+        return;
+    ChangeLog::AddChange(
+        [entity, name] { ObjectActions::RemoveComponentAction(entity, name); },
+        [entity, name, backup, backupId] { ObjectActions::RestoreComponentAction(entity, name, backup, backupId); },
+        "Remove Component: " + name);
 }
 
 void ComponentViews::ItemWidth(float width) {

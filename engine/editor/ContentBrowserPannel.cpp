@@ -82,9 +82,10 @@ std::string ContentBrowserPannel::Payload(const std::string& name) {
 bool ContentBrowserPannel::AtRoot() const { return mCurrent == kRoot; }
 
 void ContentBrowserPannel::Report(const std::string& line) {
-    std::cout << line << std::endl;
     if (mHost != nullptr)
         mHost->ConsoleLine(line);
+    else
+        std::cout << line << std::endl;
 }
 
 void ContentBrowserPannel::Refresh() {
@@ -354,6 +355,9 @@ void ContentBrowserPannel::AskRename(std::string from, std::string to) {
 
 bool ContentBrowserPannel::Rename(std::string from, std::string to) {
     ClearSelection();
+    // The name left as it was: no rename, nothing to say.
+    if (from == to)
+        return false;
     const fs::path target = mCurrent / to;
     std::error_code ec;
     std::string refused;

@@ -93,6 +93,16 @@ std::vector<std::string> ExitGuard::UnsavedOnLeave() const {
     return unsaved;
 }
 
+std::vector<std::string> ExitGuard::HeldInMemory() const {
+    std::vector<std::string> held;
+    if (mHost == nullptr)
+        return held;
+    // The graph edits a tree of the package's entities: leaving the package drops it as closing does.
+    if (BehaviourEditorPannel* graph = mHost->GetBehaviourEditor(); graph != nullptr && graph->HoldsEdits())
+        held.push_back("the behaviour tree in the Behaviour Editor (edited in memory; no file holds it)");
+    return held;
+}
+
 std::vector<std::string> ExitGuard::UnsavedOnClose() const {
     QWSceneManager* scenes = Scenes(mHost);
     std::vector<std::string> unsaved = scenes != nullptr ? scenes->UnsavedFiles() : std::vector<std::string>();
@@ -106,22 +116,37 @@ std::vector<std::string> ExitGuard::UnsavedOnClose() const {
     if (ParticleEditorPannel* particles = mHost->GetParticleEditor())
         for (const std::string& file : particles->UnsavedFiles())
             unsaved.push_back(file + " (Particle Editor)");
-    if (BehaviourEditorPannel* graph = mHost->GetBehaviourEditor(); graph != nullptr && graph->HoldsEdits())
-        unsaved.push_back("the behaviour tree in the Behaviour Editor (edited in memory; no file holds it)");
     return unsaved;
 }
 
 bool ExitGuard::Decide() {
     const std::vector<std::string> unsaved = mPurpose == Purpose::Close ? UnsavedOnClose() : UnsavedOnLeave();
-    if (unsaved.empty()) {
+    const std::vector<std::string> held = HeldInMemory();
+    if (unsaved.empty() && held.empty()) {
         Proceed();
         return true;
     }
-    std::string text = "These files have changes that are not saved:\n";
-    for (const std::string& file : unsaved)
-        text += "    " + file + "\n";
-    text += mPurpose == Purpose::Close ? "Save them before closing?" : "Save them before leaving the package?";
+    const bool closing = mPurpose == Purpose::Close;
+    std::string text;
+    if (!unsaved.empty()) {
+        text += "These files have changes that are not saved:\n";
+        for (const std::string& file : unsaved)
+            text += "    " + file + "\n";
+    }
+    if (!held.empty()) {
+        text += "These edits are held in memory only and will be lost:\n";
+        for (const std::string& edit : held)
+            text += "    " + edit + "\n";
+    }
     mState = State::Asking;
+    if (unsaved.empty()) {
+        // Nothing can be saved: only losing the edits or staying is offered.
+        text += closing ? "Discard them and close?" : "Discard them and leave the package?";
+        QWQuestionBox(kCaption, text, {"Discard", "Cancel"},
+                      [this](int answer) { Answered(answer == 0 ? Discard : Cancel); });
+        return false;
+    }
+    text += closing ? "Save them before closing?" : "Save them before leaving the package?";
     QWQuestionBox(kCaption, text, {"Save", "Discard", "Cancel"}, [this](int answer) { Answered(answer); });
     return false;
 }
@@ -132,7 +157,6 @@ void ExitGuard::Answered(int answer) {
         const std::string line = mPurpose == Purpose::Close ? "Not closed: not everything could be saved"
                                                             : "Package not left: not everything could be saved";
         mHost->ConsoleLine(line);
-        std::cout << line << std::endl;
         mLeave = nullptr;
         return;
     }
@@ -164,7 +188,6 @@ bool ExitGuard::SaveAll() {
     for (const std::string& what : failed)
         line += " " + what + (&what == &failed.back() ? "" : ";");
     mHost->ConsoleLine(line);
-    std::cout << line << std::endl;
     return false;
 }
 

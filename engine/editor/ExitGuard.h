@@ -9,8 +9,9 @@ class ImGuiPannel;
 // one. Play is stopped first (what is unsaved is the package as edited, which comes back once play
 // has stopped); then, when something would be lost, a question asks whether to save the changes,
 // discard them or stay. Closing asks about every editor that holds changes (the package's layers and
-// files, the archetype editor, the particle editor, the behaviour-tree graph); leaving the package
-// asks about the package's files only, which are all a switch throws away.
+// files, the archetype editor, the particle editor); leaving the package asks about the package's
+// files. Both name the edits that no file holds (the behaviour-tree graph): those cannot be saved,
+// and when nothing else is unsaved the question offers only to discard them or stay.
 class ExitGuard {
 public:
     static constexpr const char* kCaption = "Unsaved Changes";
@@ -29,10 +30,12 @@ public:
     // Once per editor frame: goes on with a close or a leave that waited for play to stop.
     void Update();
 
-    // What closing now would lose, one line per file (or per edit that no file holds).
+    // The files closing now would leave unsaved, one line per file.
     std::vector<std::string> UnsavedOnClose() const;
     // What leaving the current package now would lose.
     std::vector<std::string> UnsavedOnLeave() const;
+    // Edits that no file holds (closing or leaving loses them; they cannot be saved).
+    std::vector<std::string> HeldInMemory() const;
 
 private:
     enum class State { Editing, StoppingPlay, Asking, Closing };

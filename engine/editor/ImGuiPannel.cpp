@@ -3,10 +3,12 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
 #include <iostream>
 #include <vector>
 
 #include "core/Input.h"
+#include "core/LogSink.h"
 #include "core/QWEngine.h"
 #include "core/QWOptions.h"
 #include "core/QWSys.h"
@@ -46,6 +48,8 @@ ImGuiPannel::ImGuiPannel(unsigned gameViewTexture)
       mObjectPannel(new ObjectPannel(this)), mExitGuard(new ExitGuard(this)), mGameViewTexture(gameViewTexture) {}
 
 ImGuiPannel::~ImGuiPannel() {
+    if (mLogAttached)
+        LogSink::Detach();
     delete mExitGuard;
     delete mObjectPannel;
     delete mParticleEditor;
@@ -58,8 +62,18 @@ ImGuiPannel::~ImGuiPannel() {
     delete mEditECS;
 }
 
+namespace {
+// How much console text is kept, and how much of its end the window shows.
+constexpr size_t kConsoleKept = 256 * 1024;
+constexpr size_t kConsoleShown = 8 * 1024;
+} // namespace
+
 void ImGuiPannel::Init(IEngine* engine) {
     mEngine = engine;
+    // From now on every line the engine writes reaches the console too.
+    if (!mLogAttached)
+        LogSink::Attach();
+    mLogAttached = true;
     // The modules are found once: the editor frame looks nothing up by name.
     mOptions = engine != nullptr ? engine->Get<QWOptions>() : nullptr;
     mScenes = engine != nullptr ? engine->Get<QWSceneManager>() : nullptr;
@@ -75,8 +89,42 @@ void ImGuiPannel::Init(IEngine* engine) {
 }
 
 void ImGuiPannel::ConsoleLine(const std::string& line) {
-    mConsole += line;
-    mConsole += '\n';
+    std::cout << line << std::endl;
+    if (!TakeLogLines()) {
+        mConsole += line;
+        mConsole += '\n';
+    }
+}
+
+size_t ImGuiPannel::ConsoleMark() {
+    TakeLogLines();
+    return mConsole.size();
+}
+
+void ImGuiPannel::ConsoleReport(size_t mark, const std::string& report) {
+    TakeLogLines();
+    mark = std::min(mark, mConsole.size());
+    size_t start = 0;
+    while (start < report.size()) {
+        size_t end = report.find('\n', start);
+        if (end == std::string::npos)
+            end = report.size();
+        const std::string line = report.substr(start, end - start);
+        if (!line.empty() && mConsole.find(line, mark) == std::string::npos) {
+            mConsole += line;
+            mConsole += '\n';
+            mConsoleGrew = true;
+        }
+        start = end + 1;
+    }
+}
+
+bool ImGuiPannel::TakeLogLines() {
+    // Also called while the panels are built (before Init attached the sink): then there are none.
+    if (!LogSink::TakeLines(mConsole))
+        return false;
+    mConsoleGrew = true;
+    return true;
 }
 
 void ImGuiPannel::Pannel() {
@@ -114,7 +162,26 @@ void ImGuiPannel::Pannel() {
 
     if (Time::IsFrozen())
         autoSave();
+    ForgetLeftPackage();
     mExitGuard->Update();
+}
+
+void ImGuiPannel::ForgetLeftPackage() {
+    if (mScenes == nullptr)
+        return;
+    const bool pending = mScenes->SwitchPending();
+    const bool ended = mSwitchWasPending && !pending;
+    mSwitchWasPending = pending;
+    // Play runs other packages and Stop brings the edited one back: only a switch that ends while
+    // editing can leave it.
+    if (!ended || !Time::IsFrozen())
+        return;
+    std::string current = mScenes->GetCurrent();
+    if (current == mEditedPackage)
+        return;
+    if (!mEditedPackage.empty())
+        ChangeLog::Clear();
+    mEditedPackage = std::move(current);
 }
 
 void ImGuiPannel::drawConsole() {
@@ -127,12 +194,29 @@ void ImGuiPannel::drawConsole() {
                 return;
             mConsole += script.mOutput;
             script.mOutput.clear();
+            mConsoleGrew = true;
         });
+    }
+    TakeLogLines();
+    // The text keeps its newest lines; the window shows the last of them (wrapped text is drawn in
+    // full, and one draw list holds only so many characters).
+    if (mConsole.size() > kConsoleKept) {
+        const size_t cut = mConsole.find('\n', mConsole.size() - kConsoleKept / 2);
+        mConsole.erase(0, cut == std::string::npos ? mConsole.size() - kConsoleKept / 2 : cut + 1);
+    }
+    size_t shown = 0;
+    if (mConsole.size() > kConsoleShown) {
+        const size_t cut = mConsole.find('\n', mConsole.size() - kConsoleShown);
+        shown = cut == std::string::npos ? mConsole.size() - kConsoleShown : cut + 1;
     }
     // Shown as it is: a build report is never read as a format.
     ImGui::PushTextWrapPos(0.0f);
-    ImGui::TextUnformatted(mConsole.data(), mConsole.data() + mConsole.size());
+    ImGui::TextUnformatted(mConsole.data() + shown, mConsole.data() + mConsole.size());
     ImGui::PopTextWrapPos();
+    // New lines are shown: the window follows them to the bottom.
+    if (mConsoleGrew)
+        ImGui::SetScrollHereY(1.0f);
+    mConsoleGrew = false;
     ImGui::End();
 }
 
@@ -181,9 +265,10 @@ bool ImGuiPannel::SaveLayers(const std::vector<Scene*>& layers) {
     if (mScenes == nullptr)
         return false;
     std::string report;
+    const size_t mark = ConsoleMark();
     if (mScenes->SaveLayers(layers, &report) == 0)
         return true;
-    ConsoleLine(report);
+    ConsoleReport(mark, report);
     return false;
 }
 

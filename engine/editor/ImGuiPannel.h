@@ -53,8 +53,13 @@ public:
     unsigned GameViewTexture() const { return mGameViewTexture; }
     ECS* EditECS() const { return mEditECS; }
     ECSArchetype* EditArchetypes() const { return mEditArchetypes; }
-    // Adds one line to the console text.
+    // Writes one line to standard output and the console text.
     void ConsoleLine(const std::string& line);
+    // The end of the console text, with the engine's lines taken in so far.
+    size_t ConsoleMark();
+    // Adds to the console the lines of `report` that did not reach it since `mark` (a report the
+    // engine printed in part): each line shows once.
+    void ConsoleReport(size_t mark, const std::string& report);
     float SaveTimer() const { return mSaveTimer; }
     // Saves the layers (their files, with every other layer whose file would change), the package file
     // and the package list as one set (QWSceneManager::SaveLayers): the one save of "Save Layer",
@@ -81,6 +86,10 @@ public:
 
 private:
     void drawConsole();
+    // Empties the history once the package being edited was left for another.
+    void ForgetLeftPackage();
+    // Moves the lines the engine wrote since the last call into the console text; false when none.
+    bool TakeLogLines();
     void Options();
     void autoSave();
 
@@ -103,6 +112,13 @@ private:
     int mPushedButtonColors = 0;
     // The particle editor was drawn in the last frame.
     bool mParticleShown = false;
+    // Whether every line the engine writes reaches the console (from Init on).
+    bool mLogAttached = false;
+    // The console text grew since the window was last drawn: it scrolls to the new lines.
+    bool mConsoleGrew = false;
+    // The package the history's changes were made in.
+    std::string mEditedPackage;
+    bool mSwitchWasPending = false;
     MessageBoxRecord mBox;
     bool mBoxShown = false;
 };

@@ -6,6 +6,7 @@
 #include "ecs/Children.h"
 #include "ecs/ECS.h"
 #include "ecs/Owner.h"
+#include "ecs/Transform.h"
 #include "editor/ObjectFile.h"
 #include "ecs/QWComponentFactory.h"
 #include "scene/QWEntityFactory.h"
@@ -34,6 +35,7 @@ unsigned Restore(ECS& store, ECS& backup, unsigned backupId, unsigned deletedId)
     const std::string name = backup.EManager().NameOf(backupId);
     store.CloneEntity(id, name, backup, backupId);
     store.EManager().Add(id, name, std::string_view());
+    store.EManager().AddArchtype(id, backup.EManager().OriginalArchetype(backupId));
     // A copy made outside an archetype store loses its children list: it is put back, and the children
     // still owned by the deleted entity belong to the restored one.
     ComponentManager<Children>* kept = backup.FindComponentManager<Children>();
@@ -107,6 +109,34 @@ void RemoveComponentAction(const ComponentHandle& entity, const std::string& typ
         store->RemoveComponentFrommanager(entity.Entity(), type);
 }
 
+unsigned BackupComponent(ECS& backup, ECS& live, unsigned id, const std::string& type) {
+    QWComponentFactory* factory = Factory();
+    IComponentManager* from = live.GetIComponentManager(type);
+    if (factory == nullptr || !factory->Has(type) || from == nullptr || !from->Has(id))
+        return 0;
+    const unsigned backupId = backup.EManager().Create();
+    Entity handle(backupId, &backup);
+    factory->Create(type, handle);
+    backup.GetIComponentManager(type)->CloneFrom(from, id, backupId);
+    return backupId;
+}
+
+void RestoreComponentAction(const ComponentHandle& entity, const std::string& type, const std::shared_ptr<ECS>& backup,
+                            unsigned backupId) {
+    ECS* store = Live(entity, "Remove Component");
+    QWComponentFactory* factory = Factory();
+    IComponentManager* from = backup != nullptr ? backup->GetIComponentManager(type) : nullptr;
+    if (store == nullptr || factory == nullptr || !factory->Has(type) || from == nullptr || !from->Has(backupId))
+        return;
+    IComponentManager* present = store->GetIComponentManager(type);
+    if (present != nullptr && present->Has(entity.Entity()))
+        return;
+    Entity handle(entity.Entity(), store);
+    factory->Create(type, handle);
+    store->GetIComponentManager(type)->CloneFrom(from, backupId, entity.Entity());
+    store->EManager().Add(entity.Entity(), type);
+}
+
 void CreateNewObject(std::uint64_t store, const Cell& cell) {
     ECS* found = LiveStore(store, "Create Entity");
     QWComponentFactory* factory = Factory();
@@ -129,6 +159,29 @@ void CreateFromFile(std::uint64_t store, const std::string& name, const Cell& ce
     Follow(*cell, *found, id);
 }
 
+void PasteCopy(const ComponentHandle& source, std::uint64_t store, const Cell& cell) {
+    ECS* from = Live(source, "Paste");
+    ECS* to = from != nullptr ? LiveStore(store, "Paste") : nullptr;
+    if (to == nullptr)
+        return;
+    if (from->EManager().IsDestroyed(source.Entity())) {
+        std::cout << "Paste: entity " << source.Entity() << " is being deleted; nothing pasted" << std::endl;
+        return;
+    }
+    const std::string name = from->EManager().NameOf(source.Entity()) + "_Copy";
+    const Entity copy = QWEntityFactory::Create(to, name);
+    to->CloneEntity(copy.ID(), name, *from, source.Entity());
+    to->EManager().Add(copy.ID(), name, std::string_view());
+    to->EManager().AddArchtype(copy.ID(), from->EManager().OriginalArchetype(source.Entity()));
+    // Beside the original, not hidden exactly over it.
+    ComponentManager<Transform>* transforms = to->FindComponentManager<Transform>();
+    if (Transform* transform = transforms != nullptr ? transforms->Find(copy.ID()) : nullptr) {
+        transform->Translation().x += kPasteOffset;
+        transform->Translation().y -= kPasteOffset;
+    }
+    Follow(*cell, *to, copy.ID());
+}
+
 void DestroyCreated(std::uint64_t store, const Cell& cell) {
     if (ECS* found = LiveCell(store, *cell, "Create Entity"))
         found->DestroyEntity(cell->id);
@@ -139,6 +192,8 @@ unsigned Backup(ECS& backup, ECS& live, unsigned id) {
     const std::string name = live.EManager().NameOf(id);
     backup.CloneEntity(backupId, name, live, id);
     backup.EManager().Add(backupId, name, std::string_view());
+    // The link to its archetype goes with it: the entity comes back as the instance it was.
+    backup.EManager().AddArchtype(backupId, live.EManager().OriginalArchetype(id));
     ComponentManager<Children>* lists = live.FindComponentManager<Children>();
     if (Children* children = lists != nullptr ? lists->Find(id) : nullptr)
         backup.GetComponent<Children>(backupId) = *children;

@@ -38,11 +38,22 @@ void AddComponentAction(const std::string& type, const ComponentHandle& entity);
 void AddBehaviourAction(const ComponentHandle& entity, const std::string& type);
 // Removes the component from the entity (the undo of both adds).
 void RemoveComponentAction(const ComponentHandle& entity, const std::string& type);
+// A copy of the entity's component of the type in `backup`, on a new entity there; its id (0 when the
+// entity has none).
+unsigned BackupComponent(ECS& backup, ECS& live, unsigned id, const std::string& type);
+// Gives the entity the component again with the values of the backup (the undo of a removal).
+void RestoreComponentAction(const ComponentHandle& entity, const std::string& type, const std::shared_ptr<ECS>& backup,
+                            unsigned backupId);
 
 // A new entity "newobject" with a Transform; the cell follows it.
 void CreateNewObject(std::uint64_t store, const Cell& cell);
 // A new entity from the object file of archetype `name`, initialised; the cell follows it.
 void CreateFromFile(std::uint64_t store, const std::string& name, const Cell& cell);
+// How far a pasted copy sits from its original, right and down, in world units.
+constexpr float kPasteOffset = 64.0f;
+// A copy of the source entity (its components and its archetype link) named "<name>_Copy" in the
+// store, moved by kPasteOffset; the cell follows it.
+void PasteCopy(const ComponentHandle& source, std::uint64_t store, const Cell& cell);
 // Destroys the entity the cell holds, at once.
 void DestroyCreated(std::uint64_t store, const Cell& cell);
 

@@ -203,7 +203,13 @@ unsigned CreateObjectFromFile(const std::string& name, ECS* ecs) {
         std::cout << "Object " << name << " not created: " << PathOf(name) << " holds no object" << std::endl;
         return 0;
     }
-    return Scene::ReadObject(doc, ecs, layer->GetArchetypeECS(), name + " Archetype");
+    // An instance of the archetype, as the layers hold them: it follows later edits of the file.
+    rapidjson::Document instance;
+    instance.SetObject();
+    const std::string shown = JsonHelper::IsString(doc, "name") ? JsonHelper::GetString(doc, "name") : name;
+    instance.AddMember("name", rapidjson::Value(shown.c_str(), instance.GetAllocator()), instance.GetAllocator());
+    instance.AddMember("archetype", rapidjson::Value(name.c_str(), instance.GetAllocator()), instance.GetAllocator());
+    return Scene::ReadObject(instance, ecs, layer->GetArchetypeECS(), name);
 }
 
 } // namespace ObjectFile

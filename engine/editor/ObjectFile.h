@@ -39,8 +39,8 @@ enum class Saved { Unchanged, Written, Failed };
 Saved WriteEdit(ECS& store, unsigned id, const std::string& path, rapidjson::Document& file, rapidjson::Document& base,
                 const rapidjson::Value* keptChildren = nullptr);
 
-// Builds an entity in `ecs` from the object file of archetype `name`, read into the layer that owns
-// the store (named from the file's "name", else name + " Archetype"). Its id, or 0 with one line when
+// Builds an instance of archetype `name` in `ecs`, linked to its object file as the layers' entities
+// are, in the layer that owns the store (named from the file's "name", else `name`). Its id, or 0 with one line when
 // the name is not plain, the file does not open or parse, or the store belongs to no layer.
 unsigned CreateObjectFromFile(const std::string& name, ECS* ecs);
 

@@ -261,17 +261,15 @@ void ObjectPannel::Paste(ECS& store) {
         std::cout << "Paste: nothing has been copied" << std::endl;
         return;
     }
-    ECS* from = ObjectActions::Live(mCopied, "Paste");
-    if (from == nullptr)
+    const std::uint64_t serial = store.Serial();
+    const ComponentHandle source = mCopied;
+    auto cell = std::make_shared<ObjectActions::IdCell>();
+    ObjectActions::PasteCopy(source, serial, cell);
+    if (cell->id == 0)
         return;
-    if (from->EManager().IsDestroyed(mCopiedId)) {
-        std::cout << "Paste: entity " << mCopiedId << " is being deleted; nothing pasted" << std::endl;
-        return;
-    }
-    const std::string name = from->EManager().NameOf(mCopiedId) + "_Copy";
-    const Entity copy = QWEntityFactory::Create(&store, name);
-    store.CloneEntity(copy.ID(), name, *from, mCopiedId);
-    store.EManager().Add(copy.ID(), name, std::string_view());
+    ChangeLog::AddChange([source, serial, cell] { ObjectActions::PasteCopy(source, serial, cell); },
+                         [serial, cell] { ObjectActions::DestroyCreated(serial, cell); },
+                         "Paste: " + store.EManager().NameOf(cell->id));
 }
 
 void ObjectPannel::AddChild(ECS& store, unsigned id) {
@@ -539,7 +537,6 @@ bool ObjectPannel::SaveArchetype() {
     const unsigned id = ArchetypeEntity();
     if (edit == nullptr || id == 0) {
         const std::string line = "Archetype Editor: " + mArchetypeFile + " did not load; nothing saved";
-        std::cout << line << std::endl;
         mHost->ConsoleLine(line);
         return false;
     }

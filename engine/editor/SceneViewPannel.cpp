@@ -528,7 +528,7 @@ void SceneViewPannel::Play() {
     std::string refused;
     if (mScenes != nullptr && !mScenes->HoldPlayCopy(&refused)) {
         if (mOwner != nullptr)
-            mOwner->ConsoleLine(refused);
+            mOwner->ConsoleReport(0, refused);
         return;
     }
     if (mCutscenes != nullptr)

@@ -203,8 +203,6 @@ int Scene::SceneDeserialize(const std::string& name, bool temp) {
         // A missing file is not a new empty layer: a save would write an empty list in its place.
         const std::string line = "Layer not read: cannot open " + path;
         std::cout << line << std::endl;
-        if (SceneEditorHooks* editor = SceneEditorHooks::slot.Get(); editor != nullptr && !temp)
-            editor->ConsoleLine(line);
         mLoaded = temp;
         return 1;
     }

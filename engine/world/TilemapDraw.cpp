@@ -3,8 +3,11 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "core/QWEngine.h"
+#include "core/Time.h"
 #include "ecs/ECS.h"
 #include "ecs/Transform.h"
+#include "graphics/Camera.h"
+#include "graphics/QWCameraController.h"
 #include "graphics/QWGfx.h"
 #include "graphics/QWTileLightManager.h"
 #include "graphics/SpriteSource.h"
@@ -109,6 +112,22 @@ void Tilemap::BuildDrawGroups() {
         }
 }
 
+namespace {
+// While editing the map is drawn around what the editing view looks at, its camera, wherever the
+// player stands; false when there is no such camera.
+bool EditingViewCentre(glm::vec2& centre) {
+    if (!Time::IsFrozen())
+        return false;
+    auto* cameras = QWEngine::Instance().Get<QWCameraController>();
+    Camera* camera = cameras != nullptr ? cameras->GetMainCamera() : nullptr;
+    if (camera == nullptr)
+        return false;
+    const glm::vec3 position = camera->GetTranslationVec3();
+    centre = glm::vec2(position.x, position.y);
+    return true;
+}
+} // namespace
+
 glm::vec2 Tilemap::PlayerLocation() const {
     const MapScenes* scenes = MapScenes::slot.Get();
     ECS* ecs = scenes != nullptr ? scenes->PlayerStore() : nullptr;
@@ -145,7 +164,9 @@ void Tilemap::Draw() const {
         return;
     if (auto* lights = QWEngine::Instance().Get<QWTileLightManager>())
         lights->GenerateTextureBuffer();
-    const glm::vec2 player = PlayerLocation();
+    // Tiles beyond the draw distance from this point are not drawn.
+    glm::vec2 player = PlayerLocation();
+    EditingViewCentre(player);
 
     RenderData data;
     data.model = glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, -static_cast<float>(mTileHeight), 0.0f));

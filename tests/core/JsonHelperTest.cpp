@@ -147,13 +147,15 @@ TEST(JsonHelper, ContentParseRefusesDeepNestsAndNamesTheFile) {
     const ParseCase cases[] = {
         {"deepest allowed", Nest(JsonHelper::kMaxContentDepth, "[", "1", "]"), true, ""},
         {"one level too deep", Nest(JsonHelper::kMaxContentDepth + 1, "[", "1", "]"), false, "nested deeper than 256"},
-        {"100,000 open arrays", std::string(100000, '['), false, "nested deeper than 256 levels at offset 256"},
+        {"100,000 open arrays", std::string(100000, '['), false, "nested deeper than 256 levels at line 1, column 257"},
         {"100,000 nested objects", Nest(100000, "{\"a\":", "1", "}"), false, "nested deeper than 256"},
         {"brackets inside strings", "{\"s\": \"" + std::string(100000, '[') + "\\\"[{\"}", true, ""},
-        {"missing value", "{\"a\": }", false, "at offset 6"},
-        {"truncated", "{\"list\": [{\"path\": \"Le", false, "at offset"},
-        {"empty", "", false, "at offset 0"},
-        {"trailing comma", "[1, 2,]", false, "at offset 6"},
+        {"missing value", "{\"a\": }", false, "at line 1, column 7"},
+        {"truncated", "{\"list\": [{\"path\": \"Le", false, "at line 1, column"},
+        {"empty", "", false, "at line 1, column 1"},
+        {"trailing comma", "[1, 2,]", false, "at line 1, column 7"},
+        {"fault on a later line", "{\n  \"list\": [\n    {\"path\": }\n  ]\n}", false, "at line 3, column 14"},
+        {"after a Windows line end", "[1,\r\n 2,]", false, "at line 2, column 4"},
     };
     for (const auto& c : cases) {
         rapidjson::Document doc;
@@ -179,7 +181,7 @@ TEST(JsonHelper, ParseTextReportsWithoutPrinting) {
     testing::internal::CaptureStdout();
     EXPECT_FALSE(JsonHelper::ParseText(doc, "[1,", problem));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_NE(problem.find("at offset 3"), std::string::npos) << problem;
+    EXPECT_NE(problem.find("at line 1, column 4"), std::string::npos) << problem;
     // A document parsed before is replaced, not kept, by a failed parse.
     ASSERT_TRUE(JsonHelper::ParseText(doc, "{\"a\": 1}", problem));
     EXPECT_FALSE(JsonHelper::ParseText(doc, std::string(1000, '{'), problem));

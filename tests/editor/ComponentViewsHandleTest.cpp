@@ -12,7 +12,7 @@ namespace {
 
 using viewtest::ComponentViewsTest;
 
-TEST_F(ComponentViewsTest, DeleteComponentInTheRemoveButtonsMenuRemovesItWithoutARecord) {
+TEST_F(ComponentViewsTest, DeleteComponentInTheRemoveButtonsMenuRemovesItAsOneChange) {
     Add<Transform>();
     Add<Tag>();
     const ImVec2 remove = Rect(Id("Tag", {"X"})).GetCenter();
@@ -31,7 +31,40 @@ TEST_F(ComponentViewsTest, DeleteComponentInTheRemoveButtonsMenuRemovesItWithout
     EXPECT_FALSE(store->HasComponent<Tag>(entity));
     EXPECT_TRUE(store->HasComponent<Transform>(entity));
     EXPECT_FALSE(store->EManager().ComponentList(entity).Contains(ComponentTypes::Index("Tag")));
-    EXPECT_TRUE(Labels().empty());
+    EXPECT_EQ(Labels(), (std::vector<std::string>{"Remove Component: Tag"}));
+    ChangeLog::Undo();
+    EXPECT_TRUE(store->HasComponent<Tag>(entity));
+    EXPECT_TRUE(store->EManager().ComponentList(entity).Contains(ComponentTypes::Index("Tag")));
+}
+
+// The remove button is one change: its undo gives the component back with the values it had, and an
+// earlier change stays where it was in the history.
+TEST_F(ComponentViewsTest, RemoveButtonIsUndoneWithTheComponentsValues) {
+    Add<Tag>();
+    Transform& transform = Add<Transform>();
+    Drag(Id("Transform", {"##posx"}), 4.0f, 3);
+    const float moved = transform.GetTranslation().x;
+    ASSERT_GT(moved, 0.0f);
+    const std::vector<std::string> before = Labels();
+
+    Press(Id("Transform", {"X"}));
+    ASSERT_FALSE(store->HasComponent<Transform>(entity));
+    std::vector<std::string> after = before;
+    after.push_back("Remove Component: Transform");
+    EXPECT_EQ(Labels(), after);
+
+    ChangeLog::Undo();
+    ASSERT_TRUE(store->HasComponent<Transform>(entity)) << "the undo brings the component back";
+    EXPECT_EQ(store->GetComponent<Transform>(entity).GetTranslation().x, moved);
+    EXPECT_TRUE(store->HasComponent<Tag>(entity)) << "and takes nothing else";
+    EXPECT_TRUE(store->EManager().ComponentList(entity).Contains(ComponentTypes::Index("Transform")));
+    EXPECT_EQ(Labels(), before);
+    Frame();
+    EXPECT_TRUE(Drawn(Id("Transform", {"##posx"}))) << "the inspector shows it again";
+
+    ChangeLog::Redo();
+    EXPECT_FALSE(store->HasComponent<Transform>(entity));
+    EXPECT_EQ(Labels(), after);
 }
 
 TEST_F(ComponentViewsTest, RemoveComponentWithoutAStoreTakesTheSelectedLayers) {
@@ -53,9 +86,9 @@ TEST_F(ComponentViewsTest, UndoAndRedoAfterTheComponentWasRemovedDoNothing) {
     ASSERT_FALSE(Labels().empty());
     ASSERT_GT(transform.GetTranslation().x, 0.0f);
 
-    Press(Id("Transform", {"X"}));
-    ASSERT_FALSE(store->HasComponent<Transform>(entity)) << "the remove button takes the component out";
-    EXPECT_EQ(Labels().size(), ChangeLog::UndoStack().size()) << "and records nothing";
+    // Taken out behind the inspector's back (as a script does), not by its remove button.
+    store->RemoveComponentFrommanager(entity, "Transform");
+    ASSERT_FALSE(store->HasComponent<Transform>(entity));
     testing::internal::CaptureStdout();
     ChangeLog::Undo();
     ChangeLog::Redo();

@@ -22,6 +22,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using Action = ContentBrowserPannel::Action;
+constexpr int kEnter = 257;
 
 std::vector<std::string> Labels(const ContentBrowserPannel& browser) {
     std::vector<std::string> labels;
@@ -247,6 +248,8 @@ TEST(ContentBrowser, BadRenamesAreRefusedWithOneConsoleLine) {
     editor.dir.Write("Data/a.txt", "a");
     editor.dir.Write("Data/b.txt", "b");
     ContentBrowserPannel& browser = *editor.Host().GetContentBrowser();
+    // The lines of the editor's start reach the console first.
+    editor.Frame();
     for (const char* to : {"", "sub/a.txt", "..", "a..txt", "../a.txt", "b.txt"}) {
         editor.Host().mConsole.clear();
         testing::internal::CaptureStdout();
@@ -256,6 +259,34 @@ TEST(ContentBrowser, BadRenamesAreRefusedWithOneConsoleLine) {
         EXPECT_EQ(editor.dir.Read("Data/a.txt"), "a") << to;
         EXPECT_EQ(editor.dir.Read("Data/b.txt"), "b") << to;
     }
+}
+
+// Enter in the rename field of the browser's frame with the name left as it was renames nothing and
+// says nothing.
+TEST(ContentBrowser, EnterOnAnUnchangedNameIsNoRename) {
+    edtest::HeadlessEditor editor;
+    editor.dir.Write("Data/New Folder/kept.txt", "k");
+    ContentBrowserPannel& browser = *editor.Host().GetContentBrowser();
+    editor.Frame();
+    ImGui::SetWindowPos("Content Browser", ImVec2(0.0f, 0.0f));
+    ImGui::SetWindowSize("Content Browser", ImVec2(600.0f, 400.0f));
+    ImGui::SetWindowFocus("Content Browser");
+    browser.Refresh();
+    editor.Frame();
+    browser.Select("New Folder");
+    browser.Run(Action::Rename);
+    ASSERT_TRUE(browser.Renaming());
+    editor.Host().mConsole.clear();
+    testing::internal::CaptureStdout();
+    editor.input.keys.insert(kEnter);
+    editor.Frame();
+    editor.input.keys.erase(kEnter);
+    editor.Frame();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(browser.Renaming());
+    EXPECT_EQ(out.find("refused"), std::string::npos) << out;
+    EXPECT_EQ(editor.Host().mConsole.find("refused"), std::string::npos) << editor.Host().mConsole;
+    EXPECT_EQ(editor.dir.Read("Data/New Folder/kept.txt"), "k");
 }
 
 TEST(ContentBrowser, DraggingAnEntryOffersItsNameAndANul) {

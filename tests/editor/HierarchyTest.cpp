@@ -316,4 +316,27 @@ TEST_F(HierarchyTest, DeleteSceneSwitchesToNoPackageWithoutAnErrorAndKeepsTheFil
     EXPECT_EQ(ScenePackage::ReadPackageList(), (std::vector<std::string>{"Beta"}));
 }
 
+// The history belongs to the package it was made in: once a switch made while editing has left it,
+// nothing of it is listed or undone.
+TEST_F(HierarchyTest, LeavingThePackageEmptiesTheChangeLog) {
+    Packages({"Kingdom", "Other"}, {{"Meadow", "Tree"}});
+    editor.scenes.SwitchScene("Kingdom", false, -1.0f);
+    FinishSwitch();
+    Click(Row("Layers", 0));
+    Type("Layers", "##scenenamebox", "Field", true);
+    ASSERT_EQ(NewestLabel(), "Rename Layer: Field");
+    ChangeLog::Undo();
+    ChangeLog::Redo();
+    ASSERT_FALSE(ChangeLog::UndoStack().empty());
+
+    editor.scenes.SwitchScene("Other", false, -1.0f);
+    FinishSwitch();
+    Frame();
+    EXPECT_TRUE(ChangeLog::UndoStack().empty());
+    EXPECT_TRUE(ChangeLog::RedoStack().empty());
+    testing::internal::CaptureStdout();
+    ChangeLog::Undo();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
 } // namespace

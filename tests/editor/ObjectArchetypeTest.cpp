@@ -176,18 +176,23 @@ TEST_F(ObjectArchetypeTest, ABrokenFileShowsItsNameButIsNeverOverwritten) {
     EXPECT_EQ(boxes.back().text, "The file type you submitted was not a .json\nPlease try again");
 }
 
-TEST_F(ObjectArchetypeTest, AnObjectFileDroppedOnTheListBecomesAnEntityWithAnEntry) {
+TEST_F(ObjectArchetypeTest, AnObjectFileDroppedOnTheListBecomesALinkedInstanceWithAnEntry) {
     editor.dir.Write("Data/Objects/Barrel.json", R"({"components": [{"type": "Transform", "PosX": 12}]})");
     editor.dir.Write("Data/Objects/Broken.json", "{");
     DropOn("Object List", "Barrel.json");
-    const unsigned barrel = IdOf(*store, "Barrel Archetype");
+    const unsigned barrel = IdOf(*store, "Barrel");
     ASSERT_NE(barrel, 0u);
     EXPECT_FLOAT_EQ(store->GetComponent<Transform>(barrel).GetTranslation().x, 12.0f);
-    EXPECT_EQ(NewestLabel(), "Create Entity: Barrel Archetype");
+    EXPECT_EQ(store->EManager().OriginalArchetype(barrel), "Barrel");
+    EXPECT_EQ(NewestLabel(), "Create Entity: Barrel");
+    // Saved as an instance of its archetype, not as a copy of its components.
+    std::string text, reason;
+    ASSERT_TRUE(layer->WriteText(text, reason)) << reason;
+    EXPECT_NE(text.find("\"archetype\": \"Barrel\""), std::string::npos) << text;
     ChangeLog::Undo();
-    EXPECT_EQ(IdOf(*store, "Barrel Archetype"), 0u);
+    EXPECT_EQ(IdOf(*store, "Barrel"), 0u);
     ChangeLog::Redo();
-    EXPECT_EQ(IdOf(*store, "Barrel Archetype"), barrel);
+    EXPECT_EQ(IdOf(*store, "Barrel"), barrel);
 
     const size_t entries = ChangeLog::UndoStack().size();
     DropOn("Object List", "Broken.json");

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ObjectPannelFixture.h"
+#include "editor/ObjectActions.h"
 #include "support/HeadlessImGui.h"
 #include "support/TempDir.h"
 
@@ -33,6 +34,8 @@ TEST_F(ObjectPannelTest, DeletingMarksTheEntityAndUndoRedoFollowTheRestoredId) {
     Click("Object List", RowId(crate));
     ASSERT_EQ(editor.Host().mSelectedEntity, crate);
     EXPECT_EQ(NewestLabel(), "Select Object: Crate");
+    // An instance of its archetype, as the shipped layers' entities are.
+    store->EManager().AddArchtype(crate, "Crate");
 
     RowMenu(RowId(crate), "Delete Object");
     EXPECT_EQ(NewestLabel(), "Delete Entity: Crate");
@@ -47,6 +50,7 @@ TEST_F(ObjectPannelTest, DeletingMarksTheEntityAndUndoRedoFollowTheRestoredId) {
     ASSERT_NE(restored, 0u);
     ASSERT_NE(restored, crate);
     EXPECT_FLOAT_EQ(store->GetComponent<Transform>(restored).GetTranslation().x, 7.0f);
+    EXPECT_EQ(store->EManager().OriginalArchetype(restored), "Crate") << "the link to the archetype comes back";
     EXPECT_TRUE(Drawn("Object List", RowId(restored)));
 
     // The redo marks the restored entity, not the id the first delete marked.
@@ -127,12 +131,23 @@ TEST_F(ObjectPannelTest, CopyInOneLayerPastesCrateCopyIntoAnother) {
     RowMenu(RowId(crate), "Copy");
     SelectLayer(cellar);
     Frame();
+    store->EManager().AddArchtype(crate, "Crate");
     RowMenu(RowId(barrel), "Paste");
     const unsigned copy = IdOf(*cellar->GetECS(), "Crate_Copy");
     ASSERT_NE(copy, 0u);
-    EXPECT_FLOAT_EQ(cellar->GetECS()->GetComponent<Transform>(copy).GetTranslation().x, 7.0f);
+    // Beside the original, where it shows, and still an instance of its archetype.
+    const vector2D at = cellar->GetECS()->GetComponent<Transform>(copy).GetTranslation();
+    EXPECT_FLOAT_EQ(at.x, 7.0f + ObjectActions::kPasteOffset);
+    EXPECT_FLOAT_EQ(at.y, -ObjectActions::kPasteOffset);
+    EXPECT_EQ(cellar->GetECS()->EManager().OriginalArchetype(copy), "Crate");
     EXPECT_TRUE(Drawn("Object List", RowId(copy)));
     EXPECT_EQ(IdOf(*store, "Crate_Copy"), 0u);
+    // One change: undone, the copy goes; redone, it is back.
+    EXPECT_EQ(NewestLabel(), "Paste: Crate_Copy");
+    ChangeLog::Undo();
+    EXPECT_EQ(IdOf(*cellar->GetECS(), "Crate_Copy"), 0u);
+    ChangeLog::Redo();
+    EXPECT_NE(IdOf(*cellar->GetECS(), "Crate_Copy"), 0u);
 
     // The copied entity gone: one line, nothing pasted.
     store->DestroyEntity(crate);

@@ -112,6 +112,9 @@ TEST(PanelHost, ConsoleTakesEachFinishedBuildReportOnceAndShowsItVerbatim) {
     ECS& store = *editor.AddLayer("Meadow")->GetECS();
     Script& done = AddScript(store, 1);
     Script& building = AddScript(store, 2);
+    // The lines the editor's start wrote reach the console first.
+    editor.Frame();
+    editor.Host().mConsole.clear();
     const std::string report = "%%%%%%%%%%%%%%%%%%%%\n";
     done.mOutput = report;
     building.mBuilding = true;

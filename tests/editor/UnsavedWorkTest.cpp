@@ -130,6 +130,31 @@ INSTANTIATE_TEST_SUITE_P(ShippedLevelOne, LeavingThePackage,
                          [](const testing::TestParamInfo<LeaveCase>& info) { return std::string(info.param.name); });
 
 // With nothing edited the click switches at once, asking nothing; so does a click after a save.
+// The designer placed Level One's wisp away from the player in its layer file: opening and showing
+// the package leaves it there (only play runs the game) and leaves nothing unsaved.
+TEST_F(DesignerDay, OpeningAPackageMovesNothing) {
+    const std::string file = LayerFile("Level One Field");
+    std::string text = FileText(file);
+    const size_t wisp = text.find("\"name\": \"Wisp\"");
+    ASSERT_NE(wisp, std::string::npos);
+    const size_t x = text.find("\"PosX\": ", wisp);
+    ASSERT_NE(x, std::string::npos);
+    const size_t end = text.find(',', x);
+    text.replace(x, end - x, "\"PosX\": -400.0");
+    editor.dir.Write(file, text);
+
+    OpenLevelOne();
+    Show(60);
+    const unsigned id = Field().EManager().GetIDByName("Wisp");
+    ASSERT_NE(id, 0u);
+    const Transform& placed = Field().GetComponent<Transform>(id);
+    EXPECT_FLOAT_EQ(placed.GetTranslation().x, -400.0f);
+    EXPECT_FLOAT_EQ(placed.GetTranslation().y, -135.0f);
+    EXPECT_FLOAT_EQ(placed.GetScale().x, 10.0f);
+    EXPECT_EQ(editor.Host().GetExitGuard().UnsavedOnClose(), std::vector<std::string>());
+    EXPECT_EQ(editor.scenes.UnsavedFiles(), std::vector<std::string>());
+}
+
 TEST_F(DesignerDay, AnUneditedPackageIsLeftWithoutAQuestion) {
     OpenLevelOne();
     ClickPackage("Main Menu");
@@ -221,7 +246,9 @@ TEST_F(DesignerDay, AnObjectAddedToALayerThatDidNotLoadIsNamed) {
 
 // A branch of an enemy's tree deleted in the behaviour editor: no file keeps a tree's edit, so
 // closing names the graph's edit as unsaved; Discard closes.
-TEST_F(DesignerDay, ClosingNamesATreeEditedInTheBehaviourEditor) {
+// An edit that no file holds cannot be saved: closing and leaving the package both say it will be
+// lost and offer to discard it or stay.
+TEST_F(DesignerDay, ClosingOrLeavingOffersToLoseATreeEditedInTheBehaviourEditor) {
     ReadTrees();
     OpenLevelOne();
     BehaviourTree* tree = nullptr;
@@ -244,6 +271,7 @@ TEST_F(DesignerDay, ClosingNamesATreeEditedInTheBehaviourEditor) {
     Show(3);
     ASSERT_GE(graph.Nodes().size(), 2u);
     EXPECT_EQ(editor.Host().GetExitGuard().UnsavedOnClose(), std::vector<std::string>()) << "shown, not edited";
+    EXPECT_EQ(editor.Host().GetExitGuard().HeldInMemory(), std::vector<std::string>()) << "shown, not edited";
 
     const Node& branch = *graph.Nodes()[1];
     const ImVec2 body(graph.Origin().x + branch.Pos.x + branch.Size.x / 2.0f,
@@ -255,7 +283,24 @@ TEST_F(DesignerDay, ClosingNamesATreeEditedInTheBehaviourEditor) {
 
     EXPECT_FALSE(editor.layer.MayClose());
     ASSERT_EQ(Questions(), 1u);
+    const std::vector<std::string> loseOrStay = {"Discard", "Cancel"};
     EXPECT_NE(QuestionText().find("the behaviour tree in the Behaviour Editor"), std::string::npos) << QuestionText();
+    EXPECT_NE(QuestionText().find("will be lost"), std::string::npos) << QuestionText();
+    EXPECT_EQ(QuestionText().find("Save them"), std::string::npos) << QuestionText();
+    EXPECT_EQ(QWMessageBoxRecord().back().answers, loseOrStay);
+    Answer("Cancel");
+    EXPECT_TRUE(graph.HoldsEdits());
+
+    // Leaving the package asks the same; Cancel stays.
+    bool left = false;
+    editor.Host().GetExitGuard().LeavePackage([&left] { left = true; });
+    ASSERT_EQ(Questions(), 2u);
+    EXPECT_NE(QuestionText().find("will be lost"), std::string::npos) << QuestionText();
+    EXPECT_EQ(QWMessageBoxRecord().back().answers, loseOrStay);
+    Answer("Cancel");
+    EXPECT_FALSE(left);
+
+    EXPECT_FALSE(editor.layer.MayClose());
     Answer("Discard");
     EXPECT_TRUE(editor.layer.MayClose());
 }

@@ -7,6 +7,9 @@
 #include "core/JsonHelper.h"
 #include "ecs/Transform.h"
 #include "graphics/Polymap.h"
+#include "core/Time.h"
+#include "graphics/Camera.h"
+#include "graphics/QWCameraController.h"
 #include "graphics/QWGfx.h"
 #include "ecs/QWComponentFactory.h"
 #include "scene/QWSceneManager.h"
@@ -402,6 +405,55 @@ TEST(TilemapDraw, LightLocationFollowsThePlayer) {
     EXPECT_EQ(light(), glm::vec2(0.0f));
     store.DestroyEntity(player);
     EXPECT_EQ(light(), glm::vec2(0.0f));
+    scenes.Shutdown();
+}
+
+// While editing (the clock frozen) the map is drawn around the editing view's camera, however far the
+// player stands from it; in play around the player.
+TEST(TilemapDraw, WhileEditingTheDrawDistanceFollowsTheViewsCamera) {
+    TilemapWorld world;
+    QWGfx& gfx = world.engine.Add<QWGfx>();
+    world.engine.Add<QWComponentFactory>().Init();
+    QWSceneManager& scenes = world.engine.Add<QWSceneManager>();
+    QWCameraController& cameras = world.engine.Add<QWCameraController>();
+    auto* field = new Scene();
+    field->mMainGame = true;
+    scenes.AddScene(field);
+    world.WriteMap("Far", MapText(3, 2, 32, {TilesetRef(A, "A.tsj")}, {TileLayer("Walls", {A, A, 0, 0, 0, 0})}));
+    Tilemap& map = world.ReadMap("Far");
+    ECS& store = *field->GetECS();
+    const unsigned player = store.EManager().Create();
+    store.EManager().Add(player, "Player", Transform::TypeName());
+    store.AddComponent<Transform>(player).Translation() = vector2D(-78884.0f, 0.0f);
+    Camera view(glm::vec2(-700.0f, 120.0f), 0.0f, glm::vec2(1.0f));
+    cameras.AddCamera("editor", &view);
+    Camera game(glm::vec2(-78800.0f, 40.0f), 0.0f, glm::vec2(1.0f));
+    cameras.AddCamera("default", &game);
+
+    struct Case {
+        bool editing;
+        glm::vec2 centre;
+    };
+    for (const Case& c : {Case{true, glm::vec2(-700.0f, 120.0f)}, Case{false, glm::vec2(-78884.0f, 0.0f)},
+                          Case{true, glm::vec2(-700.0f, 120.0f)}}) {
+        SCOPED_TRACE(c.editing ? "editing" : "playing");
+        if (c.editing)
+            Time::Freeze();
+        else
+            Time::Unfreeze();
+        cameras.Update();
+        glm::vec2 seen(0.0f);
+        for (int frame = 0; frame < 40 && seen != c.centre; ++frame) {
+            gfx.BeginRender();
+            map.Draw();
+            ASSERT_EQ(gfx.SceneQueue().size(), 1u);
+            const glm::mat4& location = gfx.SceneQueue().begin()->second.lightLocation;
+            seen = glm::vec2(location[3][0], location[3][1]);
+        }
+        EXPECT_EQ(seen, c.centre);
+    }
+    cameras.RemoveCamera(&view);
+    cameras.RemoveCamera(&game);
     scenes.Shutdown();
 }
 

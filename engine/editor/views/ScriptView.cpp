@@ -30,9 +30,10 @@ void Attach(Script& script, const std::string& name, const Variables& vars) {
 
 // A dropped source that is not attached: one line on standard output and in the editor's console.
 void Refuse(ImGuiPannel* host, const std::string& line) {
-    std::cout << line << std::endl;
     if (host != nullptr)
         host->ConsoleLine(line);
+    else
+        std::cout << line << std::endl;
 }
 
 void Recompile(ImGuiPannel* host, const std::string& name) {

@@ -84,7 +84,10 @@ void BehaviourWisp::Init() {
         Report(mBodyFault, "needs a Transform to hover");
         return;
     }
-    transform->Scale() = mSize;
+    // While the editor edits the level the wisp stays as the designer placed it; play moves it.
+    const bool editing = Time::IsFrozen();
+    if (!editing)
+        transform->Scale() = mSize;
     BehaviourPlayer* player = FindPlayer();
     Transform* body = player != nullptr ? player->FindComponent<Transform>() : nullptr;
     if (body == nullptr)
@@ -92,7 +95,7 @@ void BehaviourWisp::Init() {
     StateNext() = 0;
     mBobOffset = std::sin(mBobPhase * kPi) * kBobHeight + kBobRest;
     float side = 0.0f;
-    if (BehindSide(player->Facing(), side))
+    if (!editing && BehindSide(player->Facing(), side))
         transform->Translation() =
             vector2D(body->Translation().x + side * kStartBehind, body->Translation().y + mBobOffset);
 }
