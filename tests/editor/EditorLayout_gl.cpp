@@ -37,13 +37,21 @@ struct Panel {
     bool allControls;
 };
 const Panel kPanels[] = {
-    {"Layers", true, true},            {"Scene Hierarchy", false, false}, {"Sceneview", false, false},
-    {"Object List", false, false},     {"Components", true, false},       {"###Arch", true, true},
-    {"Content Browser", false, false}, {"Console", false, false},         {"Behaviour Editor", false, false},
+    {"Layers", true, true},
+    {"Scene Hierarchy", false, false},
+    {"Sceneview", false, false},
+    {"Object List", false, false},
+    {"Components", true, false},
+    {"###Arch", true, true},
+    {"Content Browser", false, false},
+    {"Console", false, false},
+    {"Behaviour Editor", false, false},
     {"Change Log", true, false},
 };
 
-ImRect RectOf(const ImGuiWindow& window) { return ImRect(window.Pos, ImVec2(window.Pos.x + window.Size.x, window.Pos.y + window.Size.y)); }
+ImRect RectOf(const ImGuiWindow& window) {
+    return ImRect(window.Pos, ImVec2(window.Pos.x + window.Size.x, window.Pos.y + window.Size.y));
+}
 
 float Overlap(const ImRect& a, const ImRect& b) {
     const float w = ImMin(a.Max.x, b.Max.x) - ImMax(a.Min.x, b.Min.x);
@@ -91,9 +99,8 @@ TEST_F(EditorLayoutSession, EveryPanelShowsItsControlsAt1920x1080) {
         for (size_t i = 0; i < placed.size(); ++i)
             EXPECT_LE(Overlap(rect, placed[i]), 1.0f) << "over " << kPanels[i].name;
         placed.push_back(rect);
-        const std::string size = std::to_string(window.Size.x) + " x " + std::to_string(window.Size.y) +
-                                 ", content " + std::to_string(window.ContentSize.x) + " x " +
-                                 std::to_string(window.ContentSize.y);
+        const std::string size = std::to_string(window.Size.x) + " x " + std::to_string(window.Size.y) + ", content " +
+                                 std::to_string(window.ContentSize.x) + " x " + std::to_string(window.ContentSize.y);
         // Widgets as wide as the window reach into its right padding, never past it.
         if (panel.fullWidth) {
             EXPECT_LE(window.ScrollMax.x, window.WindowPadding.x) << size;
