@@ -2,7 +2,8 @@
 # make test  - install what is missing, build (Debug, ASan + UBSan) and run every test, then the
 #              threaded tests (core, ecs, world) again under ThreadSanitizer
 # make bench - build (Release) and run the benchmarks
-# make tsan  - build with ThreadSanitizer and run the threaded tests (core, ecs, world)
+# make tsan  - build with ThreadSanitizer and run the threaded tests (core, ecs, world) and the
+#              windowed, game and audio programs (GL, game, audio, tree leaves)
 #              (races inside Mesa and OpenAL Soft, which are not instrumented: tools/tsan.supp)
 
 JOBS ?= $(shell nproc)
@@ -44,6 +45,8 @@ bench: build-bench
 
 QW_TSAN_OPTIONS := halt_on_error=1 suppressions=$(CURDIR)/tools/tsan.supp
 QW_TSAN_TESTS := -L '^(core|ecs|world)$$' -LE GL
+# make tsan runs these too: the programs with a window, the game's and the sound's.
+QW_TSAN_ALL_TESTS := -L '^(core|ecs|world|game|audio|GL)$$'
 
 build-tsan: deps
 	cmake -S . -B build/tsan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQW_TSAN=ON
@@ -55,7 +58,7 @@ build-tsan-tests: deps
 	cmake --build build/tsan -j $(JOBS) --target tests_core tests_ecs tests_world
 
 tsan: build-tsan
-	cd build/tsan && TSAN_OPTIONS="$(QW_TSAN_OPTIONS)" $(XVFB) ctest --output-on-failure -j $(JOBS) $(QW_TSAN_TESTS)
+	cd build/tsan && TSAN_OPTIONS="$(QW_TSAN_OPTIONS)" $(XVFB) ctest --output-on-failure -j $(JOBS) $(QW_TSAN_ALL_TESTS)
 
 clean:
 	rm -rf build

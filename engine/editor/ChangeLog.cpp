@@ -7,7 +7,8 @@ namespace {
 struct History {
     std::deque<ChangeLogEntry> undo;
     std::deque<ChangeLogEntry> redo;
-    bool visible = false;
+    // Shown from the start, in its place in the layout.
+    bool visible = true;
     // The widget whose hold the newest undo entry records (0: none), and its ImGui context.
     ImGuiID heldWidget = 0;
     ImGuiContext* heldContext = nullptr;
@@ -122,7 +123,7 @@ void ChangeLog::ClearForTests() {
     History& history = TheHistory();
     history.undo.clear();
     history.redo.clear();
-    history.visible = false;
+    history.visible = true;
     history.heldWidget = 0;
     history.heldContext = nullptr;
 }

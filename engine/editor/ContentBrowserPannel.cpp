@@ -26,6 +26,8 @@ namespace fs = std::filesystem;
 namespace {
 const fs::path kRoot = "Data";
 const fs::path kTextures = fs::path("Data") / "Textures";
+// Where the script build looks for scripts.
+const fs::path kScripts = fs::path("Data") / "Scripts";
 constexpr const char* kScriptTemplate = "./Templates/New Script.cpp";
 // The name of a new script and of its class in the template.
 constexpr const char* kScriptName = "NewScript";
@@ -160,6 +162,7 @@ void ContentBrowserPannel::StartRename() {
     if (!mSelected)
         return;
     mRenaming = true;
+    mRenameFocus = true;
     mRenameBuffer = mSelectedName;
 }
 
@@ -183,20 +186,28 @@ fs::path ContentBrowserPannel::FreePath(const std::string& base, const std::stri
     return {};
 }
 
+bool ContentBrowserPannel::OffersScript() const { return mCurrent == kRoot || mCurrent == kScripts; }
+
 bool ContentBrowserPannel::CreateScript() {
-    if (mCurrent.filename() != "Scripts" || !InsideRoot("Create Script"))
+    if (!OffersScript() || !InsideRoot("Create Script"))
         return false;
+    // Scripts are built from Data/Scripts only: the folder is made when the content has none.
+    std::error_code ec;
+    fs::create_directories(kScripts, ec);
+    if (ec) {
+        Report("Content Browser: cannot create the folder \"" + kScripts.string() + "\": " + ec.message());
+        return false;
+    }
     // A script's name is its file's stem, letters, digits and '_' only: "NewScript", then
     // "NewScript1" to "NewScript99".
     std::string name;
-    std::error_code ec;
     for (int n = 0; n <= 99 && name.empty(); ++n) {
         const std::string candidate = kScriptName + (n == 0 ? std::string() : std::to_string(n));
-        if (!fs::exists(mCurrent / (candidate + ".cpp"), ec) && !ec)
+        if (!fs::exists(kScripts / (candidate + ".cpp"), ec) && !ec)
             name = candidate;
     }
     if (name.empty()) {
-        Report("Content Browser: no free name for a new script in \"" + mCurrent.string() + "\"");
+        Report("Content Browser: no free name for a new script in \"" + kScripts.string() + "\"");
         return false;
     }
     std::ifstream in(kScriptTemplate, std::ios::binary);
@@ -211,7 +222,7 @@ bool ContentBrowserPannel::CreateScript() {
     // share its code once both are loaded.
     for (size_t at = text.find(kScriptName); at != std::string::npos; at = text.find(kScriptName, at + name.size()))
         text.replace(at, std::strlen(kScriptName), name);
-    const fs::path target = mCurrent / (name + ".cpp");
+    const fs::path target = kScripts / (name + ".cpp");
     std::string reason;
     const bool made = SaveFile::Write(target.string(), text, &reason);
     Refresh();
@@ -383,7 +394,7 @@ bool ContentBrowserPannel::Rename(std::string from, std::string to) {
 
 std::vector<ContentBrowserPannel::MenuItem> ContentBrowserPannel::ContextMenu() const {
     std::vector<MenuItem> items;
-    if (mCurrent.filename() == "Scripts")
+    if (OffersScript())
         items.push_back({Action::CreateScript, "Create Script"});
     items.push_back({Action::CreateFile, "Create File"});
     items.push_back({Action::CreateFolder, "Create Folder"});
@@ -434,28 +445,23 @@ unsigned ContentBrowserPannel::EntryTexture(Entry& entry, bool inTextures, bool&
 void ContentBrowserPannel::DrawEntry(Entry& entry, bool inTextures, bool& thumbnailLoaded) {
     ImGui::PushID(entry.name.c_str());
     const unsigned texture = EntryTexture(entry, inTextures, thumbnailLoaded);
+    // The icon and its label are one entry: a click on either is about this entry.
+    ImGui::BeginGroup();
     ImGui::PushStyleColor(ImGuiCol_Button, ImVec4(0.0f, 0.0f, 0.0f, 0.0f));
     ImGui::ImageButton(TextureId(texture), ImVec2(kIconSize, kIconSize), ImVec2(1.0f, 0.0f), ImVec2(0.0f, 1.0f));
-    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenBlockedByPopup) &&
-        ImGui::IsMouseClicked(ImGuiMouseButton_Right)) {
-        Select(entry.name);
-        mEntryRightClicked = true;
-    }
     if (ImGui::BeginDragDropSource(ImGuiDragDropFlags_SourceNoPreviewTooltip)) {
         ImGui::SetDragDropPayload(kPayloadType, entry.name.c_str(), entry.name.size() + 1);
         ImGui::EndDragDropSource();
     }
     ImGui::PopStyleColor();
-    if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) {
-        ClearSelection();
-        if (entry.folder)
-            mPendingFolder = entry.name;
-        else
-            FileOpener::Open((mCurrent / entry.name).string());
-    }
-
-    if (mRenaming && mSelectedName == entry.name) {
+    const bool renaming = mRenaming && mSelectedName == entry.name;
+    if (renaming) {
         ImGui::SetNextItemWidth(110.0f);
+        // Typing goes to the field as soon as it shows.
+        if (mRenameFocus) {
+            ImGui::SetKeyboardFocusHere();
+            mRenameFocus = false;
+        }
         ImGui::InputText("##rename", &mRenameBuffer);
         if (Input::KeyPressed(kEnter, -1))
             mPendingRename = true;
@@ -467,6 +473,20 @@ void ContentBrowserPannel::DrawEntry(Entry& entry, bool inTextures, bool& thumbn
         if (entry.outside)
             ImGui::TextDisabled("(link out of Data)");
         ImGui::PopTextWrapPos();
+    }
+    ImGui::EndGroup();
+    const bool hovered = ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByPopup) &&
+                         ImGui::IsMouseHoveringRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+    if (hovered && ImGui::IsMouseClicked(ImGuiMouseButton_Right)) {
+        Select(entry.name);
+        mEntryRightClicked = true;
+    }
+    if (hovered && !renaming && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) {
+        ClearSelection();
+        if (entry.folder)
+            mPendingFolder = entry.name;
+        else
+            FileOpener::Open((mCurrent / entry.name).string());
     }
     ImGui::NextColumn();
     ImGui::PopID();

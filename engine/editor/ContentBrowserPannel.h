@@ -69,6 +69,9 @@ public:
     // Each change reports a failure as one line (standard output and the editor console) and
     // returns false.
     bool CreateScript();
+    // "Create Script" is offered in the content root and in Data/Scripts; the script always goes to
+    // Data/Scripts, where the build finds it.
+    bool OffersScript() const;
     bool CreateFile();
     bool CreateFolder();
     // Both take their names by value: they clear the selection the names may come from. Delete
@@ -114,6 +117,8 @@ private:
     std::string mPendingFolder;
     bool mPendingBack = false;
     bool mPendingRename = false;
+    // The rename field takes the keyboard in the frame it first shows.
+    bool mRenameFocus = false;
 
     // An entry was right-clicked this frame (a right click elsewhere clears the selection).
     bool mEntryRightClicked = false;

@@ -57,6 +57,14 @@ const ImWchar kFontRanges[] = {
     0x2200, 0x22FF, // mathematical operators
     0,
 };
+// What the editor fonts lack and the system's sans font lends them: the rest of the ranges above, and
+// the marks a designer puts in names (✓ ✗ ★ ■ ●).
+const ImWchar kLentRanges[] = {
+    0x0020, 0x024F, 0x0370, 0x03FF, 0x0400, 0x052F, 0x1E00, 0x1EFF, 0x2000,
+    0x206F, 0x20A0, 0x20CF, 0x2100, 0x21FF, 0x2200, 0x22FF, 0x2500, 0x25FF, // box drawing, blocks, geometric shapes
+    0x2600, 0x27BF,                                                         // miscellaneous symbols, dingbats
+    0,
+};
 // Layout files written before this moment (2022-02-19 22:13:20 UTC) predate the editor's windows.
 constexpr std::chrono::seconds kLayoutCutOff{1645308800};
 constexpr int kLeftControl = 341;
@@ -266,14 +274,25 @@ void ImGuiLayer::LoadFonts() {
         if (FileExists(kFallbackFont)) {
             ImFontConfig merge;
             merge.MergeMode = true;
-            io.Fonts->AddFontFromFileTTF(kFallbackFont, 13.0f, &merge, kFontRanges);
+            io.Fonts->AddFontFromFileTTF(kFallbackFont, 13.0f, &merge, kLentRanges);
         }
         return;
     }
+    // Each editor font takes the glyphs it lacks from the fallback font, merged into it.
+    const auto lend = [&io](float size) {
+        if (!FileExists(kFallbackFont))
+            return;
+        ImFontConfig merge;
+        merge.MergeMode = true;
+        io.Fonts->AddFontFromFileTTF(kFallbackFont, size, &merge, kLentRanges);
+    };
     io.Fonts->AddFontFromFileTTF(kBlackFont, 20.0f, nullptr, kFontRanges);
+    lend(20.0f);
     io.FontDefault = io.Fonts->AddFontFromFileTTF(kBoldFont, 18.0f, nullptr, kFontRanges);
+    lend(18.0f);
     // ImGui cannot scale a font per push: the smaller Black is baked as a font of its own.
     mSmallBlack = io.Fonts->AddFontFromFileTTF(kBlackFont, 17.0f, nullptr, kFontRanges);
+    lend(17.0f);
 }
 
 void ImGuiLayer::ScreenshotGame() {

@@ -152,9 +152,11 @@ void SceneViewPannel::Draw() {
     bool open = true;
     // The frame is fitted to the window, so the window cannot size itself to the frame: without a
     // saved layout it starts at the layout's size.
-    ImGui::SetNextWindowSize(ImVec2(1180.0f, 706.0f), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(1080.0f, 624.0f), ImGuiCond_FirstUseEver);
+    // A press in the view belongs to the gizmo or the camera: it never drags the window out of the layout.
     ImGui::Begin(kWindow, &open,
-                 ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+                 ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse |
+                     ImGuiWindowFlags_NoMove);
     const ImVec2 origin = ImGui::GetCursorScreenPos();
     const ImVec2 windowSize = ImGui::GetWindowSize();
 

@@ -14,6 +14,7 @@
 #include "core/MessageBox.h"
 #include "core/SaveFile.h"
 #include "support/KillLoop.h"
+#include "support/TempDir.h"
 #include "editor/ContentBrowserPannel.h"
 #include "editor/FileOpener.h"
 
@@ -113,28 +114,44 @@ TEST(ContentBrowser, NewEntriesAreNumberedUpTo99) {
     EXPECT_FALSE(fs::exists(editor.dir.Path() / "Data/newFile(100).txt"));
 }
 
-TEST(ContentBrowser, CreateScriptOnlyInAFolderNamedScriptsAndIntoThatFolder) {
+// The shipped content has no Data/Scripts: the root offers "Create Script" and makes the folder.
+TEST(ContentBrowser, CreateScriptIsOfferedWhereScriptsGoAndMakesTheirFolder) {
+    EXPECT_FALSE(fs::exists(fs::path(qwtest::SourceDir()) / "Data/Scripts"));
     edtest::HeadlessEditor editor;
-    fs::create_directories(editor.dir.Path() / "Data/Scripts");
+    fs::create_directories(editor.dir.Path() / "Data/Textures");
     fs::create_directories(editor.dir.Path() / "Data/Mods/Scripts");
     ContentBrowserPannel& browser = *editor.Host().GetContentBrowser();
+    const std::vector<std::string> withScript{"Create Script", "Create File", "Create Folder"};
+    const std::vector<std::string> withoutScript{"Create File", "Create Folder"};
 
-    EXPECT_EQ(Labels(browser), (std::vector<std::string>{"Create File", "Create Folder"}));
-    EXPECT_FALSE(browser.CreateScript());
-
-    browser.Enter("Scripts");
-    EXPECT_EQ(Labels(browser), (std::vector<std::string>{"Create Script", "Create File", "Create Folder"}));
-    browser.Run(Action::CreateScript);
+    ASSERT_EQ(Labels(browser), withScript);
     browser.Run(Action::CreateScript);
     // Named as a script may be named: letters, digits and '_'.
-    EXPECT_TRUE(fs::exists(editor.dir.Path() / "Data/Scripts/NewScript.cpp"));
-    EXPECT_TRUE(fs::exists(editor.dir.Path() / "Data/Scripts/NewScript1.cpp"));
+    EXPECT_TRUE(fs::is_regular_file(editor.dir.Path() / "Data/Scripts/NewScript.cpp"));
+    EXPECT_FALSE(fs::exists(editor.dir.Path() / "Data/NewScript.cpp"));
+    EXPECT_NE(editor.Host().mConsole.find("Data/Scripts/NewScript.cpp"), std::string::npos) << editor.Host().mConsole;
+    const std::vector<std::string> root = browser.VisibleNames();
+    EXPECT_NE(std::find(root.begin(), root.end(), "Scripts"), root.end());
 
-    browser.Back();
-    browser.Enter("Mods");
     browser.Enter("Scripts");
-    EXPECT_TRUE(browser.CreateScript());
-    EXPECT_TRUE(fs::exists(editor.dir.Path() / "Data/Mods/Scripts/NewScript.cpp"));
+    EXPECT_EQ(Labels(browser), withScript);
+    browser.Run(Action::CreateScript);
+    EXPECT_TRUE(fs::is_regular_file(editor.dir.Path() / "Data/Scripts/NewScript1.cpp"));
+
+    // Elsewhere the build would never find a script: not offered.
+    struct Elsewhere {
+        std::vector<std::string> path;
+    };
+    for (const Elsewhere& place : {Elsewhere{{"Textures"}}, Elsewhere{{"Mods", "Scripts"}}}) {
+        while (!browser.AtRoot())
+            browser.Back();
+        for (const std::string& folder : place.path)
+            browser.Enter(folder);
+        SCOPED_TRACE(browser.CurrentFolder().string());
+        EXPECT_EQ(Labels(browser), withoutScript);
+        EXPECT_FALSE(browser.CreateScript());
+    }
+    EXPECT_TRUE(fs::is_empty(editor.dir.Path() / "Data/Mods/Scripts"));
     EXPECT_FALSE(fs::exists(editor.dir.Path() / "Data/Scripts/NewScript2.cpp"));
 }
 
@@ -241,6 +258,51 @@ TEST(ContentBrowser, DeleteIsOfferedOnlyOnAnEntryAndAsksFirst) {
     ASSERT_TRUE(editor.AnswerQuestion(ContentBrowserPannel::kDeleteCaption, "Cancel"));
     EXPECT_TRUE(fs::exists(editor.dir.Path() / "Data/Mods/Objects/Deep/Barrel.json"));
     EXPECT_TRUE(browser.SelectedName().empty());
+}
+
+// A right click on an entry's label is about that entry, as one on its icon; the rename the menu
+// starts takes the keyboard at once: typed keys reach the field without a click on it.
+TEST(ContentBrowser, TheLabelIsPartOfTheEntryAndTheRenameFieldTakesTheKeys) {
+    edtest::HeadlessEditor editor;
+    editor.dir.Write("Data/Row/a.txt", "a");
+    editor.dir.Write("Data/Row/b.txt", "b");
+    ContentBrowserPannel& browser = ShownBrowser(editor, "Row");
+    ASSERT_EQ(browser.VisibleNames(), (std::vector<std::string>{"a.txt", "b.txt"}));
+
+    // The grid starts below the row of "Back" and the search bar; the label lies below the icon.
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const ImGuiWindow& window = *ImGui::FindWindowByName("Content Browser");
+    const float iconTop = window.DC.CursorStartPos.y + ImGui::GetFrameHeight() + style.ItemSpacing.y;
+    const float iconBottom = iconTop + 100.0f + style.FramePadding.y * 2.0f;
+    const float labelMiddle = iconBottom + style.ItemSpacing.y + ImGui::GetFontSize() / 2.0f;
+    struct Spot {
+        const char* what;
+        float y;
+    };
+    for (const Spot& spot : {Spot{"icon", (iconTop + iconBottom) / 2.0f}, Spot{"label", labelMiddle}}) {
+        SCOPED_TRACE(spot.what);
+        const std::vector<std::string> menu = RightClickMenu(editor, ImVec2(60.0f, spot.y));
+        EXPECT_TRUE(Offers(menu, "Rename File: a.txt")) << ::testing::PrintToString(menu);
+        ImGui::GetIO().MousePos = ImVec2(700.0f, 700.0f);
+        editor.Frame();
+        editor.Frame();
+    }
+
+    RightClickMenu(editor, ImVec2(60.0f, (iconTop + iconBottom) / 2.0f));
+    ImGuiContext& g = *ImGui::GetCurrentContext();
+    ASSERT_FALSE(g.OpenPopupStack.empty());
+    ImGui::ActivateItem(ImHashStr("Rename File: a.txt", 0, g.OpenPopupStack.back().Window->ID));
+    editor.Frame();
+    editor.Frame();
+    ASSERT_TRUE(browser.Renaming());
+    // Typed with the pointer away from the field.
+    ImGui::GetIO().MousePos = ImVec2(500.0f, 350.0f);
+    for (int frame = 0; frame < 3; ++frame) {
+        ImGui::GetIO().AddInputCharacter('z');
+        editor.Frame();
+    }
+    EXPECT_NE(browser.RenameBuffer().find('z'), std::string::npos) << browser.RenameBuffer();
+    EXPECT_TRUE(ImGui::GetIO().WantTextInput);
 }
 
 TEST(ContentBrowser, BadRenamesAreRefusedWithOneConsoleLine) {

@@ -201,7 +201,9 @@ TEST_P(ConsoleFonts, HoldTheCharactersOfAUtf8BuildLog) {
     edtest::HeadlessEditor editor(editorFonts);
     const std::string log =
         "Mover.cpp:3:2: error: \u2018speed\u2019 was not declared \u2014 did you mean "
-        "\u201cSpeed\u201d\u2026 caf\u00e9 \u0161t\u011bst\u00ed \u0441\u043a\u043e\u0440\u043e\u0441\u0442\u044c";
+        "\u201cSpeed\u201d\u2026 caf\u00e9 \u0161t\u011bst\u00ed \u0441\u043a\u043e\u0440\u043e\u0441\u0442\u044c"
+        // Marks designers put in names.
+        " Crate \u2713 \u2717 \u2605 \u25a0 \u25cf";
     editor.Host().ConsoleLine(log);
     editor.Frame();
     ImGuiIO& io = ImGui::GetIO();

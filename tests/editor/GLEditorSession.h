@@ -11,6 +11,7 @@
 #include <stb_image_write.h>
 
 #include <cstdlib>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,15 +47,20 @@ protected:
         ASSERT_EQ(glfwInit(), GLFW_TRUE);
         glfwDefaultWindowHints();
         QWSysInitInfo info;
-        info.width = 1720;
-        info.height = 880;
+        info.width = windowWidth;
+        info.height = windowHeight;
         sys = engine.Get<QWSys>();
+        ASSERT_NE(sys, nullptr);
         ASSERT_EQ(sys->InitWindow(&info), 1);
         window = info.window;
         testing::internal::CaptureStdout();
+        capturing = true;
         engine.Init();
+        started = true;
         engine.Update(0.0f);
         BeforeAttach();
+        if (HasFatalFailure())
+            return;
         engine.Get<QWOptions>()->debugOn = true;
         sys->HandleDebugKey(QWSys::KeyGrave);
         layer = sys->GetGuiLayer();
@@ -68,17 +74,36 @@ protected:
         QWSceneManager* scenes = engine.Get<QWSceneManager>();
         for (int frame = 0; frame < 600 && scenes->SwitchPending(); ++frame)
             Frame();
+        capturing = false;
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(out.find("OpenGL Error"), std::string::npos) << out;
     }
+    // Also after a SetUp that stopped half way: what was started is ended, nothing else.
     void TearDown() override {
         InputBackend::slot.Reset();
-        testing::internal::CaptureStdout();
-        engine.Shutdown();
-        const std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(out.find("OpenGL Error"), std::string::npos) << out;
+        if (capturing) {
+            capturing = false;
+            std::cout << testing::internal::GetCapturedStdout();
+        }
+        if (started) {
+            testing::internal::CaptureStdout();
+            engine.Shutdown();
+            const std::string out = testing::internal::GetCapturedStdout();
+            EXPECT_EQ(out.find("OpenGL Error"), std::string::npos) << out;
+        } else {
+            if (window != nullptr)
+                glfwDestroyWindow(window);
+            glfwTerminate();
+        }
+        started = false;
+        window = nullptr;
+        if (sys != nullptr) {
+            if (layer == nullptr)
+                layer = sys->GetGuiLayer();
+            sys->GetGuiLayer() = nullptr;
+        }
         delete layer;
-        sys->GetGuiLayer() = nullptr;
+        layer = nullptr;
         QWEngine::editor = false;
         QWMessageBoxClearRecord();
         QWEngine::ClearRegistryForTests();
@@ -118,12 +143,17 @@ protected:
         stbi_write_png(shot, width, height, 4, rgba.data(), width * 4);
     }
 
+    // The size of the game's window; a session may ask for another before SetUp.
+    int windowWidth = 1720;
+    int windowHeight = 880;
     IEngine& engine = QWEngine::Instance();
     std::vector<std::unique_ptr<Module>> modules;
     qwtest::TestHome home;
     QWSys* sys = nullptr;
     ImGuiLayer* layer = nullptr;
     GLFWwindow* window = nullptr;
+    bool capturing = false;
+    bool started = false;
 };
 
 } // namespace editorgl

@@ -213,7 +213,7 @@ TEST(ObjectPannelLayout, TheTemplatePlacesTheArchetypeEditorWhateverItsFile) {
     for (const char* title : {"Archetype Editor###Arch", "Archetype Editor - Door.json###Arch"}) {
         const ImGuiWindowSettings* settings = ImGui::FindWindowSettings(ImHashStr(title));
         ASSERT_NE(settings, nullptr) << title;
-        EXPECT_EQ(settings->Pos.x, 1550);
-        EXPECT_EQ(settings->Pos.y, 754);
+        EXPECT_EQ(settings->Pos.x, 1500);
+        EXPECT_EQ(settings->Pos.y, 760);
     }
 }

@@ -164,6 +164,8 @@ TEST(PanelHost, PageUpSwitchesToParticleModeWhereUndoAndWindowsRest) {
         editor.Frame(1.0 / 60.0, [&] { keys.clear(); });
     };
 
+    // Hidden first, so that F1 shows it.
+    ChangeLog::Visible() = false;
     editor.Frame();
     EXPECT_TRUE(Drawn("Console"));
     press({kPageUp});

@@ -243,3 +243,63 @@ TEST_F(SceneViewSession, MouseDrivesTheGizmoAndTheToolbarPlaysAndStopsInPlace) {
     FinishSwitch();
     EXPECT_EQ(Scenes().GetCurrent(), edited);
 }
+
+// A press on the game image, on the gizmo or beside it, with the pointer arriving in the same frame,
+// goes to the gizmo or the view: the window stays where the layout put it.
+TEST_F(SceneViewSession, APressOnTheImageNeverMovesTheWindow) {
+    Scene* field = Scenes().GetScene("Main Game");
+    ASSERT_NE(field, nullptr);
+    ECS& store = *field->GetECS();
+    const unsigned crate = store.EManager().GetIDByName("Crate");
+    ASSERT_NE(crate, 0u);
+    Transform& transform = store.GetComponent<Transform>(crate);
+    ImGuiPannel& host = *layer->GetPannel();
+    host.mSelectedLayerName = field->GetName();
+    host.mSelectedLayer = field;
+    host.mSelectedEntity = crate;
+    View().mOperation = SceneViewPannel::Translate;
+
+    ImGuiWindow* view = ImGui::FindWindowByName("Sceneview");
+    const glm::vec2 corner = layer->mViewCenter - layer->mViewSize / 2.0f;
+    const GizmoMath::ScreenRect rect{corner.x, corner.y, layer->mViewSize.x, layer->mViewSize.y};
+    const glm::mat4 viewProjection = engine.Get<QWRenderer>()->GetProjection(true) * View().mCamera->GetTranslation();
+    const glm::vec2 middle(view->Pos.x + view->Size.x / 2.0f, view->Pos.y + view->Size.y / 2.0f);
+    const glm::vec3 spot = GizmoMath::ScreenToWorld(viewProjection, rect, middle, glm::vec3(0.0f));
+    transform.Translation() = vector2D(spot.x, spot.y);
+    transform.Rotation() = 0.0f;
+    Hover(ImVec2(middle.x - 300.0f, middle.y + 200.0f));
+    Frame();
+    Frame();
+    const GizmoMath::Layout gizmo = GizmoMath::LayoutFor(viewProjection, rect, transform.Matrix2D(), 0);
+    const float grab = (GizmoMath::kPlaneNear + GizmoMath::kPlaneFar) / 2.0f;
+    const glm::vec2 onGizmo = glm::round(gizmo.origin + (gizmo.axisX + gizmo.axisY) * grab);
+
+    struct Press {
+        const char* where;
+        glm::vec2 at;
+        bool movesCrate;
+    };
+    const Press presses[] = {
+        {"on the gizmo", onGizmo, true},
+        {"on the image beside the gizmo", glm::vec2(middle.x - 250.0f, middle.y + 120.0f), false},
+    };
+    for (const Press& press : presses) {
+        SCOPED_TRACE(press.where);
+        const ImVec2 placed = view->Pos;
+        const float crateX = transform.Translation().x;
+        // Pressed where the pointer lands, then dragged.
+        Hover(ImVec2(press.at.x, press.at.y));
+        Frame(true);
+        Hover(ImVec2(press.at.x + 60.0f, press.at.y + 40.0f));
+        Frame(true);
+        Frame(true);
+        Frame();
+        Frame();
+        EXPECT_EQ(view->Pos.x, placed.x);
+        EXPECT_EQ(view->Pos.y, placed.y);
+        if (press.movesCrate)
+            EXPECT_NE(transform.Translation().x, crateX);
+        else
+            EXPECT_EQ(transform.Translation().x, crateX);
+    }
+}
