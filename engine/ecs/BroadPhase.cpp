@@ -61,6 +61,7 @@ void BroadPhase::BinBoxes(const std::vector<BoundingBox>& boxes) {
     const size_t count = boxes.size();
     mCells.clear();
     mWideBoxes.clear();
+    mWideBoxes.reserve(count);
     mRanges.resize(count);
     mWide.assign(count, 0);
     for (std::uint32_t i = 0; i < count; ++i) {
@@ -102,6 +103,11 @@ void BroadPhase::FindPairs(const std::vector<BoundingBox>& boxes, const std::vec
     BinBoxes(boxes);
     const size_t count = boxes.size();
     mStamp.assign(count, 0);
+    // A mover's candidates are at most every other box: room for them all once, so that a mover
+    // meeting more neighbours than any before allocates nothing. The pairs get room for two a box,
+    // more than a level's colliders overlap, so that a busier frame than the ones before needs none.
+    mCandidates.reserve(count);
+    pairs.reserve(2 * count);
     for (std::uint32_t a = 0; a < count; ++a) {
         if (movers[a] == 0 || boxes[a].Empty())
             continue;
