@@ -21,12 +21,6 @@ namespace SaveFile {
 
 namespace {
 
-bool Fail(std::string* reason, std::string text) {
-    if (reason != nullptr)
-        *reason = std::move(text);
-    return false;
-}
-
 // Whether a JSON writer's text may be saved: complete and reading back as JSON.
 bool SavableJson(const rapidjson::StringBuffer& text, bool complete, std::string* reason) {
     if (!complete)

@@ -21,12 +21,6 @@ namespace SaveFile {
 
 namespace {
 
-bool Fail(std::string* reason, std::string text) {
-    if (reason != nullptr)
-        *reason = std::move(text);
-    return false;
-}
-
 // One file of a set on disk: the new text waits in `temporary` (empty for a removal); `backup` keeps
 // the old file while the set is under way (empty when there was none). `before` is what the target
 // held when the journal was written, `after` what it holds once renamed.
