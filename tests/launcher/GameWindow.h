@@ -21,7 +21,11 @@
 #include "core/QWEngine.h"
 #include "core/Random.h"
 #include "core/Time.h"
+#include "ecs/ECS.h"
+#include "ecs/Transform.h"
+#include "graphics/Sprite.h"
 #include "scene/QWSceneManager.h"
+#include "scene/Scene.h"
 
 namespace qwtest {
 
@@ -144,6 +148,63 @@ inline double CellBrightness(const std::vector<unsigned char>& pixels, int width
             count += 3;
         }
     return count != 0 ? sum / count : -1.0;
+}
+
+// The share of a credits line's text, as the window shows it, that is drawn in near white. The line
+// stands in the credits' own units, y up from the window's centre, which a 1920-pixel-wide window
+// shows one to one and a narrower one scaled down with its width. -1 while the line is not wholly in
+// view.
+inline double LitShare(const std::vector<unsigned char>& pixels, int width, int height, Transform& at, Sprite& text) {
+    const float scale = static_cast<float>(width) / 1920.0f;
+    const float w = at.Scale().x * scale, h = at.Scale().y * scale;
+    const float x = at.Translation().x * scale, y = at.Translation().y * scale;
+    const float half = static_cast<float>(text.Text().size()) * w * 0.25f;
+    const int x0 = static_cast<int>(width / 2 + x - half);
+    const int x1 = static_cast<int>(width / 2 + x + half);
+    const int y0 = static_cast<int>(height / 2 - y - h / 2);
+    const int y1 = static_cast<int>(height / 2 - y + h / 2);
+    if (x0 < 0 || y0 < 0 || x1 > width || y1 > height)
+        return -1.0;
+    int lit = 0, all = 0;
+    for (int row = y0; row < y1; ++row)
+        for (int column = x0; column < x1; ++column) {
+            const unsigned char* p = &pixels[(static_cast<size_t>(row) * width + column) * 4];
+            lit += p[0] >= 200 && p[1] >= 200 && p[2] >= 150;
+            ++all;
+        }
+    return all != 0 ? static_cast<double>(lit) / all : 0.0;
+}
+
+// With the credits package up in `game`: the credits run until the game switches away (40 seconds at
+// most), the window read back every half second, and every line of them must have been drawn in
+// near white where it stood as it rose through the window.
+inline void ExpectCreditsDrawn(GameWindow& game) {
+    auto* scenes = game.engine.Get<QWSceneManager>();
+    ASSERT_EQ(scenes->GetCurrent(), "Credits");
+    Scene* roll = scenes->GetScene("Credits Roll");
+    ASSERT_NE(roll, nullptr);
+    ECS& lines = *roll->GetECS();
+    std::vector<unsigned> ids;
+    lines.EManager().ListedIds(ids);
+    ASSERT_GE(ids.size(), 9u);
+    std::vector<std::string> texts;
+    for (unsigned id : ids)
+        texts.push_back(lines.EManager().GetNameByID(id) + " \"" + lines.GetComponent<Sprite>(id).Text() + "\"");
+    // The most of its text each line showed at a check.
+    std::vector<double> shown(ids.size(), -1.0);
+    for (int i = 0; i < 60 * 40 && scenes->GetCurrent() == "Credits" && !scenes->SwitchPending(); ++i) {
+        game.Frame();
+        if (i % 30 != 0)
+            continue;
+        const std::vector<unsigned char> pixels = game.Pixels();
+        for (size_t k = 0; k < ids.size(); ++k)
+            if (lines.EManager().EntityExists(ids[k]) && !lines.EntityIsDestroyed(ids[k]))
+                shown[k] =
+                    std::max(shown[k], LitShare(pixels, game.width, game.height, lines.GetComponent<Transform>(ids[k]),
+                                                lines.GetComponent<Sprite>(ids[k])));
+    }
+    for (size_t k = 0; k < ids.size(); ++k)
+        EXPECT_GT(shown[k], 0.05) << texts[k] << " was not drawn where it stood";
 }
 
 } // namespace qwtest
