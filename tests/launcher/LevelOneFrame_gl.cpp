@@ -298,3 +298,66 @@ TEST(LevelOneFrame, TheHeroIsDrawnInFrontOfTheCheckpoint) {
         }
     EXPECT_GT(changed, all / 4) << changed << " of " << all << " pixels show the hero";
 }
+
+namespace {
+
+// The mean brightness of a band across a cell of Level One in a frame, from `fromTop` to `toTop` of
+// its height down from the cell's top (0 to 1), less a pixel at each side.
+double BandBrightness(const std::vector<unsigned char>& pixels, int width, int height, const glm::mat4& view,
+                      int column, int row, float fromTop, float toTop) {
+    const glm::vec2 topLeft(-1888.0f + 64.0f * column - 32.0f, 608.0f - 64.0f * row + 32.0f);
+    const glm::vec4 a = view * glm::vec4(topLeft + glm::vec2(0.0f, -64.0f * fromTop), 0.0f, 1.0f);
+    const glm::vec4 b = view * glm::vec4(topLeft + glm::vec2(64.0f, -64.0f * toTop), 0.0f, 1.0f);
+    const int x0 = static_cast<int>(std::lround(width / 2.0f + a.x)) + 1;
+    const int x1 = static_cast<int>(std::lround(width / 2.0f + b.x)) - 1;
+    const int y0 = static_cast<int>(std::lround(height / 2.0f - a.y));
+    const int y1 = std::max(y0 + 1, static_cast<int>(std::lround(height / 2.0f - b.y)));
+    double sum = 0.0;
+    int count = 0;
+    for (int y = std::max(0, y0); y < std::min(height, y1); ++y)
+        for (int x = std::max(0, x0); x < std::min(width, x1); ++x) {
+            const size_t at = (static_cast<size_t>(y) * width + x) * 4;
+            sum += pixels[at] + pixels[at + 1] + pixels[at + 2];
+            count += 3;
+        }
+    return count != 0 ? sum / count : -1.0;
+}
+
+// Cells in view at the spawn: the one-way ledges (their ends too) and solid floor blocks.
+struct Cell {
+    const char* what;
+    int column, row;
+    bool oneWay;
+};
+const Cell kLedgeAndBlockCells[] = {{"the ledge over the spawn", 10, 10, true},
+                                    {"the ledge's left end", 8, 10, true},
+                                    {"the ledge's right end", 13, 10, true},
+                                    {"the ledge right of the spawn", 15, 11, true},
+                                    {"the floor under the spawn", 7, 14, false},
+                                    {"the floor right of the spawn", 12, 14, false},
+                                    {"the floor under the second ledge", 15, 14, false}};
+
+} // namespace
+
+// A one-way ledge reads as a thin plank, not as a block: its lit top edge stands out bright over the
+// plank under it, where a solid floor block's top is the same stone as the rows below.
+TEST(LevelOneFrame, OneWayLedgesLookUnlikeSolidBlocks) {
+    constexpr int kShownWidth = 1920, kShownHeight = 1080;
+    LevelOneGame game(kShownWidth, kShownHeight);
+    ASSERT_TRUE(game.ready) << "no Level One frame at 1920 x 1080";
+    const std::vector<unsigned char> frame = game.Pixels();
+    const glm::mat4 view = game.engine.Get<QWCameraController>()->GetMainCamera()->GetViewTransform();
+    for (const Cell& cell : kLedgeAndBlockCells) {
+        const double edge = BandBrightness(frame, kShownWidth, kShownHeight, view, cell.column, cell.row, 0.0f, 0.06f);
+        const double plank = BandBrightness(frame, kShownWidth, kShownHeight, view, cell.column, cell.row, 0.1f, 0.27f);
+        const double under = BandBrightness(frame, kShownWidth, kShownHeight, view, cell.column, cell.row, 0.4f, 1.0f);
+        ASSERT_GE(under, 0.0) << cell.what << " is out of the window";
+        ASSERT_GT(plank, 8.0) << cell.what << " is drawn (nearly) black";
+        // The top edge over the band below it: a lit rim on a plank, the same stone on a block.
+        const double step = edge / plank;
+        if (cell.oneWay)
+            EXPECT_GE(step, 1.5) << cell.what << ": edge " << edge << ", plank " << plank << ", under " << under;
+        else
+            EXPECT_LT(step, 1.2) << cell.what << ": edge " << edge << ", plank " << plank << ", under " << under;
+    }
+}

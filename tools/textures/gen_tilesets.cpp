@@ -104,6 +104,34 @@ void Box(Sheet& s, int x0, int y0, int x1, int y1, Colour c) {
             s.Put(x, y, c);
 }
 
+// A one-way ledge: a thin plank with a lit top edge, hung on two brackets over an open, pale
+// underside, so that it never reads as a solid block.
+void Ledge(Sheet& s, int seed) {
+    const Colour plank{150, 112, 70, 255};
+    const Colour under{188, 178, 160, 70};
+    for (int y = 0; y < kTile; ++y)
+        for (int x = 0; x < kTile; ++x) {
+            if (y < 4) {
+                s.Put(x, y, Shade({238, 214, 150, 255}, 8.0f * Grain(x, y, seed)));
+            } else if (y < 18) {
+                const bool seam = (x + (y < 11 ? 0 : 16)) % 32 < 1;
+                const Colour c = seam ? Shade(plank, -50) : Shade(plank, 10.0f * Grain(x / 6, y, seed + 1) - (y - 4));
+                s.Put(x, y, c);
+            } else if (y < 20) {
+                s.Put(x, y, Shade(plank, -60));
+            } else {
+                const bool hatch = (x + y) % 12 < 1;
+                s.Put(x, y, hatch ? Colour{under.r, under.g, under.b, under.a + 30} : under);
+            }
+        }
+    for (int bracket = 0; bracket < 2; ++bracket) {
+        const int x0 = bracket == 0 ? 6 : 54;
+        for (int y = 20; y < 34; ++y)
+            for (int x = x0; x < x0 + 4; ++x)
+                s.Put(bracket == 0 ? x + (y - 20) / 3 : x - (y - 20) / 3, y, Shade(plank, -35));
+    }
+}
+
 // A rune stone: a diamond with a darker inner mark.
 void Diamond(Sheet& s, Colour outer, Colour inner) {
     for (int y = 0; y < kTile; ++y)
@@ -135,9 +163,8 @@ void Figure(Sheet& s, Colour c, bool bow) {
 Sheet GroundTiles() {
     Sheet s(4, 2);
     const Colour stone{118, 108, 98, 255};
-    s.SelectTile(0); // floor
-    Stone(s, stone, 1, 4);
-    TopBand(s, {150, 140, 126, 255}, 6, 2);
+    s.SelectTile(0); // ledge: a thin plank, jumped up through from below
+    Ledge(s, 1);
     s.SelectTile(1); // wall
     Stone(s, {92, 86, 84, 255}, 3, 8);
     s.SelectTile(2); // edge: floor ending in a worn, marked lip on the right

@@ -26,7 +26,7 @@ constexpr int kEntitiesFirst = 22;
 
 // Local ids of the navigation and ground tilesets (the same tiles, in the same order) for the
 // characters of a drawn level:
-//   # wall   = stone floor   g grass floor   e floor edge   ^ spikes (deadly)   c ceiling   . open cave
+//   # wall   = ledge (one-way)   g grass floor   e floor edge   ^ spikes (deadly)   c ceiling   . open cave
 inline int LocalId(char c) {
     switch (c) {
     case '=': return 0;
@@ -89,6 +89,11 @@ public:
     }
 
     char At(int column, int row) const { return mLayout[row][column]; }
+    // The drawn tile of a cell: a ledge's end, open below, is drawn as the rest of its ledge, a plank.
+    int GroundId(int column, int row) const {
+        const bool ledgeEnd = At(column, row) == 'e' && row + 1 < mHeight && At(column, row + 1) == '.';
+        return ledgeEnd ? LocalId('=') : LocalId(At(column, row));
+    }
     bool Solid(int column, int row) const { return At(column, row) != '.'; }
 
     Cells Layer(const std::function<int(int column, int row)>& cell) const {
@@ -123,12 +128,12 @@ public:
     }
 
     // The four cave layers, ids 1 to 4: "Foreground" holds every cell in the navigation tileset (never
-    // drawn; open cells too, so that paths can run through them), "Ground" draws the solid cells and
-    // leaves the open ones empty, "LightColliders" marks the cells that cast shadows and "lightMask"
+    // drawn; open cells too, so that paths can run through them), "Ground" draws the solid cells (the
+    // ledges, one-way, as planks) and leaves the open ones empty, "LightColliders" marks the cells that cast shadows and "lightMask"
     // the masked cells given.
     std::string CaveLayers(const Cells& mask) const {
         const Cells foreground = Layer([this](int c, int r) { return kNavigationFirst + LocalId(At(c, r)); });
-        const Cells ground = Layer([this](int c, int r) { return Solid(c, r) ? kGroundFirst + LocalId(At(c, r)) : 0; });
+        const Cells ground = Layer([this](int c, int r) { return Solid(c, r) ? kGroundFirst + GroundId(c, r) : 0; });
         const Cells colliders = Layer([this](int c, int r) { return Solid(c, r) ? kLightCollider : 0; });
         return TileLayer(1, "Foreground", foreground, false) + ", \n" + TileLayer(2, "Ground", ground, true) + ", \n" +
                TileLayer(3, "LightColliders", colliders, false) + ", \n" + TileLayer(4, "lightMask", mask, false);

@@ -22,7 +22,7 @@ constexpr int kWidth = 60;
 constexpr int kHeight = 20;
 
 // Row 0 is the top. The player starts above the grass left of the pit.
-//   # wall   = stone floor   g grass floor   e floor edge   ^ spikes (deadly)   c ceiling   . open cave
+//   # wall   = ledge (one-way)   g grass floor   e floor edge   ^ spikes (deadly)   c ceiling   . open cave
 const char* const kLayout[kHeight] = {
     "############################################################",
     "##cccccccccccccccccccccccccccccccccccccccccccccccccccccccc##",

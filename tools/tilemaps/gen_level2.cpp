@@ -20,7 +20,7 @@ constexpr int kWidth = 80;
 constexpr int kHeight = 20;
 
 // Row 0 is the top; row 14 is the floor (its top at y = -256).
-//   # wall   = stone floor   g grass floor   e floor edge   ^ spikes (deadly)   c ceiling   . open cave
+//   # wall   = ledge (one-way)   g grass floor   e floor edge   ^ spikes (deadly)   c ceiling   . open cave
 const char* const kLayout[kHeight] = {
     "################################################################################",
     "##cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc##",

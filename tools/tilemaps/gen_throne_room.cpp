@@ -17,7 +17,7 @@ using namespace tiled;
 constexpr int kWidth = 48;
 constexpr int kHeight = 20;
 
-//   # wall   = stone floor   g grass floor   e floor edge   c ceiling   . open hall
+//   # wall   = ledge (one-way)   g grass floor   e floor edge   c ceiling   . open hall
 const char* const kLayout[kHeight] = {
     "################################################",
     "##cccccccccccccccccccccccccccccccccccccccccccc##",
