@@ -455,16 +455,41 @@ void ObjectPannel::ArchetypeEditor() {
     if (mArchetypeFile.empty()) {
         ImGui::TextUnformatted("Drop object file here");
     } else {
+        // Save comes first, so that it shows however long the component list is.
+        if (ImGui::Button("Save", ImVec2(100.0f, 25.0f)))
+            SaveArchetype();
         if (edit != nullptr && id != 0) {
+            ImGui::Separator();
             if (ComponentViews* views = mHost->GetComponentViews())
                 views->DrawComponents(edit, id);
             ImGui::Separator();
             AddComponentButton(edit, id);
         }
-        if (ImGui::Button("Save", ImVec2(100.0f, 25.0f)))
-            SaveArchetype();
     }
     ImGui::End();
+    MarkUnsavedArchetype();
+}
+
+void ObjectPannel::MarkUnsavedArchetype() {
+    // Looked at again only when something may have changed it: a held widget, or the change log.
+    const std::deque<ChangeLogEntry>& undo = ChangeLog::UndoStack();
+    const std::deque<ChangeLogEntry>& redo = ChangeLog::RedoStack();
+    const size_t changes = undo.size() * (ChangeLog::kMaxChanges + 1) + redo.size();
+    const void* newest = undo.empty() ? nullptr : &undo.back();
+    if (!ImGui::IsAnyItemActive() && changes == mMarkedChanges && newest == mMarkedNewest && !mMarkStale)
+        return;
+    mMarkedChanges = changes;
+    mMarkedNewest = newest;
+    mMarkStale = false;
+    const bool unsaved = !UnsavedArchetype().empty();
+    if (unsaved == mArchetypeUnsaved)
+        return;
+    mArchetypeUnsaved = unsaved;
+    SetArchetypeTitle();
+}
+
+void ObjectPannel::SetArchetypeTitle() {
+    mArchetypeTitle = "Archetype Editor - " + mArchetypeFile + (mArchetypeUnsaved ? " *" : "") + "###Arch";
 }
 
 void ObjectPannel::TakeArchetypeDrop(const std::string& file) {
@@ -477,7 +502,9 @@ void ObjectPannel::TakeArchetypeDrop(const std::string& file) {
     if (!ContentName::Accept(name, "object file", ""))
         return;
     mArchetypeFile = name;
-    mArchetypeTitle = "Archetype Editor - " + name + "###Arch";
+    mArchetypeUnsaved = false;
+    mMarkStale = true;
+    SetArchetypeTitle();
     mArchetypeLoaded = false;
     ECS* edit = mHost->EditECS();
     rapidjson::Document doc;
@@ -550,5 +577,6 @@ bool ObjectPannel::SaveArchetype() {
     if (saved == ObjectFile::Saved::Unchanged)
         std::cout << "Archetype Editor: " << mArchetypeFile << " has no change; the file is left as it is" << std::endl;
     mArchetypeSaved = ArchetypeText();
+    mMarkStale = true;
     return true;
 }

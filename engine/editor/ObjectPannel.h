@@ -40,9 +40,13 @@ public:
     void ArchetypeEditor();
 
     const std::string& ArchetypeFile() const { return mArchetypeFile; }
+    // The archetype editor's window title: the file's name, then " *" while it has unsaved changes.
+    const std::string& ArchetypeTitle() const { return mArchetypeTitle; }
     // The file of the archetype editor when its entity differs from what was last read or saved;
     // empty otherwise.
     std::string UnsavedArchetype();
+    // Reads a dropped object file (a name in "Data/Objects") into the archetype editor.
+    void TakeArchetypeDrop(const std::string& file);
     // The archetype editor's "Save". False (with a line in the console) when nothing was written.
     bool SaveArchetype();
     // The entity the archetype editor shows in the editor's store; 0 when none.
@@ -71,7 +75,9 @@ private:
     void Hide(ECS& store, unsigned id);
     void SaveAsArchetype(ECS& store, unsigned id);
 
-    void TakeArchetypeDrop(const std::string& file);
+    // Marks the archetype editor's title (" *" after the file name) while its entity is unsaved.
+    void MarkUnsavedArchetype();
+    void SetArchetypeTitle();
     // The text the archetype editor's entity would be saved as; empty when it cannot be made.
     std::string ArchetypeText();
     // The file's Children element when the archetype still has a Children component, else null.
@@ -98,6 +104,11 @@ private:
     bool mArchetypeLoaded = false;
     // The archetype's text as last read or saved: an edit is what makes the entity's text differ.
     std::string mArchetypeSaved;
+    // Whether the title carries the unsaved mark, and what the mark was last worked out from.
+    bool mArchetypeUnsaved = false;
+    bool mMarkStale = true;
+    size_t mMarkedChanges = 0;
+    const void* mMarkedNewest = nullptr;
     // The selection the name field was last filled for.
     unsigned mNamedEntity = 0;
     std::vector<std::string> mTypeNames;

@@ -647,6 +647,8 @@ void QWSceneManager::NewScene(std::string package) {
                       << ": " << ec.message() << std::endl;
             return;
         }
+        // Its layers exist as soon as it does, so the switch reads them without a missing file.
+        ScenePackage::WriteMissingLayers(package);
     }
     if (std::find(mScenePackages.begin(), mScenePackages.end(), package) == mScenePackages.end())
         mScenePackages.push_back(package);

@@ -137,4 +137,26 @@ bool WritePackageList(const std::vector<std::string>& packages) {
     return SaveFile::WriteJson(ListPath(), buffer, complete);
 }
 
+bool WriteMissingLayers(const std::string& package) {
+    bool ok = true;
+    for (const LayerEntry& entry : ReadPackage(package)) {
+        const std::string path = Scene::LayerPath(entry.path, false);
+        std::error_code ec;
+        if (!ContentName::IsPlain(entry.path) || std::filesystem::exists(path, ec))
+            continue;
+        rapidjson::StringBuffer buffer;
+        rapidjson::PrettyWriter<rapidjson::StringBuffer> json(buffer);
+        const bool complete =
+            json.StartObject() && json.Key("list") && json.StartArray() && json.EndArray() && json.EndObject();
+        if (complete)
+            SaveFile::EndLine(buffer);
+        std::string reason;
+        if (!SaveFile::WriteJson(path, buffer, complete && json.IsComplete(), &reason)) {
+            std::cout << "New scene: layer " << path << " not written: " << reason << std::endl;
+            ok = false;
+        }
+    }
+    return ok;
+}
+
 } // namespace ScenePackage

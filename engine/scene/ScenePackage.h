@@ -35,4 +35,7 @@ bool PackageListText(const std::vector<std::string>& packages, rapidjson::String
 bool WritePackage(const std::string& package, const std::vector<Scene*>& layers);
 bool WritePackageList(const std::vector<std::string>& packages);
 
+// Writes an empty layer file for each layer of the package that has none; false when one fails.
+bool WriteMissingLayers(const std::string& package);
+
 } // namespace ScenePackage

@@ -1,5 +1,7 @@
 #include "GLEditorSession.h"
 
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,8 +10,11 @@
 #include "editor/ComponentHandle.h"
 #include "editor/ImGuiPannel.h"
 #include "editor/ObjectActions.h"
+#include "editor/ObjectPannel.h"
 #include "editor/Script.h"
+#include "ecs/Transform.h"
 #include "scene/Scene.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -109,4 +114,73 @@ TEST_F(EditorLayoutSession, EveryPanelShowsItsControlsAt1920x1080) {
             EXPECT_EQ(window.ScrollMax.y, 0.0f) << size;
         }
     }
+}
+
+namespace {
+
+// The id of a button drawn at the top level of the window.
+ImGuiID ButtonId(const ImGuiWindow& window, const char* label) { return ImHashStr(label, 0, window.ID); }
+
+bool Marked(const ObjectPannel& objects) { return objects.ArchetypeTitle().find(" *###") != std::string::npos; }
+
+} // namespace
+
+// The layout over a copy of the game's content, whose files a save may change.
+class EditorLayoutCopy : public EditorLayoutSession {
+protected:
+    void SetUp() override {
+        cwd = editorgl::WorkOnContentCopy(copy);
+        EditorLayoutSession::SetUp();
+    }
+    void TearDown() override {
+        EditorLayoutSession::TearDown();
+        cwd.reset();
+    }
+    qwtest::TempDir copy;
+    std::unique_ptr<qwtest::ScopedCwd> cwd;
+};
+
+// The archetype editor with a shipped archetype: its Save is found by the pointer inside the window
+// without scrolling, the title is marked after an edit and the mark goes once Save is pressed.
+TEST_F(EditorLayoutCopy, ArchetypeSaveShowsAndItsTitleMarksAnEdit) {
+    ImGuiPannel& host = *layer->GetPannel();
+    ObjectPannel& objects = *host.GetObjectPannel();
+    objects.TakeArchetypeDrop("Crate.json");
+    const unsigned id = objects.ArchetypeEntity();
+    ASSERT_NE(id, 0u);
+    ECS& edit = *host.EditECS();
+    const std::string before = copy.Read("Data/Objects/Crate.json");
+    for (int frame = 0; frame < 4; ++frame)
+        Frame();
+    const ImGuiWindow* found = ImGui::FindWindowByID(ImHashStr("###Arch"));
+    ASSERT_TRUE(found != nullptr && found->Active);
+    const ImGuiWindow& window = *found;
+    EXPECT_FALSE(Marked(objects)) << objects.ArchetypeTitle();
+
+    // An edit as a field records it.
+    ChangeLog::AddEdit([&edit, id] { edit.GetComponent<Transform>(id).Rotation() = 30.0f; },
+                       [&edit, id] { edit.GetComponent<Transform>(id).Rotation() = 0.0f; }, "Rotate");
+    edit.GetComponent<Transform>(id).Rotation() = 30.0f;
+    Frame();
+    Frame();
+    EXPECT_TRUE(Marked(objects)) << objects.ArchetypeTitle();
+    ScreenshotIfAsked();
+
+    // The pointer walks down the window's left column until Save is under it.
+    const ImGuiID save = ButtonId(window, "Save");
+    const float left = window.Pos.x + window.WindowPadding.x + 20.0f;
+    ImVec2 at(-1.0f, -1.0f);
+    for (float y = window.Pos.y + 4.0f; y < window.Pos.y + window.Size.y && at.y < 0.0f; y += 6.0f) {
+        Hover(ImVec2(left, y));
+        Frame();
+        Frame();
+        if (ImGui::GetCurrentContext()->HoveredIdPreviousFrame == save)
+            at = ImVec2(left, y);
+    }
+    ASSERT_GE(at.y, 0.0f) << "Save is not inside the window";
+    EXPECT_EQ(window.Scroll.y, 0.0f);
+    Click(at);
+    Frame();
+    EXPECT_FALSE(Marked(objects)) << objects.ArchetypeTitle();
+    EXPECT_NE(copy.Read("Data/Objects/Crate.json"), before);
 }

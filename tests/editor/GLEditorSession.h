@@ -11,6 +11,7 @@
 #include <stb_image_write.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -23,6 +24,7 @@
 #include "core/QWEngine.h"
 #include "editor/ImGuiLayer.h"
 #include "scene/QWSceneManager.h"
+#include "support/TempDir.h"
 
 namespace editorgl {
 
@@ -30,6 +32,14 @@ namespace editorgl {
 inline bool Drawn(const char* window) {
     ImGuiWindow* found = ImGui::FindWindowByName(window);
     return found != nullptr && found->Active;
+}
+
+// Copies the game's content folders into `copy` and makes it the working folder while the result lives.
+inline std::unique_ptr<qwtest::ScopedCwd> WorkOnContentCopy(const qwtest::TempDir& copy) {
+    namespace fs = std::filesystem;
+    for (const char* folder : {"Data", "Fonts", "Templates"})
+        fs::copy(fs::path(qwtest::SourceDir()) / folder, copy.Path() / folder, fs::copy_options::recursive);
+    return std::make_unique<qwtest::ScopedCwd>(copy.Path());
 }
 
 // The game's 23 modules in a visible window (the mouse is moved over it), with the editor attached

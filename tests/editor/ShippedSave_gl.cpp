@@ -19,10 +19,7 @@ namespace {
 class ShippedPackageShown : public editorgl::GLEditorSession, public testing::WithParamInterface<const char*> {
 protected:
     void SetUp() override {
-        namespace fs = std::filesystem;
-        for (const char* folder : {"Data", "Fonts", "Templates"})
-            fs::copy(fs::path(qwtest::SourceDir()) / folder, copy.Path() / folder, fs::copy_options::recursive);
-        cwd = std::make_unique<qwtest::ScopedCwd>(copy.Path());
+        cwd = editorgl::WorkOnContentCopy(copy);
         GLEditorSession::SetUp();
     }
     void TearDown() override {

@@ -118,6 +118,22 @@ TEST_F(Packages, NewSceneCopiesTheTemplateOnceAndNeverOverwrites) {
     EXPECT_EQ(ScenePackage::ReadPackageList(), (std::vector<std::string>{"Pkg", "Other", "Third", "Fresh"}));
 }
 
+// A new package opens without a missing layer file, and an existing layer file is kept.
+TEST_F(Packages, NewSceneOpensWithItsLayersAndNoError) {
+    world.dir.Write("Templates/NewScene.scene", R"({"list": [{"path": "Blank", "active": 1}, {"path": "Field"}]})");
+    manager.Init();
+    const std::string field = Text("Data/Scenes/Layers/Field.qws");
+    ::testing::internal::CaptureStdout();
+    manager.NewScene("Fresh");
+    manager.LoadScene("");
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(log.find("Layer not read"), std::string::npos) << log;
+    ASSERT_EQ(manager.GetCurrent(), "Fresh");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Blank+", "Field-"}));
+    EXPECT_EQ(Text("Data/Scenes/Layers/Blank.qws"), "{\n    \"list\": []\n}\n");
+    EXPECT_EQ(Text("Data/Scenes/Layers/Field.qws"), field);
+}
+
 TEST_F(Packages, BadNamesAreRefusedAndNothingIsWritten) {
     manager.Init();
     const std::string list = Text("Data/Scenes/paths.json");
