@@ -530,3 +530,45 @@ TEST(LaterLevelsFrame, TheRaisedCameraShowsNoBlackBandAboveTheLevel) {
 }
 
 } // namespace
+
+namespace {
+
+// The lowest window row showing the entity's sprite, drawn in pure magenta for the frame; -1 when none.
+int LowestRowOf(ShippedGame& game, unsigned id) {
+    Sprite& sprite = game.Field()->GetComponent<Sprite>(id);
+    const glm::vec4 tint = sprite.GetTint();
+    sprite.SetTint({1.0f, 0.0f, 1.0f, 1.0f});
+    game.Frame();
+    sprite.SetTint(tint);
+    const std::vector<unsigned char> frame = game.Pixels();
+    for (int y = kShownHeight - 1; y >= 0; --y)
+        for (int x = 0; x < kShownWidth; ++x) {
+            const unsigned char* p = &frame[(static_cast<size_t>(y) * kShownWidth + x) * 4];
+            if (p[0] > 40 && p[2] > 40 && p[1] * 4 < std::min(p[0], p[2]))
+                return y;
+        }
+    return -1;
+}
+
+// The boss set down on the hall's floor rests its feet on the floor's top, not below it.
+TEST(LaterLevelsFrame, TheBossStandsOnTheHallsFloor) {
+    ShippedGame game("Throne Room", "Throne Room Field");
+    ASSERT_TRUE(game.ready) << "no Throne Room frame at 1920 x 1080";
+    const unsigned boss = game.Named("Boss");
+    ASSERT_NE(boss, 0u);
+    ECS* ecs = game.Field();
+    ecs->GetComponent<Transform>(boss).Translation().y = -120.0f;
+    ecs->GetComponent<Physics>(boss).OldTranslation().y = -120.0f;
+    for (int i = 0; i < 60; ++i) {
+        ecs->GetComponent<Physics>(boss).Velocity().y = -300.0f;
+        game.Frame();
+    }
+    const float floorTop = HallCell(0, 14).y + 32.0f;
+    const glm::vec4 floorOnScreen = game.View() * glm::vec4(0.0f, floorTop, 0.0f, 1.0f);
+    const int floorRow = static_cast<int>(kShownHeight / 2 - floorOnScreen.y);
+    const int feet = LowestRowOf(game, boss);
+    ASSERT_GE(feet, 0) << "the boss is not drawn";
+    EXPECT_NEAR(feet, floorRow, 4) << "the boss at y " << ecs->GetComponent<Transform>(boss).Translation().y;
+}
+
+} // namespace
