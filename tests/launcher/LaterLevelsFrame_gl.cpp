@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../../launcher/Modules.h"
@@ -409,6 +410,33 @@ struct LevelStops {
     std::vector<Stop> stops;
 };
 
+// Opens each case's level and puts the hero down at each of its stops for `frames` frames; `check` says
+// what is wrong there, or "". All that is wrong, gathered while the window lives (it keeps what is
+// printed) and reported after it closes.
+template <class Check>
+std::string AtEveryStop(const LevelStops* begin, const LevelStops* end, int frames, Check&& check) {
+    std::string wrong;
+    for (const LevelStops* c = begin; c != end; ++c) {
+        ShippedGame game(c->package, c->field);
+        if (!game.ready) {
+            wrong += std::string("no ") + c->package + " frame at 1920 x 1080; ";
+            continue;
+        }
+        for (const Stop& stop : c->stops) {
+            game.PutHero(stop.hero, frames);
+            const std::string found = check(game, *c);
+            if (!found.empty())
+                wrong += std::string(c->package) + " with the hero at " + std::to_string(int(stop.hero.x)) + ", " +
+                         std::to_string(int(stop.hero.y)) + ": " + found + "\n";
+        }
+    }
+    return wrong;
+}
+template <size_t N, class Check>
+std::string AtEveryStop(const LevelStops (&cases)[N], int frames, Check&& check) {
+    return AtEveryStop(cases, cases + N, frames, std::forward<Check>(check));
+}
+
 // Each level's name card stands clear of the HUD wherever the camera goes: along the level's floor, up
 // on a ledge and at the far end.
 TEST(LaterLevelsFrame, EveryLevelsNameCardStaysClearOfTheHudAsTheCameraMoves) {
@@ -426,23 +454,9 @@ TEST(LaterLevelsFrame, EveryLevelsNameCardStaysClearOfTheHudAsTheCameraMoves) {
           {{2000.0f, -190.0f}}}},
         {"Throne Room", "Throne Room Field", "Throne Room UI", {{{-1300.0f, -190.0f}}, {{1200.0f, -190.0f}}}},
     };
-    // Gathered while the window lives (it keeps what is printed) and reported after it closes.
-    std::string wrong;
-    for (const LevelStops& c : cases) {
-        ShippedGame game(c.package, c.field);
-        if (!game.ready) {
-            wrong += std::string("no ") + c.package + " frame at 1920 x 1080; ";
-            continue;
-        }
-        for (const Stop& stop : c.stops) {
-            game.PutHero(stop.hero, 60);
-            const std::string framing = NameCardFraming(game, c.layer);
-            if (!framing.empty())
-                wrong += std::string(c.package) + " with the hero at " + std::to_string(int(stop.hero.x)) + ", " +
-                         std::to_string(int(stop.hero.y)) + ": " + framing + "\n";
-        }
-    }
-    EXPECT_EQ(wrong, "");
+    EXPECT_EQ(
+        AtEveryStop(cases, 60, [](ShippedGame& game, const LevelStops& c) { return NameCardFraming(game, c.layer); }),
+        "");
 }
 
 // Rows of the window's top `rows` that are mostly pure black (the clear colour, where no backdrop is
@@ -494,6 +508,67 @@ TEST(LaterLevelsFrame, TheForestReachesLevelTwosEndAndTheSkyTheHallsTop) {
         }
     }
     EXPECT_EQ(wrong, "");
+}
+
+// Level One: 60 x 20 cells, a cell's centre at x = -1888 + 64 column, y = 608 - 64 row.
+glm::vec2 LevelOneCell(int column, int row) { return {-1888.0f + 64.0f * column, 608.0f - 64.0f * row}; }
+
+// With the hero on each level's highest ledge the camera rises as high as the game lets it; the window's
+// top rows still show the level's sky, not black.
+TEST(LaterLevelsFrame, TheRaisedCameraShowsNoBlackBandAboveTheLevel) {
+    const LevelStops cases[] = {
+        {"Level One", "Level One Field", "", {{{LevelOneCell(28, 5).x, LevelOneCell(28, 5).y}}}},
+        {"Level Two", "Level Two Field", "", {{{LevelTwoCell(33, 9).x, LevelTwoCell(33, 9).y}}}},
+    };
+    EXPECT_EQ(AtEveryStop(cases, 90,
+                          [](ShippedGame& game, const LevelStops&) {
+                              const int black = BlackAtTheTop(game.Pixels(), kShownHeight / 3);
+                              return black == 0 ? std::string()
+                                                : std::to_string(black) + " black rows in the window's top third";
+                          }),
+              "");
+}
+
+} // namespace
+
+namespace {
+
+// The lowest window row showing the entity's sprite, drawn in pure magenta for the frame; -1 when none.
+int LowestRowOf(ShippedGame& game, unsigned id) {
+    Sprite& sprite = game.Field()->GetComponent<Sprite>(id);
+    const glm::vec4 tint = sprite.GetTint();
+    sprite.SetTint({1.0f, 0.0f, 1.0f, 1.0f});
+    game.Frame();
+    sprite.SetTint(tint);
+    const std::vector<unsigned char> frame = game.Pixels();
+    for (int y = kShownHeight - 1; y >= 0; --y)
+        for (int x = 0; x < kShownWidth; ++x) {
+            const unsigned char* p = &frame[(static_cast<size_t>(y) * kShownWidth + x) * 4];
+            if (p[0] > 40 && p[2] > 40 && p[1] * 4 < std::min(p[0], p[2]))
+                return y;
+        }
+    return -1;
+}
+
+// The boss set down on the hall's floor rests its feet on the floor's top, not below it.
+TEST(LaterLevelsFrame, TheBossStandsOnTheHallsFloor) {
+    ShippedGame game("Throne Room", "Throne Room Field");
+    ASSERT_TRUE(game.ready) << "no Throne Room frame at 1920 x 1080";
+    const unsigned boss = game.Named("Boss");
+    ASSERT_NE(boss, 0u);
+    ECS* ecs = game.Field();
+    ecs->GetComponent<Transform>(boss).Translation().y = -120.0f;
+    ecs->GetComponent<Physics>(boss).OldTranslation().y = -120.0f;
+    for (int i = 0; i < 60; ++i) {
+        ecs->GetComponent<Physics>(boss).Velocity().y = -300.0f;
+        game.Frame();
+    }
+    const float floorTop = HallCell(0, 14).y + 32.0f;
+    const glm::vec4 floorOnScreen = game.View() * glm::vec4(0.0f, floorTop, 0.0f, 1.0f);
+    const int floorRow = static_cast<int>(kShownHeight / 2 - floorOnScreen.y);
+    const int feet = LowestRowOf(game, boss);
+    ASSERT_GE(feet, 0) << "the boss is not drawn";
+    EXPECT_NEAR(feet, floorRow, 4) << "the boss at y " << ecs->GetComponent<Transform>(boss).Translation().y;
 }
 
 } // namespace
