@@ -20,11 +20,8 @@ void PerFrame(benchmark::State& state, const char* name, long long count) {
 
 void BM_LevelOneFrameGL(benchmark::State& state) {
     benchsupport::ShippedGame game;
-    QWSys* sys = benchsupport::ShippedGame::Engine().Get<QWSys>();
-    QWSysInitInfo info;
-    info.width = 1920;
-    info.height = 1080;
-    if (sys == nullptr || sys->InitWindow(&info) == 0) {
+    QWSys* sys = benchsupport::ShippedGame::OpenWindow(1920, 1080);
+    if (sys == nullptr) {
         state.SkipWithError("no window with an OpenGL 4.4 context (run under xvfb-run at 1920x1080)");
         return;
     }

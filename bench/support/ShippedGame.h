@@ -10,6 +10,7 @@
 
 #include "../../launcher/Modules.h"
 #include "core/QWEngine.h"
+#include "core/QWSys.h"
 #include "core/Time.h"
 #include "scene/QWSceneManager.h"
 
@@ -55,6 +56,15 @@ public:
     ShippedGame& operator=(const ShippedGame&) = delete;
 
     static IEngine& Engine() { return QWEngine::Instance(); }
+
+    // The launcher's window with an OpenGL 4.4 context; null when none could be made.
+    static QWSys* OpenWindow(int width, int height) {
+        QWSys* sys = Engine().Get<QWSys>();
+        QWSysInitInfo info;
+        info.width = width;
+        info.height = height;
+        return sys != nullptr && sys->InitWindow(&info) != 0 ? sys : nullptr;
+    }
 
     // Starts the modules, switches to `package` through the load screen and plays `settle` frames
     // more; false when the switch did not finish within 900 frames.

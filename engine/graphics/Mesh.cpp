@@ -8,6 +8,34 @@
 #include "graphics/SpriteSource.h"
 #include "graphics/Texture.h"
 
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+struct Mesh::GLObjects {
+    GLObjects() : context(glfwGetCurrentContext()) {}
+    GLObjects(const GLObjects&) = delete;
+    GLObjects& operator=(const GLObjects&) = delete;
+    ~GLObjects() {
+        // Names of a context that is gone, or not current here, are not this context's to delete.
+        if (context == nullptr || glfwGetCurrentContext() != context)
+            return;
+        const GLuint array = vao.getID();
+        GL_GUARDED(glDeleteVertexArrays(1, &array));
+        GL_GUARDED(glDeleteBuffers(2, buffers));
+    }
+    // Takes the buffers' names over: they live as long as the array that draws them.
+    void Attach(VBO& vertices, EBO& elements) {
+        vao.AttachVBO(vertices);
+        vao.AttachEBO(elements);
+        buffers[0] = vertices.ID();
+        buffers[1] = elements.ID();
+    }
+
+    GLFWwindow* context;
+    VAO vao;
+    GLuint buffers[2] = {0, 0};
+};
+
 SquareMesh::SquareMesh(float halfWidth, float halfHeight, int rows, int cols, glm::vec4 colour)
     : mVBO(Vertices(halfWidth, halfHeight, rows, cols, colour), QuadVertex::Layouts()), mEBO(Triangles()) {}
 
@@ -65,11 +93,11 @@ Mesh::Mesh(std::string name, int rows, int cols, std::vector<VBO::Instance> inst
 }
 
 bool Mesh::Build() {
-    if (mVAO)
+    if (mGL)
         return true;
     if (!glcall::HasContext())
         return false;
-    mVAO.emplace();
+    mGL = std::make_shared<GLObjects>();
     if (mType != Quad && mType != Sprite)
         return true;
 
@@ -77,16 +105,14 @@ bool Mesh::Build() {
         VBO tiles(SquareMesh::TileVertices(mPendingInstances, mRows, mCols, mColour), TileVertex::Layouts());
         EBO elements(SquareMesh::Triangles(mPendingInstances.size()));
         mPendingInstances = {};
-        mVAO->AttachVBO(tiles);
-        mVAO->AttachEBO(elements);
+        mGL->Attach(tiles, elements);
     } else {
         SquareMesh square(mHalfWidth, mHalfHeight, mRows, mCols, mColour);
-        mVAO->AttachVBO(square.GetVBO());
-        mVAO->AttachEBO(square.GetEBO());
+        mGL->Attach(square.GetVBO(), square.GetEBO());
     }
     if (!mShaderSet) {
         auto* shaders = QWEngine::Instance().Get<QWShaderManager>();
-        const bool instanced = mInstanced || mVAO->Instances() != 0;
+        const bool instanced = mInstanced || mGL->vao.Instances() != 0;
         mShader = shaders ? shaders->Get(instanced ? "instance" : "default") : nullptr;
     }
     return true;
@@ -102,12 +128,12 @@ void Mesh::SetShader(Shader* shader) {
     mShaderSet = true;
 }
 
-const VAO* Mesh::GetVAO() { return Build() ? &*mVAO : nullptr; }
+const VAO* Mesh::GetVAO() { return Build() ? &mGL->vao : nullptr; }
 
 void Mesh::renderMesh() {
     if (!Build())
         return;
-    const VAO& vao = *mVAO;
+    const VAO& vao = mGL->vao;
     GL_GUARDED(glBindVertexArray(vao.getID()));
     GL_GUARDED(glDrawElements(vao.DrawType(), static_cast<GLsizei>(vao.ElementCount()), GL_UNSIGNED_INT, nullptr));
     GL_GUARDED(glBindTexture(GL_TEXTURE_2D, 0));
@@ -117,7 +143,7 @@ void Mesh::renderMesh() {
 void Mesh::render(const SpriteSource* source, bool ui) {
     if (!Build())
         return;
-    const VAO& vao = *mVAO;
+    const VAO& vao = mGL->vao;
     Texture* texture = source ? source->GetTexture() : nullptr;
     if (texture) {
         glActiveTexture(GL_TEXTURE0);
@@ -145,7 +171,7 @@ void Mesh::render(const SpriteSource* source, bool ui) {
 void Mesh::renderTextureID(unsigned first, unsigned second) {
     if (!Build())
         return;
-    const VAO& vao = *mVAO;
+    const VAO& vao = mGL->vao;
     GL_GUARDED(glActiveTexture(GL_TEXTURE0));
     GL_GUARDED(glBindTexture(GL_TEXTURE_2D, first));
     if (second != 0) {

@@ -1,5 +1,5 @@
 #pragma once
-#include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -70,9 +70,13 @@ public:
 private:
     bool Build();
 
+    // The vertex array and the buffers it draws, deleted with the last copy of the mesh that holds
+    // them (in the context that made them).
+    struct GLObjects;
+
     std::string mName = "error";
     MeshType mType = None;
-    std::optional<VAO> mVAO;
+    std::shared_ptr<GLObjects> mGL;
     float mHalfWidth = 0.0f;
     float mHalfHeight = 0.0f;
     int mRows = 0;

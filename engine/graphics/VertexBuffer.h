@@ -28,7 +28,8 @@ static_assert(sizeof(QuadVertex) == 36);
 
 struct TileVertex;
 
-// A vertex buffer and the layouts of its records. The GL buffer is never deleted.
+// A vertex buffer and the layouts of its records. The GL buffer outlives it: a mesh deletes the
+// buffers its vertex array draws.
 class VBO {
 public:
     // The per-instance record of instanced meshes.
@@ -98,7 +99,7 @@ struct TileVertex {
 };
 static_assert(sizeof(TileVertex) == 108);
 
-// An element buffer of triangles. The GL buffer is never deleted.
+// An element buffer of triangles. The GL buffer outlives it, as a vertex buffer's does.
 class EBO {
 public:
     EBO() = default;

@@ -40,6 +40,27 @@ std::vector<ImRect> ImageRects(const char* name) {
     return rects;
 }
 
+// The buffer and vertex array names that exist in the current context. Names are handed out upwards
+// from the lowest, so a span well past a fresh name holds every one in use.
+struct GLNames {
+    int buffers = 0;
+    int arrays = 0;
+};
+GLNames LiveGLNames() {
+    GLuint buffer = 0, array = 0;
+    glGenBuffers(1, &buffer);
+    glGenVertexArrays(1, &array);
+    const GLuint span = std::max<GLuint>(std::max(buffer, array) + 4096u, 1u << 16);
+    glDeleteBuffers(1, &buffer);
+    glDeleteVertexArrays(1, &array);
+    GLNames names;
+    for (GLuint name = 1; name < span; ++name) {
+        names.buffers += glIsBuffer(name) == GL_TRUE ? 1 : 0;
+        names.arrays += glIsVertexArray(name) == GL_TRUE ? 1 : 0;
+    }
+    return names;
+}
+
 // The editor's session on the first level, with the scene view's play copies cleared away.
 class SceneViewSession : public editorgl::GLEditorSession {
 protected:
@@ -302,4 +323,36 @@ TEST_F(SceneViewSession, APressOnTheImageNeverMovesTheWindow) {
         else
             EXPECT_EQ(transform.Translation().x, crateX);
     }
+}
+
+// Play and Stop from the toolbar, again and again: each Stop builds the level again from its play copy,
+// and the GL objects of the level it replaced go with it.
+TEST_F(SceneViewSession, PlayAndStopAgainAndAgainKeepNoGLObjectsOfEarlierRuns) {
+    Frame();
+    const std::vector<ImVec2> buttons = ToolbarButtons();
+    ASSERT_EQ(buttons.size(), 4u);
+    const ImVec2 play = buttons[1], stop = buttons[2];
+    const std::string edited = Scenes().GetCurrent();
+    const auto cycle = [&] {
+        Click(play);
+        ASSERT_FALSE(Time::IsFrozen());
+        for (int frame = 0; frame < 10; ++frame)
+            Frame();
+        Click(stop);
+        ASSERT_TRUE(Time::IsFrozen());
+        FinishSwitch();
+        for (int frame = 0; frame < 3; ++frame)
+            Frame();
+        ASSERT_EQ(Scenes().GetCurrent(), edited);
+    };
+    for (int warm = 0; warm < 2; ++warm)
+        ASSERT_NO_FATAL_FAILURE(cycle());
+    const GLNames before = LiveGLNames();
+    constexpr int kCycles = 6;
+    for (int run = 0; run < kCycles; ++run)
+        ASSERT_NO_FATAL_FAILURE(cycle());
+    const GLNames after = LiveGLNames();
+    EXPECT_GT(before.arrays, 0);
+    EXPECT_EQ(after.buffers, before.buffers) << "buffers after " << kCycles << " cycles";
+    EXPECT_EQ(after.arrays, before.arrays) << "vertex arrays after " << kCycles << " cycles";
 }
