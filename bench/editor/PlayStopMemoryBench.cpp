@@ -81,8 +81,8 @@ void BM_PlayStopHeapGL(benchmark::State& state) {
     for (auto _ : state)
         cycle();
     const size_t after = HeapInUse();
-    state.counters["heap_per_cycle"] =
-        benchmark::Counter((static_cast<double>(after) - static_cast<double>(before)), benchmark::Counter::kAvgIterations);
+    state.counters["heap_per_cycle"] = benchmark::Counter((static_cast<double>(after) - static_cast<double>(before)),
+                                                          benchmark::Counter::kAvgIterations);
     state.counters["heap_MB"] = static_cast<double>(after) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_PlayStopHeapGL)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40);

@@ -233,7 +233,15 @@ bool WriteSet(const std::vector<Change>& changes, std::string* reason) {
                 ::unlink(entry.temporary.c_str());
         CloseAll(locks);
     };
-    for (const Change& change : changes) {
+    for (size_t i = 0; i < changes.size(); ++i) {
+        const Change& change = changes[i];
+        // A file named twice in one set ends as its last change says: only that one is written, so
+        // that the set never holds two new versions of one file (which recovery would take for a
+        // file changed by another save).
+        const fs::path target = fs::path(change.path).lexically_normal();
+        if (std::any_of(changes.begin() + static_cast<std::ptrdiff_t>(i) + 1, changes.end(),
+                        [&](const Change& later) { return fs::path(later.path).lexically_normal() == target; }))
+            continue;
         Entry entry;
         entry.target = change.path;
         if (!change.remove) {

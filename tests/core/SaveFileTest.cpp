@@ -229,8 +229,10 @@ TEST_F(SaveFileTest, ASetCutShortAtAnyStepIsWholeAfterTheNextStart) {
     struct Case {
         const char* name;
         bool failing;
+        bool namedTwice; // the set names its first file twice, the later change holding its text
     };
-    for (const Case& c : {Case{"saved", false}, Case{"rename fails", true}}) {
+    for (const Case& c :
+         {Case{"saved", false, false}, Case{"rename fails", true, false}, Case{"a file named twice", false, true}}) {
         SCOPED_TRACE(c.name);
         std::set<std::string> seen;
         for (int step = 1; step < 80; ++step) {
@@ -241,6 +243,8 @@ TEST_F(SaveFileTest, ASetCutShortAtAnyStepIsWholeAfterTheNextStart) {
             std::vector<SaveFile::Change> set = SetOf(dir.Path(), "new");
             if (c.failing)
                 set.insert(set.begin() + 2, {PathOf(tooLong), "long new", false});
+            if (c.namedTwice)
+                set.insert(set.begin(), {PathOf(kSetFiles[0]), kSetFiles[0] + " earlier", false});
             const bool finished = qwtest::SaveAndDieAtStep(step, [&] { SaveFile::WriteSet(set); });
             const std::string said = Recovered(dir.Path());
             const std::string version = dir.Read(kSetFiles[1]).substr(kSetFiles[1].size() + 1);
