@@ -2,8 +2,11 @@
 
 #include <vector>
 
+#include "core/Time.h"
 #include "ecs/ECS.h"
 #include "editor/ParticleEditorPannel.h"
+#include "graphics/SpriteSource.h"
+#include "graphics/Texture.h"
 #include "particles/ParticleEmitter.h"
 #include "scene/Scene.h"
 
@@ -13,9 +16,30 @@ constexpr int kPageUp = 266;
 
 using editorgl::Drawn;
 
+// The clock the preview's emitters run by once the test holds it: a sixtieth of a second a frame,
+// however long a frame takes to draw on this machine.
+double sNow = 0.0;
+double SteppedNow() { return sNow; }
+
 // The editor's session, with the particle editor's keys, widgets and preview pixels.
 class ParticleEditorSession : public editorgl::GLEditorSession {
 protected:
+    void TearDown() override {
+        Time::SetClockSource(nullptr);
+        sNow = 0.0;
+        GLEditorSession::TearDown();
+    }
+    // Frames of a sixtieth of a second each on the stepped clock.
+    void SteppedFrames(int count) {
+        if (sNow == 0.0) {
+            sNow = glfwGetTime();
+            Time::SetClockSource(&SteppedNow);
+        }
+        for (int frame = 0; frame < count; ++frame) {
+            sNow += 1.0 / 60.0;
+            Frame();
+        }
+    }
     // A key held for one frame, through the engine's input.
     void PressKey(int key) {
         qwtest::ScriptedInputBackend keys;
@@ -85,8 +109,14 @@ TEST_F(ParticleEditorSession, PageUpShowsTheParticleEditorWhoseEmitterDrawsInThe
     auto* emitters = editor.PreviewECS->FindComponentManager<ParticleEmitter>();
     ASSERT_NE(emitters, nullptr);
     EXPECT_EQ(emitters->Size(), 1u);
-    for (int frame = 0; frame < 30; ++frame)
-        Frame();
+    // The embers' texture is read on a worker: the preview draws them from the frame after it is in.
+    unsigned emitterId = 0;
+    emitters->ForEachId([&emitterId](unsigned id) { emitterId = id; });
+    const SpriteSource* source = editor.PreviewECS->GetComponent<ParticleEmitter>(emitterId).GetSprite().Source;
+    ASSERT_TRUE(source != nullptr && source->GetTexture() != nullptr);
+    source->GetTexture()->WaitForDecode();
+    // Half a second of emission: about twenty embers, whatever the machine's frame time.
+    SteppedFrames(30);
     EXPECT_GT(BrightPixels(150), 200u);
     ScreenshotIfAsked();
 
