@@ -80,6 +80,44 @@ protected:
     SceneViewPannel& View() { return *layer->GetPannel()->GetSceneViewPannel(); }
     QWSceneManager& Scenes() { return *engine.Get<QWSceneManager>(); }
 
+    // The game image's rectangle on screen, as the gizmo sees it.
+    GizmoMath::ScreenRect ViewRect() const {
+        const glm::vec2 corner = layer->mViewCenter - layer->mViewSize / 2.0f;
+        return GizmoMath::ScreenRect{corner.x, corner.y, layer->mViewSize.x, layer->mViewSize.y};
+    }
+    glm::mat4 ViewProjection() {
+        return engine.Get<QWRenderer>()->GetProjection(true) * View().mCamera->GetTranslation();
+    }
+    static glm::vec2 ViewMiddle() {
+        const ImGuiWindow* view = ImGui::FindWindowByName("Sceneview");
+        return glm::vec2(view->Pos.x + view->Size.x / 2.0f, view->Pos.y + view->Size.y / 2.0f);
+    }
+    // The field layer's crate selected with the translate gizmo, unturned, in the middle of the scene
+    // view, after two frames with the pointer at `pointer` from that middle; null if it is missing.
+    Transform* CentreTheSelectedCrate(ImVec2 pointer) {
+        Scene* field = Scenes().GetScene("Main Game");
+        ECS* store = field != nullptr ? field->GetECS() : nullptr;
+        const unsigned crate = store != nullptr ? store->EManager().GetIDByName("Crate") : 0u;
+        if (crate == 0u || !store->HasComponent<Transform>(crate)) {
+            ADD_FAILURE() << "no crate with a transform in the field layer";
+            return nullptr;
+        }
+        Transform& transform = store->GetComponent<Transform>(crate);
+        ImGuiPannel& host = *layer->GetPannel();
+        host.mSelectedLayerName = field->GetName();
+        host.mSelectedLayer = field;
+        host.mSelectedEntity = crate;
+        View().mOperation = SceneViewPannel::Translate;
+        const glm::vec2 middle = ViewMiddle();
+        const glm::vec3 spot = GizmoMath::ScreenToWorld(ViewProjection(), ViewRect(), middle, glm::vec3(0.0f));
+        transform.Translation() = vector2D(spot.x, spot.y);
+        transform.Rotation() = 0.0f;
+        Hover(ImVec2(middle.x + pointer.x, middle.y + pointer.y));
+        Frame();
+        Frame();
+        return &transform;
+    }
+
     void FinishSwitch() {
         for (int frame = 0; frame < 600 && Scenes().SwitchPending(); ++frame)
             Frame();
@@ -168,34 +206,11 @@ TEST_F(SceneViewSession, TheViewShowsTheLatestGameFrameUpright) {
 }
 
 TEST_F(SceneViewSession, MouseDrivesTheGizmoAndTheToolbarPlaysAndStopsInPlace) {
-    // Move the crate to the middle of the view and select it, with the translate gizmo.
-    Scene* field = Scenes().GetScene("Main Game");
-    ASSERT_NE(field, nullptr);
-    ECS& store = *field->GetECS();
-    const unsigned crate = store.EManager().GetIDByName("Crate");
-    ASSERT_NE(crate, 0u);
-    ASSERT_TRUE(store.HasComponent<Transform>(crate));
-    Transform& transform = store.GetComponent<Transform>(crate);
-    ImGuiPannel& host = *layer->GetPannel();
-    host.mSelectedLayerName = field->GetName();
-    host.mSelectedLayer = field;
-    host.mSelectedEntity = crate;
-    View().mOperation = SceneViewPannel::Translate;
-
-    // The gizmo lies over the game image.
-    ImGuiWindow* view = ImGui::FindWindowByName("Sceneview");
-    const glm::vec2 corner = layer->mViewCenter - layer->mViewSize / 2.0f;
-    const GizmoMath::ScreenRect rect{corner.x, corner.y, layer->mViewSize.x, layer->mViewSize.y};
-    auto viewProjection = [&] {
-        return engine.Get<QWRenderer>()->GetProjection(true) * View().mCamera->GetTranslation();
-    };
-    const glm::vec2 middle(view->Pos.x + view->Size.x / 2.0f, view->Pos.y + view->Size.y / 2.0f);
-    const glm::vec3 spot = GizmoMath::ScreenToWorld(viewProjection(), rect, middle, glm::vec3(0.0f));
-    transform.Translation() = vector2D(spot.x, spot.y);
-    transform.Rotation() = 0.0f;
-    Hover(ImVec2(middle.x - 200.0f, middle.y + 150.0f));
-    Frame();
-    Frame();
+    Transform* crate = CentreTheSelectedCrate(ImVec2(-200.0f, 150.0f));
+    ASSERT_NE(crate, nullptr);
+    Transform& transform = *crate;
+    const GizmoMath::ScreenRect rect = ViewRect();
+    auto viewProjection = [&] { return ViewProjection(); };
     ScreenshotIfAsked();
 
     // A drag of the free square moves the crate by as many pixels on screen.
@@ -268,29 +283,13 @@ TEST_F(SceneViewSession, MouseDrivesTheGizmoAndTheToolbarPlaysAndStopsInPlace) {
 // A press on the game image, on the gizmo or beside it, with the pointer arriving in the same frame,
 // goes to the gizmo or the view: the window stays where the layout put it.
 TEST_F(SceneViewSession, APressOnTheImageNeverMovesTheWindow) {
-    Scene* field = Scenes().GetScene("Main Game");
-    ASSERT_NE(field, nullptr);
-    ECS& store = *field->GetECS();
-    const unsigned crate = store.EManager().GetIDByName("Crate");
-    ASSERT_NE(crate, 0u);
-    Transform& transform = store.GetComponent<Transform>(crate);
-    ImGuiPannel& host = *layer->GetPannel();
-    host.mSelectedLayerName = field->GetName();
-    host.mSelectedLayer = field;
-    host.mSelectedEntity = crate;
-    View().mOperation = SceneViewPannel::Translate;
-
+    Transform* crate = CentreTheSelectedCrate(ImVec2(-300.0f, 200.0f));
+    ASSERT_NE(crate, nullptr);
+    Transform& transform = *crate;
     ImGuiWindow* view = ImGui::FindWindowByName("Sceneview");
-    const glm::vec2 corner = layer->mViewCenter - layer->mViewSize / 2.0f;
-    const GizmoMath::ScreenRect rect{corner.x, corner.y, layer->mViewSize.x, layer->mViewSize.y};
-    const glm::mat4 viewProjection = engine.Get<QWRenderer>()->GetProjection(true) * View().mCamera->GetTranslation();
-    const glm::vec2 middle(view->Pos.x + view->Size.x / 2.0f, view->Pos.y + view->Size.y / 2.0f);
-    const glm::vec3 spot = GizmoMath::ScreenToWorld(viewProjection, rect, middle, glm::vec3(0.0f));
-    transform.Translation() = vector2D(spot.x, spot.y);
-    transform.Rotation() = 0.0f;
-    Hover(ImVec2(middle.x - 300.0f, middle.y + 200.0f));
-    Frame();
-    Frame();
+    const GizmoMath::ScreenRect rect = ViewRect();
+    const glm::mat4 viewProjection = ViewProjection();
+    const glm::vec2 middle = ViewMiddle();
     const GizmoMath::Layout gizmo = GizmoMath::LayoutFor(viewProjection, rect, transform.Matrix2D(), 0);
     const float grab = (GizmoMath::kPlaneNear + GizmoMath::kPlaneFar) / 2.0f;
     const glm::vec2 onGizmo = glm::round(gizmo.origin + (gizmo.axisX + gizmo.axisY) * grab);
