@@ -2,9 +2,12 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "ecs/ComponentTypes.h"
 #include "ecs/ECS.h"
 #include "editor/ChangeLog.h"
 #include "editor/ComponentHandle.h"
@@ -32,6 +35,46 @@ protected:
         for (int frame = 0; frame < 600 && engine.Get<QWSceneManager>()->SwitchPending(); ++frame)
             engine.Update(0.0f);
     }
+    // The entity of that name in that layer selected, with a script added (its inspector has the
+    // Recompile button), after a few frames drawn so. 0 when there is none.
+    unsigned SelectWithScript(const char* layerName, const char* entityName) {
+        ImGuiPannel& host = *layer->GetPannel();
+        selected = engine.Get<QWSceneManager>()->GetScene(layerName);
+        EXPECT_NE(selected, nullptr) << layerName;
+        if (selected == nullptr)
+            return 0;
+        ECS& store = *selected->GetECS();
+        const unsigned id = store.EManager().GetIDByName(entityName);
+        EXPECT_NE(id, 0u) << entityName;
+        host.mSelectedLayerName = selected->GetName();
+        host.mSelectedLayer = selected;
+        host.mSelectedEntity = id;
+        if (id != 0 && !store.HasComponent<Script>(id))
+            ObjectActions::AddComponentAction("Script", ComponentHandle(store, id, std::string()));
+        EXPECT_TRUE(id != 0 && store.HasComponent<Script>(id)) << entityName;
+        for (int frame = 0; frame < 4; ++frame)
+            Frame();
+        return id;
+    }
+    // The rectangle of the widget `id` of `window` as the next frame lays it out, clipped or not: the
+    // widget is made the keyboard navigation's, whose rectangle ImGui keeps wherever it lies.
+    // Nothing when the frame drew no such widget.
+    std::optional<ImRect> LaidOut(ImGuiWindow& window, ImGuiID id) {
+        ImGuiContext& g = *ImGui::GetCurrentContext();
+        g.NavWindow = &window;
+        g.NavId = id;
+        g.NavLayer = ImGuiNavLayer_Main;
+        g.NavIdIsAlive = false;
+        Frame();
+        if (g.NavId != id || g.NavWindow != &window || !g.NavIdIsAlive)
+            return std::nullopt;
+        // Kept relative to where the window's contents start.
+        const ImRect rel = window.NavRectRel[ImGuiNavLayer_Main];
+        const ImVec2 start = window.DC.CursorStartPos;
+        return ImRect(ImVec2(rel.Min.x + start.x, rel.Min.y + start.y),
+                      ImVec2(rel.Max.x + start.x, rel.Max.y + start.y));
+    }
+    Scene* selected = nullptr;
 };
 
 // The windows of the layout; whether each must show its controls' full width without scrolling, and
@@ -67,22 +110,10 @@ float Overlap(const ImRect& a, const ImRect& b) {
 } // namespace
 
 // Every window of the layout shows on the screen, below the menu bar, none over another; the ones
-// with buttons (Save Layer, Recompile, the archetype's Save) and the transform's values show them
-// without scrolling, with the crate of the first level selected.
+// with buttons and fields show their full width without scrolling, Layers and the archetype editor
+// all of their controls, with the crate of the first level selected.
 TEST_F(EditorLayoutSession, EveryPanelShowsItsControlsAt1920x1080) {
-    ImGuiPannel& host = *layer->GetPannel();
-    Scene* field = engine.Get<QWSceneManager>()->GetScene("Main Game");
-    ASSERT_NE(field, nullptr);
-    const unsigned crate = field->GetECS()->EManager().GetIDByName("Crate");
-    ASSERT_NE(crate, 0u);
-    host.mSelectedLayerName = field->GetName();
-    host.mSelectedLayer = field;
-    host.mSelectedEntity = crate;
-    // With a script, whose inspector has the Recompile button.
-    ObjectActions::AddComponentAction("Script", ComponentHandle(*field->GetECS(), crate, std::string()));
-    ASSERT_TRUE(field->GetECS()->HasComponent<Script>(crate));
-    for (int frame = 0; frame < 4; ++frame)
-        Frame();
+    ASSERT_NE(SelectWithScript("Main Game", "Crate"), 0u);
     ScreenshotIfAsked();
 
     const ImVec2 display = ImGui::GetIO().DisplaySize;
@@ -113,6 +144,68 @@ TEST_F(EditorLayoutSession, EveryPanelShowsItsControlsAt1920x1080) {
         if (panel.allControls) {
             EXPECT_EQ(window.ScrollMax.y, 0.0f) << size;
         }
+    }
+}
+
+namespace {
+
+// The id of the widget labelled `label` in the view of the component type named `type`: the views
+// are drawn under the type's index, then under their header.
+ImGuiID InComponent(const ImGuiWindow& window, std::string_view type, const char* label) {
+    const int index = static_cast<int>(ComponentTypes::Find(type));
+    const ImGuiID inType = ImHashData(&index, sizeof(index), window.ID);
+    return ImHashStr(label, 0, ImHashStr("##header", 0, inType));
+}
+
+std::string Describe(const ImRect& rect) {
+    return "(" + std::to_string(rect.Min.x) + ", " + std::to_string(rect.Min.y) + ")-(" + std::to_string(rect.Max.x) +
+           ", " + std::to_string(rect.Max.y) + ")";
+}
+
+} // namespace
+
+// The controls a designer reaches for, each with an entity of the first level selected that has a
+// script: in Components the transform's Scale Y (the crate's 96) and the script's Recompile, in
+// Layers Save Layer. Each is found by its id in a real frame and lies wholly inside its window's
+// visible inner rectangle, the window not scrolled; the pointer over it there hovers it. (The
+// crate's sprite and collider push its script's view down the list, which scrolls.)
+TEST_F(EditorLayoutSession, NamedControlsLieWhollyInsideTheirWindowsUnscrolled) {
+    struct Control {
+        const char* name;
+        const char* layer;
+        const char* entity;
+        const char* window;
+        // The component whose view draws it; empty for a widget at the window's top level.
+        std::string_view type;
+        const char* label;
+    };
+    const Control controls[] = {
+        {"Scale Y of the crate", "Main Game", "Crate", "Components", Transform::TypeName(), "##scaley"},
+        {"Scale Y of the player's parent", "Level One Scenery", "PlayerParent", "Components", Transform::TypeName(),
+         "##scaley"},
+        {"Recompile", "Level One Scenery", "PlayerParent", "Components", Script::TypeName(), "Recompile"},
+        {"Save Layer", "Main Game", "Crate", "Layers", {}, "Save Layer"},
+    };
+    for (const Control& control : controls) {
+        SCOPED_TRACE(control.name);
+        const unsigned id = SelectWithScript(control.layer, control.entity);
+        ASSERT_NE(id, 0u);
+        if (std::string_view(control.entity) == "Crate") {
+            EXPECT_EQ(selected->GetECS()->GetComponent<Transform>(id).GetScale().y, 96.0f);
+        }
+        ImGuiWindow* window = ImGui::FindWindowByName(control.window);
+        ASSERT_TRUE(window != nullptr && window->Active);
+        const ImGuiID widget = control.type.empty() ? ImHashStr(control.label, 0, window->ID)
+                                                    : InComponent(*window, control.type, control.label);
+        const std::optional<ImRect> rect = LaidOut(*window, widget);
+        ASSERT_TRUE(rect.has_value()) << "no such widget drawn";
+        EXPECT_EQ(window->Scroll.x, 0.0f);
+        EXPECT_EQ(window->Scroll.y, 0.0f);
+        EXPECT_TRUE(window->InnerClipRect.Contains(*rect))
+            << Describe(*rect) << " is not inside " << Describe(window->InnerClipRect);
+        Hover(rect->GetCenter());
+        Frame();
+        EXPECT_EQ(ImGui::GetCurrentContext()->HoveredId, widget) << "at " << Describe(*rect);
     }
 }
 
