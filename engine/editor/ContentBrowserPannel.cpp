@@ -475,7 +475,9 @@ void ContentBrowserPannel::DrawEntry(Entry& entry, bool inTextures, bool& thumbn
         ImGui::PopTextWrapPos();
     }
     ImGui::EndGroup();
-    const bool hovered = ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByPopup) &&
+    // The icon being pressed (the second click of a double click) still counts as the entry hovered.
+    const bool hovered = ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByPopup |
+                                                ImGuiHoveredFlags_AllowWhenBlockedByActiveItem) &&
                          ImGui::IsMouseHoveringRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
     if (hovered && ImGui::IsMouseClicked(ImGuiMouseButton_Right)) {
         Select(entry.name);
