@@ -27,11 +27,7 @@ protected:
         windowWidth = 1920;
         windowHeight = 1080;
     }
-    void BeforeAttach() override {
-        engine.Get<QWSceneManager>()->SwitchScene("Level One", false, -1.0f);
-        for (int frame = 0; frame < 600 && engine.Get<QWSceneManager>()->SwitchPending(); ++frame)
-            engine.Update(0.0f);
-    }
+    void BeforeAttach() override { OpenInGame("Level One"); }
 };
 
 // The windows of the layout; whether each must show its controls' full width without scrolling, and
@@ -70,14 +66,11 @@ float Overlap(const ImRect& a, const ImRect& b) {
 // with buttons (Save Layer, Recompile, the archetype's Save) and the transform's values show them
 // without scrolling, with the crate of the first level selected.
 TEST_F(EditorLayoutSession, EveryPanelShowsItsControlsAt1920x1080) {
-    ImGuiPannel& host = *layer->GetPannel();
     Scene* field = engine.Get<QWSceneManager>()->GetScene("Main Game");
     ASSERT_NE(field, nullptr);
     const unsigned crate = field->GetECS()->EManager().GetIDByName("Crate");
     ASSERT_NE(crate, 0u);
-    host.mSelectedLayerName = field->GetName();
-    host.mSelectedLayer = field;
-    host.mSelectedEntity = crate;
+    SelectInEditor(*field, crate);
     // With a script, whose inspector has the Recompile button.
     ObjectActions::AddComponentAction("Script", ComponentHandle(*field->GetECS(), crate, std::string()));
     ASSERT_TRUE(field->GetECS()->HasComponent<Script>(crate));
