@@ -9,6 +9,7 @@
 #include "editor/ChangeLog.h"
 #include "editor/ContentBrowserPannel.h"
 #include "editor/ImGuiPannel.h"
+#include "editor/ObjectPannel.h"
 #include "editor/ParticleEditorPannel.h"
 #include "scene/QWSceneManager.h"
 #include "scene/Scene.h"
@@ -218,6 +219,23 @@ TEST_F(UndrawableNames, ShowTheEscapeAndSaveTheUtf8) {
         EXPECT_EQ(FallbackQuads(list), 0);
         EXPECT_TRUE(DrawsText(list, expected.text.c_str())) << expected.text;
     }
+
+    // The file opened in the archetype editor as well, whose title shows on its dock tab: nowhere but
+    // in the Console's log lines is a missing-glyph mark drawn.
+    host.GetObjectPannel()->TakeArchetypeDrop(std::string("Crate") + kMarks + ".json");
+    Frame();
+    Frame();
+    const ImDrawData& drawn = *ImGui::GetDrawData();
+    const ImDrawList* console = ImGui::FindWindowByName("Console")->DrawList;
+    bool titled = false;
+    for (int i = 0; i < drawn.CmdListsCount; ++i) {
+        const ImDrawList& list = *drawn.CmdLists[i];
+        if (&list == console)
+            continue;
+        EXPECT_EQ(FallbackQuads(list), 0) << list._OwnerName;
+        titled = titled || DrawsText(list, ("Archetype Editor - " + escapedEntity + ".json").c_str());
+    }
+    EXPECT_TRUE(titled);
 
     const std::string saved = PressSaveScene();
     EXPECT_EQ(saved.find("not saved"), std::string::npos) << saved;
