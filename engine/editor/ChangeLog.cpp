@@ -3,6 +3,8 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "editor/DrawnName.h"
+
 namespace {
 struct History {
     std::deque<ChangeLogEntry> undo;
@@ -101,7 +103,7 @@ void ChangeLog::Draw() {
     for (const ChangeLogEntry& entry : TheHistory().undo) {
         // Same-labelled changes are separate rows: the ID comes from the entry, the text from the label.
         ImGui::PushID(&entry);
-        if (ImGui::TreeNodeEx("##change", 0, "%s", entry.label.c_str()))
+        if (ImGui::TreeNodeEx("##change", 0, "%s", DrawnName::Of(entry.label)))
             ImGui::TreePop();
         ImGui::PopID();
     }

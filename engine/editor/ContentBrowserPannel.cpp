@@ -17,6 +17,7 @@
 #include "core/SaveFile.h"
 #include "core/Time.h"
 #include "editor/ContentReferrers.h"
+#include "editor/DrawnName.h"
 #include "editor/FileOpener.h"
 #include "editor/ImGuiPannel.h"
 #include "graphics/Texture.h"
@@ -462,14 +463,14 @@ void ContentBrowserPannel::DrawEntry(Entry& entry, bool inTextures, bool& thumbn
             ImGui::SetKeyboardFocusHere();
             mRenameFocus = false;
         }
-        ImGui::InputText("##rename", &mRenameBuffer);
+        DrawnName::Field("##rename", mRenameBuffer);
         if (Input::KeyPressed(kEnter, -1))
             mPendingRename = true;
         else if (Input::KeyPressed(kEscape, -1))
             ClearSelection();
     } else {
         ImGui::PushTextWrapPos(0.0f);
-        ImGui::TextUnformatted(entry.name.c_str());
+        ImGui::TextUnformatted(DrawnName::Of(entry.name));
         if (entry.outside)
             ImGui::TextDisabled("(link out of Data)");
         ImGui::PopTextWrapPos();

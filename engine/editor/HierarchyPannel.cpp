@@ -19,6 +19,7 @@
 #include "core/Time.h"
 #include "ecs/ECS.h"
 #include "editor/ChangeLog.h"
+#include "editor/DrawnName.h"
 #include "editor/ExitGuard.h"
 #include "editor/ImGuiLayer.h"
 #include "editor/ImGuiPannel.h"
@@ -158,7 +159,7 @@ bool DrawRow(const std::string& label, bool selected) {
     if (first != nullptr)
         ImGui::PushFont(first);
     const ImGuiTreeNodeFlags flags = kRowFlags | (selected ? ImGuiTreeNodeFlags_Selected : 0);
-    const bool open = ImGui::TreeNodeEx("##row", flags, "%s", label.c_str());
+    const bool open = ImGui::TreeNodeEx("##row", flags, "%s", DrawnName::Of(label));
     if (first != nullptr)
         ImGui::PopFont();
     return open;
@@ -166,7 +167,7 @@ bool DrawRow(const std::string& label, bool selected) {
 
 // The open row's one child, which has no children of its own.
 void DrawRowChild(const std::string& label) {
-    if (ImGui::TreeNodeEx("##child", ImGuiTreeNodeFlags_OpenOnArrow, "%s", label.c_str()))
+    if (ImGui::TreeNodeEx("##child", ImGuiTreeNodeFlags_OpenOnArrow, "%s", DrawnName::Of(label)))
         ImGui::TreePop();
     ImGui::TreePop();
 }
@@ -287,7 +288,7 @@ void HierarchyPannel::DrawSelectedLayer(Scene* layer) {
 
     ImGui::TextUnformatted("Rename Layer: ");
     ImGui::SameLine();
-    ImGui::InputText("##scenenamebox", &mLayerRename);
+    DrawnName::Field("##scenenamebox", mLayerRename);
     mLayerRenameActive = ImGui::IsItemActive();
     if (!mLayerRename.empty() && Input::KeyPressed(kEnter, -1) && mLayerRename != mOwner->mSelectedLayerName)
         RenameLayer(*layer);
@@ -472,7 +473,7 @@ void HierarchyPannel::DrawPackageRename() {
         mPackageRename = mOwner->mSelectedPackageName;
     ImGui::TextUnformatted("Rename Scene: ");
     ImGui::SameLine();
-    ImGui::InputText("##renamebox", &mPackageRename);
+    DrawnName::Field("##renamebox", mPackageRename);
     mPackageRenameActive = ImGui::IsItemActive();
     if (Input::KeyPressed(kEnter, -1) && mPackageRename != mOwner->mSelectedPackageName)
         RenamePackage();

@@ -22,6 +22,7 @@
 #include "ecs/Tag.h"
 #include "editor/ChangeLog.h"
 #include "editor/ComponentViews.h"
+#include "editor/DrawnName.h"
 #include "editor/ImGuiLayer.h"
 #include "editor/ImGuiPannel.h"
 #include "editor/ObjectActions.h"
@@ -131,7 +132,7 @@ void ObjectPannel::DrawEntity(unsigned id) {
     ImGuiTreeNodeFlags flags = ImGuiTreeNodeFlags_OpenOnArrow | ImGuiTreeNodeFlags_SpanAvailWidth;
     if (id == mHost->mSelectedEntity)
         flags |= ImGuiTreeNodeFlags_Selected;
-    const bool open = ImGui::TreeNodeEx(RowId(id), flags, "%s", name);
+    const bool open = ImGui::TreeNodeEx(RowId(id), flags, "%s", stored.empty() ? name : DrawnName::Of(stored));
     if (ImGui::IsItemClicked(ImGuiMouseButton_Left) && !ImGui::IsItemToggledOpen())
         Select(id, "Select Object: ", name);
 
@@ -166,7 +167,8 @@ void ObjectPannel::DrawChildren(ECS& store, unsigned id) {
     for (unsigned child : mChildIds) {
         const std::string& stored = store.EManager().NameOf(child);
         const char* name = stored.empty() ? "none" : stored.c_str();
-        const bool open = ImGui::TreeNodeEx(RowId(child), ImGuiTreeNodeFlags_OpenOnArrow, "%s", name);
+        const bool open = ImGui::TreeNodeEx(RowId(child), ImGuiTreeNodeFlags_OpenOnArrow, "%s",
+                                            stored.empty() ? name : DrawnName::Of(stored));
         if (ImGui::IsItemClicked(ImGuiMouseButton_Left) && !ImGui::IsItemToggledOpen())
             Select(child, "Select Entity", std::string());
         if (ImGui::BeginPopupContextItem()) {
@@ -340,7 +342,7 @@ void ObjectPannel::DrawNameField(ECS& store, unsigned id) {
 
     ImGui::TextUnformatted("Object Name: ");
     ImGui::SameLine();
-    ImGui::InputText("##name", &mNameEdit);
+    DrawnName::Field("##name", mNameEdit);
     const bool editing = ImGui::IsItemActive();
     if (focused && mNameEdit.empty())
         mNameEdit = "none";
@@ -447,7 +449,7 @@ void ObjectPannel::AddComponentItem(const std::string& type, ECS* ecs, unsigned 
 }
 
 void ObjectPannel::ArchetypeEditor() {
-    ImGui::Begin(mArchetypeTitle.c_str());
+    ImGui::Begin(DrawnName::Of(mArchetypeTitle));
     if (const ImGuiPayload* payload = WindowDropTarget())
         TakeArchetypeDrop(PayloadName(*payload));
     ECS* edit = mHost->EditECS();

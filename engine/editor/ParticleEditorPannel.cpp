@@ -19,6 +19,7 @@
 #include "ecs/ECS.h"
 #include "ecs/ECSArchetype.h"
 #include "ecs/Transform.h"
+#include "editor/DrawnName.h"
 #include "editor/Gizmo.h"
 #include "editor/ImGuiLayer.h"
 #include "editor/ImGuiPannel.h"
@@ -357,7 +358,7 @@ void ParticleEditorPannel::DrawEmitterSystems() {
         ImGuiTreeNodeFlags flags = ImGuiTreeNodeFlags_Leaf | ImGuiTreeNodeFlags_NoTreePushOnOpen;
         if (id == mSelectedId)
             flags |= ImGuiTreeNodeFlags_Selected;
-        ImGui::TreeNodeEx("##emitter", flags, "%s", PreviewECS->EManager().NameOf(id).c_str());
+        ImGui::TreeNodeEx("##emitter", flags, "%s", DrawnName::Of(PreviewECS->EManager().NameOf(id)));
         if (ImGui::IsItemClicked())
             Select(id);
         if (ImGui::BeginPopupContextItem("EmitterMenu")) {
@@ -384,7 +385,7 @@ void ParticleEditorPannel::DrawEmitterSettings() {
     } else {
         ImGui::TextUnformatted("Name: ");
         ImGui::SameLine();
-        ImGui::InputText("##name", &mNameEdit);
+        DrawnName::Field("##name", mNameEdit);
         // An emptied name is kept as "Deez"; the field shows it once it is left.
         const bool editing = ImGui::IsItemActive();
         if (mNameEdit.empty() && !editing)

@@ -30,15 +30,10 @@ protected:
         windowWidth = 1920;
         windowHeight = 1080;
     }
-    void BeforeAttach() override {
-        engine.Get<QWSceneManager>()->SwitchScene("Level One", false, -1.0f);
-        for (int frame = 0; frame < 600 && engine.Get<QWSceneManager>()->SwitchPending(); ++frame)
-            engine.Update(0.0f);
-    }
+    void BeforeAttach() override { OpenInGame("Level One"); }
     // The entity of that name in that layer selected, with a script added (its inspector has the
     // Recompile button), after a few frames drawn so. 0 when there is none.
     unsigned SelectWithScript(const char* layerName, const char* entityName) {
-        ImGuiPannel& host = *layer->GetPannel();
         selected = engine.Get<QWSceneManager>()->GetScene(layerName);
         EXPECT_NE(selected, nullptr) << layerName;
         if (selected == nullptr)
@@ -46,9 +41,7 @@ protected:
         ECS& store = *selected->GetECS();
         const unsigned id = store.EManager().GetIDByName(entityName);
         EXPECT_NE(id, 0u) << entityName;
-        host.mSelectedLayerName = selected->GetName();
-        host.mSelectedLayer = selected;
-        host.mSelectedEntity = id;
+        SelectInEditor(*selected, id);
         if (id != 0 && !store.HasComponent<Script>(id))
             ObjectActions::AddComponentAction("Script", ComponentHandle(store, id, std::string()));
         EXPECT_TRUE(id != 0 && store.HasComponent<Script>(id)) << entityName;

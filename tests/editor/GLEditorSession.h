@@ -24,6 +24,7 @@
 #include "core/QWEngine.h"
 #include "editor/ImGuiLayer.h"
 #include "scene/QWSceneManager.h"
+#include "scene/Scene.h"
 #include "support/TempDir.h"
 
 namespace editorgl {
@@ -121,6 +122,29 @@ protected:
 
     // Runs after the engine's first update, before the editor is attached.
     virtual void BeforeAttach() {}
+
+    // The game switches to the package, as it goes there, and is waited for (in BeforeAttach).
+    void OpenInGame(const std::string& package) {
+        QWSceneManager* scenes = engine.Get<QWSceneManager>();
+        scenes->SwitchScene(package, false, -1.0f);
+        for (int frame = 0; frame < 600 && scenes->SwitchPending(); ++frame)
+            engine.Update(0.0f);
+    }
+    // The editor's selection: the layer and its entity (0 for none), as a click in their lists sets it.
+    void SelectInEditor(Scene& selected, unsigned entity) {
+        ImGuiPannel& host = *layer->GetPannel();
+        host.mSelectedLayerName = selected.GetName();
+        host.mSelectedLayer = &selected;
+        host.mSelectedEntity = entity;
+    }
+    // "Save Scene" of the Scene Hierarchy pressed, and frames for the save: what they printed.
+    std::string PressSaveScene() {
+        testing::internal::CaptureStdout();
+        ImGui::ActivateItem(ImHashStr("Save Scene", 0, ImGui::FindWindowByName("Scene Hierarchy")->ID));
+        for (int frame = 0; frame < 10; ++frame)
+            Frame();
+        return testing::internal::GetCapturedStdout();
+    }
 
     // The pointer over the window at `at`; the left button held during the next frame while `down`.
     void Hover(ImVec2 at) {

@@ -65,11 +65,7 @@ GLNames LiveGLNames() {
 class SceneViewSession : public editorgl::GLEditorSession {
 protected:
     // The game opens on its splash screen: on to the first level, as the game goes there.
-    void BeforeAttach() override {
-        engine.Get<QWSceneManager>()->SwitchScene("Level One", false, -1.0f);
-        for (int frame = 0; frame < 600 && engine.Get<QWSceneManager>()->SwitchPending(); ++frame)
-            engine.Update(0.0f);
-    }
+    void BeforeAttach() override { OpenInGame("Level One"); }
     void TearDown() override {
         // Play copies a failed run left behind in the content folder.
         for (const char* layerName : {"Level One Field", "Level One UI", "Pause Menu"})

@@ -27,9 +27,7 @@ protected:
         cwd.reset();
     }
     void BeforeAttach() override {
-        Scenes().SwitchScene(GetParam(), false, -1.0f);
-        for (int frame = 0; frame < 600 && Scenes().SwitchPending(); ++frame)
-            engine.Update(0.0f);
+        OpenInGame(GetParam());
         // The game runs a while before the grave key: the camera finds the player, the HUD follows it.
         for (int frame = 0; frame < 90; ++frame)
             engine.Update(0.0f);
@@ -70,11 +68,7 @@ TEST_P(ShippedPackageShown, SavingItUntouchedChangesNoByteAndLeavesNothingToAsk)
     EXPECT_EQ(Questions(), 0u) << (QWMessageBoxRecord().empty() ? "" : QWMessageBoxRecord().back().text);
     const std::filesystem::path list = copy.Path() / "Data/Scenes/paths.json";
     const auto copied = std::filesystem::last_write_time(list);
-    testing::internal::CaptureStdout();
-    ImGui::ActivateItem(ImHashStr("Save Scene", 0, ImGui::FindWindowByName("Scene Hierarchy")->ID));
-    for (int frame = 0; frame < 10; ++frame)
-        Frame();
-    const std::string saved = testing::internal::GetCapturedStdout();
+    const std::string saved = PressSaveScene();
     EXPECT_EQ(saved.find("not saved"), std::string::npos) << saved;
     ASSERT_GT(std::filesystem::last_write_time(list), copied) << "the package list was saved again";
 

@@ -10,6 +10,7 @@
 #include "ecs/Tag.h"
 #include "editor/ComponentFields.h"
 #include "editor/ComponentViews.h"
+#include "editor/DrawnName.h"
 #include "editor/ImGuiPannel.h"
 #include "game/pools/AmmoPool.h"
 #include "game/pools/Pool.h"
@@ -49,7 +50,7 @@ void EntityLines(ECS& store, unsigned id, const char* idLabel) {
     const std::string& name = store.EManager().NameOf(id);
     ImGui::TextUnformatted("Name: ");
     ImGui::SameLine();
-    ImGui::TextUnformatted(name.data(), name.data() + name.size());
+    ImGui::TextUnformatted(DrawnName::Of(name));
     ImGui::TextUnformatted(idLabel);
     ImGui::SameLine();
     ImGui::Text("%u", id);
