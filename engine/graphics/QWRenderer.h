@@ -38,6 +38,7 @@ public:
 
     // Orthographic projection centred on the origin and covering the window; y down unless flipped.
     glm::mat4 GetProjection(bool flip) const;
+    const SpriteBatch& Batch() const { return mBatch; }
     // The shader clock in seconds.
     float GetTime() const { return mTime; }
 

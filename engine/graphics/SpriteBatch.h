@@ -27,6 +27,8 @@ public:
 
     // With the program in use: the sheet's texture on unit 0 and `count` sprites of the mesh's quad.
     void Draw(const Mesh& mesh, const SpriteSource* source, const SpriteInstance* instances, std::size_t count);
+    // How many quad shapes have a corner buffer: one for each shape drawn so far, kept for good.
+    std::size_t ShapeCount() const { return mShapes.size(); }
 
 private:
     struct Shape {

@@ -11,6 +11,8 @@
 #include "editor/ChangeLog.h"
 #include "editor/GizmoMath.h"
 #include "editor/SceneViewPannel.h"
+#include "graphics/QWRenderer.h"
+#include "graphics/SpriteBatch.h"
 #include "scene/Scene.h"
 
 namespace {
@@ -342,12 +344,18 @@ TEST_F(SceneViewSession, PlayAndStopAgainAndAgainKeepNoGLObjectsOfEarlierRuns) {
     };
     for (int warm = 0; warm < 2; ++warm)
         ASSERT_NO_FATAL_FAILURE(cycle());
+    // The sprite batch keeps a corner buffer for each quad shape it has drawn: a sheet first drawn in
+    // a later run (an enemy's rarer move) adds one for good, which is no run's leftover.
+    const SpriteBatch& batch = engine.Get<QWRenderer>()->Batch();
     const GLNames before = LiveGLNames();
+    const std::size_t shapesBefore = batch.ShapeCount();
     constexpr int kCycles = 6;
     for (int run = 0; run < kCycles; ++run)
         ASSERT_NO_FATAL_FAILURE(cycle());
     const GLNames after = LiveGLNames();
+    const auto newShapes = static_cast<int>(batch.ShapeCount() - shapesBefore);
     EXPECT_GT(before.arrays, 0);
-    EXPECT_EQ(after.buffers, before.buffers) << "buffers after " << kCycles << " cycles";
+    EXPECT_EQ(after.buffers - newShapes, before.buffers)
+        << "buffers after " << kCycles << " cycles, less " << newShapes << " new quad shapes";
     EXPECT_EQ(after.arrays, before.arrays) << "vertex arrays after " << kCycles << " cycles";
 }
