@@ -16,6 +16,7 @@
 #include "game/enemy/BehaviourEnemy.h"
 #include "scene/QWSceneManager.h"
 #include "scene/Scene.h"
+#include "world/Physics.h"
 
 namespace {
 
@@ -37,6 +38,23 @@ void RefuseId(int id) {
 
 void PostMusic(const char* event) { QWSound::PostEvent(event, QWSound::UniversalGOID()); }
 
+// A move longer than this in one frame is a placement (a spawn, a restart), not a step.
+constexpr float kLongestStep = 64.0f;
+
+// Whether a step from `from` to `to` takes a centre across the section's left or right edge while it
+// stands at the section's height.
+bool CrossesEdge(const QWBarrierManager::EnemySection& section, const vector2D& from, const vector2D& to) {
+    if (std::abs(to.x - from.x) > kLongestStep)
+        return false;
+    const float left = section.centre.x - section.size.x / 2, right = section.centre.x + section.size.x / 2;
+    const float bottom = section.centre.y - section.size.y / 2, top = section.centre.y + section.size.y / 2;
+    if (to.y < bottom || to.y > top)
+        return false;
+    const bool wasIn = from.x >= left && from.x <= right;
+    const bool isIn = to.x >= left && to.x <= right;
+    return wasIn != isIn;
+}
+
 } // namespace
 
 std::string QWBarrierManager::RemoveCallbackName(unsigned enemyId) {
@@ -52,6 +70,7 @@ void QWBarrierManager::Init() {
 }
 
 void QWBarrierManager::Update() {
+    HoldEnemiesAtEdges();
     if (mActiveGroup == -1)
         return;
     auto found = mBarrierGroups.find(mActiveGroup);
@@ -70,6 +89,32 @@ void QWBarrierManager::ForgetEnemiesOutside(BarrierGroup& group) {
     std::erase_if(group.enemies, [&](unsigned id) {
         BehaviourEnemy* enemy = enemies != nullptr ? enemies->Find(id) : nullptr;
         return enemy == nullptr || !EnemyInBarrierGroup(*enemy, mActiveGroup);
+    });
+}
+
+void QWBarrierManager::HoldEnemiesAtEdges() {
+    if (mBarrierGroups.empty())
+        return;
+    auto* scenes = QWEngine::Instance().Get<QWSceneManager>();
+    ECS* ecs = scenes != nullptr ? scenes->FirstMainGameStore() : nullptr;
+    if (ecs == nullptr)
+        return;
+    auto* enemies = ecs->FindComponentManager<BehaviourEnemy>();
+    auto* bodies = ecs->FindComponentManager<Physics>();
+    auto* transforms = ecs->FindComponentManager<Transform>();
+    if (enemies == nullptr || bodies == nullptr || transforms == nullptr)
+        return;
+    enemies->ForEachId([&](unsigned id) {
+        Physics* body = bodies->Find(id);
+        Transform* at = transforms->Find(id);
+        if (body == nullptr || at == nullptr)
+            return;
+        for (const auto& entry : mBarrierGroups)
+            for (const EnemySection& section : entry.second.enemySections)
+                if (CrossesEdge(section, body->OldTranslation(), at->Translation())) {
+                    at->Translation().x = body->OldTranslation().x;
+                    body->Velocity().x = -body->Velocity().x;
+                }
     });
 }
 

@@ -16,7 +16,8 @@ class ECS;
 // standing in its sections are collected and the music turns to battle; once none of them is left
 // inside (each has died or left the sections) the barriers open again and the music turns back. A restart re-opens the
 // active arena and re-arms its traps. The music follows through "TO_BATTLE_BGM" and "TO_EXPLORE_BGM" on the universal
-// emitter.
+// emitter. Open or closed, an arena's edges hold the enemies on their side: one standing in its sections stays in
+// them and one outside stays out, so the fight the level lays out is there when the player comes.
 class QWBarrierManager : public Module {
 public:
     struct EnemySection {
@@ -35,8 +36,9 @@ public:
     // Subscribes "ActivateBarrierGroup" to the barrier-triggered event and "ResetActiveBarrierGroup"
     // to the restart event (once each, however often it runs).
     void Init() override;
-    // Ends the active arena once none of its enemies is left inside: each has died, or has left the
-    // group's sections (fallen into a pit, carried past a gate), where the player could not reach it.
+    // Holds every enemy on its side of the sections' edges, then ends the active arena once none of
+    // its enemies is left inside: each has died, or has left the group's sections (fallen into a pit),
+    // where the player could not reach it.
     void Update() override;
     void Shutdown() override;
 
@@ -65,6 +67,9 @@ private:
     bool EnemyInBarrierGroup(BehaviourEnemy& enemy, int id);
     // Drops from the arena's list every enemy that no longer exists or stands outside its sections.
     void ForgetEnemiesOutside(BarrierGroup& group);
+    // An enemy whose centre went across a section's left or right edge in this frame's step, at the
+    // section's height, is put back where the step began and turned round.
+    void HoldEnemiesAtEdges();
 
     std::map<int, BarrierGroup> mBarrierGroups;
     int mActiveGroup = -1;

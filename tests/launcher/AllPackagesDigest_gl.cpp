@@ -141,13 +141,8 @@ PackageRun RunPackage(const char* package) {
     input.cursorX = kWidth / 2.0;
     input.cursorY = kHeight / 2.0;
     LoggingSoundOutput speakers;
-    InputBackend::slot.Install(&input);
-    SoundOutput::slot.Install(&speakers);
-    // Textures decode where they are asked for, not on the system module's workers: a frame never
-    // shows a texture whose decode is still running, however busy the machine is.
-    auto* const workerDecodes = QWSys::runTexturesOn.Install(nullptr);
-    Texture::SetTaskRunner([](std::function<void()> decode) { decode(); });
     {
+        const qwtest::ScriptedDevices devices(input, speakers);
         qwtest::GameWindow game(package, kWidth, kHeight);
         EXPECT_TRUE(game.ready) << package;
         std::vector<std::string> frames;
@@ -211,12 +206,6 @@ PackageRun RunPackage(const char* package) {
         g += Lines("sound starts", speakers.starts, d) + "\n";
         g += Lines("console", console, d) + "\n";
     }
-    Texture::SetTaskRunner(nullptr);
-    QWSys::runTexturesOn.Install(workerDecodes);
-    SoundOutput::slot.Reset();
-    InputBackend::slot.Reset();
-    QWControllerInput::ResetForTests();
-    Input::ResetForTests();
     return out;
 }
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -18,16 +19,48 @@
 
 #include "../../launcher/Modules.h"
 #include "../core/TestHome.h"
+#include "audio/SoundOutput.h"
+#include "core/Input.h"
+#include "core/InputBackend.h"
+#include "core/QWControllerInput.h"
 #include "core/QWEngine.h"
 #include "core/Random.h"
 #include "core/Time.h"
 #include "ecs/ECS.h"
 #include "ecs/Transform.h"
 #include "graphics/Sprite.h"
+#include "graphics/Texture.h"
 #include "scene/QWSceneManager.h"
 #include "scene/Scene.h"
 
 namespace qwtest {
+
+// What a scripted run of the window plays on, for as long as it lives: the given keyboard and mouse
+// and sound output in their slots, and textures decoded where they are asked for, not on the system
+// module's workers, so that a frame never shows a texture whose decode is still running, however busy
+// the machine is.
+class ScriptedDevices {
+public:
+    ScriptedDevices(InputBackend& input, SoundOutput& sound) {
+        InputBackend::slot.Install(&input);
+        SoundOutput::slot.Install(&sound);
+        workerDecodes = QWSys::runTexturesOn.Install(nullptr);
+        Texture::SetTaskRunner([](std::function<void()> decode) { decode(); });
+    }
+    ~ScriptedDevices() {
+        Texture::SetTaskRunner(nullptr);
+        QWSys::runTexturesOn.Install(workerDecodes);
+        SoundOutput::slot.Reset();
+        InputBackend::slot.Reset();
+        QWControllerInput::ResetForTests();
+        Input::ResetForTests();
+    }
+    ScriptedDevices(const ScriptedDevices&) = delete;
+    ScriptedDevices& operator=(const ScriptedDevices&) = delete;
+
+private:
+    void (*workerDecodes)(QWSys*) = nullptr;
+};
 
 class GameWindow {
 public:

@@ -61,9 +61,11 @@ const Placed kEntities[] = {{50, 13, kFireRune}, {55, 12, kExitDoor}};
 // The arena: two trap barriers and the section holding the enemies at 224 and 900. The section
 // stands on the floor's top (y = -256) and reaches up to the ledges: the pit under the left gate is
 // no part of it, so an enemy that falls in, out of the player's reach, no longer holds the arena shut.
+// Its edges hold the enemies on their side, so its left edge stands a cell in from the pit's (x 64),
+// where a brute turned back stands on the floor, and its right edge short of the far gate.
 const Area kBarriers[] = {{-100, -200, -100, -200, {{"BarrierGroup", "int", "0"}}},
                           {1000, -200, 1000, -200, {{"BarrierGroup", "int", "0"}, {"flip", "bool", "true"}}}};
-const Area kEnemySections[] = {{-50, -256, 950, 256, {{"BarrierGroup", "int", "0"}}}};
+const Area kEnemySections[] = {{128, -256, 950, 256, {{"BarrierGroup", "int", "0"}}}};
 // The wisp's hints, spoken in the order of their "ID".
 const Area kTutorials[] = {
     Around(-1500, -150, 128, 256, {{"ControllerTutorial", "string", Text("Press A to jump")}, {"ID", "int", "1"}, {"Tutorial", "string", Text("Press Space to jump")}}),

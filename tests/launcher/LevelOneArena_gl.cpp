@@ -1,0 +1,98 @@
+// Level One's arena in the whole game as the launcher puts it together: the enemies' own trees, the
+// physics and the arena module running in their order, frame after frame.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "GameWindow.h"
+#include "ecs/ECS.h"
+#include "ecs/Transform.h"
+#include "game/QWBarrierManager.h"
+#include "game/barriers/BehaviourMapModifier.h"
+#include "scene/QWSceneManager.h"
+#include "scene/Scene.h"
+#include "world/Physics.h"
+
+namespace {
+
+constexpr int kWidth = 320, kHeight = 180;
+// The height at which a body 128 units tall stands on the floor (its top at y = -256).
+constexpr float kStanding = -192.0f;
+
+class LevelOneArenaRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(game.ready);
+        auto* scenes = game.engine.Get<QWSceneManager>();
+        ASSERT_EQ(scenes->GetCurrent(), "Level One");
+        store = scenes->GetScene("Main Game")->GetECS();
+        barriers = game.engine.Get<QWBarrierManager>();
+        ASSERT_EQ(barriers->Groups().count(0), 1u);
+        ASSERT_EQ(barriers->Groups().at(0).enemySections.size(), 1u);
+        const QWBarrierManager::EnemySection& section = barriers->Groups().at(0).enemySections[0];
+        left = section.centre.x - section.size.x / 2;
+        right = section.centre.x + section.size.x / 2;
+        for (const char* name : {"Player", "EnemyMelee0", "EnemyMelee1", "EnemyRanged0"}) {
+            ids.push_back(store->EManager().GetIDByName(name));
+            ASSERT_NE(ids.back(), 0u) << name;
+        }
+    }
+
+    // Puts a body standing on the floor at x, at rest.
+    void Stand(unsigned id, float x) {
+        store->GetComponent<Transform>(id).Translation() = vector2D(x, kStanding);
+        store->GetComponent<Physics>(id).OldTranslation() = vector2D(x, kStanding);
+        store->GetComponent<Physics>(id).Velocity() = vector2D();
+    }
+    float X(unsigned id) { return store->GetComponent<Transform>(id).Translation().x; }
+    float Y(unsigned id) { return store->GetComponent<Transform>(id).Translation().y; }
+    size_t Lazers() {
+        size_t count = 0;
+        for (unsigned gate : barriers->Groups().at(0).barriers)
+            count += store->GetComponent<BehaviourMapModifier>(gate).Lazers().size();
+        return count;
+    }
+    // The hero crosses the left gate from the pit's near side into the arena and stands there.
+    void WalkIn() {
+        for (int i = 0; i < 10; ++i) {
+            Stand(ids[0], -136.0f);
+            game.Frame();
+        }
+        for (int i = 0; i < 30; ++i) {
+            Stand(ids[0], 500.0f);
+            game.Frame();
+        }
+    }
+
+    qwtest::GameWindow game{"Level One", kWidth, kHeight, 0};
+    ECS* store = nullptr;
+    QWBarrierManager* barriers = nullptr;
+    std::vector<unsigned> ids; // the hero, the two brutes, the archer
+    float left = 0.0f, right = 0.0f;
+};
+
+// The brutes are left to their trees while the hero stands at the level's start and then at the pit's
+// near edge, where they see him across it: neither patrols out through a gate nor falls into the pit
+// coming at him, and the archer beyond the far gate stays out. Walking in closes the arena around the
+// two brutes.
+TEST_F(LevelOneArenaRun, TheBrutesAreStillInTheArenaWhenTheHeroComes) {
+    const unsigned near = ids[1], far = ids[2], archer = ids[3];
+    for (float heroAt : {-1600.0f, -340.0f})
+        for (int i = 0; i < 60 * 4; ++i) {
+            Stand(ids[0], heroAt);
+            game.Frame();
+            for (unsigned brute : {near, far}) {
+                ASSERT_GE(X(brute), left) << "hero at " << heroAt << ", frame " << i << ": a brute went out left";
+                ASSERT_LE(X(brute), right) << "hero at " << heroAt << ", frame " << i << ": a brute went out right";
+                ASSERT_GT(Y(brute), kStanding - 16.0f) << "hero at " << heroAt << ", frame " << i << ": a brute fell";
+            }
+            ASSERT_GT(X(archer), right) << "hero at " << heroAt << ", frame " << i << ": the archer came in";
+        }
+    WalkIn();
+    EXPECT_EQ(barriers->ActiveGroup(), 0);
+    EXPECT_EQ(barriers->Groups().at(0).enemies, (std::vector<unsigned>{near, far}));
+    EXPECT_GT(Lazers(), 2u);
+}
+
+} // namespace
