@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <string>
 
@@ -8,6 +10,7 @@
 #include <rapidjson/stringbuffer.h>
 
 #include "core/JsonForm.h"
+#include "support/ShippedContent.h"
 
 namespace {
 
@@ -55,8 +58,7 @@ TEST(JsonFormPatch, WritesOnlyWhatChangedInTheFilesOwnLayout) {
         std::string expected;
     } cases[] = {
         {"unchanged", crate, crate, crate},
-        {"a number in a one-line component", crate,
-         Replaced(crate, "\"Rotation\": 0.0", "\"Rotation\": 30.0"),
+        {"a number in a one-line component", crate, Replaced(crate, "\"Rotation\": 0.0", "\"Rotation\": 30.0"),
          Replaced(crate, "\"Rotation\": 0.0", "\"Rotation\": 30.0")},
         {"a whole number stays whole", crate, Replaced(crate, "\"cType\": 2", "\"cType\": 3"),
          Replaced(crate, "\"cType\": 2", "\"cType\": 3")},
@@ -73,17 +75,23 @@ TEST(JsonFormPatch, WritesOnlyWhatChangedInTheFilesOwnLayout) {
          Replaced(crate, "\"Active\": true }\n",
                   "\"Active\": true },\n    { \"type\": \"Physics\", \"Mass\": 2.5 }\n")},
         {"a component removed", crate,
-         Replaced(crate, "    { \"type\": \"Sprite\", \"SpriteSources\": \"Crate\", \"IsUI\": false,\n"
-                         "      \"TintColorR\": 1.0, \"TintColorA\": 0.0 },\n", ""),
-         Replaced(crate, "    { \"type\": \"Sprite\", \"SpriteSources\": \"Crate\", \"IsUI\": false,\n"
-                         "      \"TintColorR\": 1.0, \"TintColorA\": 0.0 },\n", "")},
+         Replaced(crate,
+                  "    { \"type\": \"Sprite\", \"SpriteSources\": \"Crate\", \"IsUI\": false,\n"
+                  "      \"TintColorR\": 1.0, \"TintColorA\": 0.0 },\n",
+                  ""),
+         Replaced(crate,
+                  "    { \"type\": \"Sprite\", \"SpriteSources\": \"Crate\", \"IsUI\": false,\n"
+                  "      \"TintColorR\": 1.0, \"TintColorA\": 0.0 },\n",
+                  "")},
         {"four spaces: a value and a key added", fourSpaces,
          "{\"name\":\"Lamp\",\"size\":{\"x\":1,\"y\":5,\"z\":{\"deep\":[1.5]}}}",
          "{\n    \"name\": \"Lamp\",\n    \"size\": {\n        \"x\": 1,\n        \"y\": 5,\n"
          "        \"z\": {\n            \"deep\": [\n                1.5\n            ]\n        }\n    }\n}\n"},
         {"tabs: an element added and a key", tabs, "{\"name\":\"Lamp\",\"list\":[1,2,3],\"more\":{\"a\":true}}",
-         "{\n\t\"name\": \"Lamp\",\n\t\"list\": [\n\t\t1,\n\t\t2,\n\t\t3\n\t],\n\t\"more\": {\n\t\t\"a\": true\n\t}\n}\n"},
-        {"odd whitespace", odd, "{\"a\":1,\"b\":[1,3],\"c\":\"y\"}", "  {\"a\":1 ,  \"b\" :[1,3],\r\n\"c\"  :  \"y\"}  \n\n"},
+         "{\n\t\"name\": \"Lamp\",\n\t\"list\": [\n\t\t1,\n\t\t2,\n\t\t3\n\t],\n\t\"more\": {\n\t\t\"a\": "
+         "true\n\t}\n}\n"},
+        {"odd whitespace", odd, "{\"a\":1,\"b\":[1,3],\"c\":\"y\"}",
+         "  {\"a\":1 ,  \"b\" :[1,3],\r\n\"c\"  :  \"y\"}  \n\n"},
         {"an empty list filled", "{ \"list\": [], \"n\": 1 }", "{\"list\":[4,5],\"n\":1}",
          "{ \"list\": [\n    4,\n    5\n], \"n\": 1 }"},
         {"everything removed", "{ \"a\": [ 1 ], \"b\": 2 }", "{\"a\":[]}", "{ \"a\": [] }"},
@@ -111,6 +119,48 @@ TEST(JsonFormPatch, FallsBackToTheWholeFileWhereTheTextCannotBeFollowed) {
     nan["components"][0]["Rotation"].SetDouble(std::numeric_limits<double>::quiet_NaN());
     rapidjson::StringBuffer text;
     EXPECT_FALSE(JsonForm::Patch(kCrate, nan, text, false));
+}
+
+// Every number of the value one more than it was.
+void Bump(rapidjson::Value& value) {
+    if (value.IsObject())
+        for (auto& member : value.GetObject())
+            Bump(member.value);
+    else if (value.IsArray())
+        for (auto& element : value.GetArray())
+            Bump(element);
+    else if (value.IsInt64())
+        value.SetInt64(value.GetInt64() + 1);
+    else if (value.IsNumber())
+        value.SetDouble(value.GetDouble() + 1.0);
+}
+
+// Every shipped content file that a save can write keeps its bytes when nothing changed, and its
+// lines when every number in it changed.
+TEST(JsonFormPatch, ShippedContentKeepsItsLayout) {
+    size_t files = 0;
+    for (const char* folder : {"Data/Objects", "Data/ParticleBehaviours", "Data/ParticleSprites"}) {
+        for (const auto& entry :
+             std::filesystem::directory_iterator(std::filesystem::path(qwtest::SourceDir()) / folder)) {
+            if (entry.path().extension() != ".json")
+                continue;
+            SCOPED_TRACE(entry.path().string());
+            const std::string text = qwtest::ShippedText(std::string(folder) + "/" + entry.path().filename().string());
+            rapidjson::Document value;
+            value.Parse(text.c_str());
+            if (value.HasParseError())
+                continue;
+            ++files;
+            EXPECT_EQ(Patched(text, value), text);
+            Bump(value);
+            const std::string bumped = Patched(text, value);
+            EXPECT_EQ(std::count(bumped.begin(), bumped.end(), '\n'), std::count(text.begin(), text.end(), '\n'));
+            rapidjson::Document back;
+            back.Parse(bumped.c_str());
+            EXPECT_TRUE(!back.HasParseError() && back == value) << bumped;
+        }
+    }
+    EXPECT_GT(files, 50u);
 }
 
 } // namespace
