@@ -2,6 +2,8 @@
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 
+#include <string_view>
+
 // Saving an edit into a content file that a person wrote: what did not change keeps the words and
 // the number forms of the file, and a file whose meaning did not change is not written at all.
 namespace JsonForm {
@@ -24,5 +26,11 @@ bool Same(const rapidjson::Value& a, const rapidjson::Value& b);
 // The text of a content file: four-space indentation, each list on one line when `oneLineLists`,
 // numbers in their shortest form, a newline at the end. False when the value cannot be written.
 bool Text(const rapidjson::Value& value, rapidjson::StringBuffer& text, bool oneLineLists);
+
+// The text of `value` written over `original`, the file's text as it is: what did not change is copied
+// byte for byte, a changed value is written in its place, and added members take the indentation and
+// line style of their neighbours. Where `original` cannot be followed, or the result would not read
+// back as `value`, the whole file in the `Text` form. False when the value cannot be written.
+bool Patch(std::string_view original, const rapidjson::Value& value, rapidjson::StringBuffer& text, bool oneLineLists);
 
 } // namespace JsonForm

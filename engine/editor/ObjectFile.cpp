@@ -38,20 +38,30 @@ bool ToUtf8(const std::string& bytes, rapidjson::StringBuffer& utf8) {
     return true;
 }
 
-} // namespace
-
-bool Read(const std::string& path, rapidjson::Document& doc) {
-    doc.SetNull();
+// The file's text as UTF-8; false, with the reason, when it cannot be opened or decoded.
+bool ReadUtf8(const std::string& path, rapidjson::StringBuffer& utf8, std::string& problem) {
     std::ifstream file(path, std::ios::binary);
     if (!file.is_open()) {
-        std::cout << "Unable to open " << path << std::endl;
+        problem = "Unable to open " + path;
         return false;
     }
     std::stringstream bytes;
     bytes << file.rdbuf();
-    rapidjson::StringBuffer utf8;
     if (!ToUtf8(bytes.str(), utf8)) {
-        std::cout << "Unable to parse " << path << ": the text does not decode in its encoding" << std::endl;
+        problem = "Unable to parse " + path + ": the text does not decode in its encoding";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool Read(const std::string& path, rapidjson::Document& doc) {
+    doc.SetNull();
+    rapidjson::StringBuffer utf8;
+    std::string problem;
+    if (!ReadUtf8(path, utf8, problem)) {
+        std::cout << problem << std::endl;
         return false;
     }
     return JsonHelper::ParseContent(doc, std::string_view(utf8.GetString(), utf8.GetSize()), path);
@@ -176,8 +186,13 @@ Saved WriteEdit(ECS& store, unsigned id, const std::string& path, rapidjson::Doc
     if (JsonForm::Merge(file, base, now, out, out.GetAllocator()))
         return Saved::Unchanged;
     KeepCollidersRelative(out, store, id);
-    rapidjson::StringBuffer buffer;
-    const bool complete = JsonForm::Text(out, buffer, false);
+    // Written over the file's own text, so that only what changed reads differently.
+    rapidjson::StringBuffer original, buffer;
+    std::string unread;
+    if (!ReadUtf8(path, original, unread))
+        original.Clear();
+    const bool complete =
+        JsonForm::Patch(std::string_view(original.GetString(), original.GetSize()), out, buffer, false);
     std::string reason;
     if (!SaveFile::WriteJson(path, buffer, complete, &reason)) {
         std::cout << "Object not saved: could not write " << path << ": " << reason << std::endl;

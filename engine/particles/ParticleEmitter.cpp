@@ -98,7 +98,7 @@ bool ContentEdit(const std::string& path, const rapidjson::StringBuffer& base, c
         baseDoc.SetNull();
     if (JsonForm::Merge(fileDoc, baseDoc, nowDoc, merged, merged.GetAllocator()))
         return false;
-    JsonForm::Text(merged, out, true);
+    JsonForm::Patch(text, merged, out, true);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -298,4 +299,60 @@ TEST_F(ObjectArchetypeTest, SaveWritesOnlyWhatChangedAndKeepsARelativeColliderRe
     rapidjson::Document before;
     before.Parse(shipped.c_str());
     EXPECT_EQ(saved("Sprite"), ObjectFileText(before["components"][1]));
+}
+
+// The shipped crate is written by hand, two spaces deep and a component a line: after an edit, Save
+// writes that layout back and only the line that changed reads differently.
+TEST_F(ObjectArchetypeTest, SaveKeepsTheFilesLayoutAndChangesOnlyTheEditedLine) {
+    const std::string shipped = qwtest::ShippedText("Data/Objects/Crate.json");
+    editor.dir.Write("Data/Objects/Crate.json", shipped);
+    ECS* edit = editor.Host().EditECS();
+    DropOn("Archetype Editor###Arch", "Crate.json");
+    const unsigned crate = Panel().ArchetypeEntity();
+    ASSERT_NE(crate, 0u);
+    ImGui::SetWindowPos("Archetype Editor###Arch", ImVec2(940.0f, 10.0f));
+    ImGui::SetWindowSize("Archetype Editor###Arch", ImVec2(400.0f, 1060.0f));
+    Frame();
+
+    auto lines = [](const std::string& text) {
+        std::vector<std::string> out;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);)
+            out.push_back(line);
+        return out;
+    };
+    struct Case {
+        const char* edit;
+        std::function<void()> change;
+        const char* from; // the line's text in the file before the edit and after it
+        const char* to;
+    };
+    const Case cases[] = {
+        {"the crate turned", [&] { edit->GetComponent<Transform>(crate).Rotation() = 30.0f; }, "\"Rotation\": 0.0",
+         "\"Rotation\": 30.0"},
+        {"its collider widened", [&] { edit->GetComponent<Collider>(crate).Scale().x = 120.0f; }, "\"ScaleX\": 1.0,",
+         "\"ScaleX\": 1.25,"},
+    };
+    std::string before = shipped;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edit);
+        c.change();
+        Press("Archetype Editor###Arch", "Save");
+        const std::string after = ReadFile(Objects() / "Crate.json");
+        const std::vector<std::string> was = lines(before), now = lines(after);
+        ASSERT_EQ(was.size(), now.size()) << after;
+        std::vector<std::string> changed;
+        for (size_t i = 0; i < was.size(); ++i)
+            if (was[i] != now[i])
+                changed.push_back(now[i]);
+        ASSERT_EQ(changed.size(), 1u) << after;
+        std::string line;
+        for (const std::string& l : was)
+            if (l.find(c.from) != std::string::npos && line.empty())
+                line = l;
+        ASSERT_FALSE(line.empty());
+        EXPECT_EQ(changed[0], line.replace(line.find(c.from), std::strlen(c.from), c.to));
+        EXPECT_EQ(after.back(), '\n');
+        before = after;
+    }
 }

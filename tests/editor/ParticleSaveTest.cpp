@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "ParticleEditorFixture.h"
@@ -182,6 +183,37 @@ TEST_F(ParticleSaveTest, OnlyAChangedFileIsWrittenAndInItsOwnForm) {
     save();
     EXPECT_EQ(Read(effectFile.c_str()), replaced(effect, "\"EmitRate\": 30,", "\"EmitRate\": 31,"));
     EXPECT_EQ(Read(spriteFile.c_str()), replaced(sprite, "\"Alpha\": 1.0,", "\"Alpha\": 0.5,"));
+}
+
+// A shipped effect laid out by hand (two spaces deep, a list on one line) keeps its layout through
+// an edit and Save: only the changed line reads differently.
+TEST_F(ParticleSaveTest, AnEditedFileKeepsItsOwnLayout) {
+    // Half the indentation of every line, and the first component on one line.
+    std::string text;
+    std::istringstream lines(Read(kEffect));
+    for (std::string line; std::getline(lines, line);) {
+        const size_t indent = line.find_first_not_of(' ');
+        text += (indent == std::string::npos ? line : line.substr(indent / 2)) + "\n";
+    }
+    const size_t first = text.find("{\n      \"type\": \"ParticleSettings\""), end = text.find('}', first);
+    ASSERT_NE(first, std::string::npos);
+    std::string component = text.substr(first, end + 1 - first);
+    for (size_t at; (at = component.find("\n")) != std::string::npos;)
+        component.replace(at, component.find_first_not_of(' ', at + 1) - at, " ");
+    text.replace(first, end + 1 - first, component);
+    ASSERT_NE(text.find("\"EmitRate\": "), std::string::npos);
+    editor.dir.Write(kEffect, text);
+
+    const unsigned id = OpenEffect();
+    ASSERT_NE(id, 0u);
+    ParticleEmitter& emitter = Store().GetComponent<ParticleEmitter>(id);
+    const float rate = emitter.GetSettings().EmitRate;
+    emitter.GetSettings().EmitRate = rate + 1.0f;
+    Panel().SaveSelected();
+    const std::string from = "\"EmitRate\": " + std::to_string(static_cast<int>(rate)) + ",";
+    const std::string to = "\"EmitRate\": " + std::to_string(static_cast<int>(rate) + 1) + ",";
+    ASSERT_NE(text.find(from), std::string::npos) << text;
+    EXPECT_EQ(Read(kEffect), text.replace(text.find(from), from.size(), to));
 }
 
 // "Save" of the shipped effect over and over, each save giving the sprite's frame index and the
