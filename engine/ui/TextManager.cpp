@@ -145,20 +145,8 @@ float TextManager::Advance(char c) const {
     return kStep + (right - nRight) / cell;
 }
 
-void TextManager::Draw() const {
-    if (mShown.empty())
-        return;
-    ECS* ecs = ParentECS();
-    if (ecs == nullptr)
-        return;
-    auto* sprites = ecs->FindComponentManager<Sprite>();
-    auto* transforms = ecs->FindComponentManager<Transform>();
-    const Sprite* sprite = sprites != nullptr ? sprites->Find(ID()) : nullptr;
-    Transform* transform = transforms != nullptr ? transforms->Find(ID()) : nullptr;
-    auto* gfx = QWEngine::Instance().Get<QWGfx>();
-    if (sprite == nullptr || transform == nullptr || gfx == nullptr)
-        return;
-
+template <class Each>
+void TextManager::ForEachGlyph(const Transform& at, Each&& each) const {
     // Lines and the longest line's length.
     constexpr float kStep = 2.0f / 3.0f;
     std::size_t lines = 1;
@@ -175,12 +163,60 @@ void TextManager::Draw() const {
     const float sx = mScale.x;
     const float sy = mScale.y;
 
-    Transform block(*transform);
-    block.Translation() = vector2D(transform->Translation().x + mOffset.x,
-                                   transform->Translation().y + static_cast<float>(lines + 1) * mOffset.y);
+    Transform block(at);
+    block.Translation() =
+        vector2D(at.GetTranslation().x + mOffset.x, at.GetTranslation().y + static_cast<float>(lines + 1) * mOffset.y);
     block.Scale() = vector2D(sx, sy);
     glm::mat4 glyph = Move(-0.25f * sx * static_cast<float>(longest), 0.0f) * block.Matrix2D();
     glm::vec2 step(0.5f * sx, 0.0f);
+
+    float line = 0.0f;
+    for (char c : mShown) {
+        if (c == '\n') {
+            // Back to the line's start, two glyph heights down.
+            step += glm::vec2(-(line + kStep) * sx, -2.0f * sy);
+            line = 0.0f;
+        } else {
+            const int frame = GlyphFrame(c);
+            if (frame >= 0)
+                each(glyph, frame);
+            const float advance = Advance(c);
+            line += advance;
+            step = glm::vec2(advance * sx, 0.0f);
+        }
+        glyph = Move(step.x, step.y) * glyph;
+    }
+}
+
+bool TextManager::ShownBox(const Transform& at, glm::vec2& low, glm::vec2& high) const {
+    bool any = false;
+    ForEachGlyph(at, [&](const glm::mat4& glyph, int frame) {
+        if (frame == 0)
+            return; // a blank draws nothing
+        for (const glm::vec2 corner :
+             {glm::vec2(-0.5f, -0.5f), glm::vec2(0.5f, 0.5f), glm::vec2(-0.5f, 0.5f), glm::vec2(0.5f, -0.5f)}) {
+            const glm::vec4 p = glyph * glm::vec4(corner, 0.0f, 1.0f);
+            low = any ? glm::min(low, glm::vec2(p)) : glm::vec2(p);
+            high = any ? glm::max(high, glm::vec2(p)) : glm::vec2(p);
+            any = true;
+        }
+    });
+    return any;
+}
+
+void TextManager::Draw() const {
+    if (mShown.empty())
+        return;
+    ECS* ecs = ParentECS();
+    if (ecs == nullptr)
+        return;
+    auto* sprites = ecs->FindComponentManager<Sprite>();
+    auto* transforms = ecs->FindComponentManager<Transform>();
+    const Sprite* sprite = sprites != nullptr ? sprites->Find(ID()) : nullptr;
+    Transform* transform = transforms != nullptr ? transforms->Find(ID()) : nullptr;
+    auto* gfx = QWEngine::Instance().Get<QWGfx>();
+    if (sprite == nullptr || transform == nullptr || gfx == nullptr)
+        return;
 
     RenderData data;
     data.spriteSource = mSpriteSource;
@@ -192,24 +228,9 @@ void TextManager::Draw() const {
     data.depthOffset = sprite->GetDrawDepthOffset();
     data.isUI = sprite->GetIsUI();
     data.lit = false;
-
-    float line = 0.0f;
-    for (char c : mShown) {
-        if (c == '\n') {
-            // Back to the line's start, two glyph heights down.
-            step += glm::vec2(-(line + kStep) * sx, -2.0f * sy);
-            line = 0.0f;
-        } else {
-            const int frame = GlyphFrame(c);
-            if (frame >= 0) {
-                data.model = glyph;
-                data.frame = frame;
-                gfx->AddRenderCall(data);
-            }
-            const float advance = Advance(c);
-            line += advance;
-            step = glm::vec2(advance * sx, 0.0f);
-        }
-        glyph = Move(step.x, step.y) * glyph;
-    }
+    ForEachGlyph(*transform, [&](const glm::mat4& glyph, int frame) {
+        data.model = glyph;
+        data.frame = frame;
+        gfx->AddRenderCall(data);
+    });
 }

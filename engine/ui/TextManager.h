@@ -12,6 +12,7 @@
 
 class Mesh;
 class SpriteSource;
+class Transform;
 
 // Draws a text as a row of glyph quads cut from the "Font_Sheet" sheet (16 by 6 frames holding the
 // codes 32 to 127, row by row). A glyph as wide as "n" advances two thirds of its quad's width, a
@@ -64,6 +65,9 @@ public:
     void Wrap(int columns);
     // The text as it is drawn: the wrap's breaks are line breaks.
     std::string_view Shown() const { return mShown; }
+    // The world box that the glyphs drawn for an entity at `at` cover (blanks left out); false, and
+    // the box untouched, when none would be drawn.
+    bool ShownBox(const Transform& at, glm::vec2& low, glm::vec2& high) const;
 
     // The sheet frame of a character: code - 32; -1 for a code outside 32..127, which draws nothing
     // and advances like a space.
@@ -85,4 +89,7 @@ private:
     std::string mShown;
 
     void Rewrap();
+    // Calls `each(model, frame)` for every glyph drawn for an entity at `at`, in order.
+    template <class Each>
+    void ForEachGlyph(const Transform& at, Each&& each) const;
 };

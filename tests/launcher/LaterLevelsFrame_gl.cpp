@@ -29,6 +29,7 @@
 #include "graphics/SpriteSource.h"
 #include "scene/QWSceneManager.h"
 #include "scene/Scene.h"
+#include "ui/TextManager.h"
 #include "ui/UIDisplay.h"
 #include "world/Physics.h"
 
@@ -349,6 +350,29 @@ TEST(LaterLevelsFrame, TheBossFightKeepsTheSpellsAimedAtTheHeroInView) {
     EXPECT_GT(blasts, 0) << "the boss sent no void blast";
 }
 
+// Where a quad of `model` (unit square, centred) shows, seen through `view`.
+Box QuadBox(const glm::mat4& view, const glm::mat4& model) {
+    const glm::vec4 a = view * (model * glm::vec4(-0.5f, 0.5f, 0.0f, 1.0f));
+    const glm::vec4 b = view * (model * glm::vec4(0.5f, -0.5f, 0.0f, 1.0f));
+    return {kShownWidth / 2 + std::min(a.x, b.x), kShownHeight / 2 - std::max(a.y, b.y),
+            kShownWidth / 2 + std::max(a.x, b.x), kShownHeight / 2 - std::min(a.y, b.y)};
+}
+
+// A glyph's box lies inside the window and off every HUD piece; what is wrong, or "".
+std::string GlyphFraming(const Box& box, const std::vector<Box>& hud) {
+    std::string wrong;
+    if (box.left < 0 || box.top < 0 || box.right > kShownWidth || box.bottom > kShownHeight)
+        wrong += "a glyph leaves the window at (" + std::to_string(int(box.left)) + ", " +
+                 std::to_string(int(box.top)) + "); ";
+    for (const Box& piece : hud)
+        if (box.Overlaps(piece))
+            wrong += "a glyph at (" + std::to_string(int(box.left)) + ", " + std::to_string(int(box.top)) +
+                     ") is over the HUD piece at (" + std::to_string(int(piece.left)) + ", " +
+                     std::to_string(int(piece.top)) + ") to (" + std::to_string(int(piece.right)) + ", " +
+                     std::to_string(int(piece.bottom)) + "); ";
+    return wrong;
+}
+
 // The level's name card ("Caption" of the layer `cards`), as the last frame drew it: each of its glyphs
 // lies inside the window and off every HUD piece. What is wrong, or "".
 std::string NameCardFraming(ShippedGame& game, const char* cards = "Throne Room UI") {
@@ -373,18 +397,7 @@ std::string NameCardFraming(ShippedGame& game, const char* cards = "Throne Room 
             entry.second.uiLayer != cardLayer)
             continue;
         ++glyphs;
-        const glm::vec4 a = view * (entry.second.model * glm::vec4(-0.5f, 0.5f, 0.0f, 1.0f));
-        const glm::vec4 b = view * (entry.second.model * glm::vec4(0.5f, -0.5f, 0.0f, 1.0f));
-        const Box box{kShownWidth / 2 + std::min(a.x, b.x), kShownHeight / 2 - std::max(a.y, b.y),
-                      kShownWidth / 2 + std::max(a.x, b.x), kShownHeight / 2 - std::min(a.y, b.y)};
-        if (box.left < 0 || box.top < 0 || box.right > kShownWidth || box.bottom > kShownHeight)
-            wrong += "a glyph leaves the window at (" + std::to_string(int(box.left)) + ", " +
-                     std::to_string(int(box.top)) + "); ";
-        for (const Box& piece : hud)
-            if (box.Overlaps(piece))
-                wrong += "a glyph at (" + std::to_string(int(box.left)) + ", " + std::to_string(int(box.top)) +
-                         ") is over the HUD piece at (" + std::to_string(int(piece.left)) + ", " +
-                         std::to_string(int(piece.top)) + "); ";
+        wrong += GlyphFraming(QuadBox(view, entry.second.model), hud);
     }
     return glyphs == letters
                ? wrong
@@ -527,6 +540,75 @@ TEST(LaterLevelsFrame, TheRaisedCameraShowsNoBlackBandAboveTheLevel) {
                                                 : std::to_string(black) + " black rows in the window's top third";
                           }),
               "");
+}
+
+} // namespace
+
+namespace {
+
+// The boss's speech, as the last frame drew it: its glyphs (the hall's world-space text within reach
+// of the boss) lie inside the window and off every HUD piece. What is wrong, or "".
+std::string SpeechFraming(ShippedGame& game, unsigned boss) {
+    Camera* camera = game.engine.Get<QWCameraController>()->GetMainCamera();
+    if (camera == nullptr)
+        return "no camera";
+    const glm::vec3 cameraAt = camera->GetTranslationVec3();
+    const std::vector<Box> hud = HudBoxes(game, vector2D(cameraAt.x, cameraAt.y));
+    const vector2D at = game.Field()->GetComponent<Transform>(boss).Translation();
+    const glm::mat4 view = game.View();
+    const QWGfx& gfx = *game.engine.Get<QWGfx>();
+    int glyphs = 0;
+    std::string wrong;
+    for (const RenderQueue* queue : {&gfx.SceneQueue(), &gfx.TransparentQueue()})
+        for (const RenderQueue::Entry& entry : *queue) {
+            const RenderData& data = entry.second;
+            const glm::vec4 centre = data.model * glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
+            if (data.spriteSource == nullptr || data.spriteSource->GetName() != "Font_Sheet" || data.isUI ||
+                std::abs(centre.x - at.x) > 700.0f || std::abs(centre.y - at.y) > 700.0f)
+                continue;
+            ++glyphs;
+            wrong += GlyphFraming(QuadBox(view, data.model), hud);
+        }
+    return glyphs != 0 ? wrong : "no glyph of the speech drawn";
+}
+
+// The hero falls near the boss hovering under the hall's ceiling, where its flight takes it: the boss's
+// last line ("You should never have come here, boy.") shows whole in the window, clear of the boss's
+// health and shield bars and of every other HUD piece, for as long as it stands.
+TEST(LaterLevelsFrame, TheBossesLastLineStandsClearOfTheHud) {
+    ShippedGame game("Throne Room", "Throne Room Field");
+    ASSERT_TRUE(game.ready) << "no Throne Room frame at 1920 x 1080";
+    ECS* ecs = game.Field();
+    const unsigned boss = game.Named("Boss"), hero = game.Named("Player");
+    ASSERT_NE(boss, 0u);
+    ASSERT_NE(hero, 0u);
+    const vector2D high(500.0f, HallCell(0, 2).y - 60.0f);
+    ecs->GetComponent<Transform>(boss).Translation() = high;
+    ecs->GetComponent<Physics>(boss).OldTranslation() = high;
+    ecs->GetComponent<Physics>(boss).Velocity() = vector2D();
+    game.PutHero({high.x - 250.0f, -190.0f}, 1);
+    ecs->GetComponent<HealthPool>(hero).PoolCurr() = 0.0f;
+
+    const TextManager& speech = ecs->GetComponent<TextManager>(boss);
+    int shown = 0;
+    std::string wrong;
+    for (int i = 0; i < 60 * 20; ++i) {
+        game.Frame();
+        if (speech.Text().find("never have come") == std::string_view::npos) {
+            if (shown > 0)
+                break;
+            continue;
+        }
+        // The camera is given a tenth of a second to take the line in.
+        if (++shown > 6 && wrong.empty()) {
+            wrong = SpeechFraming(game, boss);
+            if (!wrong.empty())
+                wrong = "after " + std::to_string(shown) + " frames, the boss at y " +
+                        std::to_string(ecs->GetComponent<Transform>(boss).Translation().y) + ": " + wrong;
+        }
+    }
+    ASSERT_GT(shown, 30) << "the boss's last line was not said";
+    EXPECT_EQ(wrong, "");
 }
 
 } // namespace

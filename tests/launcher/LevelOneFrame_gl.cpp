@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "../../launcher/Modules.h"
 #include "GameWindow.h"
 #include "../core/TestHome.h"
@@ -30,6 +32,7 @@
 #include "ecs/ECS.h"
 #include "ecs/Transform.h"
 #include "game/player/BehaviourPlayer.h"
+#include "game/pools/ShieldPool.h"
 #include "graphics/Sprite.h"
 #include "graphics/SpriteSource.h"
 #include "scene/QWSceneManager.h"
@@ -360,4 +363,44 @@ TEST(LevelOneFrame, OneWayLedgesLookUnlikeSolidBlocks) {
         else
             EXPECT_LT(step, 1.2) << cell.what << ": edge " << edge << ", plank " << plank << ", under " << under;
     }
+}
+
+// A brute that has taken an element holds a full shield, which no hit of the player breaks: nothing
+// is drawn for it over the brute's head. The band from just under the top of the brute's quad to a
+// quarter of its height above shows no pixel in the blue of a shield.
+TEST(LevelOneFrame, NoShieldIsDrawnOverABrutesHead) {
+    constexpr int kShownWidth = 1920, kShownHeight = 1080;
+    LevelOneGame game(kShownWidth, kShownHeight);
+    ASSERT_TRUE(game.ready) << "no Level One frame at 1920 x 1080";
+    Scene* field = game.engine.Get<QWSceneManager>()->GetScene("Main Game");
+    ASSERT_NE(field, nullptr);
+    ECS& ecs = *field->GetECS();
+    const unsigned brute = ecs.EManager().GetIDByName("EnemyMelee0");
+    const unsigned player = ecs.EManager().GetIDByName("Player");
+    ASSERT_NE(brute, 0u);
+    ASSERT_NE(player, 0u);
+    ASSERT_TRUE(ecs.HasComponent<ShieldPool>(brute));
+    // The hero a little way right of the brute, on its floor, and the camera after him.
+    Transform& body = ecs.GetComponent<Transform>(brute);
+    ecs.GetComponent<Transform>(player).Translation() = vector2D(body.Translation().x + 260.0f, body.Translation().y);
+    for (int i = 0; i < 90; ++i)
+        game.Frame();
+    ASSERT_GT(ecs.GetComponent<ShieldPool>(brute).PoolCurr(), 0.0f) << "the brute has not taken an element";
+    const std::vector<unsigned char> frame = game.Pixels();
+
+    const float height = std::abs(body.Scale().y);
+    glm::mat4 band = glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 0.57f * height, 0.0f)) * body.Matrix2D();
+    band = band * glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 0.3f, 1.0f));
+    const glm::mat4 view = game.engine.Get<QWCameraController>()->GetMainCamera()->GetViewTransform();
+    const Box above = OnScreen(view, band, kShownWidth, kShownHeight);
+    ASSERT_TRUE(above.left >= 0 && above.top >= 0 && above.right <= kShownWidth && above.bottom <= kShownHeight)
+        << "the brute's head is out of the window";
+    ASSERT_GT(above.right - above.left, 64);
+    int blue = 0;
+    for (int y = above.top; y < above.bottom; ++y)
+        for (int x = above.left; x < above.right; ++x) {
+            const unsigned char* p = &frame[(static_cast<size_t>(y) * kShownWidth + x) * 4];
+            blue += p[2] >= 100 && p[2] >= p[0] + 60 ? 1 : 0;
+        }
+    EXPECT_EQ(blue, 0) << blue << " pixels over the brute's head show its shield";
 }

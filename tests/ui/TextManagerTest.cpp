@@ -4,9 +4,11 @@
 #include <vector>
 
 #include <rapidjson/prettywriter.h>
+#include <glm/glm.hpp>
 #include <rapidjson/stringbuffer.h>
 
 #include "DrawWorld.h"
+#include "ecs/Transform.h"
 #include "graphics/Sprite.h"
 #include "ui/TextManager.h"
 
@@ -220,3 +222,30 @@ TEST(TextManager, WrapIsReadAndWrittenWhenSet) {
 }
 
 } // namespace
+
+// The box of the shown text is the one its drawn glyph quads cover: "abc\nd   " (as the wrap breaks
+// it) at scale 3 from (10, 20), the blanks drawn as nothing; no text has no box.
+TEST(TextManager, ShownBoxCoversTheDrawnGlyphs) {
+    TextWorld world(R"({"Text": "abc d   ", "Scale": [3, 3], "Offset": [1, 2], "Wrap": 3})");
+    const std::vector<RenderData> drawn = world.Drawn();
+    ASSERT_FALSE(drawn.empty());
+    glm::vec2 low(1e9f), high(-1e9f);
+    for (const RenderData& glyph : drawn) {
+        if (glyph.frame == 0)
+            continue;
+        low = glm::min(low, glm::vec2(glyph.model[3]) - 1.5f);
+        high = glm::max(high, glm::vec2(glyph.model[3]) + 1.5f);
+    }
+    Transform& at = world.ecs->GetComponent<Transform>(world.id);
+    glm::vec2 shownLow(0.0f), shownHigh(0.0f);
+    ASSERT_TRUE(world.text->ShownBox(at, shownLow, shownHigh));
+    EXPECT_NEAR(shownLow.x, low.x, 1e-4f);
+    EXPECT_NEAR(shownLow.y, low.y, 1e-4f);
+    EXPECT_NEAR(shownHigh.x, high.x, 1e-4f);
+    EXPECT_NEAR(shownHigh.y, high.y, 1e-4f);
+
+    world.text->UpdateText("");
+    glm::vec2 untouched(7.0f);
+    EXPECT_FALSE(world.text->ShownBox(at, untouched, untouched));
+    EXPECT_EQ(untouched, glm::vec2(7.0f));
+}

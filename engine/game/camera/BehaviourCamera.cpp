@@ -15,6 +15,7 @@
 #include "game/player/BehaviourPlayer.h"
 #include "graphics/Animator.h"
 #include "graphics/CameraHandler.h"
+#include "ui/TextManager.h"
 #include "world/Physics.h"
 
 namespace {
@@ -91,6 +92,15 @@ void TakeSpells(ECS& ecs, BehaviourCamera::Span& span) {
     });
 }
 
+// The boss's words, whole, widen the span: the view keeps them clear of the HUD as it keeps the boss.
+void TakeSpeech(const TextManager* speech, const Transform& at, BehaviourCamera::Span& span) {
+    glm::vec2 low, high;
+    if (speech == nullptr || !speech->ShownBox(at, low, high))
+        return;
+    span.Take(low.x, low.y);
+    span.Take(high.x, high.y);
+}
+
 } // namespace
 
 void BehaviourCamera::Span::Take(float x, float y) {
@@ -134,7 +144,8 @@ void BehaviourCamera::onUpdate(float dt) {
 
     auto* player = BehaviourSupport::Find<BehaviourPlayer>(*ecs, mPlayer.Find(*ecs));
     const bool triggered = player != nullptr && player->CameraTriggered();
-    auto* boss = BehaviourSupport::Find<Transform>(*ecs, mBoss.Find(*ecs));
+    const unsigned bossId = mBoss.Find(*ecs);
+    auto* boss = BehaviourSupport::Find<Transform>(*ecs, bossId);
     // The level's own zoom; a handler configured with none (or a negative one) keeps the full view.
     const float levelZoom = handler->Zoom().x > 0.0f ? handler->Zoom().x : 1.0f;
 
@@ -144,9 +155,10 @@ void BehaviourCamera::onUpdate(float dt) {
         PanToTrigger(camera, frame, p.x, p.y);
         EaseZoom(camera, frame, levelZoom * kTriggerPullBack, dt);
     } else if (boss != nullptr) {
-        // The hero, the boss and the spells on their way to the hero.
+        // The hero, the boss, what the boss says and the spells on their way to the hero.
         Span span{t.x, t.x, t.y, t.y};
         span.Take(boss->Translation().x, boss->Translation().y);
+        TakeSpeech(BehaviourSupport::Find<TextManager>(*ecs, bossId), *boss, span);
         TakeSpells<BehaviourFireVolley>(*ecs, span);
         TakeSpells<BehaviourVoidBlast>(*ecs, span);
         FrameBoss(camera, frame, span, levelZoom, dt);

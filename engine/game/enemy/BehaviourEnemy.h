@@ -194,7 +194,6 @@ private:
     bool mLightFault = false;
     bool mAnimatorFault = false;
     bool mHealthFault = false;
-    bool mStatBarFault = false;
     bool mNavigationFault = false;
     bool mPlayerFault = false;
     bool mContactFault = false;

@@ -77,13 +77,10 @@ bool BehaviourEnemy::ShieldTakes(float damage, bool boss, float damageMultiplier
         ReportMapFaultOnce(mHealthFault, Name(), ID(), "has a ShieldPool but no HealthPool; the shield is not capped");
     if (damageMultiplier != 0.0f)
         return false;
-    // Immune: the shield bar fades to show the hit did nothing.
-    if (StatBar* bars = FindComponent<StatBar>()) {
+    // Immune: a shield bar, where the enemy has one, fades to show the hit did nothing.
+    if (StatBar* bars = FindComponent<StatBar>())
         if (StatBar::StatViewBar* bar = bars->GetStatbarData("ShieldPool"))
             bar->tint.a = kIneffectiveShieldAlpha;
-    } else {
-        ReportMapFaultOnce(mStatBarFault, Name(), ID(), "has a ShieldPool but no StatBar; its shield bar cannot fade");
-    }
     if (!lightning) {
         PostIneffective();
     } else if (mIneffectiveCooldown == 0.0f) {

@@ -221,9 +221,9 @@ TEST(IntakeFaults, AShieldWithoutHealthIsReportedOnceAndTheHitStillLands) {
     EXPECT_FLOAT_EQ(world.Get<StaggerPool>(id).PoolCurr(), 30.0f);
 }
 
-// An immune shielded enemy without a StatBar has no bar to fade: one line, and the hit is otherwise
-// taken as usual.
-TEST(IntakeFaults, AnImmuneHitWithoutAStatBarIsReportedOnce) {
+// An immune shielded enemy without a StatBar, as the shipped enemies are, has no bar to fade: no line,
+// and the hit is otherwise taken as usual.
+TEST(IntakeFaults, AnImmuneHitWithoutAStatBarIsTakenQuietly) {
     QWSound::ResetForTests();
     EnemyWorld world;
     const unsigned id = world.MakeEnemy(0.0f, 0.0f, EnemyWorld::kTuning, true);
@@ -233,8 +233,8 @@ TEST(IntakeFaults, AnImmuneHitWithoutAStatBarIsReportedOnce) {
     for (int i = 0; i < 3; ++i)
         world.Enemy(id).TakeAttack(BehaviourUnit::AttackData{BehaviourUnit::Fire, 10.0f, 10.0f, 0.0f});
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("has a ShieldPool but no StatBar"), std::string::npos) << out;
-    EXPECT_EQ(out.find("StatBar"), out.rfind("StatBar")) << out;
+    EXPECT_EQ(out.find("StatBar"), std::string::npos) << out;
+    EXPECT_EQ(out.find("shield bar"), std::string::npos) << out;
     EXPECT_EQ(QWSound::CountPosted(kIneffective, QWSound::UniversalGOID()), 3u);
     EXPECT_FLOAT_EQ(world.Get<HealthPool>(id).PoolCurr(), 80.0f);
     EXPECT_FLOAT_EQ(world.Get<StaggerPool>(id).PoolCurr(), 6.0f);

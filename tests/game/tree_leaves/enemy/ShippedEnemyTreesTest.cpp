@@ -109,7 +109,6 @@ TEST(ShippedEnemyTrees, EachTreeRunsTenSecondsOnTheFixtureLevelWithoutAMissingPa
         EnemyTreeFixture f(ShippedText(std::string("Data/BehaviouTrees/") + c.file));
         f.setup.enemyTag = c.tag;
         f.setup.tuning = c.tuning;
-        f.setup.enemyExtras = R"(, {"type": "StatBar", "StatBars": [{"StatPoolName": "ShieldPool"}]})";
         f.setup.objects.push_back({"Arrow", R"([{"type": "Transform"}, {"type": "Physics", "HasGravity": false},
             {"type": "BehaviourArrow", "speed": 400, "lifeTime": 1}])"});
         f.setup.objects.push_back({"VFX_EnemyCharge", ShippedObject("VFX_EnemyCharge")});
@@ -246,7 +245,9 @@ TEST(ShippedEnemyTrees, TheEnemyArchetypesCarryTheirTreesAndEveryCycleArchetypeA
         doc.Parse(ShippedText(std::string("Data/BehaviouTrees/") + tree + ".json").c_str());
         StringsUnder(doc, {"SFX_HIT", "DeathSFX", "SFX_Attacking"}, events);
         EXPECT_NE(ecs.FindComponentManager<TextManager>()->Find(id), nullptr);
-        EXPECT_NE(ecs.FindComponentManager<StatBar>()->Find(id), nullptr);
+        // No bar over the enemy: its shield is not one a player breaks.
+        auto* bars = ecs.FindComponentManager<StatBar>();
+        EXPECT_TRUE(bars == nullptr || bars->Find(id) == nullptr);
     }
     const unsigned arrow = QWEntityFactory::Build(&ecs, "Arrow").ID();
     EXPECT_NE(ecs.FindComponentManager<BehaviourArrow>()->Find(arrow), nullptr);
