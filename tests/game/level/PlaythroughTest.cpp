@@ -585,8 +585,8 @@ TEST_F(Playthrough, FromTheTitleScreenThroughEveryLevelAndTheBossToTheCredits) {
 
     const std::vector<std::string> complaints = Complaints();
     EXPECT_TRUE(complaints.empty()) << complaints.size() << " lines, the first: " << complaints.front();
-    // Level One's cut-scene started on the way, and the route went on through it.
-    EXPECT_TRUE(Seen("ViewHighGround"));
+    // Nothing on Level One's way holds the player still with nothing to show.
+    EXPECT_FALSE(Seen("ViewHighGround"));
 }
 
 // A new player's first jumps, from where a level starts and from every checkpoint stone: a run-up,
