@@ -88,8 +88,8 @@ TEST(LevelOneFirstPit, TheJumpAtTheFirstStoneTakesOffAndNothingHoldsTheHero) {
         ASSERT_GE(pressed, 0) << "the hero never reached the stone at x " << stone << "; he stood at x " << lastX;
         EXPECT_GE(pressX, stone - kTakeOff) << "the hero stopped short of the stone at x " << stone;
         EXPECT_GT(top - pressY, 16.0f) << "Space at x " << pressX << " did not lift the hero off the ground";
-        EXPECT_LT(longest, kLongestStill) << "D held, the hero stood still for " << longest << " frames at x "
-                                          << longestAt;
+        EXPECT_LT(longest, kLongestStill)
+            << "D held, the hero stood still for " << longest << " frames at x " << longestAt;
     }
     InputBackend::slot.Reset();
     QWControllerInput::ResetForTests();
