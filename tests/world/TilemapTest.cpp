@@ -55,8 +55,8 @@ TEST(TilemapShipped, LevelOneReadsCleanlyAndIsSolidWhereItDrawsGround) {
     const std::string output = testing::internal::GetCapturedStdout();
     // Read outside a game, the map has no main-game layer to place its objects in: it says so once for
     // each spawning layer, and nothing else.
-    const std::vector<std::string> kSpawning = {"Props",    "Entities",      "Barriers",       "BarrierEnemySections",
-                                                "Tutorial", "CameraTrigger", "CutsceneTrigger"};
+    const std::vector<std::string> kSpawning = {"Props",    "Entities",     "Barriers", "BarrierEnemySections",
+                                                "Tutorial", "CameraTrigger"};
     std::string expected;
     for (const std::string& layer : kSpawning)
         expected += "Tile map ./Data/Tilemaps/Level1.tmj: layer \"" + layer + "\" not spawned: no main-game layer\n";

@@ -12,6 +12,7 @@
 #include "game/QWBarrierManager.h"
 #include "game/QWCutsceneManager.h"
 #include "game/ability/BehaviourWisp.h"
+#include "game/cutscene/BehaviourCutsceneMachine.h"
 #include "game/barriers/BehaviourMapModifier.h"
 #include "game/barriers/BehaviourTrapBarrier.h"
 #include "game/enemy/BehaviourEnemy.h"
@@ -253,9 +254,9 @@ TEST_F(LevelOneArena, ARestartDuringTheFightReopensTheArenaAndItClosesAgain) {
     EXPECT_GT(Lazers(), 0u);
 }
 
-// The map's cut-scene trigger stands short of the pit: reaching it starts "ViewHighGround", which takes
-// the controls (a held key answers nothing); the next package load leaves no cut-scene behind.
-TEST_F(LevelOneArena, TheViewCutsceneTakesTheControlsUntilTheNextPackage) {
+// A cut-scene in Level One takes the controls (a held key answers nothing); the next package load
+// leaves no cut-scene behind.
+TEST_F(LevelOneArena, ACutsceneTakesTheControlsUntilTheNextPackage) {
     InputBackend::slot.Install(&backend);
     Input::ResetForTests();
     QWControlsManager& controls = run.engine.Add<QWControlsManager>();
@@ -265,16 +266,10 @@ TEST_F(LevelOneArena, TheViewCutsceneTakesTheControlsUntilTheNextPackage) {
     Input::Update();
     ASSERT_TRUE(Input::ControlBindDown(QWControlsManager::MoveRight));
 
-    const unsigned trigger = scenetest::Named(*field, "CutsceneTrigger0");
-    ASSERT_NE(trigger, 0u);
-    const vector2D at = ecs->GetComponent<Transform>(trigger).Translation();
-    ecs->GetComponent<Transform>(player).Translation() = at;
-    PlayerAt(at.x);
+    BehaviourCutsceneMachine::StartCutscene("ViewHighGround");
     Frame();
     EXPECT_TRUE(cutscenes.CutsceneActive("ViewHighGround"));
-    EXPECT_FALSE(ecs->GetComponent<Collider>(trigger).IsActive());
     EXPECT_FALSE(Input::ControlBindDown(QWControlsManager::MoveRight));
-    EXPECT_LT(at.x, -256.0f);
 
     run.scenes.SwitchScene("Level One", false, -1.0f);
     for (int i = 0; i < 600 && run.scenes.SwitchPending(); ++i)

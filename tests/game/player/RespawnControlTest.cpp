@@ -6,6 +6,7 @@
 #include "core/QWControlsManager.h"
 #include "ecs/Transform.h"
 #include "game/QWBarrierManager.h"
+#include "game/cutscene/BehaviourCutsceneMachine.h"
 #include "game/level/BehaviourCheckpoint.h"
 #include "game/pools/HealthPool.h"
 #include "support/ShippedLevel.h"
@@ -49,11 +50,10 @@ struct RespawnControl : ::testing::Test, qwtest::InputFixtureBase {
 
 namespace {
 
-// How the hero dies after reaching the first checkpoint, whose stone stands in the trigger of the
-// level's first cut-scene.
+// How the hero dies after reaching the first checkpoint.
 struct DeathCase {
     const char* name;
-    // Killed while the cut-scene plays, or run into the spikes of the first pit after it.
+    // Killed while a cut-scene plays there, or run into the spikes of the first pit.
     bool duringTheCutscene;
 };
 constexpr DeathCase kDeaths[] = {{"killed while the cut-scene plays", true},
@@ -89,9 +89,10 @@ TEST_F(RespawnControl, DHeldFromTheFirstFrameAfterARespawnMovesTheHero) {
         backend.keys.clear();
         ecs->GetComponent<Transform>(player).Translation() = ecs->GetComponent<Transform>(first).Translation();
         if (c.duringTheCutscene) {
-            for (int i = 0; i < 60 && (!trees.cutscenes.CutsceneActive() || level.checkpoints.LastCheckpoint() == -1);
-                 ++i)
+            for (int i = 0; i < 60 && level.checkpoints.LastCheckpoint() == -1; ++i)
                 Step();
+            BehaviourCutsceneMachine::StartCutscene("ViewHighGround");
+            Step();
             ASSERT_TRUE(trees.cutscenes.CutsceneActive()) << "no cut-scene at the first checkpoint";
             health.PoolCurr() = 0.0f;
         } else {

@@ -75,41 +75,28 @@ protected:
 
 } // namespace
 
-// Walking right with D held from the vases, the player reaches the first checkpoint and the view's
-// trigger over it, short of the pit: "ViewHighGround" stops the player there for three seconds, ends,
-// and the held key walks the player on.
-TEST_F(ShippedCutscenes, LevelOnesViewStopsThePlayerPastTheFirstCheckpointThenPlayResumes) {
+// Walking right with D held from the vases, the player passes the first checkpoint at the pit's edge
+// with no cut-scene taking the controls: he never stops while D is held.
+TEST_F(ShippedCutscenes, LevelOnesWalkPastTheFirstCheckpointStartsNoCutscene) {
     Load("Level One");
     Frames(60);
     PlayerAt(-560.0f);
-    keys.keys.insert(kRight);
-    int frames = 0;
-    while (frames < 120 && !cutscenes.CutsceneActive()) {
-        Frames(1);
-        ++frames;
-    }
-    ASSERT_TRUE(cutscenes.CutsceneActive("ViewHighGround")) << "the player walked to x " << X();
-    // The trigger stands over the first checkpoint at the pit's edge.
     ASSERT_FALSE(run.checkpoints.Checkpoints().empty());
     const unsigned checkpoint = run.checkpoints.Checkpoints().begin()->second.entity;
-    const float triggerX = ecs->GetComponent<Transform>(Named(*field, "CutsceneTrigger0")).Translation().x;
-    EXPECT_NEAR(ecs->GetComponent<Transform>(checkpoint).Translation().x, triggerX, 40.0f);
-    EXPECT_LT(triggerX, -256.0f);
-
-    Frames(Seconds(2.5f));
-    EXPECT_TRUE(cutscenes.CutsceneActive("ViewHighGround"));
-    const float stood = X();
-    EXPECT_LT(stood, -256.0f) << "the player stops short of the pit";
-    Frames(Seconds(0.3f));
-    EXPECT_FLOAT_EQ(X(), stood);
-    EXPECT_FLOAT_EQ(ecs->GetComponent<Physics>(player).Velocity().x, 0.0f);
-
-    Frames(Seconds(0.4f));
-    EXPECT_FALSE(cutscenes.CutsceneActive());
-    EXPECT_TRUE(cutscenes.CutsceneHasPlayed());
-    Frames(Seconds(0.1f));
-    EXPECT_GT(X(), stood + 20.0f);
-    EXPECT_EQ(ecs->GetComponent<Animator>(player).CurrentAnim(), "Run");
+    const float stone = ecs->GetComponent<Transform>(checkpoint).Translation().x;
+    keys.keys.insert(kRight);
+    int frames = 0;
+    while (frames < 120 && X() < stone + 20.0f) {
+        const float before = X();
+        Frames(1);
+        ++frames;
+        ASSERT_FALSE(cutscenes.CutsceneActive()) << cutscenes.CurrentCutsceneName() << " at x " << X();
+        if (frames > 20) {
+            ASSERT_GT(X(), before) << "the player stopped at x " << X();
+        }
+    }
+    EXPECT_GE(X(), stone + 20.0f) << "the player stood at x " << X() << ", the stone at x " << stone;
+    EXPECT_FALSE(cutscenes.CutsceneHasPlayed());
 }
 
 // In the hall after the fight the player stands in the ending's trigger: "You're next credits" plays
