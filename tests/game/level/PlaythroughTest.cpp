@@ -383,8 +383,8 @@ constexpr float kAtLedgeFace = 290.0f;
 // step (-832..-640, 128 above the floor) and the first archer's ledge (-640..-192, 256 above the
 // floor); the Earth rune lies at x 0..64 on the floor; the second pit (640..960) is followed by a low
 // ledge (1088..1280) that steps up to the second archer's ledge (1280..1728, 192 above the floor); a
-// melee enemy walks the floor beyond, where the Flare rune (x 2016) stands before the exit door
-// (x 2240).
+// melee enemy walks the floor beyond, and the Flare rune (x 2290) lies at the foot of the exit door
+// (x 2272).
 constexpr float kPastTheRunes = -1700.0f;
 constexpr float kShortOfFirstPit = -1320.0f; // a running jump from here clears the first pit
 constexpr float kPastFirstPit = -960.0f;
@@ -392,7 +392,7 @@ constexpr float kPastFirstArcher = -192.0f; // beyond the first archer's ledge
 constexpr float kShortOfSecondPit = 600.0f; // a running jump from here clears the second pit
 constexpr float kPastSecondPit = 960.0f;
 constexpr float kPastSecondArcher = 1728.0f;
-constexpr float kFlareRune = 2016.0f;
+constexpr float kFlareRune = 2290.0f;
 constexpr float kLevelTwoDoor = 2272.0f;
 constexpr float kLedgeY = -150.0f;            // a centre above this stands on a ledge
 constexpr float kSecondArcherLedgeY = -64.0f; // ...and above this on the second archer's ledge
@@ -751,4 +751,24 @@ TEST_F(Playthrough, AfterADeathByAStoneNoEnemyWaitsBesideTheRespawnedHero) {
         }
         ASSERT_EQ(Health(), full) << "hit " << i << " frames after the respawn";
     }
+}
+
+// A running jump off the second archer's ledge carries the hero over the archer and the brute into
+// Level Two's door: the Flare rune lies where he comes down at the door, and he takes it before the
+// door takes him.
+TEST_F(Playthrough, ARunningJumpIntoLevelTwosDoorTakesTheFlareRune) {
+    scenes.SwitchScene("Level Two", false, -1.0f);
+    ASSERT_NO_FATAL_FAILURE(Arrive("Level Two"));
+    const vector2D ledge(1600.0f, kFloorY + 192.0f);
+    Store().GetComponent<Transform>(player).Translation() = ledge;
+    Store().GetComponent<Physics>(player).OldTranslation() = ledge;
+    for (int i = 0; i < 30; ++i)
+        Frame();
+    bool flare = false;
+    for (int i = 0; i < 60 * 10 && !scenes.SwitchPending(); ++i) {
+        Frame((i < 2 ? Jump : None) | (i < 60 ? Right : None));
+        flare = flare || Holds(BehaviourUnit::Flare);
+    }
+    ASSERT_TRUE(scenes.SwitchPending()) << "the hero did not reach the door; he stands at x " << X();
+    EXPECT_TRUE(flare) << "the door took him without the Flare rune";
 }
