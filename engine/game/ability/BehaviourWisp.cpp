@@ -57,6 +57,7 @@ BehaviourWisp& BehaviourWisp::operator=(const BehaviourWisp& other) {
     mLine.clear();
     mGamepadLine.clear();
     mSpokenLines.clear();
+    mHolding = false;
     return *this;
 }
 
@@ -143,6 +144,12 @@ void BehaviourWisp::onUpdate(float dt) {
         }
     }
 
+    if (mHolding) {
+        mHolding = position.x >= mHoldArea.minX && position.x <= mHoldArea.maxX && position.y >= mHoldArea.minY &&
+                   position.y <= mHoldArea.maxY;
+        if (mHolding)
+            mSpeechTimer = kSpeechSeconds;
+    }
     if (mSpeechTimer > 0.0f)
         mSpeechTimer -= dt;
     if (!(mSpeechTimer > 0.0f)) {
@@ -168,9 +175,17 @@ const std::string& BehaviourWisp::ShownLine() const {
 
 void BehaviourWisp::Speak(std::string line, std::string gamepadLine) {
     mSpeechTimer = kSpeechSeconds;
+    mHolding = false;
     if (mSpokenLines.size() >= kMaxSpokenLines)
         mSpokenLines.erase(mSpokenLines.begin());
     mSpokenLines.push_back(line);
     mLine = std::move(line);
     mGamepadLine = std::move(gamepadLine);
+}
+
+void BehaviourWisp::HoldLineWithin(const BoundingBox& area) {
+    if (area.Empty() || mLine.empty())
+        return;
+    mHoldArea = area;
+    mHolding = true;
 }

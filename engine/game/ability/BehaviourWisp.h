@@ -4,12 +4,13 @@
 #include <vector>
 
 #include "core/vector2D.h"
+#include "ecs/BroadPhase.h"
 #include "game/ability/BehaviourAbility.h"
 
 // The player's companion, the entity named "Wisp": it hovers behind the player with a gentle bob,
 // flies to a checkpoint that claims it (and lights it by touching it), and speaks short lines on the
-// screen for 8 seconds each. The wisp itself never hits; the player's Powerless attack fires wisp
-// volleys from where it is.
+// screen for 8 seconds each (a hint's line from the moment the wisp leaves the hint's area). The wisp itself never
+// hits; the player's Powerless attack fires wisp volleys from where it is.
 class BehaviourWisp : public BehaviourAbility {
 public:
     explicit BehaviourWisp(unsigned entityId) : BehaviourAbility(entityId) {}
@@ -38,6 +39,10 @@ public:
     // Shows `line` (or `gamepadLine` while a gamepad is connected and it is not empty) for 8 seconds
     // and remembers it among the spoken lines.
     void Speak(std::string line, std::string gamepadLine);
+    // The line now shown stays while the wisp is within `area`; its 8 seconds start when the wisp
+    // leaves it. The next Speak ends the hold.
+    void HoldLineWithin(const BoundingBox& area);
+    bool HoldingLine() const { return mHolding; }
 
     void SetMovingToTarget(bool moving) { mMovingToTarget = moving; }
     bool MovingToTarget() const { return mMovingToTarget; }
@@ -77,6 +82,8 @@ private:
     std::string mLine;
     std::string mGamepadLine;
     std::vector<std::string> mSpokenLines;
+    BoundingBox mHoldArea;
+    bool mHolding = false;
     bool mBodyFault = false;
     bool mTextFault = false;
 };

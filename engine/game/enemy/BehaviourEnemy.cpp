@@ -175,6 +175,11 @@ void BehaviourEnemy::Init() {
         if (tree->GetBTBlackboard().mUnit == nullptr)
             tree->GetBTBlackboard().mUnit = this;
     }
+    if (!mHasPlace)
+        if (auto* transform = FindComponent<Transform>()) {
+            mPlaced = transform->Translation();
+            mHasPlace = true;
+        }
     mResetCallback = std::string(kResetCallback) + std::to_string(ID());
     // Entities built at run time are initialised twice: one handler is enough.
     if (!EventList::RestartMainGameEvent().HasCallback(mResetCallback, this))
@@ -190,6 +195,20 @@ void BehaviourEnemy::Shutdown() {
 void BehaviourEnemy::ResetEnemyHandler(int) {
     if (HealthPool* health = FindComponent<HealthPool>())
         health->PoolCurr() = health->PoolStart();
+    if (!mHasPlace)
+        return;
+    if (auto* transform = FindComponent<Transform>())
+        transform->Translation() = mPlaced;
+    if (auto* physics = FindComponent<Physics>()) {
+        physics->OldTranslation() = mPlaced;
+        physics->Velocity() = vector2D();
+    }
+    mActionState = TimedAction;
+    mLastSeenPlayerPos = mPlaced;
+    mHit = false;
+    mReactionPending = false;
+    mFleeLeft = true;
+    mFleeRight = true;
 }
 
 void BehaviourEnemy::onUpdate(float) {

@@ -51,7 +51,8 @@ public:
     void Read(rapidjson::Value& object) override;
     // "type", "speed", the tuning numbers and the four weights.
     void Write(PrettyWriter& writer) const override;
-    // Subscribes the collision handlers, becomes the tree's unit, subscribes "ResetEnemy" + id.
+    // Subscribes the collision handlers, becomes the tree's unit, subscribes "ResetEnemy" + id, and
+    // the first time keeps where the enemy stands as the place a restart puts it back.
     void Init() override;
     // The unit's shutdown (handlers and blackboard), then "ResetEnemy" + id is removed.
     void Shutdown() override;
@@ -95,7 +96,8 @@ public:
     // Not dead, hurt or changing element, and not in "Death", "Transform", "Charge_Attack" or
     // "Stopping".
     bool CanPlayIdle(Animator& animator);
-    // The restart: health back to its "Start".
+    // The restart: health back to its "Start"; the enemy back where it was placed, at rest, with the
+    // chase forgotten (a hero put back at a stone does not find it waiting there).
     void ResetEnemyHandler(int);
 
     // The Animator's element set and the light of an element: "Fire", "Lightning", "Earth", or
@@ -152,6 +154,9 @@ public:
     bool mReactionPending = false;
     int mActionState = TimedAction;
     vector2D mLastSeenPlayerPos;
+    // Where the enemy stood when first initialised; not copied with the enemy.
+    vector2D mPlaced;
+    bool mHasPlace = false;
     // Seconds before "PLAY_ATTACK_INEFFECTIVE" may sound again under the beam.
     float mIneffectiveCooldown = 0.0f;
     RandomBin<Elements> mTransformBin;

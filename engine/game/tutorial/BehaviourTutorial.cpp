@@ -5,6 +5,7 @@
 #include "game/ability/BehaviourWisp.h"
 #include "game/cutscene/BehaviourCutsceneMachine.h"
 #include "world/Collider.h"
+#include "world/ColliderInteractive.h"
 
 void BehaviourTutorial::OnCollide(Collider* other) {
     if (other == nullptr)
@@ -17,6 +18,12 @@ void BehaviourTutorial::OnCollide(Collider* other) {
     if (mOrderNumber != step && mOrderNumber != step + 1)
         return;
     wisp->Speak(mLine, mGamepadLine);
+    // A hint stays up while the hero stands in its area: one read at a glance after a level's load
+    // or a long look away is not missed.
+    if (auto* area = FindComponent<ColliderInteractive>())
+        wisp->HoldLineWithin(area->Bounds());
+    else if (auto* box = FindComponent<Collider>())
+        wisp->HoldLineWithin(box->Bounds());
     wisp->SetTutorialStep(mOrderNumber);
     if (auto* machine = FindComponent<BehaviourCutsceneMachine>();
         machine != nullptr && !machine->CutsceneName().empty())

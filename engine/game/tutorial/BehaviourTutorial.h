@@ -5,10 +5,10 @@
 #include "game/Behaviour.h"
 
 // A tutorial trigger area: when the wisp flies into it and its order number is the wisp's current
-// step or the next one, the wisp speaks its line (the gamepad line while a gamepad is connected), takes
-// its number as its step, the area's cut-scene starts when it names one, and the area goes. An area
-// further ahead stays silent, and stays, until the hints before it have been spoken. The map fills
-// the three values; the component has no JSON keys of its own.
+// step or the next one, the wisp speaks its line (the gamepad line while a gamepad is connected), holds
+// it while it stays within the area, takes its number as its step, the area's cut-scene starts when it
+// names one, and the area goes. An area further ahead stays silent, and stays, until the hints before
+// it have been spoken. The map fills the three values; the component has no JSON keys of its own.
 class BehaviourTutorial : public Behaviour {
 public:
     explicit BehaviourTutorial(unsigned entityId = 0) : Behaviour(entityId, BehaviourType::Unit) {}

@@ -20,6 +20,7 @@
 #include "core/ScriptedInputBackend.h"
 #include "ecs/QWComponentFactory.h"
 #include "ecs/Transform.h"
+#include "game/player/BehaviourPlayer.h"
 #include "game/QWBarrierManager.h"
 #include "game/QWCheckpointManager.h"
 #include "game/QWCutsceneManager.h"
@@ -143,6 +144,9 @@ protected:
     float X() { return PlayerUp() ? Store().GetComponent<Transform>(player).Translation().x : 0.0f; }
     float Y() { return PlayerUp() ? Store().GetComponent<Transform>(player).Translation().y : 0.0f; }
     float Health() { return PlayerUp() ? Store().GetComponent<HealthPool>(player).PoolCurr() : 0.0f; }
+    bool Holds(BehaviourUnit::Elements element) {
+        return PlayerUp() && Store().GetComponent<BehaviourPlayer>(player).IsElementUnlocked(element);
+    }
     bool Playing(const char* cycle) {
         return PlayerUp() && Store().GetComponent<Animator>(player).IsCurrentAnim(cycle);
     }
@@ -282,6 +286,76 @@ TEST_F(Playthrough, ABruteDeadOnTheSpikesLeavesNoFlaskOverThem) {
     for (unsigned id : ids)
         EXPECT_NE(Store().EManager().GetNameByID(id), "HealthFlask")
             << "at " << Store().GetComponent<Transform>(id).Translation().y;
+}
+
+// A brute lured to Level One's last stone kills the hero there: he comes back at the lit stone, the
+// enemies back where they were placed, and for the moment he takes to look around no enemy stands
+// within its reach of him and nothing takes his health.
+TEST_F(Playthrough, AfterADeathByAStoneNoEnemyWaitsBesideTheRespawnedHero) {
+    scenes.SwitchScene("Level One", false, -1.0f);
+    ASSERT_NO_FATAL_FAILURE(Arrive("Level One"));
+    int last = -1;
+    for (const auto& [id, stone] : checkpoints.Checkpoints())
+        last = std::max(last, id);
+    ASSERT_GE(last, 1);
+    const vector2D stone = Store().GetComponent<Transform>(checkpoints.Checkpoints().at(last).entity).Translation();
+    const unsigned brute = scenetest::Named(*Field(), "EnemyMelee1");
+    ASSERT_NE(brute, 0u);
+    const auto put = [&](unsigned id, vector2D at) {
+        Store().GetComponent<Transform>(id).Translation() = at;
+        Store().GetComponent<Physics>(id).OldTranslation() = at;
+        Store().GetComponent<Physics>(id).Velocity() = vector2D();
+    };
+    put(player, vector2D(stone.x, stone.y + 40.0f));
+    for (int i = 0; i < 600 && !checkpoints.CheckpointReached(last); ++i)
+        Frame();
+    ASSERT_TRUE(checkpoints.CheckpointReached(last));
+    // The brute followed him there and fights him; he falls beside the stone.
+    put(brute, vector2D(stone.x - 100.0f, stone.y + 40.0f));
+    for (int i = 0; i < 60; ++i)
+        Frame();
+    Store().GetComponent<HealthPool>(player).PoolCurr() = 0.0f;
+    const float full = Store().GetComponent<HealthPool>(player).PoolStart();
+    int frames = 0;
+    for (; frames < 60 * 10 && !(PlayerUp() && Health() == full); ++frames)
+        Frame();
+    ASSERT_EQ(Health(), full) << "no respawn in " << frames << " frames";
+    EXPECT_NEAR(X(), stone.x, 8.0f);
+    for (int i = 0; i < 90; ++i) {
+        Frame();
+        std::vector<unsigned> ids;
+        Store().EManager().ListedIds(ids);
+        for (unsigned foe : ids) {
+            if (!Store().HasComponent<BehaviourEnemy>(foe) || Store().EManager().IsDestroyed(foe))
+                continue;
+            const float reach = Store().GetComponent<BehaviourEnemy>(foe).AttackRange();
+            const float from = Store().GetComponent<Transform>(foe).Translation().x;
+            EXPECT_GT(std::abs(from - X()), reach)
+                << Store().EManager().GetNameByID(foe) << " at x " << from << ", the hero at " << X() << ", " << i
+                << " frames after the respawn";
+        }
+        ASSERT_EQ(Health(), full) << "hit " << i << " frames after the respawn";
+    }
+}
+
+// A running jump off the second archer's ledge carries the hero over the archer and the brute into
+// Level Two's door: the Flare rune lies where he comes down at the door, and he takes it before the
+// door takes him.
+TEST_F(Playthrough, ARunningJumpIntoLevelTwosDoorTakesTheFlareRune) {
+    scenes.SwitchScene("Level Two", false, -1.0f);
+    ASSERT_NO_FATAL_FAILURE(Arrive("Level Two"));
+    const vector2D ledge(1600.0f, kFloorY + 192.0f);
+    Store().GetComponent<Transform>(player).Translation() = ledge;
+    Store().GetComponent<Physics>(player).OldTranslation() = ledge;
+    for (int i = 0; i < 30; ++i)
+        Frame();
+    bool flare = false;
+    for (int i = 0; i < 60 * 10 && !scenes.SwitchPending(); ++i) {
+        Frame((i < 2 ? Jump : None) | (i < 60 ? Right : None));
+        flare = flare || Holds(BehaviourUnit::Flare);
+    }
+    ASSERT_TRUE(scenes.SwitchPending()) << "the hero did not reach the door; he stands at x " << X();
+    EXPECT_TRUE(flare) << "the door took him without the Flare rune";
 }
 
 } // namespace

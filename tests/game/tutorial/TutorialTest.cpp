@@ -80,6 +80,32 @@ TEST_F(TutorialWorld, TheWispSpeaksTheHintsInOrderAndEachAreaOnce) {
     EXPECT_FALSE(cutscenes.CutsceneActive());
 }
 
+// A hint stays up while the wisp stays in its area, however long; its 8 seconds run from the frame
+// the wisp leaves. The area itself is gone at once, and is not spoken again.
+TEST_F(TutorialWorld, AHintStaysWhileTheWispStaysInItsAreaAndEndsEightSecondsAfterItLeaves) {
+    // The wisp kept at (x, y) for `seconds` of frames.
+    const auto stay = [&](float x, float y, float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i) {
+            At("Wisp") = vector2D(x, y);
+            Frame();
+        }
+    };
+    stay(-300.0f, -160.0f, 12.0f);
+    EXPECT_EQ(Wisp().ShownLine(), "Press Space to jump");
+    EXPECT_TRUE(Wisp().HoldingLine());
+    EXPECT_FALSE(Present("Hint0"));
+    EXPECT_EQ(Wisp().SpokenLines().size(), 1u);
+
+    stay(0.0f, 300.0f, 7.0f);
+    EXPECT_EQ(Wisp().ShownLine(), "Press Space to jump");
+    EXPECT_FALSE(Wisp().HoldingLine());
+    stay(0.0f, 300.0f, 2.0f);
+    EXPECT_EQ(Wisp().ShownLine(), "");
+    stay(-300.0f, -160.0f, 1.0f);
+    EXPECT_EQ(Wisp().ShownLine(), "");
+    EXPECT_EQ(Wisp().SpokenLines().size(), 1u);
+}
+
 TEST_F(TutorialWorld, AnAreaStartsItsCutsceneWhenItSpeaksAndOnlyTheWispCanTriggerIt) {
     cutscenes.AddCutscene("Runeflare");
     Get<BehaviourCutsceneMachine>("Hint1").SetCutsceneName("Runeflare");
