@@ -91,15 +91,17 @@ protected:
         SoundOutput::slot.Install(&speakers);
         testing::internal::CaptureStdout();
         QWEngine::Instance().Init();
+        Keep(testing::internal::GetCapturedStdout());
         // The engine seeds the draws from the wall clock; a fixed seed draws the same every run.
         Random::Seed(45);
     }
 
     void TearDown() override {
+        testing::internal::CaptureStdout();
         QWEngine::Instance().Shutdown();
-        const std::string printed = testing::internal::GetCapturedStdout();
+        Keep(testing::internal::GetCapturedStdout());
         if (HasFailure())
-            std::cout << "Last printed:\n" << printed.substr(printed.size() > 4000 ? printed.size() - 4000 : 0);
+            std::cout << "Last printed:\n" << printed;
         delete navigation.GetPolymap();
         navigation.GetPolymap() = nullptr;
     }
@@ -111,11 +113,16 @@ protected:
             Hold(kKeyRight, keys & Right);
             Hold(kKeySpace, (keys & Jump) && tap);
         };
-        QWEngine::Instance().Update(0.0f);
-        // Only the last lines printed are kept, for a failure's message.
-        const std::string printed = testing::internal::GetCapturedStdout();
         testing::internal::CaptureStdout();
-        std::cout << printed.substr(printed.size() > 4000 ? printed.size() - 4000 : 0);
+        QWEngine::Instance().Update(0.0f);
+        Keep(testing::internal::GetCapturedStdout());
+    }
+    // What the game prints is captured around its own calls only, so that the test's messages go out
+    // as they come; its last lines are kept for a failure's message.
+    void Keep(const std::string& lines) {
+        printed += lines;
+        if (printed.size() > 8000)
+            printed.erase(0, printed.size() - 4000);
     }
     void Hold(int key, bool down) {
         if (down)
@@ -172,6 +179,7 @@ protected:
 
     unsigned player = 0;
     int frames = 0;
+    std::string printed;
 };
 
 constexpr float kFloorY = -150.0f; // the player's centre stands at -193 on a level's floor
