@@ -155,6 +155,20 @@ TEST(LaterLevelsFrame, TheThroneRoomsFloorLedgesAndWallsShowAlongThePath) {
     ExpectThePathLit(game, kHallStops, HallPlaces());
 }
 
+// The hall's ceiling and left wall, which the fight's camera shows as it pulls back to frame both
+// fighters: at the entrance, in the boss's cut-scene trigger and once the fight runs.
+TEST(LaterLevelsFrame, TheThroneRoomsCeilingAndLeftWallShowAsTheFightsCameraPullsBack) {
+    ShippedGame game("Throne Room", "Throne Room Field");
+    ASSERT_TRUE(game.ready) << "no Throne Room frame at 1920 x 1080";
+    std::vector<Place> places;
+    for (int column = 2; column <= 32; column += 6)
+        places.push_back({"the ceiling", HallCell(column, 1)});
+    for (int row = 3; row <= 11; row += 2)
+        places.push_back({"the left wall", HallCell(1, row)});
+    const std::vector<Stop> stops = {{{-1300.0f, -190.0f}}, {{-700.0f, -190.0f}}, {{-300.0f, -190.0f}}};
+    ExpectThePathLit(game, stops, places);
+}
+
 // The hall where the ending plays is lit as the boss's hall is.
 TEST(LaterLevelsFrame, TheHallAfterTheFightShowsItsFloorLedgesAndWalls) {
     ShippedGame game("TakeOverCredits", "TakeOverCredits Field");
