@@ -72,8 +72,9 @@ struct Places {
     float pastSecondArcher = 1728.0f;
     float flareRune = 2290.0f;
     float levelTwoDoor = 2272.0f;
-    // The Throne Room: how near the boss's swings reach, how near a boss that casts is run from, how
+    // The Throne Room: where the boss takes the hero on, how near a boss that casts is run from, how
     // near a lightning trap or earth spike is stepped away from, and the x beyond which no room is left.
+    float bossSpeaks = -790.0f;
     float bossReach = 350.0f;
     float castReach = 700.0f;
     float spellReach = 160.0f;
@@ -471,7 +472,8 @@ TEST(WholeGame, FromTheTitleThroughEveryLevelAndTheBossToCreditsDrawnInTheWindow
     ASSERT_NE(run.boss, 0u);
     const WholeGame::Leg throneRoom[] = {
         {"walk in until the boss has spoken", K::Right,
-         [&] { return r.Seen("BossIntroduction") && !r.cutscenes->CutsceneActive(); }, 30.0f},
+         [&] { return r.Seen("BossIntroduction") && !r.cutscenes->CutsceneActive() && r.X() >= kAt.bossSpeaks; },
+         30.0f},
         {"take on the Flare", K::Flare, [&] { return r.Element() == BehaviourUnit::Flare && !r.Playing("PickUp"); },
          10.0f},
         {"charge a Flare attack", K::Attack, [&] { return r.Playing("Attack_Hold"); }, 5.0f},
