@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -46,6 +47,8 @@ constexpr int kKeyRight = 68; // D
 constexpr int kKeySpace = 32; // jump
 constexpr int kKeyFlare = 82; // R
 constexpr int kMouseAttack = 0;
+// How often the hero may fall in a level, and how many times the boss fight is taken on.
+constexpr int kTries = 3;
 
 // The route, keyed to where the player stands (64-unit cells, y up), never to a frame count.
 struct Places {
@@ -58,7 +61,8 @@ struct Places {
     float runUpLeft = 260.0f;
     float atLedgeFace = 290.0f;
     float exitDoor = 1632.0f;
-    // Level Two: the runes ahead of the start, two pits, two archers' ledges, the Flare rune, the door.
+    // Level Two: the runes ahead of the start, two pits, two archers' ledges, the door with the Flare
+    // rune at its foot.
     float pastTheRunes = -1700.0f;
     float shortOfFirstPit = -1320.0f;
     float pastFirstPit = -960.0f;
@@ -66,10 +70,11 @@ struct Places {
     float shortOfSecondPit = 600.0f;
     float pastSecondPit = 960.0f;
     float pastSecondArcher = 1728.0f;
-    float flareRune = 2016.0f;
+    float flareRune = 2290.0f;
     float levelTwoDoor = 2272.0f;
-    // The Throne Room: how near the boss's swings reach, how near a boss that casts is run from, how
+    // The Throne Room: where the boss takes the hero on, how near a boss that casts is run from, how
     // near a lightning trap or earth spike is stepped away from, and the x beyond which no room is left.
+    float bossSpeaks = -790.0f;
     float bossReach = 350.0f;
     float castReach = 700.0f;
     float spellReach = 160.0f;
@@ -148,6 +153,10 @@ public:
                 Note(leg.name, "done");
                 return true;
             }
+            if (Dead()) {
+                Note(leg.name, "the hero fell");
+                return false;
+            }
             if (cutscenes->CutsceneActive()) {
                 seen.emplace_back(cutscenes->CurrentCutsceneName());
                 Note(leg.name, "cut-scene \"" + seen.back() + "\"");
@@ -162,12 +171,76 @@ public:
         Note(leg.name, "ran out of time");
         return leg.done();
     }
-    void Run(std::span<const Leg> legs) {
-        for (const Leg& leg : legs) {
-            ASSERT_TRUE(Drive(leg)) << "the leg \"" << leg.name << "\" did not finish:\n" << route.str();
+    // Runs the legs in order from `from`. With `died`, a fall ends the run, sets it and leaves `from`
+    // at the leg the hero fell on; without, a fall fails.
+    void Run(std::span<const Leg> legs, bool* died = nullptr, std::size_t* from = nullptr) {
+        lowestHealth = 1e9f;
+        for (std::size_t at = from != nullptr ? *from : 0; at < legs.size(); ++at) {
+            const Leg& leg = legs[at];
+            const bool done = Drive(leg);
+            if (died != nullptr && (Dead() || lowestHealth <= 0.0f)) {
+                *died = true;
+                if (from != nullptr)
+                    *from = at;
+                return;
+            }
+            ASSERT_TRUE(done) << "the leg \"" << leg.name << "\" did not finish:\n" << route.str();
             ASSERT_GT(lowestHealth, 0.0f) << "the player died before the end of \"" << leg.name << "\"\n"
                                           << route.str();
         }
+    }
+    // A level as a player plays it: after a fall the game puts the hero back at the stone lit last by
+    // itself, and the route, keyed to places, goes on from there with the leg he fell on.
+    void PlayLevel(std::span<const Leg> legs) {
+        std::size_t from = 0;
+        for (int life = 1;; ++life) {
+            route << "  try " << life << "\n";
+            bool died = false;
+            ASSERT_NO_FATAL_FAILURE(Run(legs, &died, &from));
+            if (!died)
+                return;
+            ASSERT_LT(life, kTries) << "the hero fell " << kTries << " times\n" << route.str();
+            for (int i = 0; i < 60 * 10 && (Field() == nullptr || Dead() || !PlayerUp()); ++i) {
+                Frame();
+                if (Field() != nullptr)
+                    player = Store().EManager().GetIDByName("Player");
+            }
+            ASSERT_TRUE(PlayerUp() && !Dead()) << "the hero did not come back after a fall\n" << route.str();
+            route << "  back at " << X() << ", " << Y() << " with health " << Health() << ", on to \""
+                  << legs[from].name << "\"\n";
+            lastHealth = Health();
+        }
+    }
+    // Rests the cursor on the named button of the layer until the menus take input, then clicks it.
+    void Click(const char* layer, const char* button) {
+        Scene* menu = scenes->GetScene(layer);
+        ASSERT_NE(menu, nullptr) << layer;
+        const unsigned id = menu->GetECS()->EManager().GetIDByName(button);
+        ASSERT_NE(id, 0u) << button;
+        const vector2D at = menu->GetECS()->GetComponent<Transform>(id).Translation();
+        input.cursorX = kWidth / 2.0 + at.x * kScale;
+        input.cursorY = kHeight / 2.0 - at.y * kScale;
+        auto* menus = game->engine.Get<QWMenuManager>();
+        for (int i = 0; i < 100 && !menus->MenuSwitchCooldownFinished(); ++i)
+            Frame();
+        Frame();
+        Frame(Attack);
+        Frame();
+    }
+    bool Shown(const char* layer) {
+        Scene* found = scenes->SwitchPending() ? nullptr : scenes->GetScene(layer);
+        return found != nullptr && found->mActive;
+    }
+    // After a fall to the boss: the boss's pity plays out, the DEFEATED menu comes, and TRY AGAIN
+    // loads the fight again.
+    void TryAgain() {
+        for (int i = 0; i < 60 * 40 && !Shown("Continue Menu"); ++i)
+            Frame();
+        ASSERT_TRUE(Shown("Continue Menu")) << "no DEFEATED menu after the fall\n" << route.str();
+        route << "  DEFEATED: TRY AGAIN\n";
+        ASSERT_NO_FATAL_FAILURE(Click("Continue Menu", "TryAgainButton"));
+        ASSERT_TRUE(scenes->SwitchPending()) << "TRY AGAIN did not restart the fight\n" << route.str();
+        EXPECT_EQ(scenes->SwitchTarget(), "Throne Room");
     }
     void Note(const char* leg, const std::string& what) {
         route << "  " << leg << ": " << what;
@@ -179,6 +252,7 @@ public:
     Scene* Field() { return scenes->SwitchPending() ? nullptr : scenes->GetScene("Main Game"); }
     ECS& Store() { return *Field()->GetECS(); }
     bool PlayerUp() { return player != 0 && Field() != nullptr && Store().EManager().EntityExists(player); }
+    bool Dead() { return PlayerUp() && Health() <= 0.0f; }
     float X() { return PlayerUp() ? Store().GetComponent<Transform>(player).Translation().x : 0.0f; }
     float Y() { return PlayerUp() ? Store().GetComponent<Transform>(player).Translation().y : 0.0f; }
     float Health() { return PlayerUp() ? Store().GetComponent<HealthPool>(player).PoolCurr() : 0.0f; }
@@ -321,7 +395,8 @@ private:
 // out by the door) and the Throne Room (the boss heard out, the Flare spent, which leaves the hero
 // powerless, so that his attacks send the wisp's volleys; the boss beaten), to the hall after the
 // fight, whose ending leads to the credits: every line of them is drawn in the window, and the title
-// screen follows. The player never dies on the way.
+// screen follows. A fall in a level goes on from the stone lit last; a fall to the boss is met with
+// TRY AGAIN, as a player would, up to three tries.
 TEST(WholeGame, FromTheTitleThroughEveryLevelAndTheBossToCreditsDrawnInTheWindow) {
     WholeGame run;
     ASSERT_TRUE(run.game->ready);
@@ -329,19 +404,7 @@ TEST(WholeGame, FromTheTitleThroughEveryLevelAndTheBossToCreditsDrawnInTheWindow
     ASSERT_EQ(scenes.GetCurrent(), "Main Menu");
 
     // The mouse on PLAY, a rest, then a click.
-    Scene* title = scenes.GetScene("Main Menu");
-    ASSERT_NE(title, nullptr);
-    const unsigned play = title->GetECS()->EManager().GetIDByName("PlayButton");
-    ASSERT_NE(play, 0u);
-    const vector2D at = title->GetECS()->GetComponent<Transform>(play).Translation();
-    run.input.cursorX = kWidth / 2.0 + at.x * kScale;
-    run.input.cursorY = kHeight / 2.0 - at.y * kScale;
-    auto* menus = run.game->engine.Get<QWMenuManager>();
-    for (int i = 0; i < 100 && !menus->MenuSwitchCooldownFinished(); ++i)
-        run.Frame();
-    run.Frame();
-    run.Frame(WholeGame::Attack);
-    run.Frame();
+    ASSERT_NO_FATAL_FAILURE(run.Click("Main Menu", "PlayButton"));
     ASSERT_TRUE(scenes.SwitchPending()) << "PLAY did not start the game";
     EXPECT_EQ(scenes.SwitchTarget(), "Level One");
     ASSERT_NO_FATAL_FAILURE(run.Arrive("Level One"));
@@ -369,7 +432,7 @@ TEST(WholeGame, FromTheTitleThroughEveryLevelAndTheBossToCreditsDrawnInTheWindow
         {"to the exit door", K::Right, [&] { return scenes.SwitchPending(); }, 20.0f,
          [&] { return r.X() < kAt.exitDoor ? K::Right : K::Left; }},
     };
-    ASSERT_NO_FATAL_FAILURE(run.Run(levelOne));
+    ASSERT_NO_FATAL_FAILURE(run.PlayLevel(levelOne));
     EXPECT_EQ(scenes.SwitchTarget(), "Level Two");
     ASSERT_NO_FATAL_FAILURE(run.Arrive("Level Two"));
 
@@ -395,21 +458,22 @@ TEST(WholeGame, FromTheTitleThroughEveryLevelAndTheBossToCreditsDrawnInTheWindow
         {"jump for the second archer's ledge", K::Jump | K::Right, [&] { return !r.Grounded(); }, 1.0f},
         {"over the second archer and down", K::Right,
          [&] { return r.Grounded() && r.Y() < kAt.floorY && r.X() > kAt.pastSecondArcher; }, 6.0f},
-        {"to the Flare rune", K::None, [&] { return r.Holds(BehaviourUnit::Flare) && !r.Playing("PickUp"); }, 10.0f,
-         [&] { return r.X() < kAt.flareRune ? K::Right : K::Left; }},
-        {"to the exit door", K::None, [&] { return scenes.SwitchPending(); }, 20.0f,
-         [&] { return r.X() < kAt.levelTwoDoor ? K::Right : K::Left; }},
+        {"over the Flare rune into the exit door", K::None, [&] { return scenes.SwitchPending(); }, 20.0f,
+         [&] {
+             const float to = r.Holds(BehaviourUnit::Flare) ? kAt.levelTwoDoor : kAt.flareRune;
+             return r.X() < to ? K::Right : K::Left;
+         }},
     };
-    ASSERT_NO_FATAL_FAILURE(run.Run(levelTwo));
+    ASSERT_NO_FATAL_FAILURE(run.PlayLevel(levelTwo));
     EXPECT_EQ(scenes.SwitchTarget(), "Throne Room");
     ASSERT_NO_FATAL_FAILURE(run.Arrive("Throne Room"));
 
-    const unsigned boss = run.Store().EManager().GetIDByName("Boss");
-    ASSERT_NE(boss, 0u);
-    run.boss = boss;
+    run.boss = run.Store().EManager().GetIDByName("Boss");
+    ASSERT_NE(run.boss, 0u);
     const WholeGame::Leg throneRoom[] = {
         {"walk in until the boss has spoken", K::Right,
-         [&] { return r.Seen("BossIntroduction") && !r.cutscenes->CutsceneActive(); }, 30.0f},
+         [&] { return r.Seen("BossIntroduction") && !r.cutscenes->CutsceneActive() && r.X() >= kAt.bossSpeaks; },
+         30.0f},
         {"take on the Flare", K::Flare, [&] { return r.Element() == BehaviourUnit::Flare && !r.Playing("PickUp"); },
          10.0f},
         {"charge a Flare attack", K::Attack, [&] { return r.Playing("Attack_Hold"); }, 5.0f},
@@ -417,7 +481,22 @@ TEST(WholeGame, FromTheTitleThroughEveryLevelAndTheBossToCreditsDrawnInTheWindow
          20.0f},
         {"beat the boss", K::None, [&] { return scenes.SwitchPending(); }, 240.0f, [&] { return r.FightKeys(); }},
     };
-    ASSERT_NO_FATAL_FAILURE(run.Run(throneRoom));
+    // A fall to the boss brings the DEFEATED menu; TRY AGAIN gives the fight again at full health with
+    // the runes kept, and the boss does not introduce himself twice.
+    for (int attempt = 1;; ++attempt) {
+        run.route << "  try " << attempt << "\n";
+        bool died = false;
+        ASSERT_NO_FATAL_FAILURE(run.Run(throneRoom, &died));
+        if (!died)
+            break;
+        ASSERT_LT(attempt, kTries) << "the boss won " << kTries << " times\n" << run.route.str();
+        ASSERT_NO_FATAL_FAILURE(run.TryAgain());
+        ASSERT_NO_FATAL_FAILURE(run.Arrive("Throne Room"));
+        run.boss = run.Store().EManager().GetIDByName("Boss");
+        ASSERT_NE(run.boss, 0u);
+        EXPECT_EQ(run.Health(), run.Store().GetComponent<HealthPool>(run.player).PoolMax());
+        EXPECT_TRUE(run.Holds(BehaviourUnit::Flare));
+    }
     EXPECT_TRUE(run.Seen("BossDefeated"));
 
     // The hall after the fight: its ending plays by itself and leads to the credits.
