@@ -13,6 +13,8 @@
 namespace {
 
 constexpr int kPageUp = 266;
+// A red this bright is an ember's: the preview's backdrop is drawn at about 30.
+constexpr int kEmberFloor = 90;
 
 using editorgl::Drawn;
 
@@ -97,7 +99,7 @@ TEST_F(ParticleEditorSession, PageUpShowsTheParticleEditorWhoseEmitterDrawsInThe
         EXPECT_GE(ImGui::FindWindowByName(name)->Pos.y, barBottom) << name;
 
     // The dark backdrop alone.
-    EXPECT_LT(BrightPixels(150), 20u);
+    EXPECT_LT(BrightPixels(kEmberFloor), 20u);
 
     ParticleEditorPannel& editor = *host.GetParticleEditor();
     ImGuiWindow* systems = ImGui::FindWindowByName("Emitter Systems");
@@ -117,7 +119,7 @@ TEST_F(ParticleEditorSession, PageUpShowsTheParticleEditorWhoseEmitterDrawsInThe
     source->GetTexture()->WaitForDecode();
     // Half a second of emission: about twenty embers, whatever the machine's frame time.
     SteppedFrames(30);
-    EXPECT_GT(BrightPixels(150), 200u);
+    EXPECT_GT(BrightPixels(kEmberFloor), 200u);
     ScreenshotIfAsked();
 
     // "Back to Editor" is a menu of its own: opening it returns.
