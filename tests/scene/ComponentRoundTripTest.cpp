@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -100,10 +101,11 @@ protected:
     void TearDown() override { live.Shutdown(); }
 
     // What the factory writes for the entity's component of that type (an archetype id of 0: always).
-    std::string Written(const std::string& type, unsigned entity) {
+    std::string Written(const std::string& type, unsigned entity) { return Written(type, entity, live); }
+    std::string Written(const std::string& type, unsigned entity, ECS& store) {
         rapidjson::StringBuffer buffer;
         PrettyWriter json(buffer);
-        Writer writer{&live, &archetypes};
+        Writer writer{&store, &archetypes};
         json.StartArray();
         factory.write(type, &writer, json, entity, 0);
         json.EndArray();
@@ -278,6 +280,28 @@ std::string Compact(const rapidjson::Value& value) {
     return buffer.GetString();
 }
 
+// The component object `base` (a type's whole written object, as text) with one of its values
+// changed, for each value in turn. A script is left whole: another script name would start a build of
+// a script that does not exist.
+std::vector<std::string> OneChangeEach(const std::string& type, const std::string& base) {
+    std::vector<std::string> variants;
+    if (type == "Script")
+        return variants;
+    rapidjson::Document original;
+    original.Parse(base.c_str());
+    std::vector<rapidjson::Value*> leaves;
+    Leaves(original, leaves);
+    for (size_t i = 0; i < leaves.size(); ++i) {
+        rapidjson::Document changed;
+        changed.Parse(base.c_str());
+        std::vector<rapidjson::Value*> at;
+        Leaves(changed, at);
+        Change(*at[i], changed.GetAllocator());
+        variants.push_back(Compact(changed));
+    }
+    return variants;
+}
+
 // A component changed as the running game changes it, which the file does not store.
 struct RunCase {
     const char* type;
@@ -347,29 +371,20 @@ TEST_F(ArchetypeDiff, EqualComponentsAreLeftOutAndEachStoredChangeIsWritten) {
         if (!same.empty())
             equalButWritten.push_back(type + ": " + same);
 
-        std::vector<rapidjson::Value*> leaves;
-        // Another script name would start a build of a script that does not exist.
-        if (type != "Script")
-            Leaves(written[0], leaves);
-        for (size_t i = 0; i < leaves.size(); ++i) {
-            rapidjson::Document changed;
-            changed.Parse(base.c_str());
-            std::vector<rapidjson::Value*> at;
-            Leaves(changed, at);
-            Change(*at[i], changed.GetAllocator());
-            const unsigned id = Clone(type, Compact(changed));
+        for (const std::string& changed : OneChangeEach(type, base)) {
+            const unsigned id = Clone(type, changed);
             // A value the reader refuses (a name no file has, a number out of range) changes nothing.
             if (Written(type, id) == full)
                 continue;
             ++changes;
             if (Diff(type, id).empty())
-                changedButLeftOut.push_back(type + ": " + Compact(changed));
+                changedButLeftOut.push_back(type + ": " + changed);
         }
     }
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(equalButWritten, std::vector<std::string>{});
     EXPECT_EQ(changedButLeftOut, std::vector<std::string>{});
-    EXPECT_GE(types, 60u);
+    EXPECT_GE(types, 68u);
     EXPECT_GE(changes, 300u);
 }
 
@@ -405,4 +420,122 @@ TEST_F(ArchetypeDiff, RunTimeStateNeverMakesAComponentDiffer) {
         testing::internal::GetCapturedStdout();
         EXPECT_EQ(diff, "");
     }
+}
+
+namespace {
+
+// A stored value that an archetype's clone does not take over from the archetype: the clone keeps
+// the value a new component has, or the clone step builds it anew.
+struct NotCopied {
+    const char* type;
+    const char* field; // the key the type writes it under
+    const char* why;
+};
+
+const NotCopied kNotCopied[] = {
+    {"LightSource", "radius", "a copy starts at radius 0; Init then takes it from the current radius"},
+    {"BehaviourEnemy", "speed", "the unit's own speed, unused by enemies: an enemy's copy leaves it out"},
+    {"BehaviourBoss", "speed", "the boss copies the enemy part, which leaves the unit's speed out"},
+};
+
+// The paths at which two written values differ (a value only one of them has included).
+void Differences(const rapidjson::Value& a, const rapidjson::Value& b, const std::string& path,
+                 std::set<std::string>& out) {
+    const auto at = [&path](const std::string& step, bool index) {
+        return index ? path + "[" + step + "]" : path.empty() ? step : path + "." + step;
+    };
+    if (a.IsObject() && b.IsObject()) {
+        for (const auto& member : a.GetObject()) {
+            const auto other = b.FindMember(member.name);
+            if (other == b.MemberEnd())
+                out.insert(at(member.name.GetString(), false));
+            else
+                Differences(member.value, other->value, at(member.name.GetString(), false), out);
+        }
+        for (const auto& member : b.GetObject())
+            if (!a.HasMember(member.name))
+                out.insert(at(member.name.GetString(), false));
+    } else if (a.IsArray() && b.IsArray() && a.Size() == b.Size()) {
+        for (rapidjson::SizeType i = 0; i < a.Size(); ++i)
+            Differences(a[i], b[i], at(std::to_string(i), true), out);
+    } else if (a != b) {
+        out.insert(path);
+    }
+}
+
+// The key a path starts with.
+std::string FieldOf(const std::string& path) { return path.substr(0, path.find_first_of(".[")); }
+
+// Entities of `live` cloned into a second store the way an archetype's entity is.
+class CloneSweep : public RoundTrip {
+protected:
+    void TearDown() override {
+        clones.Shutdown();
+        RoundTrip::TearDown();
+    }
+    // Where the clone of the entity's component of `type` writes something other than the entity's.
+    std::set<std::string> CloneDifferences(const std::string& type, unsigned entity) {
+        const unsigned clone = clones.EManager().Create();
+        clones.CloneEntity(clone, "Clone", live, entity);
+        rapidjson::Document own, copy;
+        own.Parse(Written(type, entity).c_str());
+        copy.Parse(Written(type, clone, clones).c_str());
+        std::set<std::string> differences;
+        for (rapidjson::SizeType i = 0; own.IsArray() && copy.IsArray() && i < own.Size() && i < copy.Size(); ++i)
+            Differences(own[i], copy[i], i == 0 ? "" : "[" + std::to_string(i) + "]", differences);
+        if (!own.IsArray() || !copy.IsArray() || own.Size() != copy.Size())
+            differences.insert("(the objects written)");
+        return differences;
+    }
+
+    ECS clones;
+};
+
+} // namespace
+
+// Every registered type, read from its sample and then again with each value it writes changed in
+// turn, and cloned as an archetype is: the clone writes what the entity it was cloned from writes,
+// except the values kNotCopied lists, each of which must still differ somewhere.
+TEST_F(CloneSweep, ClonesWriteWhatTheirSourceWrites) {
+    const Samples samples;
+    testing::internal::CaptureStdout();
+    std::map<std::string, std::set<std::string>> differing;
+    size_t types = 0, changes = 0;
+    for (const std::string& type : factory.GetNames()) {
+        const unsigned source = ReadInto(type, "[" + samples.Of(type) + "]");
+        const std::string full = Written(type, source);
+        rapidjson::Document written;
+        written.Parse(full.c_str());
+        if (!written.IsArray() || written.Empty())
+            continue; // writes nothing
+        ++types;
+        differing[type].merge(CloneDifferences(type, source));
+        for (const std::string& changed : OneChangeEach(type, Compact(written[0]))) {
+            const unsigned id = ReadInto(type, "[" + changed + "]");
+            if (Written(type, id) == full)
+                continue; // refused by the reader
+            ++changes;
+            differing[type].merge(CloneDifferences(type, id));
+        }
+    }
+    testing::internal::GetCapturedStdout();
+
+    const auto listed = [](const std::string& type, const std::string& field) {
+        return std::any_of(std::begin(kNotCopied), std::end(kNotCopied),
+                           [&](const NotCopied& entry) { return entry.type == type && entry.field == field; });
+    };
+    std::vector<std::string> uncopied, stale;
+    for (const auto& [type, paths] : differing)
+        for (const std::string& path : paths)
+            if (!listed(type, FieldOf(path)))
+                uncopied.push_back(type + " " + path + ": the clone does not copy it");
+    for (const NotCopied& entry : kNotCopied) {
+        const auto& paths = differing[entry.type];
+        if (std::none_of(paths.begin(), paths.end(), [&](const std::string& p) { return FieldOf(p) == entry.field; }))
+            stale.push_back(std::string(entry.type) + " " + entry.field + " is copied now: remove it from the table");
+    }
+    EXPECT_EQ(uncopied, std::vector<std::string>{});
+    EXPECT_EQ(stale, std::vector<std::string>{});
+    EXPECT_GE(types, 68u);
+    EXPECT_GE(changes, 300u);
 }
