@@ -76,7 +76,7 @@ void QWSceneManager::Update() {
     if (gfx != nullptr)
         gfx->BeginRender();
 
-    // Restart and stop asked for since the last frame.
+    // restartMainGame and stopMainGame, when asked for since the last frame.
     SceneSwitch::RaiseRequests(mRestart, mStop);
     WorldStep::StepLayers(mScenes);
     // The navigation grid's debug view, over every layer.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -68,29 +69,38 @@ struct Case {
 };
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
-// Every layer of the package in its order: the build watcher for each; for an active one then its
-// store's update, the collision pass (not while game time stands still) and its draw.
+// The package's inactive layers, last in its list: the build watcher only.
 const std::vector<std::string> kInactiveLayers = {
     "scripts Pause Menu",    "scripts Menu Backdrop", "scripts Settings Menu", "scripts Audio Menu",
     "scripts Graphics Menu", "scripts Input Menu",    "scripts Keyboard Menu", "scripts Controller Menu"};
 
-std::vector<std::string> Then(std::vector<std::string> first, const std::vector<std::string>& rest) {
-    first.insert(first.end(), rest.begin(), rest.end());
-    return first;
+// The layers' steps one after the other.
+std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> layers) {
+    std::vector<std::string> steps;
+    for (const std::vector<std::string>& layer : layers)
+        steps.insert(steps.end(), layer.begin(), layer.end());
+    return steps;
 }
 
+// Every layer of the package in its order: the build watcher for each; for an active one then its
+// store's update, the collision pass (not while game time stands still) and its draw.
 const Case kCases[] = {
     {"Playing", false,
-     Then({"scripts Level One Scenery", "update Level One Scenery", "collide Level One Scenery", "draw",
-           "scripts Level One Field", "update Level One Field", "collide Level One Field", "draw",
-           "scripts Level One UI", "update Level One UI", "collide Level One UI", "draw", "scripts InGame UI",
-           "update InGame UI", "collide InGame UI", "draw"},
-          kInactiveLayers)},
+     Join({
+         {"scripts Level One Scenery", "update Level One Scenery", "collide Level One Scenery", "draw"},
+         {"scripts Level One Field", "update Level One Field", "collide Level One Field", "draw"},
+         {"scripts Level One UI", "update Level One UI", "collide Level One UI", "draw"},
+         {"scripts InGame UI", "update InGame UI", "collide InGame UI", "draw"},
+         kInactiveLayers,
+     })},
     {"Frozen", true,
-     Then({"scripts Level One Scenery", "update Level One Scenery", "draw", "scripts Level One Field",
-           "update Level One Field", "draw", "scripts Level One UI", "update Level One UI", "draw",
-           "scripts InGame UI", "update InGame UI", "draw"},
-          kInactiveLayers)},
+     Join({
+         {"scripts Level One Scenery", "update Level One Scenery", "draw"},
+         {"scripts Level One Field", "update Level One Field", "draw"},
+         {"scripts Level One UI", "update Level One UI", "draw"},
+         {"scripts InGame UI", "update InGame UI", "draw"},
+         kInactiveLayers,
+     })},
 };
 
 class WorldStepOrder : public testing::TestWithParam<Case> {};
