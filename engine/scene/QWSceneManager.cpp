@@ -24,7 +24,7 @@
 #include "scene/SceneFiles.h"
 #include "scene/ScenePackage.h"
 #include "scene/SceneSwitch.h"
-#include "world/CollisionPass.h"
+#include "scene/WorldStep.h"
 #include "world/QWNavigationMesh.h"
 
 namespace {
@@ -76,32 +76,16 @@ void QWSceneManager::Update() {
     if (gfx != nullptr)
         gfx->BeginRender();
 
+    // restartMainGame and stopMainGame, when asked for since the last frame.
     SceneSwitch::RaiseRequests(mRestart, mStop);
-
-    const bool frozen = Time::IsFrozen();
-    // Index walk: a handler may change the list.
-    for (size_t i = 0; i < mScenes.size(); ++i) {
-        Scene* layer = mScenes[i];
-        if (layer == nullptr)
-            continue;
-        // The build watcher runs for every layer, active or not, editing or playing.
-        if (SceneEditorHooks* editor = SceneEditorHooks::slot.Get())
-            editor->UpdateScripts(*layer->GetECS());
-        if (!layer->mActive)
-            continue;
-        ECS* ecs = layer->GetECS();
-        ecs->Update();
-        if (!frozen)
-            CheckCollisions(*ecs);
-        ecs->Draw();
-    }
-
+    WorldStep::StepLayers(mScenes);
+    // The navigation grid's debug view, over every layer.
     if (auto* navigation = Registered<QWNavigationMesh>())
         navigation->Draw();
-
     if (gfx != nullptr)
         gfx->EndRender();
 
+    // After the frame: the debug key to the next package, then the package switch.
     if (auto* options = Registered<QWOptions>())
         if (options->debugOn && Input::KeyPressed(kNextSceneKey, -1))
             NextScene();
