@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <map>
 
 #include "core/ContentName.h"
 #include "scene/QWSceneManager.h"
@@ -28,11 +29,12 @@ int WriteSet(const std::vector<SaveFile::Change>& set, const std::string& what, 
     return 1;
 }
 
-// Whether the layer's file is missing or holds other text than a save would write.
-bool LayerDiffers(Scene& layer) {
-    std::string text, reason, onDisk;
-    return !layer.WriteText(text, reason) || !SceneFiles::ReadWhole(Scene::LayerPath(layer.GetName(), false), onDisk) ||
-           onDisk != text;
+// Whether the layer's file is missing or holds other text than a save would write; the text is built
+// into `text` unless it was already.
+bool LayerDiffers(Scene& layer, Scene::SaveText& text) {
+    std::string onDisk;
+    return !layer.BuildOnce(text) || !SceneFiles::ReadWhole(Scene::LayerPath(layer.GetName(), false), onDisk) ||
+           onDisk != std::string_view(text.buffer.GetString(), text.buffer.GetSize());
 }
 
 } // namespace
@@ -83,11 +85,13 @@ int PackageSave::SaveLayers(const std::vector<Scene*>& chosen, std::string* repo
     int result = 0;
     std::vector<SaveFile::Change> set;
     std::vector<Scene*> taken;
+    // Each layer's text, built at most once in this save.
+    std::map<const Scene*, Scene::SaveText> texts;
     auto take = [&](Scene* layer) {
         if (layer == nullptr || std::find(taken.begin(), taken.end(), layer) != taken.end())
             return;
         std::string line;
-        if (layer->SaveChange(set, &line) != 0) {
+        if (layer->SaveChange(set, &line, &texts[layer]) != 0) {
             AddLine(report, line);
             result = 1;
             return;
@@ -98,7 +102,8 @@ int PackageSave::SaveLayers(const std::vector<Scene*>& chosen, std::string* repo
         take(layer);
     // A layer renamed or changed since its file was written goes with the package that names it.
     for (Scene* layer : layers)
-        if (layer != nullptr && layer->Loaded() && ContentName::IsPlain(layer->GetName()) && LayerDiffers(*layer))
+        if (layer != nullptr && layer->Loaded() && ContentName::IsPlain(layer->GetName()) &&
+            LayerDiffers(*layer, texts[layer]))
             take(layer);
     std::string missing;
     for (Scene* layer : layers) {

@@ -47,7 +47,8 @@ public:
     // Saves the `chosen` layers, every other loaded layer whose file would change (a renamed one among
     // them), the package file and the package list as one set: all of it or none, also when the
     // process is killed. The package is left as it was while it names a layer whose file is not on disk
-    // and is not written with it. 0 on success; otherwise lines as SerializePaths.
+    // and is not written with it. Each layer's text is built once for the whole save. 0 on success;
+    // otherwise lines as SerializePaths.
     int SaveLayers(const std::vector<Scene*>& chosen, std::string* report = nullptr);
     // The files a save would change: the layer files of the current layers, the package file and the
     // package list whose saved text would differ from what is on disk (or that are not on disk), by
