@@ -87,7 +87,7 @@ void ExitGuard::Update() {
 
 std::vector<std::string> ExitGuard::UnsavedOnLeave() const {
     QWSceneManager* scenes = Scenes(mHost);
-    std::vector<std::string> unsaved = scenes != nullptr ? scenes->UnsavedFiles() : std::vector<std::string>();
+    std::vector<std::string> unsaved = scenes != nullptr ? scenes->Saving().UnsavedFiles() : std::vector<std::string>();
     // The package list is the editor's, not the package's: it stays as it is across a switch.
     unsaved.erase(std::remove(unsaved.begin(), unsaved.end(), ScenePackage::ListPath()), unsaved.end());
     return unsaved;
@@ -105,7 +105,7 @@ std::vector<std::string> ExitGuard::HeldInMemory() const {
 
 std::vector<std::string> ExitGuard::UnsavedOnClose() const {
     QWSceneManager* scenes = Scenes(mHost);
-    std::vector<std::string> unsaved = scenes != nullptr ? scenes->UnsavedFiles() : std::vector<std::string>();
+    std::vector<std::string> unsaved = scenes != nullptr ? scenes->Saving().UnsavedFiles() : std::vector<std::string>();
     if (mHost == nullptr)
         return unsaved;
     if (ObjectPannel* objects = mHost->GetObjectPannel()) {
@@ -172,7 +172,7 @@ void ExitGuard::Answered(int answer) {
 bool ExitGuard::SaveAll() {
     std::vector<std::string> failed;
     QWSceneManager* scenes = Scenes(mHost);
-    if (scenes != nullptr && !scenes->UnsavedFiles().empty() && !mHost->SaveLayers(scenes->GetSceneList()))
+    if (scenes != nullptr && !scenes->Saving().UnsavedFiles().empty() && !mHost->SaveLayers(scenes->GetSceneList()))
         failed.push_back("the package's layers and files");
     if (mPurpose == Purpose::Close) {
         ObjectPannel* objects = mHost->GetObjectPannel();

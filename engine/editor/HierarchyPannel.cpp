@@ -343,11 +343,9 @@ void HierarchyPannel::TakeLayerDrop(const std::string& file) {
     std::string stem;
     if (!DroppedStem(file, ".qws", kLayerFileText, "layer", stem))
         return;
-    auto* layer = new Scene();
-    layer->SceneDeserialize(stem, false);
-    layer->AddName(layer->GetName() + " Layer");
-    mScenes->AddScene(layer);
-    RecordLayerMove(mScenes->GetCurrent(), layer->GetName(), nullptr, false, "Add Scene: " + layer->GetName());
+    Scene& layer = mScenes->ImportLayer(stem);
+    layer.AddName(layer.GetName() + " Layer");
+    RecordLayerMove(mScenes->GetCurrent(), layer.GetName(), nullptr, false, "Add Scene: " + layer.GetName());
 }
 
 // ---- "Scene Hierarchy" ----
@@ -359,7 +357,7 @@ void HierarchyPannel::DrawHierarchy() {
         if (!mOwner->mSelectedPackageName.empty())
             DrawPackageRename();
         if (ImGui::Button("New Scene"))
-            mOwner->GetExitGuard().LeavePackage([this] { mScenes->NewScene("NewScene"); });
+            mOwner->GetExitGuard().LeavePackage([this] { mScenes->Saving().NewScene("NewScene"); });
         if (ImGui::Button("Save Scene"))
             SaveAllLayers();
         if (const ImGuiPayload* payload = WindowDropTarget())
@@ -522,7 +520,7 @@ void HierarchyPannel::RenamePackage() {
     set.push_back({oldFile, std::string(), true});
     mScenes->RenamePackageEntry(from, to);
     std::string report;
-    if (mScenes->PathChanges(set, &report) == 0 && SaveFile::WriteSet(set, &report)) {
+    if (mScenes->Saving().PathChanges(set, &report) == 0 && SaveFile::WriteSet(set, &report)) {
         mOwner->mSelectedPackageName = to;
         return;
     }

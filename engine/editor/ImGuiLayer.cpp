@@ -490,9 +490,7 @@ void ImGuiLayer::TakePickedScene() {
     QWSceneManager* scenes = Scenes();
     if (scenes == nullptr || !ContentName::Accept(stem, "layer", path))
         return;
-    Scene* layer = new Scene();
-    layer->SceneDeserialize(stem, false);
-    scenes->AddScene(layer);
+    scenes->ImportLayer(stem);
 }
 
 void ImGuiLayer::SaveScene(std::string name) {

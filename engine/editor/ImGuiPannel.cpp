@@ -266,7 +266,7 @@ bool ImGuiPannel::SaveLayers(const std::vector<Scene*>& layers) {
         return false;
     std::string report;
     const size_t mark = ConsoleMark();
-    if (mScenes->SaveLayers(layers, &report) == 0)
+    if (mScenes->Saving().SaveLayers(layers, &report) == 0)
         return true;
     ConsoleReport(mark, report);
     return false;

@@ -62,7 +62,7 @@ public:
     void ConsoleReport(size_t mark, const std::string& report);
     float SaveTimer() const { return mSaveTimer; }
     // Saves the layers (their files, with every other layer whose file would change), the package file
-    // and the package list as one set (QWSceneManager::SaveLayers): the one save of "Save Layer",
+    // and the package list as one set (PackageSave::SaveLayers): the one save of "Save Layer",
     // Ctrl+S, "Save Scene" and autosave. What is not saved is said in the console as well as on
     // standard output. False when something was not saved.
     bool SaveLayers(const std::vector<Scene*>& layers);

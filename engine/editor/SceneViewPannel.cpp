@@ -243,9 +243,7 @@ void SceneViewPannel::TakeDrop(const std::string& file) {
     if (extension == ".qws") {
         if (mScenes == nullptr || !ContentName::Accept(stem, "layer", file))
             return;
-        Scene* layer = new Scene();
-        layer->SceneDeserialize(stem, false);
-        mScenes->AddScene(layer);
+        mScenes->ImportLayer(stem);
         return;
     }
     if (extension == ".scene") {
@@ -528,7 +526,7 @@ void SceneViewPannel::Play() {
         return;
     // The package as it is being edited, kept in memory: Stop gives exactly this back.
     std::string refused;
-    if (mScenes != nullptr && !mScenes->HoldPlayCopy(&refused)) {
+    if (mScenes != nullptr && !mScenes->Saving().HoldPlayCopy(&refused)) {
         if (mOwner != nullptr)
             mOwner->ConsoleReport(0, refused);
         return;

@@ -1,11 +1,10 @@
 #include "scene/QWSceneManager.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <iostream>
+#include <optional>
 
 #include "audio/QWSound.h"
-#include "core/ContentName.h"
 #include "core/EventList.h"
 #include "core/Input.h"
 #include "core/QWControllerInput.h"
@@ -21,7 +20,6 @@
 #include "scene/QWEntityFactory.h"
 #include "scene/Scene.h"
 #include "scene/SceneEditorHooks.h"
-#include "scene/SceneFiles.h"
 #include "scene/ScenePackage.h"
 #include "scene/SceneSwitch.h"
 #include "scene/WorldStep.h"
@@ -148,8 +146,11 @@ void QWSceneManager::LoadLayers(std::string package) {
 }
 
 void QWSceneManager::BuildLayers(bool temp) {
-    if (temp && mPlayCopyHeld && mPlayCopyPackage == mCurrent) {
-        BuildFromPlayCopy();
+    std::optional<PackageSave::PlayCopy> copy;
+    if (temp)
+        copy = mSaving.TakePlayCopy(mCurrent);
+    if (copy.has_value()) {
+        BuildFromPlayCopy(*copy);
     } else {
         const size_t first = mScenes.size();
         for (const ScenePackage::LayerEntry& entry : ScenePackage::ReadPackage(mCurrent, &mPackageLoaded)) {
@@ -183,9 +184,9 @@ void QWSceneManager::BuildLayers(bool temp) {
     UpdateEditorSelection();
 }
 
-void QWSceneManager::BuildFromPlayCopy() {
+void QWSceneManager::BuildFromPlayCopy(PackageSave::PlayCopy& copy) {
     const size_t first = mScenes.size();
-    for (const HeldLayer& held : mPlayCopy) {
+    for (const PackageSave::HeldLayer& held : copy.layers) {
         mLayerNames.push_back(held.name);
         auto* layer = new Scene();
         layer->AddName(held.name);
@@ -193,42 +194,16 @@ void QWSceneManager::BuildFromPlayCopy() {
         layer->mMainGame = held.mainGame;
         mScenes.push_back(layer);
     }
-    for (size_t i = 0; i < mPlayCopy.size(); ++i) {
+    for (size_t i = 0; i < copy.layers.size(); ++i) {
+        PackageSave::HeldLayer& held = copy.layers[i];
         Scene* layer = mScenes[first + i];
-        layer->ReadText(mPlayCopy[i].name, mPlayCopy[i].text, "the play copy of " + mPlayCopy[i].name);
+        layer->ReadText(held.name, held.text, "the play copy of " + held.name);
         // A layer whose file did not load stays one: its file is still not to be written over.
-        layer->SetLoaded(mPlayCopy[i].loaded);
-        layer->SetRefusedText(std::move(mPlayCopy[i].refusedText));
-        layer->SetFileName(std::move(mPlayCopy[i].fileName));
+        layer->SetLoaded(held.loaded);
+        layer->SetRefusedText(std::move(held.refusedText));
+        layer->SetFileName(std::move(held.fileName));
     }
-    mPackageLoaded = mPlayCopyPackageLoaded;
-    mPlayCopy.clear();
-    mPlayCopyPackage.clear();
-    mPlayCopyHeld = false;
-}
-
-bool QWSceneManager::HoldPlayCopy(std::string* report) {
-    std::vector<HeldLayer> copy;
-    for (Scene* layer : mScenes) {
-        if (layer == nullptr)
-            continue;
-        HeldLayer held{layer->GetName(), layer->mActive,       layer->mMainGame, layer->Loaded(),
-                       std::string(),    layer->RefusedText(), layer->FileName()};
-        std::string reason;
-        if (!layer->WriteText(held.text, reason)) {
-            const std::string line = "Play refused: layer \"" + held.name + "\" cannot be kept: " + reason;
-            std::cout << line << std::endl;
-            if (report != nullptr)
-                *report = line;
-            return false;
-        }
-        copy.push_back(std::move(held));
-    }
-    mPlayCopy = std::move(copy);
-    mPlayCopyPackage = mCurrent;
-    mPlayCopyPackageLoaded = mPackageLoaded;
-    mPlayCopyHeld = true;
-    return true;
+    mPackageLoaded = copy.packageLoaded;
 }
 
 void QWSceneManager::UpdateEditorSelection() {
@@ -449,198 +424,14 @@ Scene* QWSceneManager::GetScene(std::string name) {
     return nullptr;
 }
 
-namespace {
-
-void AddLine(std::string* report, const std::string& line) {
-    if (report != nullptr)
-        *report += (report->empty() ? "" : "\n") + line;
-}
-
-// Writes a save set; a failure gives one line, `what` followed by the reason, and 1.
-int WriteSet(const std::vector<SaveFile::Change>& set, const std::string& what, std::string* report) {
-    std::string reason;
-    if (SaveFile::WriteSet(set, &reason))
-        return 0;
-    const std::string line = what + ": " + reason;
-    std::cout << line << std::endl;
-    AddLine(report, line);
-    return 1;
-}
-
-} // namespace
-
-int QWSceneManager::PathChanges(std::vector<SaveFile::Change>& set, std::string* report, bool withPackage) {
-    int result = 0;
-    auto refuse = [&](const std::string& line) {
-        std::cout << line << std::endl;
-        AddLine(report, line);
-        result = 1;
-    };
-    rapidjson::StringBuffer buffer;
-    std::string reason;
-    if (mCurrent.empty() || !withPackage) {
-        // No package is loaded (or it is left out): only the list is written.
-    } else if (!ContentName::IsPlain(mCurrent)) {
-        refuse("Package not saved: invalid package name \"" + ContentName::Shown(mCurrent) + "\"");
-    } else if (!mPackageLoaded) {
-        refuse("Package not saved: " + ScenePackage::PackagePath(mCurrent) +
-               " did not load; the file is left as it is");
-    } else if (!SaveFile::JsonChange(ScenePackage::PackagePath(mCurrent), buffer,
-                                     ScenePackage::PackageText(mScenes, buffer), set, &reason)) {
-        refuse("Package not saved: could not write " + ScenePackage::PackagePath(mCurrent) + ": " + reason);
-    }
-    buffer.Clear();
-    if (!mListLoaded)
-        refuse("Package list not saved: " + ScenePackage::ListPath() + " did not load; the file is left as it is");
-    else if (!SaveFile::JsonChange(ScenePackage::ListPath(), buffer,
-                                   ScenePackage::PackageListText(mScenePackages, buffer), set, &reason))
-        refuse("Package list not saved: could not write " + ScenePackage::ListPath() + ": " + reason);
-    return result;
-}
-
-int QWSceneManager::SerializePaths(std::string* report) {
-    std::vector<SaveFile::Change> set;
-    const int result = PathChanges(set, report);
-    const bool withPackage = set.size() > 1 || (set.size() == 1 && set[0].path != ScenePackage::ListPath());
-    return WriteSet(set,
-                    withPackage ? "Package list not saved, nor " + ScenePackage::PackagePath(mCurrent)
-                                : "Package list not saved",
-                    report) |
-           result;
-}
-
-int QWSceneManager::SaveLayers(const std::vector<Scene*>& chosen, std::string* report) {
-    int result = 0;
-    std::vector<SaveFile::Change> set;
-    std::vector<Scene*> taken;
-    auto take = [&](Scene* layer) {
-        if (layer == nullptr || std::find(taken.begin(), taken.end(), layer) != taken.end())
-            return;
-        std::string line;
-        if (layer->SaveChange(set, &line) != 0) {
-            AddLine(report, line);
-            result = 1;
-            return;
-        }
-        taken.push_back(layer);
-    };
-    for (Scene* layer : chosen)
-        take(layer);
-    // A layer renamed or changed since its file was written goes with the package that names it.
-    for (Scene* layer : mScenes)
-        if (layer != nullptr && layer->Loaded() && ContentName::IsPlain(layer->GetName()) && LayerDiffers(*layer))
-            take(layer);
-    std::string missing;
-    for (Scene* layer : mScenes) {
-        std::error_code ec;
-        if (layer != nullptr && std::find(taken.begin(), taken.end(), layer) == taken.end() &&
-            !std::filesystem::exists(Scene::LayerPath(layer->GetName(), false), ec))
-            missing += (missing.empty() ? "" : ", ") + Scene::LayerPath(layer->GetName(), false);
-    }
-    if (!missing.empty() && !mCurrent.empty()) {
-        const std::string line = "Package not saved: it would name " + missing + ", which is not written; " +
-                                 ScenePackage::PackagePath(mCurrent) + " is left as it was";
-        std::cout << line << std::endl;
-        AddLine(report, line);
-        result = 1;
-    }
-    result |= PathChanges(set, report, missing.empty());
-    // The old file of a renamed layer stays while another layer now writes it or another package
-    // names it.
-    std::vector<std::string> kept;
-    for (const Scene* layer : taken) {
-        if (layer->FileName() == layer->GetName() || !ContentName::IsPlain(layer->FileName()))
-            continue;
-        const std::string old = layer->FileName();
-        for (const std::string& package : mScenePackages) {
-            if (package == mCurrent || !ContentName::IsPlain(package))
-                continue;
-            const std::vector<ScenePackage::LayerEntry> entries = ScenePackage::ReadPackage(package);
-            if (std::any_of(entries.begin(), entries.end(), [&](const auto& entry) { return entry.path == old; })) {
-                std::cout << "Layer renamed: " << Scene::LayerPath(old, false) << " is kept, the package " << package
-                          << " names it" << std::endl;
-                kept.push_back(Scene::LayerPath(old, false));
-                break;
-            }
-        }
-    }
-    set.erase(std::remove_if(set.begin(), set.end(),
-                             [&](const SaveFile::Change& gone) {
-                                 return gone.remove &&
-                                        (std::find(kept.begin(), kept.end(), gone.path) != kept.end() ||
-                                         std::any_of(set.begin(), set.end(), [&](const SaveFile::Change& other) {
-                                             return !other.remove && other.path == gone.path;
-                                         }));
-                             }),
-              set.end());
-    const int written = WriteSet(set, "Layers and package files not saved", report);
-    if (written == 0)
-        for (Scene* layer : taken)
-            layer->Written();
-    return written | result;
-}
-
-bool QWSceneManager::LayerDiffers(Scene& layer) {
-    std::string text, reason, onDisk;
-    return !layer.WriteText(text, reason) || !SceneFiles::ReadWhole(Scene::LayerPath(layer.GetName(), false), onDisk) ||
-           onDisk != text;
-}
-
-std::vector<std::string> QWSceneManager::UnsavedFiles() {
-    std::vector<std::string> unsaved;
-    auto differs = [](const std::string& path, std::string_view text) {
-        std::string onDisk;
-        return !SceneFiles::ReadWhole(path, onDisk) || onDisk != text;
-    };
-    for (Scene* layer : mScenes) {
-        if (layer == nullptr || !ContentName::IsPlain(layer->GetName()))
-            continue;
-        std::string text, reason;
-        const bool written = layer->WriteText(text, reason);
-        if (!layer->Loaded()) {
-            // Its file is not written over: an edit to it is named as one that Save cannot keep.
-            if (!written || text != layer->RefusedText())
-                unsaved.push_back(Scene::LayerPath(layer->GetName(), false) + " (did not load: Save cannot write it)");
-        } else if (!written || differs(Scene::LayerPath(layer->GetName(), false), text)) {
-            unsaved.push_back(Scene::LayerPath(layer->GetName(), false));
-        }
-    }
-    rapidjson::StringBuffer buffer;
-    if (!mCurrent.empty() && mPackageLoaded && ContentName::IsPlain(mCurrent) &&
-        (!ScenePackage::PackageText(mScenes, buffer) ||
-         differs(ScenePackage::PackagePath(mCurrent), std::string_view(buffer.GetString(), buffer.GetSize()))))
-        unsaved.push_back(ScenePackage::PackagePath(mCurrent));
-    buffer.Clear();
-    if (mListLoaded && (!ScenePackage::PackageListText(mScenePackages, buffer) ||
-                        differs(ScenePackage::ListPath(), std::string_view(buffer.GetString(), buffer.GetSize()))))
-        unsaved.push_back(ScenePackage::ListPath());
-    return unsaved;
-}
-
-void QWSceneManager::NewScene(std::string package) {
-    if (!ContentName::IsPlain(package)) {
-        std::cout << "New scene refused: invalid package name \"" << ContentName::Shown(package) << "\"" << std::endl;
-        return;
-    }
-    const std::string target = ScenePackage::PackagePath(package);
-    std::error_code ec;
-    if (!std::filesystem::exists(target, ec)) {
-        std::filesystem::copy_file(ScenePackage::TemplatePath(), target, ec);
-        if (ec) {
-            std::cout << "New scene refused: could not copy " << ScenePackage::TemplatePath() << " to " << target
-                      << ": " << ec.message() << std::endl;
-            return;
-        }
-        // Its layers exist as soon as it does, so the switch reads them without a missing file.
-        ScenePackage::WriteMissingLayers(package);
-    }
-    if (std::find(mScenePackages.begin(), mScenePackages.end(), package) == mScenePackages.end())
-        mScenePackages.push_back(package);
-    SwitchScene(package, false, -1.0f);
-    SerializePaths();
-}
-
 void QWSceneManager::AddScene(Scene* layer) { mScenes.push_back(layer); }
+
+Scene& QWSceneManager::ImportLayer(const std::string& name) {
+    auto* layer = new Scene();
+    layer->SceneDeserialize(name, false);
+    AddScene(layer);
+    return *layer;
+}
 
 bool QWSceneManager::RenamePackageEntry(const std::string& from, const std::string& to) {
     auto found = std::find(mScenePackages.begin(), mScenePackages.end(), from);

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "core/Module.h"
-#include "core/SaveFile.h"
 #include "ecs/Entity.h"
+#include "scene/PackageSave.h"
 
 class Scene;
 
@@ -86,31 +86,16 @@ public:
     // The store of the first main-game layer; null when none.
     ECS* FirstMainGameStore();
 
-    // Writes the current package's file from the live layers, then the package list. 0 on success;
-    // on failure a line is printed (and added to `report` when given) and a non-zero value returned.
-    // With no current package (after a switch to the empty name) only the list is written; a package
-    // file or list that exists but did not load is never written over.
-    int SerializePaths(std::string* report = nullptr);
-    // The package file and the package list as changes of a save set, with the same checks and lines
-    // as SerializePaths; `withPackage` false leaves the package file out.
-    int PathChanges(std::vector<SaveFile::Change>& set, std::string* report, bool withPackage = true);
-    // Saves the `chosen` layers, every other loaded layer whose file would change (a renamed one among
-    // them), the package file and the package list as one set: all of it or none, also when the
-    // process is killed. The package is left as it was while it names a layer whose file is not on disk
-    // and is not written with it. 0 on success; otherwise lines as SerializePaths.
-    int SaveLayers(const std::vector<Scene*>& chosen, std::string* report = nullptr);
-    // Whether the layer's file is missing or holds other text than a save would write.
-    static bool LayerDiffers(Scene& layer);
+    // The package files: saving, what a save would change, a new package, the play copy.
+    PackageSave& Saving() { return mSaving; }
+    // False when the current package's file, or the package list, exists but did not load: neither
+    // is then written over.
     bool PackageLoaded() const { return mPackageLoaded; }
-    // The files a save would change: the layer files of the current layers, the package file and the
-    // package list whose saved text would differ from what is on disk (or that are not on disk), by
-    // name. A layer whose file did not load, which no save writes, is named (with a note saying so)
-    // only once it has been edited since it was read.
-    std::vector<std::string> UnsavedFiles();
-    // Adds the package (once) from the template without overwriting an existing file, requests a switch
-    // to it and writes the package files. A name that cannot be a file name is refused.
-    void NewScene(std::string package);
+    bool ListLoaded() const { return mListLoaded; }
     void AddScene(Scene* layer);
+    // Reads the layer file of that name into a new layer at the end of the list (with the lines of
+    // Scene::SceneDeserialize).
+    Scene& ImportLayer(const std::string& name);
     // Appends a package name to the package list (written by SerializePaths).
     void AddPackage(std::string package) { mScenePackages.push_back(std::move(package)); }
     // Renames the first list entry `from` (and the current package when it is `from`); false when the
@@ -122,34 +107,15 @@ public:
     void RemoveScene(std::string layerName);
     // Replaces the layer at `index`, when there is one.
     void AddSceneAtIndex(Scene* layer, unsigned index);
-    // The editor's play copy: the current package as it is being edited (its layers in order, their
-    // names, flags and entities as layer text), taken when play starts. The next kept switch back to
-    // that package (SwitchScene with keepTemp) builds the layers from it instead of from the files,
-    // and lets it go. False, with the line also in `report`, when a layer cannot be written; nothing
-    // is held then.
-    bool HoldPlayCopy(std::string* report = nullptr);
-    bool HoldsPlayCopy() const { return mPlayCopyHeld; }
     void moveUp(std::string package);
     void moveDown(std::string package);
     std::vector<Scene*>& GetSceneList() { return mScenes; }
 
 private:
-    struct HeldLayer {
-        std::string name;
-        bool active = false;
-        bool mainGame = false;
-        bool loaded = true;
-        std::string text;
-        // The text it held when read, for a layer that did not load.
-        std::string refusedText;
-        // The name its file was read or last saved under.
-        std::string fileName;
-    };
-
     void BuildLayers(bool temp);
-    // The layer entries of the current package: from the held play copy for a kept switch back to
-    // its package, else from the package file. Layers are appended to the list, then read.
-    void BuildFromPlayCopy();
+    // The layers of a kept switch back to the package of the play copy, from the copy: appended to
+    // the list, then read.
+    void BuildFromPlayCopy(PackageSave::PlayCopy& copy);
     // The editor's panel host learns the current package and finds its selected layer again by name.
     void UpdateEditorSelection();
     // Sets the active flag of the layers the name means (activateScene's rules).
@@ -176,12 +142,7 @@ private:
     std::string mPrevious;
     float mSwitchDelay = -1.0f;
     std::vector<std::string> mPausedLayers;
-    std::vector<HeldLayer> mPlayCopy;
-    std::string mPlayCopyPackage;
-    bool mPlayCopyHeld = false;
-    bool mPlayCopyPackageLoaded = true;
-    // False when the current package's file, or the package list, exists but did not load: neither
-    // is then written over.
+    PackageSave mSaving{*this};
     bool mPackageLoaded = true;
     bool mListLoaded = true;
     bool mGamePaused = false;

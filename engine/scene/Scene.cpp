@@ -145,6 +145,14 @@ bool Scene::WriteText(std::string& text, std::string& reason) {
     return true;
 }
 
+bool Scene::BuildOnce(SaveText& text) {
+    if (!text.tried) {
+        text.tried = true;
+        text.built = BuildText(text.buffer, text.reason);
+    }
+    return text.built;
+}
+
 int Scene::SceneSerialize(bool temp, std::string* report) {
     if (!temp) {
         std::vector<SaveFile::Change> set;
@@ -170,15 +178,18 @@ int Scene::SceneSerialize(bool temp, std::string* report) {
     return 0;
 }
 
-int Scene::SaveChange(std::vector<SaveFile::Change>& set, std::string* report) {
+int Scene::SaveChange(std::vector<SaveFile::Change>& set, std::string* report, SaveText* text) {
     if (!ContentName::IsPlain(mName))
         return Refuse("Layer not saved: invalid layer name \"" + ContentName::Shown(mName) + "\"", report);
     const std::string path = LayerPath(mName, false);
     if (!mLoaded)
         return Refuse("Layer not saved: " + path + " did not load; the file is left as it is", report);
-    rapidjson::StringBuffer buffer;
+    SaveText own;
+    SaveText& built = text != nullptr ? *text : own;
+    if (!BuildOnce(built))
+        return Refuse("Layer not saved: " + path + ": " + built.reason, report);
     std::string reason;
-    if (!BuildText(buffer, reason) || !SaveFile::JsonChange(path, buffer, true, set, &reason))
+    if (!SaveFile::JsonChange(path, built.buffer, true, set, &reason))
         return Refuse("Layer not saved: " + path + ": " + reason, report);
     // Renamed since its file was written: the old file goes in the same set.
     std::error_code ec;

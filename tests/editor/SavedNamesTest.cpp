@@ -58,7 +58,7 @@ TEST_F(SavedNamesTest, CtrlSAfterALayerRenameWritesTheRenamedLayerWithThePackage
     EXPECT_EQ(FileText(LayerFile("Level One HUD")), ui);
     // The file moved with the rename: no other package names the old layer.
     EXPECT_FALSE(fs::exists(editor.dir.Path() / LayerFile("Level One UI")));
-    EXPECT_TRUE(editor.scenes.UnsavedFiles().empty());
+    EXPECT_TRUE(editor.scenes.Saving().UnsavedFiles().empty());
 }
 
 // A layer file missing when Level One loads is said in the console; "Save Scene" then neither writes

@@ -152,7 +152,7 @@ TEST_F(DesignerDay, OpeningAPackageMovesNothing) {
     EXPECT_FLOAT_EQ(placed.GetTranslation().y, -135.0f);
     EXPECT_FLOAT_EQ(placed.GetScale().x, 10.0f);
     EXPECT_EQ(editor.Host().GetExitGuard().UnsavedOnClose(), std::vector<std::string>());
-    EXPECT_EQ(editor.scenes.UnsavedFiles(), std::vector<std::string>());
+    EXPECT_EQ(editor.scenes.Saving().UnsavedFiles(), std::vector<std::string>());
 }
 
 TEST_F(DesignerDay, AnUneditedPackageIsLeftWithoutAQuestion) {

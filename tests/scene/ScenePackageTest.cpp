@@ -53,7 +53,7 @@ TEST_F(Packages, SerializePathsWritesWhatReadsBack) {
     manager.Init();
     manager.GetSceneList()[1]->mMainGame = true;
     std::swap(manager.GetSceneList()[0], manager.GetSceneList()[2]);
-    ASSERT_EQ(manager.SerializePaths(), 0);
+    ASSERT_EQ(manager.Saving().SerializePaths(), 0);
     EXPECT_EQ(Text("Data/Scenes/ScenePkg/Pkg.scene"), R"({
     "list": [
         {
@@ -91,28 +91,28 @@ TEST_F(Packages, MovingPackagesStopsAtTheEnds) {
     manager.moveDown("Third");
     manager.moveUp("Nowhere");
     manager.moveDown("Nowhere");
-    ASSERT_EQ(manager.SerializePaths(), 0);
+    ASSERT_EQ(manager.Saving().SerializePaths(), 0);
     EXPECT_EQ(ScenePackage::ReadPackageList(), (std::vector<std::string>{"Pkg", "Other", "Third"}));
     manager.moveUp("Other");
-    ASSERT_EQ(manager.SerializePaths(), 0);
+    ASSERT_EQ(manager.Saving().SerializePaths(), 0);
     EXPECT_EQ(ScenePackage::ReadPackageList(), (std::vector<std::string>{"Other", "Pkg", "Third"}));
     manager.moveDown("Pkg");
     manager.moveDown("Pkg"); // already last
-    ASSERT_EQ(manager.SerializePaths(), 0);
+    ASSERT_EQ(manager.Saving().SerializePaths(), 0);
     EXPECT_EQ(ScenePackage::ReadPackageList(), (std::vector<std::string>{"Other", "Third", "Pkg"}));
 }
 
 TEST_F(Packages, NewSceneCopiesTheTemplateOnceAndNeverOverwrites) {
     manager.Init();
-    manager.NewScene("Fresh");
+    manager.Saving().NewScene("Fresh");
     EXPECT_EQ(Text("Data/Scenes/ScenePkg/Fresh.scene"), Text("Templates/NewScene.scene"));
     EXPECT_EQ(ScenePackage::ReadPackageList(), (std::vector<std::string>{"Pkg", "Other", "Third", "Fresh"}));
     EXPECT_EQ(manager.GetCurrent(), "Pkg"); // the switch happens in later frames
     const std::string pkg = Text("Data/Scenes/ScenePkg/Pkg.scene");
 
     world.dir.Write("Data/Scenes/ScenePkg/Fresh.scene", R"({"list": []})");
-    EXPECT_NO_THROW(manager.NewScene("Fresh"));
-    EXPECT_NO_THROW(manager.NewScene("Pkg"));
+    EXPECT_NO_THROW(manager.Saving().NewScene("Fresh"));
+    EXPECT_NO_THROW(manager.Saving().NewScene("Pkg"));
     EXPECT_EQ(Text("Data/Scenes/ScenePkg/Fresh.scene"), R"({"list": []})");
     EXPECT_EQ(Text("Data/Scenes/ScenePkg/Pkg.scene"), pkg);
     EXPECT_EQ(ScenePackage::ReadPackageList(), (std::vector<std::string>{"Pkg", "Other", "Third", "Fresh"}));
@@ -124,7 +124,7 @@ TEST_F(Packages, NewSceneOpensWithItsLayersAndNoError) {
     manager.Init();
     const std::string field = Text("Data/Scenes/Layers/Field.qws");
     ::testing::internal::CaptureStdout();
-    manager.NewScene("Fresh");
+    manager.Saving().NewScene("Fresh");
     manager.LoadScene("");
     const std::string log = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(log.find("Layer not read"), std::string::npos) << log;
@@ -139,7 +139,7 @@ TEST_F(Packages, BadNamesAreRefusedAndNothingIsWritten) {
     const std::string list = Text("Data/Scenes/paths.json");
     for (const std::string name : {"", "../Escape", "a/b", "a\\b", "..", "Level ", " Level"}) {
         ::testing::internal::CaptureStdout();
-        manager.NewScene(name);
+        manager.Saving().NewScene(name);
         EXPECT_NE(::testing::internal::GetCapturedStdout().find("invalid package name"), std::string::npos) << name;
     }
     EXPECT_EQ(Text("Data/Scenes/paths.json"), list);
@@ -151,7 +151,7 @@ TEST_F(Packages, BadNamesAreRefusedAndNothingIsWritten) {
     // No template: refused too.
     std::filesystem::remove(world.dir.Path() / "Templates/NewScene.scene");
     ::testing::internal::CaptureStdout();
-    manager.NewScene("Fresh");
+    manager.Saving().NewScene("Fresh");
     EXPECT_NE(::testing::internal::GetCapturedStdout().find("New scene refused"), std::string::npos);
     EXPECT_EQ(Text("Data/Scenes/paths.json"), list);
 }
@@ -162,7 +162,7 @@ TEST_F(Packages, FailedWriteIsReportedAndKeepsTheOldFile) {
     qwtest::FailingDisk disk;
     manager.moveDown("Pkg");
     ::testing::internal::CaptureStdout();
-    EXPECT_NE(manager.SerializePaths(), 0);
+    EXPECT_NE(manager.Saving().SerializePaths(), 0);
     EXPECT_NE(::testing::internal::GetCapturedStdout().find("Package list not saved"), std::string::npos);
     EXPECT_EQ(Text("Data/Scenes/paths.json"), list);
 }

@@ -1,0 +1,75 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/SaveFile.h"
+
+class QWSceneManager;
+class Scene;
+
+// The files of the scene manager's packages: the layer files, the current package's file and the
+// package list as a save writes them, what a save would change, a new package from the template, and
+// the editor's play copy of the current package.
+class PackageSave {
+public:
+    // One layer of the play copy.
+    struct HeldLayer {
+        std::string name;
+        bool active = false;
+        bool mainGame = false;
+        bool loaded = true;
+        std::string text;
+        // The text it held when read, for a layer that did not load.
+        std::string refusedText;
+        // The name its file was read or last saved under.
+        std::string fileName;
+    };
+    struct PlayCopy {
+        std::string package;
+        // Whether the package's file had loaded.
+        bool packageLoaded = true;
+        std::vector<HeldLayer> layers;
+    };
+
+    explicit PackageSave(QWSceneManager& scenes) : mScenes(scenes) {}
+    PackageSave(const PackageSave&) = delete;
+    PackageSave& operator=(const PackageSave&) = delete;
+
+    // Writes the current package's file from the live layers, then the package list. 0 on success;
+    // on failure a line is printed (and added to `report` when given) and a non-zero value returned.
+    // With no current package (after a switch to the empty name) only the list is written; a package
+    // file or list that exists but did not load is never written over.
+    int SerializePaths(std::string* report = nullptr);
+    // The package file and the package list as changes of a save set, with the same checks and lines
+    // as SerializePaths; `withPackage` false leaves the package file out.
+    int PathChanges(std::vector<SaveFile::Change>& set, std::string* report, bool withPackage = true);
+    // Saves the `chosen` layers, every other loaded layer whose file would change (a renamed one among
+    // them), the package file and the package list as one set: all of it or none, also when the
+    // process is killed. The package is left as it was while it names a layer whose file is not on disk
+    // and is not written with it. Each layer's text is built once for the whole save. 0 on success;
+    // otherwise lines as SerializePaths.
+    int SaveLayers(const std::vector<Scene*>& chosen, std::string* report = nullptr);
+    // The files a save would change: the layer files of the current layers, the package file and the
+    // package list whose saved text would differ from what is on disk (or that are not on disk), by
+    // name. A layer whose file did not load, which no save writes, is named (with a note saying so)
+    // only once it has been edited since it was read.
+    std::vector<std::string> UnsavedFiles();
+    // Adds the package (once) from the template without overwriting an existing file, requests a switch
+    // to it and writes the package files. A name that cannot be a file name is refused.
+    void NewScene(std::string package);
+
+    // The editor's play copy: the current package as it is being edited (its layers in order, their
+    // names, flags and entities as layer text), taken when play starts. The next kept switch back to
+    // that package (SwitchScene with keepTemp) builds the layers from it instead of from the files,
+    // and lets it go. False, with the line also in `report`, when a layer cannot be written; nothing
+    // is held then.
+    bool HoldPlayCopy(std::string* report = nullptr);
+    bool HoldsPlayCopy() const { return mPlayCopy.has_value(); }
+    // The held copy when it is of `package`, handed over and let go; empty otherwise.
+    std::optional<PlayCopy> TakePlayCopy(const std::string& package);
+
+private:
+    QWSceneManager& mScenes;
+    std::optional<PlayCopy> mPlayCopy;
+};
