@@ -5,11 +5,11 @@
 #include <iostream>
 #include <thread>
 
-#include "TestHome.h"
+#include "../core/TestHome.h"
 #include "core/QWEngine.h"
 #include "core/QWOptions.h"
 #include "core/MessageBox.h"
-#include "core/QWSys.h"
+#include "platform/QWSys.h"
 #include "core/Time.h"
 #include "editor/ImGuiLayer.h"
 #include "graphics/QWCameraController.h"
