@@ -54,8 +54,8 @@ protected:
         const glm::vec2 resolution = sys.getResolution();
         const FrameBuffer* scene = gfx.GetFrameBuffer("sceneBuffer");
         const glm::vec2 buffer = scene != nullptr ? scene->GetDimensions() : glm::vec2(0.0f);
-        return "system " + Size(resolution.x, resolution.y) + ", buffers " + Size(buffer.x, buffer.y) +
-               ", renderer " + Size(static_cast<float>(renderer.mWidth), static_cast<float>(renderer.mHeight));
+        return "system " + Size(resolution.x, resolution.y) + ", buffers " + Size(buffer.x, buffer.y) + ", renderer " +
+               Size(static_cast<float>(renderer.mWidth), static_cast<float>(renderer.mHeight));
     }
     static std::string Size(float w, float h) {
         return std::to_string(static_cast<int>(w)) + "x" + std::to_string(static_cast<int>(h));
