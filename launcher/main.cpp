@@ -4,7 +4,7 @@
 #include <GLFW/glfw3.h>
 
 #include "core/QWEngine.h"
-#include "core/QWSys.h"
+#include "platform/QWSys.h"
 #include "registration/Wiring.h"
 #include "Launcher.h"
 #include "Modules.h"

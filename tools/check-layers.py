@@ -15,10 +15,11 @@ from collections import defaultdict
 
 # Lowest first: a folder may include its own headers and those of folders before it.
 ORDER = [
-    "engine/core",            # platform, module registry, events, options, input, maths
+    "engine/core",            # module registry, events, clock, options, input, slots, files, maths
     "engine/ecs",             # the entity store and its core components
     "engine/graphics",        # renderer, shaders, textures, sprites, cameras, lights
     "engine/audio",           # the sound module and sound components
+    "engine/platform",        # the window, the system module
     "engine/world",           # tile maps, physics, colliders, navigation
     "engine/particles",       # particle emitters
     "engine/scene",           # scene layers, packages, factories, the scene manager

@@ -13,7 +13,7 @@
 #include "ShippedGame.h"
 #include "core/MessageBox.h"
 #include "core/QWOptions.h"
-#include "core/QWSys.h"
+#include "platform/QWSys.h"
 #include "editor/ImGuiLayer.h"
 #include "editor/ImGuiPannel.h"
 #include "editor/SceneViewPannel.h"

@@ -8,13 +8,16 @@ class ImGuiLayer;
 // The system module's view of the editor layer. The engine below the editor reaches the layer only
 // through this view; the editor implements it and the composition root installs it when the library
 // loads. With none installed there is no editor: no layer is created and every query answers as if
-// none were attached. Every call takes the layer the system module holds (never null).
+// none were attached. Every call but Create and Attached takes the layer the system module holds
+// (never null).
 class EditorView {
 public:
     virtual ~EditorView() = default;
 
     // A new layer with `engine` as its parent, not yet initialised; null when none can be made.
     virtual ImGuiLayer* Create(IEngine* engine) = 0;
+    // The layer the system module of `engine` holds; null when none is attached.
+    virtual ImGuiLayer* Attached(IEngine& engine) = 0;
     virtual void Init(ImGuiLayer& layer) = 0;
     virtual void Shutdown(ImGuiLayer& layer) = 0;
     // One editor frame: the layer's update, its panels and their drawing.

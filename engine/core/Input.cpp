@@ -4,7 +4,6 @@
 #include "core/InputBackend.h"
 #include "core/QWControllerInput.h"
 #include "core/QWEngine.h"
-#include "core/QWSys.h"
 #include "core/Time.h"
 #include "core/WindowPort.h"
 
@@ -140,9 +139,9 @@ glm::vec2 Input::MouseTranslation() {
     const float x = static_cast<float>(dx);
     const float y = static_cast<float>(dy);
 
-    auto* sys = QWEngine::Instance().Get<QWSys>();
     EditorView* view = EditorView::slot.Get();
-    if (ImGuiLayer* layer = sys && view ? sys->GetGuiLayer() : nullptr; layer && !view->MaximizedOnPlay(*layer)) {
+    if (ImGuiLayer* layer = view ? view->Attached(QWEngine::Instance()) : nullptr;
+        layer && !view->MaximizedOnPlay(*layer)) {
         const glm::vec2 center = view->ViewCenter(*layer);
         return {x - center.x, center.y - y};
     }

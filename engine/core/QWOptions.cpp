@@ -18,8 +18,8 @@
 #include "core/EditorView.h"
 #include "core/IEngine.h"
 #include "core/JsonHelper.h"
-#include "core/QWSys.h"
 #include "core/SaveFile.h"
+#include "core/SystemModule.h"
 
 namespace fs = std::filesystem;
 
@@ -52,10 +52,15 @@ bool WriteNumber(rapidjson::PrettyWriter<rapidjson::StringBuffer>& writer, float
 
 } // namespace
 
-QWSys* QWOptions::System() const { return parent != nullptr ? parent->Get<QWSys>() : nullptr; }
+SystemModule* QWOptions::System() const { return parent != nullptr ? parent->Get<SystemModule>() : nullptr; }
+
+ImGuiLayer* QWOptions::EditorLayer() const {
+    EditorView* view = EditorView::slot.Get();
+    return view != nullptr && parent != nullptr ? view->Attached(*parent) : nullptr;
+}
 
 std::string QWOptions::OptionsPath() const {
-    QWSys* sys = System();
+    SystemModule* sys = System();
     return (sys != nullptr ? sys->getDocPath() : std::string()) + "ini/Editor.ini";
 }
 
@@ -154,12 +159,10 @@ bool QWOptions::ReadText(const std::string& text) {
         saveTime = time;
 
     const rapidjson::Value* style = JsonHelper::Find(doc, "style");
-    QWSys* sys = System();
     if (style != nullptr && style->IsInt()) {
         mStyle = style->GetInt();
-        EditorView* view = EditorView::slot.Get();
-        if (sys != nullptr && sys->GetGuiLayer() != nullptr && view != nullptr)
-            view->SetStyle(*sys->GetGuiLayer(), mStyle);
+        if (ImGuiLayer* layer = EditorLayer())
+            EditorView::slot.Get()->SetStyle(*layer, mStyle);
     }
 
     showGrid = JsonHelper::GetBool(doc, "showGrid", showGrid);
@@ -195,11 +198,9 @@ void QWOptions::SendVolume(const char* parameter, float volume, float& applied) 
 }
 
 int QWOptions::Style() const {
-    QWSys* sys = System();
     // Without an editor layer the theme read from the file is kept.
-    EditorView* view = EditorView::slot.Get();
-    return sys != nullptr && sys->GetGuiLayer() != nullptr && view != nullptr ? view->Style(*sys->GetGuiLayer())
-                                                                              : mStyle;
+    ImGuiLayer* layer = EditorLayer();
+    return layer != nullptr ? EditorView::slot.Get()->Style(*layer) : mStyle;
 }
 
 bool QWOptions::WriteJson(rapidjson::StringBuffer& buffer) const {

@@ -14,7 +14,8 @@
 // setting changed (so a crash loses nothing) and once more at shut-down. An options file that cannot
 // be read is kept aside as "Editor.ini.bad", or "Editor.ini.bad.1", ".bad.2", ... when earlier ones
 // are there.
-class QWSys;
+class ImGuiLayer;
+class SystemModule;
 
 class QWOptions : public Module {
 public:
@@ -57,7 +58,9 @@ public:
     bool debugOn = false;
 
 private:
-    QWSys* System() const;
+    SystemModule* System() const;
+    // The editor layer the system module holds, or null.
+    ImGuiLayer* EditorLayer() const;
     // Reads the options file, or keeps the defaults with one line saying why.
     void ReadFile();
     // Writes the options into `buffer`; gives whether every write succeeded and the text is complete.

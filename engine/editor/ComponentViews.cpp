@@ -13,7 +13,7 @@
 #include "core/Input.h"
 #include "core/MessageBox.h"
 #include "core/QWEngine.h"
-#include "core/QWSys.h"
+#include "platform/QWSys.h"
 #include "editor/ChangeLog.h"
 #include "editor/ImGuiLayer.h"
 #include "editor/ImGuiPannel.h"

@@ -14,7 +14,7 @@
 #include "core/Input.h"
 #include "core/MessageBox.h"
 #include "core/QWEngine.h"
-#include "core/QWSys.h"
+#include "platform/QWSys.h"
 #include "core/SaveFile.h"
 #include "core/Time.h"
 #include "ecs/ECS.h"

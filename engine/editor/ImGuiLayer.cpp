@@ -22,7 +22,7 @@
 #include "core/Input.h"
 #include "core/InputBackend.h"
 #include "core/QWEngine.h"
-#include "core/QWSys.h"
+#include "platform/QWSys.h"
 #include "core/Time.h"
 #include "ecs/ECS.h"
 #include "editor/ExitGuard.h"

@@ -1,7 +1,7 @@
 #include "editor/ImGuiLayerView.h"
 
 #include "core/QWEngine.h"
-#include "core/QWSys.h"
+#include "platform/QWSys.h"
 #include "editor/ImGuiLayer.h"
 #include "editor/ImGuiPannel.h"
 #include "editor/SceneViewPannel.h"
@@ -10,8 +10,7 @@
 namespace {
 // The panel host of the layer the system module holds, or null.
 ImGuiPannel* SystemHost() {
-    auto* sys = QWEngine::Instance().Get<QWSys>();
-    ImGuiLayer* layer = sys != nullptr ? sys->GetGuiLayer() : nullptr;
+    ImGuiLayer* layer = ImGuiLayerView::Instance().Attached(QWEngine::Instance());
     return layer != nullptr ? layer->GetPannel() : nullptr;
 }
 } // namespace
@@ -25,6 +24,11 @@ ImGuiLayer* ImGuiLayerView::Create(IEngine* engine) {
     auto* layer = new ImGuiLayer();
     layer->SetParent(engine);
     return layer;
+}
+
+ImGuiLayer* ImGuiLayerView::Attached(IEngine& engine) {
+    auto* sys = engine.Get<QWSys>();
+    return sys != nullptr ? sys->GetGuiLayer() : nullptr;
 }
 
 void ImGuiLayerView::Init(ImGuiLayer& layer) { layer.Init(); }

@@ -9,6 +9,7 @@ public:
     static ImGuiLayerView& Instance();
 
     ImGuiLayer* Create(IEngine* engine) override;
+    ImGuiLayer* Attached(IEngine& engine) override;
     void Init(ImGuiLayer& layer) override;
     void Shutdown(ImGuiLayer& layer) override;
     void Frame(ImGuiLayer& layer) override;

@@ -11,7 +11,7 @@
 #include "core/LogSink.h"
 #include "core/QWEngine.h"
 #include "core/QWOptions.h"
-#include "core/QWSys.h"
+#include "platform/QWSys.h"
 #include "core/Time.h"
 #include "ecs/ECS.h"
 #include "ecs/ECSArchetype.h"

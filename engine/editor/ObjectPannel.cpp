@@ -15,7 +15,7 @@
 #include "core/JsonHelper.h"
 #include "core/MessageBox.h"
 #include "core/QWEngine.h"
-#include "core/QWSys.h"
+#include "platform/QWSys.h"
 #include "ecs/Children.h"
 #include "ecs/ECS.h"
 #include "ecs/Owner.h"

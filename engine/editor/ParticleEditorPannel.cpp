@@ -15,7 +15,7 @@
 #include "core/Input.h"
 #include "core/InputBackend.h"
 #include "core/JsonHelper.h"
-#include "core/QWSys.h"
+#include "platform/QWSys.h"
 #include "ecs/ECS.h"
 #include "ecs/ECSArchetype.h"
 #include "ecs/Transform.h"

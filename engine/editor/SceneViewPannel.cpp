@@ -21,7 +21,7 @@
 #include "core/JsonHelper.h"
 #include "core/MessageBox.h"
 #include "core/QWOptions.h"
-#include "core/QWSys.h"
+#include "platform/QWSys.h"
 #include "core/Time.h"
 #include "ecs/ECS.h"
 #include "ecs/Transform.h"

@@ -13,7 +13,7 @@
 #include "core/MessageBox.h"
 #include "core/QWEngine.h"
 #include "core/QWOptions.h"
-#include "core/QWSys.h"
+#include "platform/QWSys.h"
 #include "ecs/ECS.h"
 #include "editor/Processes.h"
 #include "editor/Script.h"

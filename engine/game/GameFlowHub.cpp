@@ -7,7 +7,7 @@
 
 #include "audio/QWSound.h"
 #include "core/QWEngine.h"
-#include "core/QWSys.h"
+#include "platform/QWSys.h"
 #include "core/Time.h"
 #include "ecs/ECS.h"
 #include "graphics/QWCameraController.h"

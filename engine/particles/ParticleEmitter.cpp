@@ -17,7 +17,7 @@
 #include "core/JsonForm.h"
 #include "core/JsonHelper.h"
 #include "core/QWEngine.h"
-#include "core/QWSys.h"
+#include "platform/QWSys.h"
 #include "core/SaveFile.h"
 #include "core/Time.h"
 #include "ecs/ECS.h"

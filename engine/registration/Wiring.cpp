@@ -1,8 +1,6 @@
 #include "registration/Wiring.h"
 
-#include <functional>
 #include <type_traits>
-#include <utility>
 
 #include "audio/QWSound.h"
 #include "behaviour_tree/QWBranchFactory.h"
@@ -12,7 +10,7 @@
 #include "core/QWControlsManager.h"
 #include "core/QWEngine.h"
 #include "core/QWOptions.h"
-#include "core/QWSys.h"
+#include "platform/QWSys.h"
 #include "ecs/ECS.h"
 #include "ecs/LingeringType.h"
 #include "ecs/StoreLayer.h"
@@ -23,10 +21,8 @@
 #include "game/LevelManagerGravity.h"
 #include "game/hud/UIFunction.h"
 #include "game/map/GameMapSpawner.h"
-#include "graphics/QWCameraController.h"
 #include "graphics/QWGfx.h"
 #include "graphics/RenderedWorld.h"
-#include "graphics/Texture.h"
 #include "particles/ParticleLingering.h"
 #include "registration/Tables.h"
 #include "scene/MapScenesFromManager.h"
@@ -79,28 +75,6 @@ void StartItemDrops() {
     ItemDrops::Init();
 }
 
-void RunTexturesOn(QWSys* sys) {
-    if (sys == nullptr) {
-        Texture::SetTaskRunner(nullptr);
-        return;
-    }
-    Texture::SetTaskRunner([sys](std::function<void()> task) { sys->AddTask(std::move(task)); });
-}
-
-void SetCameraZoom(IEngine& engine, glm::vec2 zoom) {
-    QWCameraController* cameras = engine.Get<QWCameraController>();
-    if (cameras == nullptr)
-        return;
-    cameras->SetBaseZoom(zoom);
-    if (Camera* main = cameras->GetMainCamera())
-        main->SetDirty();
-}
-
-void InitCameras(IEngine& engine) {
-    if (QWCameraController* cameras = engine.Get<QWCameraController>())
-        cameras->InitCameras();
-}
-
 const EventList::Hub& GameFlowHandlers() {
     static const EventList::Hub kHub = [] {
         size_t count = 0;
@@ -146,9 +120,6 @@ void Join(bool wire) {
     Fill(QWEngine::suspendSound, &SuspendSound, wire);
     Fill(QWOptions::setSoundParameter, &SetSoundParameter, wire);
     Fill(QWSys::startItemDrops, &StartItemDrops, wire);
-    Fill(QWSys::runTexturesOn, &RunTexturesOn, wire);
-    Fill(QWSys::setCameraZoom, &SetCameraZoom, wire);
-    Fill(QWSys::initCameras, &InitCameras, wire);
 }
 
 } // namespace

@@ -10,7 +10,7 @@
 #include "core/QWControllerInput.h"
 #include "core/QWEngine.h"
 #include "core/QWOptions.h"
-#include "core/QWSys.h"
+#include "platform/QWSys.h"
 #include "scene/QWSceneManager.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "audio/QWSound.h"
 #include "core/QWEngine.h"
 #include "core/QWOptions.h"
-#include "core/QWSys.h"
+#include "platform/QWSys.h"
 #include "editor/ImGuiLayer.h"
 #include "ui/Button.h"
 #include "ui/ButtonFunction.h"

@@ -11,7 +11,7 @@
 #include "core/Input.h"
 #include "core/MessageBox.h"
 #include "core/QWOptions.h"
-#include "core/QWSys.h"
+#include "platform/QWSys.h"
 #include "core/Time.h"
 #include "editor/ImGuiLayer.h"
 #include "editor/ImGuiPannel.h"

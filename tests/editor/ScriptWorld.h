@@ -7,7 +7,7 @@
 #include <rapidjson/document.h>
 
 #include "core/QWEngine.h"
-#include "core/QWSys.h"
+#include "platform/QWSys.h"
 #include "core/Time.h"
 #include "ecs/ECS.h"
 #include "editor/ImGuiLayer.h"

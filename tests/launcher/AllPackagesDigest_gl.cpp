@@ -22,7 +22,7 @@
 #include "GameWindow.h"
 #include "audio/RecordingSoundOutput.h"
 #include "core/QWControllerInput.h"
-#include "core/QWSys.h"
+#include "platform/QWSys.h"
 #include "core/ScriptedInputBackend.h"
 #include "ecs/ECS.h"
 #include "ecs/Transform.h"

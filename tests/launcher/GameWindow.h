@@ -44,12 +44,12 @@ public:
     ScriptedDevices(InputBackend& input, SoundOutput& sound) {
         InputBackend::slot.Install(&input);
         SoundOutput::slot.Install(&sound);
-        workerDecodes = QWSys::runTexturesOn.Install(nullptr);
+        workerDecodes = std::exchange(QWSys::texturesOnWorkers, false);
         Texture::SetTaskRunner([](std::function<void()> decode) { decode(); });
     }
     ~ScriptedDevices() {
         Texture::SetTaskRunner(nullptr);
-        QWSys::runTexturesOn.Install(workerDecodes);
+        QWSys::texturesOnWorkers = workerDecodes;
         SoundOutput::slot.Reset();
         InputBackend::slot.Reset();
         QWControllerInput::ResetForTests();
@@ -59,7 +59,7 @@ public:
     ScriptedDevices& operator=(const ScriptedDevices&) = delete;
 
 private:
-    void (*workerDecodes)(QWSys*) = nullptr;
+    bool workerDecodes = true;
 };
 
 class GameWindow {

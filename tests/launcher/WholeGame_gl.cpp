@@ -19,7 +19,7 @@
 #include "audio/RecordingSoundOutput.h"
 #include "core/Input.h"
 #include "core/QWControllerInput.h"
-#include "core/QWSys.h"
+#include "platform/QWSys.h"
 #include "core/Random.h"
 #include "core/ScriptedInputBackend.h"
 #include "ecs/ECS.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/QWSys.h"
+#include "platform/QWSys.h"
 #include "editor/ImGuiLayer.h"
 #include "particles/ParticleComponent.h"
 #include "../core/TestHome.h"

@@ -9,7 +9,7 @@
 #include "core/EventList.h"
 #include "core/QWEngine.h"
 #include "core/QWOptions.h"
-#include "core/QWSys.h"
+#include "platform/QWSys.h"
 #include "ecs/ECS.h"
 #include "ecs/LingeringType.h"
 #include "ecs/StoreLayer.h"
@@ -58,9 +58,6 @@ std::vector<Filled> EverySlot() {
         QW_SLOT(QWEngine::suspendSound),
         QW_SLOT(QWOptions::setSoundParameter),
         QW_SLOT(QWSys::startItemDrops),
-        QW_SLOT(QWSys::runTexturesOn),
-        QW_SLOT(QWSys::setCameraZoom),
-        QW_SLOT(QWSys::initCameras),
     };
 }
 

@@ -6,7 +6,7 @@
 #include "../core/TestHome.h"
 #include "MenuWorld.h"
 #include "core/QWOptions.h"
-#include "core/QWSys.h"
+#include "platform/QWSys.h"
 #include "editor/ImGuiLayer.h"
 
 using namespace menutest;

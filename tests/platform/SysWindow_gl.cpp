@@ -6,10 +6,10 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
-#include "TestHome.h"
+#include "../core/TestHome.h"
 #include "core/QWEngine.h"
 #include "core/QWOptions.h"
-#include "core/QWSys.h"
+#include "platform/QWSys.h"
 #include "graphics/QWCameraController.h"
 #include "support/EngineHarness.h"
 

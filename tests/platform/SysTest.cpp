@@ -2,17 +2,19 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <iostream>
 #include <thread>
 
-#include "TestHome.h"
+#include "../core/TestHome.h"
 #include "core/QWEngine.h"
 #include "core/QWOptions.h"
 #include "core/MessageBox.h"
-#include "core/QWSys.h"
+#include "platform/QWSys.h"
 #include "core/Time.h"
 #include "editor/ImGuiLayer.h"
 #include "graphics/QWCameraController.h"
+#include "graphics/Texture.h"
 #include "support/EngineHarness.h"
 
 namespace {
@@ -168,4 +170,29 @@ TEST_F(SysTest, AddTaskRunsOnThePool) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     EXPECT_EQ(ran.load(), 8);
     sys.Shutdown();
+}
+
+// From Init to Shutdown textures decode on the module's workers, unless that is turned off: then the
+// runner in place is left as it is.
+TEST_F(SysTest, TexturesDecodeOnTheWorkersUnlessTurnedOff) {
+    int recorded = 0;
+    const auto record = [&recorded](std::function<void()>) { ++recorded; };
+    for (bool onWorkers : {true, false}) {
+        SCOPED_TRACE(onWorkers ? "on the workers" : "turned off");
+        QWSys::texturesOnWorkers = onWorkers;
+        Texture::SetTaskRunner(record);
+        recorded = 0;
+        QWSys system; // workers of its own: a stopped pool never starts again
+        system.Init();
+        Texture during("Data/Textures/debugRect.png");
+        during.WaitForDecode();
+        EXPECT_EQ(recorded, onWorkers ? 0 : 1);
+        system.Shutdown();
+        // Shutdown leaves the texture's own runner, or the one in place when turned off.
+        Texture after("Data/Textures/debugRect.png");
+        after.WaitForDecode();
+        EXPECT_EQ(recorded, onWorkers ? 0 : 2);
+    }
+    QWSys::texturesOnWorkers = true;
+    Texture::SetTaskRunner(nullptr);
 }

@@ -9,6 +9,7 @@
 #include "core/IEngine.h"
 #include "core/Module.h"
 #include "core/Slot.h"
+#include "core/SystemModule.h"
 #include "core/ThreadPool.h"
 
 struct GLFWwindow;
@@ -24,7 +25,7 @@ struct QWSysInitInfo {
 // The system module: per-user folders, the window and its OpenGL context, the start of every
 // frame, the buffer swap, window modes, the debug console and keys, the editor layer and a
 // worker pool for background tasks.
-class QWSys : public Module {
+class QWSys : public SystemModule {
 public:
     QWSys();
     ~QWSys() override;
@@ -33,11 +34,10 @@ public:
 
     // Readies the item-drop tables before the window opens.
     static Slot<void()> startItemDrops;
-    // Decodes textures on the system module's workers; null decodes them where they are asked for.
-    static Slot<void(QWSys* sys)> runTexturesOn;
-    // Sets the cameras' base zoom and has the main camera work out its view again.
-    static Slot<void(IEngine& engine, glm::vec2 zoom)> setCameraZoom;
-    static Slot<void(IEngine& engine)> initCameras;
+    // Textures decode on this module's workers from Init to Shutdown; false leaves the texture task
+    // runner alone, so they decode where the runner in place says (a run that must draw the same
+    // frames every time decodes them where they are asked for).
+    static bool texturesOnWorkers;
 
     // Opens the window with a current OpenGL 4.4 core context. Gives 1 on success, 0 when no
     // window or no 4.4 context could be had (the reason is printed).
@@ -50,7 +50,7 @@ public:
 
     void AttatchGui();
     ImGuiLayer*& GetGuiLayer() { return mGuiLayer; }
-    std::string getDocPath() { return mDocPath; }
+    std::string getDocPath() override { return mDocPath; }
     void AddTask(std::function<void()> task);
 
     glm::vec2 getResolution() const;

@@ -1,4 +1,4 @@
-#include "core/QWSys.h"
+#include "platform/QWSys.h"
 
 #include <epoxy/gl.h>
 #define GLFW_INCLUDE_NONE
@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <iostream>
 #include <system_error>
+#include <utility>
 
 #include "core/CursorClip.h"
 #include "core/EditorView.h"
@@ -16,8 +17,11 @@
 #include "core/QWEngine.h"
 #include "core/QWOptions.h"
 #include "core/Time.h"
-#include "core/UserFolders.h"
 #include "core/WindowPort.h"
+#include "graphics/Camera.h"
+#include "graphics/QWCameraController.h"
+#include "graphics/Texture.h"
+#include "platform/UserFolders.h"
 
 namespace {
 
@@ -47,9 +51,7 @@ void ApplyCursorMode(GLFWwindow* window) {
 } // namespace
 
 constinit Slot<void()> QWSys::startItemDrops{"item drops"};
-constinit Slot<void(QWSys*)> QWSys::runTexturesOn{"texture workers"};
-constinit Slot<void(IEngine&, glm::vec2)> QWSys::setCameraZoom{"camera zoom"};
-constinit Slot<void(IEngine&)> QWSys::initCameras{"camera start"};
+bool QWSys::texturesOnWorkers = true;
 
 QWSys::QWSys() : mDocPath(UserFolders::Prepare()) {}
 
@@ -114,8 +116,8 @@ int QWSys::InitWindow(QWSysInitInfo* info) {
 
 void QWSys::Init() {
     // Textures decode on this module's pool and upload on the main thread.
-    if (auto runTextures = runTexturesOn.Get())
-        runTextures(this);
+    if (texturesOnWorkers)
+        Texture::SetTaskRunner([this](std::function<void()> task) { AddTask(std::move(task)); });
     mMonitorWidth = mMonitorHeight = 0;
     if (GLFWmonitor* monitor = glfwGetPrimaryMonitor()) {
         if (const GLFWvidmode* mode = glfwGetVideoMode(monitor)) {
@@ -174,8 +176,8 @@ void QWSys::Shutdown() {
     if (mGuiLayer != nullptr && EditorView::slot.Get() != nullptr)
         EditorView::slot.Get()->Shutdown(*mGuiLayer);
     mThreadPool.Stop();
-    if (auto runTextures = runTexturesOn.Get())
-        runTextures(nullptr);
+    if (texturesOnWorkers)
+        Texture::SetTaskRunner(nullptr);
     glfwTerminate();
     if (sConsoleOpen)
         std::cout.clear();
@@ -228,8 +230,8 @@ void QWSys::AttachEditor() {
     if (mGuiLayer == nullptr || view == nullptr)
         return;
     view->Init(*mGuiLayer);
-    if (auto init = initCameras.Get(); init && parent != nullptr)
-        init(*parent);
+    if (QWCameraController* cameras = Find<QWCameraController>())
+        cameras->InitCameras();
     Time::Freeze();
     QWEngine::editor = true;
     if (!sWarningShown) {
@@ -313,10 +315,12 @@ void QWSys::setFullscreen(bool on) {
 void QWSys::SetCameraZoom(glm::vec2 size) {
     if (!(size.x > 0.0f) || !(size.y > 0.0f))
         return;
-    auto setZoom = setCameraZoom.Get();
-    if (parent == nullptr || setZoom == nullptr)
+    QWCameraController* cameras = Find<QWCameraController>();
+    if (cameras == nullptr)
         return;
-    setZoom(*parent, glm::vec2(1920.0f / size.x, 1080.0f / size.y));
+    cameras->SetBaseZoom(glm::vec2(1920.0f / size.x, 1080.0f / size.y));
+    if (Camera* main = cameras->GetMainCamera())
+        main->SetDirty();
 }
 
 void QWSys::QWShowCursor(bool show) {

@@ -4,10 +4,10 @@
 #include <fstream>
 #include <iterator>
 
-#include "TestHome.h"
-#include "core/QWSys.h"
+#include "../core/TestHome.h"
+#include "platform/QWSys.h"
 #include "core/SaveFile.h"
-#include "core/UserFolders.h"
+#include "platform/UserFolders.h"
 #include "support/KillLoop.h"
 
 namespace fs = std::filesystem;
