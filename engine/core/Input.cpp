@@ -70,8 +70,7 @@ bool ControlBind(QWControlsManager::InputAction action, Query query) {
     if (!controls)
         return false;
     bool forced = false;
-    const QWControlsManager::ForcedControls* forcing = controls->GetForcedControls();
-    if (forcing != nullptr && forcing->Decides(action, static_cast<int>(query), forced))
+    if (controls->ForcedAnswer(action, static_cast<int>(query), forced))
         return forced;
     for (const auto& bind : controls->GetActionControls(action))
         if (TestBinding(bind, query))
