@@ -75,7 +75,7 @@ void RegisterModules(IEngine& engine, Create&& create) {
     add.template operator()<QWControlsManager>();
     // Keeps enemies inside their barrier sections; ends the active group once its enemies are gone.
     add.template operator()<QWBarrierManager>();
-    // Gives the controls manager its forced controls while a cut-scene runs, and takes them back.
+    // Registry only: a cut-scene hands the controls manager its forced controls as it starts and ends.
     add.template operator()<QWCutsceneManager>();
 }
 

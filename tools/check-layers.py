@@ -5,6 +5,11 @@ Reads every quoted #include under engine/ and launcher/ and fails when a file in
 from a folder above its own, when two folders include each other, when a folder is not in the
 order below, or when a file passes the line limit. Exceptions are listed with their reasons.
 
+It also fails when a file looks up a module whose class lives in a folder above its own, by type
+(`Get<T>`) or by its registered name (a string equal to the module's Name()), and when a `Slot`
+declared under engine/ is missing from the list in engine/registration/Wiring.cpp (QW_FILL, or
+QW_PORT for a slot that keeps its own default).
+
     tools/check-layers.py [root]            the check (run by `make test`)
     tools/check-layers.py [root] --circle   the largest include circle, in files
 """
@@ -76,6 +81,100 @@ def read_includes(root, files):
     return includes
 
 
+MODULE_CLASS = re.compile(r"\bclass\s+(\w+)\b[^;{]*:[^;{]*\bpublic\s+Module\b")
+MODULE_NAME = re.compile(r'\bName\(\)\s*\{\s*return\s+"([^"]+)"')
+TYPED_LOOKUP = re.compile(r"\bGet<\s*(\w+)\s*>")
+STRING = re.compile(r'"((?:[^"\\]|\\.)*)"')
+CLASS_START = re.compile(r"^(?:class|struct)\s+(\w+)\b[^;]*$")
+SLOT_MEMBER = re.compile(r"^\s*static\s+Slot<.*>\s+(\w+)\s*;")
+SLOT_DEFINITION = re.compile(r"\bSlot<[^;{]*>\s+((?:\w+::)*\w+)\s*\{([^}]*)\}")
+WIRED = re.compile(r"\bQW_(FILL|PORT)\(\s*((?:\w+::)*\w+)")
+WIRING = "engine/registration/Wiring.cpp"
+
+
+def code_lines(root, path):
+    """(line number, text) with // comments dropped."""
+    with open(os.path.join(root, path), encoding="utf-8", errors="replace") as source:
+        for number, text in enumerate(source, 1):
+            stripped = text.lstrip()
+            if stripped.startswith("//") or stripped.startswith("*") or stripped.startswith("/*"):
+                continue
+            yield number, text.split(" // ")[0]
+
+
+def modules(root, files):
+    """Module class -> folder, and registered name -> class, from the headers."""
+    folder_of_class, class_of_name = {}, {}
+    for path in files:
+        if not path.endswith(".h"):
+            continue
+        current = None
+        for _, text in code_lines(root, path):
+            found = MODULE_CLASS.search(text)
+            if found:
+                current = found.group(1)
+                folder_of_class[current] = folder_of(path)
+            named = MODULE_NAME.search(text)
+            if named and current is not None:
+                class_of_name[named.group(1)] = current
+    return folder_of_class, class_of_name
+
+
+def upward_lookups(root, files, rank):
+    """A module looked up, by type or by name, from a folder below the one its class lives in."""
+    folder_of_class, class_of_name = modules(root, files)
+    problems = []
+    for path in files:
+        lower = folder_of(path)
+        if lower not in rank:
+            continue
+        for number, text in code_lines(root, path):
+            found = [(m, "by type") for m in TYPED_LOOKUP.findall(text)]
+            found += [(class_of_name[m], "by its name") for m in STRING.findall(text) if m in class_of_name]
+            for module, how in found:
+                upper = folder_of_class.get(module)
+                if upper in rank and rank[upper] > rank[lower]:
+                    problems.append(f"{path}:{number}: looks up {module} {how}: {lower} reaches {upper}, "
+                                    f"which stands above it (a slot filled in {WIRING})")
+    return problems
+
+
+def declared_slots(root, files):
+    """Slot name ("Class::member") -> (file, line, whether its definition gives a fallback)."""
+    slots = {}
+    for path in files:
+        if path == "engine/core/Slot.h" or not path.startswith("engine/"):
+            continue
+        current = None
+        for number, text in code_lines(root, path):
+            start = CLASS_START.match(text)
+            if start:
+                current = start.group(1)
+            member = SLOT_MEMBER.match(text)
+            if member:
+                name = f"{current}::{member.group(1)}" if current else member.group(1)
+                slots.setdefault(name, (path, number, False))
+            for name, arguments in SLOT_DEFINITION.findall(text):
+                slots[name] = (path, number, "," in arguments)
+    return slots
+
+
+def unwired_slots(root, files):
+    """Every declared slot is in Wiring.cpp's list; a port there keeps a fallback of its own."""
+    wired = {}
+    if os.path.exists(os.path.join(root, WIRING)):
+        for _, text in code_lines(root, WIRING):
+            for kind, name in WIRED.findall(text):
+                wired[name] = kind
+    problems = []
+    for name, (path, line, fallback) in sorted(declared_slots(root, files).items()):
+        if name not in wired:
+            problems.append(f"{path}:{line}: {name}: a slot that {WIRING} does not fill")
+        elif wired[name] == "PORT" and not fallback:
+            problems.append(f"{path}:{line}: {name}: listed as a port in {WIRING} but has no default of its own")
+    return problems
+
+
 def check(root):
     files = source_files(root)
     includes = read_includes(root, files)
@@ -106,12 +205,16 @@ def check(root):
         if count > MAX_LINES:
             problems.append(f"{path}: {count} lines, over {MAX_LINES}")
 
+    problems += upward_lookups(root, files, rank)
+    problems += unwired_slots(root, files)
+
     for problem in problems:
         print(problem)
     if problems:
         print(f"{len(problems)} layering problem(s); the order, lowest first: {', '.join(ORDER)}")
         return 1
-    print(f"{len(files)} files in {len(ORDER)} layers: every include points down or sideways")
+    print(f"{len(files)} files in {len(ORDER)} layers: every include and module lookup points down or "
+          f"sideways, and {WIRING} fills every slot")
     return 0
 
 

@@ -11,7 +11,7 @@ std::bitset<Input::KeyCount> Input::keyStates;
 std::bitset<Input::MouseCount> Input::mouseStates;
 std::array<float, Input::KeyCount> Input::keyDownTimes{};
 std::array<float, Input::MouseCount> Input::mouseDownTimes{};
-Input::MainCameraTranslation Input::mainCameraTranslation;
+constinit Slot<bool(float&, float&)> Input::mainCameraTranslation{"main camera translation"};
 
 namespace {
 constexpr int kFirstKey = 32;
@@ -69,8 +69,7 @@ bool ControlBind(QWControlsManager::InputAction action, Query query) {
     if (!controls)
         return false;
     bool forced = false;
-    const QWControlsManager::ForcedControls* forcing = controls->GetForcedControls();
-    if (forcing != nullptr && forcing->Decides(action, static_cast<int>(query), forced))
+    if (controls->ForcedAnswer(action, static_cast<int>(query), forced))
         return forced;
     for (const auto& bind : controls->GetActionControls(action))
         if (TestBinding(bind, query))
@@ -160,7 +159,8 @@ glm::vec2 Input::MouseTranslationInWorld() {
     if (h > 0)
         v.y = v.y * 1080.0f / static_cast<float>(h);
     float camX = 0.0f, camY = 0.0f;
-    if (mainCameraTranslation && mainCameraTranslation(camX, camY)) {
+    auto* translation = mainCameraTranslation.Get();
+    if (translation != nullptr && translation(camX, camY)) {
         v.x += camX;
         v.y += camY;
     }
@@ -172,5 +172,3 @@ bool Input::ControlBindPressed(QWControlsManager::InputAction action) { return C
 bool Input::ControlBindReleased(QWControlsManager::InputAction action) { return ControlBind(action, Query::Released); }
 
 bool Input::ControlBindDown(QWControlsManager::InputAction action) { return ControlBind(action, Query::Down); }
-
-void Input::SetMainCameraTranslation(MainCameraTranslation source) { mainCameraTranslation = std::move(source); }

@@ -1,11 +1,11 @@
 #pragma once
 #include <array>
 #include <bitset>
-#include <functional>
 
 #include <glm/vec2.hpp>
 
 #include "core/QWControlsManager.h"
+#include "core/Slot.h"
 
 // Keyboard and mouse. Update records the state of every key and of mouse buttons 0..6 once a frame,
 // before the window events are polled, and lets the backend move on to the frame's state; the queries
@@ -45,9 +45,9 @@ public:
     static bool ControlBindDown(QWControlsManager::InputAction action);
 
     // Translation of the main camera; answers false without a main camera. The camera refreshes its
-    // cached transform when asked. Installed by the camera module; unset means no main camera.
-    using MainCameraTranslation = std::function<bool(float& x, float& y)>;
-    static void SetMainCameraTranslation(MainCameraTranslation source);
+    // cached transform when asked. The cameras stand above and Wire installs it; with none installed
+    // there is no main camera.
+    static Slot<bool(float& x, float& y)> mainCameraTranslation;
 
     // Test support: clears the record and the held times.
     static void ResetForTests();
@@ -56,7 +56,4 @@ public:
     static std::bitset<MouseCount> mouseStates;
     static std::array<float, KeyCount> keyDownTimes;
     static std::array<float, MouseCount> mouseDownTimes;
-
-private:
-    static MainCameraTranslation mainCameraTranslation;
 };

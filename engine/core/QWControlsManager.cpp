@@ -71,3 +71,29 @@ void QWControlsManager::SetUseController(float value) {
     // A NaN compares unequal to 0 but counts as off.
     mUseController = !std::isnan(value) && value != 0.0f;
 }
+
+void QWControlsManager::ForcedControls::Force(InputAction action, int query) {
+    if (action >= 0 && action < kActions && mQuery[action] == kNone)
+        mQuery[action] = static_cast<signed char>(query);
+}
+
+void QWControlsManager::ForcedControls::Release(InputAction action, int query) {
+    if (IsForced(action, query))
+        mQuery[action] = kNone;
+}
+
+bool QWControlsManager::ForcedControls::IsForced(InputAction action, int query) const {
+    return action >= 0 && action < kActions && mQuery[action] != kNone && mQuery[action] == query;
+}
+
+void QWControlsManager::ForcedControls::Clear() {
+    for (signed char& query : mQuery)
+        query = kNone;
+}
+
+bool QWControlsManager::ForcedAnswer(InputAction action, int query, bool& answer) const {
+    if (!mForcing)
+        return false;
+    answer = mForced.IsForced(action, query);
+    return true;
+}

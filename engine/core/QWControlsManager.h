@@ -32,15 +32,22 @@ public:
     using ControlList = std::vector<ControlInfo>;
     using ControlSet = std::map<InputAction, ControlList>;
 
-    // Answers the control queries in place of the bindings while a cut-scene plays.
+    // The answers that stand in for the bindings while a cut-scene plays: a forced action answers true
+    // to its one kind of query (0 pressed, 1 down, 2 released); every other query answers false.
     class ForcedControls {
     public:
-        // True when it decides the query, with its answer in `forced`. `query` is 0 pressed, 1 down,
-        // 2 released.
-        virtual bool Decides(InputAction action, int query, bool& forced) const = 0;
+        ForcedControls() { Clear(); }
+        // The first forcing of an action stays until it is released.
+        void Force(InputAction action, int query);
+        // Removes the forcing only when it is of that kind.
+        void Release(InputAction action, int query);
+        bool IsForced(InputAction action, int query) const;
+        void Clear();
 
-    protected:
-        ~ForcedControls() = default;
+    private:
+        static constexpr int kActions = FlareElement + 1;
+        static constexpr signed char kNone = -1;
+        signed char mQuery[kActions];
     };
 
     QWControlsManager() = default;
@@ -59,12 +66,20 @@ public:
     bool GetUseController() const { return mUseController; }
     void SetUseController(float value);
 
-    // Set while a cut-scene plays, null otherwise; the caller keeps it alive while it is set.
-    void SetForcedControls(const ForcedControls* forced) { mForced = forced; }
-    const ForcedControls* GetForcedControls() const { return mForced; }
+    // From a cut-scene's start to its end the control queries answer from `forced` alone; the
+    // cut-scene manager hands it over when the scene starts or its forcing changes.
+    void ForceControls(const ForcedControls& forced) {
+        mForced = forced;
+        mForcing = true;
+    }
+    void ReleaseControls() { mForcing = false; }
+    bool ControlsForced() const { return mForcing; }
+    // True while the controls are forced, with the forced answer in `answer`.
+    bool ForcedAnswer(InputAction action, int query, bool& answer) const;
 
 private:
-    const ForcedControls* mForced = nullptr;
+    ForcedControls mForced;
+    bool mForcing = false;
     std::map<std::string, ControlSet> mControlSets;
     std::string mCurrentSet;
     bool mUseController = true;

@@ -8,20 +8,23 @@ QWCutsceneManager::QWCutsceneManager() : mCutscenes{"ViewHighGround", "TestIt"} 
 
 void QWCutsceneManager::Init() {}
 
-void QWCutsceneManager::Update() { HoldControls(CutsceneActive()); }
-
-void QWCutsceneManager::Unload() { HoldControls(false); }
+void QWCutsceneManager::Unload() {
+    if (QWEngine::Instance().Get<QWCutsceneManager>() != this)
+        return;
+    if (auto* controls = QWEngine::Instance().Get<QWControlsManager>())
+        controls->ReleaseControls();
+}
 
 void QWCutsceneManager::Shutdown() {
     Reset(0);
-    mForcedActions.clear();
+    mForced.Clear();
 }
 
 void QWCutsceneManager::Reset(int) {
     mCurrent = "None";
     mHasPlayed = false;
     mPausedDuringCutscene = false;
-    HoldControls(false);
+    HandOverControls();
 }
 
 void QWCutsceneManager::AddCutscene(std::string_view name) {
@@ -33,47 +36,48 @@ void QWCutsceneManager::ActivateCutscene(std::string_view name) {
     if (std::find(mCutscenes.begin(), mCutscenes.end(), name) == mCutscenes.end())
         return;
     mCurrent = name;
-    HoldControls(CutsceneActive());
+    HandOverControls();
 }
 
 void QWCutsceneManager::DeactivateCutscene() {
     mCurrent = "None";
     mHasPlayed = true;
     mPausedDuringCutscene = false;
-    HoldControls(false);
+    HandOverControls();
+}
+
+void QWCutsceneManager::FinishCutscene() {
+    mCurrent = "None";
+    mHasPlayed = true;
+    HandOverControls();
 }
 
 bool QWCutsceneManager::CutsceneActive() const { return mCurrent != "" && mCurrent != " " && mCurrent != "None"; }
 
 bool QWCutsceneManager::ActionIsForced(QWControlsManager::InputAction action, ForcedInputType type) const {
-    const auto it = mForcedActions.find(action);
-    return it != mForcedActions.end() && it->second == type;
+    return mForced.IsForced(action, type);
 }
 
 void QWCutsceneManager::ForceAction(QWControlsManager::InputAction action, ForcedInputType type) {
-    mForcedActions.emplace(action, type);
+    mForced.Force(action, type);
+    if (CutsceneActive())
+        HandOverControls();
 }
 
 void QWCutsceneManager::ReleaseAction(QWControlsManager::InputAction action, ForcedInputType type) {
-    const auto it = mForcedActions.find(action);
-    if (it != mForcedActions.end() && it->second == type)
-        mForcedActions.erase(it);
+    mForced.Release(action, type);
+    if (CutsceneActive())
+        HandOverControls();
 }
 
-bool QWCutsceneManager::Decides(QWControlsManager::InputAction action, int query, bool& forced) const {
-    // A scene may end between two updates: only a current one decides.
-    if (!CutsceneActive())
-        return false;
-    forced = ActionIsForced(action, static_cast<ForcedInputType>(query));
-    return true;
-}
-
-void QWCutsceneManager::HoldControls(bool hold) {
+void QWCutsceneManager::HandOverControls() {
+    if (QWEngine::Instance().Get<QWCutsceneManager>() != this)
+        return;
     auto* controls = QWEngine::Instance().Get<QWControlsManager>();
     if (controls == nullptr)
         return;
-    if (hold)
-        controls->SetForcedControls(this);
-    else if (controls->GetForcedControls() == this)
-        controls->SetForcedControls(nullptr);
+    if (CutsceneActive())
+        controls->ForceControls(mForced);
+    else
+        controls->ReleaseControls();
 }

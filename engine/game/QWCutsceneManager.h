@@ -1,5 +1,4 @@
 #pragma once
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,9 +8,10 @@
 
 // The registry of cut-scene names, the one current cut-scene and the input actions it forces. It runs
 // nothing itself: trigger areas, tutorial triggers and behaviour-tree leaves start and end the scenes.
-// While a cut-scene is current the controls manager holds it, and the control queries of Input answer
-// from the forced actions instead of the real controls.
-class QWCutsceneManager : public Module, private QWControlsManager::ForcedControls {
+// While a cut-scene of the registered manager is current, the control queries of Input answer from the
+// forced actions instead of the real controls: the manager hands them to the controls manager when
+// the scene starts or its forcing changes, and takes them back when it ends.
+class QWCutsceneManager : public Module {
 public:
     // How a forced action answers: Pressed for ControlBindPressed, Down for ControlBindDown,
     // Released for ControlBindReleased.
@@ -23,9 +23,7 @@ public:
     static std::string Name() { return "QWCutsceneManager"; }
 
     void Init() override;
-    // Hands the forced actions to the controls manager while a cut-scene is current, takes them back
-    // otherwise.
-    void Update() override;
+    void Update() override {}
     void Unload() override;
     // Back to no cut-scene ("None") with both flags cleared, as Reset, and every forced action is
     // released, so that a scene's forcing never reaches the next package. Run at every package load
@@ -40,6 +38,8 @@ public:
     void ActivateCutscene(std::string_view name);
     // No cut-scene; it has played and nothing holds the game paused.
     void DeactivateCutscene();
+    // No cut-scene; it has played. The pause flag stays as it is.
+    void FinishCutscene();
 
     // False while the current name is "", " " or "None".
     bool CutsceneActive() const;
@@ -59,13 +59,14 @@ public:
     void PausedDuringCutscene(bool paused) { mPausedDuringCutscene = paused; }
 
     std::vector<std::string> mCutscenes;
-    std::string mCurrent = "None";
-    std::map<QWControlsManager::InputAction, ForcedInputType> mForcedActions;
-    bool mHasPlayed = false;
-    bool mPausedDuringCutscene = true;
 
 private:
-    bool Decides(QWControlsManager::InputAction action, int query, bool& forced) const override;
-    // Gives the controls manager this scene's forcing, or takes it back when it holds it.
-    void HoldControls(bool hold);
+    // Gives the controls manager the forced actions while a cut-scene is current, takes them back
+    // otherwise; only the registered manager does.
+    void HandOverControls();
+
+    std::string mCurrent = "None";
+    QWControlsManager::ForcedControls mForced;
+    bool mHasPlayed = false;
+    bool mPausedDuringCutscene = true;
 };

@@ -10,16 +10,7 @@
 #include "ecs/ECS.h"
 #include "graphics/CameraHandler.h"
 
-namespace {
-
-QWCameraController::MainGameQuery& MainGame() {
-    static QWCameraController::MainGameQuery query;
-    return query;
-}
-
-} // namespace
-
-void QWCameraController::SetMainGameQuery(MainGameQuery query) { MainGame() = std::move(query); }
+constinit Slot<bool(ECS*&)> QWCameraController::mainGameQuery{"main-game query"};
 
 void QWCameraController::Changed() {
     static std::atomic<std::uint64_t> changes{0};
@@ -31,21 +22,7 @@ QWCameraController::~QWCameraController() {
     EventList::ResumeGameEvent().Unsubscribe("ResumeCamera", this);
 }
 
-void QWCameraController::Init() {
-    SubscribeEvents();
-    // The world-space mouse position follows the main camera of the registered controller.
-    Input::SetMainCameraTranslation([](float& x, float& y) {
-        auto* controller = QWEngine::Instance().Get<QWCameraController>();
-        Camera* camera = controller != nullptr ? controller->GetMainCamera() : nullptr;
-        if (camera == nullptr)
-            return false;
-        camera->UpdateTransform();
-        const glm::vec3 position = camera->GetTranslationVec3();
-        x = position.x;
-        y = position.y;
-        return true;
-    });
-}
+void QWCameraController::Init() { SubscribeEvents(); }
 
 void QWCameraController::SubscribeEvents() {
     if (!EventList::PauseGameEvent().HasCallback("PauseCamera"))
@@ -92,7 +69,8 @@ void QWCameraController::InitCameras() {
     }
 
     ECS* store = nullptr;
-    const bool layerFound = MainGame() && MainGame()(store);
+    auto* mainGame = mainGameQuery.Get();
+    const bool layerFound = mainGame != nullptr && mainGame(store);
     if (layerFound) {
         if (store != nullptr) {
             if (auto* handlers = store->FindComponentManager<CameraHandler>()) {

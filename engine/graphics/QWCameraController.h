@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -9,6 +8,7 @@
 #include <glm/glm.hpp>
 
 #include "core/Module.h"
+#include "core/Slot.h"
 #include "graphics/Camera.h"
 
 // Keeps the cameras by name ("editor", "default", "uiCam", "other"), chooses the main camera every
@@ -23,9 +23,9 @@ class ECS;
 class QWCameraController : public Module {
 public:
     // Finds the main-game layer: false when there is none; otherwise true, with `store` set to the
-    // layer's live store (null when it has none). Installed by the scene manager.
-    using MainGameQuery = std::function<bool(ECS*& store)>;
-    static void SetMainGameQuery(MainGameQuery query);
+    // layer's live store (null when it has none). The scenes stand above and Wire installs it; with
+    // none installed there is no main-game layer.
+    static Slot<bool(ECS*& store)> mainGameQuery;
 
     QWCameraController() { Changed(); }
     QWCameraController(const QWCameraController&) = delete;

@@ -1,15 +1,21 @@
 #include "registration/Wiring.h"
 
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "audio/QWSound.h"
+#include "audio/SoundOutput.h"
 #include "behaviour_tree/QWBranchFactory.h"
 #include "core/EditorView.h"
 #include "core/EventList.h"
 #include "core/IEngine.h"
+#include "core/Input.h"
+#include "core/InputBackend.h"
 #include "core/QWControlsManager.h"
 #include "core/QWEngine.h"
 #include "core/QWOptions.h"
+#include "core/WindowPort.h"
 #include "platform/QWSys.h"
 #include "ecs/ECS.h"
 #include "ecs/LingeringType.h"
@@ -19,17 +25,23 @@
 #include "game/GameFlowHub.h"
 #include "game/ItemDrops.h"
 #include "game/LevelManagerGravity.h"
+#include "game/QWCheckpointManager.h"
+#include "game/QWCutsceneManager.h"
 #include "game/hud/UIFunction.h"
 #include "game/map/GameMapSpawner.h"
+#include "graphics/QWCameraController.h"
 #include "graphics/QWGfx.h"
 #include "graphics/RenderedWorld.h"
 #include "particles/ParticleLingering.h"
 #include "registration/Tables.h"
 #include "scene/MapScenesFromManager.h"
 #include "ecs/QWComponentFactory.h"
+#include "scene/QWSceneManager.h"
+#include "scene/Scene.h"
 #include "scene/SceneEditorHooks.h"
 #include "scene/SceneRenderedWorld.h"
 #include "scene/SceneStoreLayer.h"
+#include "scene/SwitchModules.h"
 #include "ui/ButtonFunction.h"
 #include "ui/UIDisplay.h"
 #include "world/CollisionScript.h"
@@ -75,6 +87,39 @@ void StartItemDrops() {
     ItemDrops::Init();
 }
 
+// The camera controller's view of the main-game layer, through the registered scene manager.
+bool MainGameStore(ECS*& store) {
+    auto* scenes = QWEngine::Instance().Get<QWSceneManager>();
+    Scene* layer = scenes != nullptr ? scenes->GetScene("Main Game") : nullptr;
+    if (layer == nullptr)
+        return false;
+    store = layer->GetECS();
+    return true;
+}
+
+// The world-space mouse position follows the main camera of the registered controller.
+bool MainCameraTranslation(float& x, float& y) {
+    auto* controller = QWEngine::Instance().Get<QWCameraController>();
+    Camera* camera = controller != nullptr ? controller->GetMainCamera() : nullptr;
+    if (camera == nullptr)
+        return false;
+    camera->UpdateTransform();
+    const glm::vec3 position = camera->GetTranslationVec3();
+    x = position.x;
+    y = position.y;
+    return true;
+}
+
+void EndCutscenes(IEngine& engine) {
+    if (QWCutsceneManager* cutscenes = engine.Get<QWCutsceneManager>())
+        cutscenes->Shutdown();
+}
+
+void RestartCheckpoints(IEngine& engine) {
+    if (QWCheckpointManager* checkpoints = engine.Get<QWCheckpointManager>())
+        checkpoints->Init();
+}
+
 const EventList::Hub& GameFlowHandlers() {
     static const EventList::Hub kHub = [] {
         size_t count = 0;
@@ -86,43 +131,108 @@ const EventList::Hub& GameFlowHandlers() {
 
 constexpr UIDisplay::Functions kHudFunctions{&UIFunction::GetUpdateFunc, &UIFunction::GetPositionFunc};
 
+// A slot's content as an address, and back.
 template <class T>
-void Fill(Slot<T>& slot, std::type_identity_t<T>* value, bool wire) {
-    if (wire)
-        slot.Install(value);
+const void* Erase(T* value) {
+    if constexpr (std::is_function_v<T>)
+        return reinterpret_cast<const void*>(value);
     else
-        slot.Reset();
+        return static_cast<const void*>(value);
 }
 
-// Fills every slot, or empties it: the one list of what is wired where.
+template <class T>
+T* Restore(const void* value) {
+    if constexpr (std::is_function_v<T>)
+        return reinterpret_cast<T*>(const_cast<void*>(value));
+    else
+        return static_cast<T*>(const_cast<void*>(value));
+}
+
+template <class T>
+Slot<T>& SlotOf(const WiringEntry& entry) {
+    return *static_cast<Slot<T>*>(const_cast<void*>(entry.slot));
+}
+
+template <class T>
+void FillSlot(const WiringEntry& entry, bool wire) {
+    if (wire)
+        SlotOf<T>(entry).Install(Restore<T>(entry.side));
+    else
+        SlotOf<T>(entry).Reset();
+}
+
+template <class T>
+const void* Held(const WiringEntry& entry) {
+    return Erase(SlotOf<T>(entry).Get());
+}
+
+template <class T>
+WiringEntry Entry(const char* name, Slot<T>& slot, std::type_identity_t<T>* side) {
+    return WiringEntry{name, &slot, Erase(side), &FillSlot<T>, &Held<T>};
+}
+
+template <class T>
+WiringEntry Port(const char* name, Slot<T>& slot) {
+    return WiringEntry{name, &slot, nullptr, nullptr, &Held<T>};
+}
+
+#define QW_FILL(slot, side) Entry(#slot, slot, side)
+#define QW_PORT(slot) Port(#slot, slot)
+
+std::vector<WiringEntry> MakeList() {
+    return {
+        QW_FILL(StoreLayer::slot, &gStoreLayer),
+        // ecs
+        QW_FILL(LingeringType::slot, &gLingeringEmitters),
+        QW_FILL(ECS::debugDrawQuery, &GraphicsDebugDraw),
+        // graphics, world
+        QW_FILL(RenderedWorld::slot, &gRenderedWorld),
+        QW_FILL(QWCameraController::mainGameQuery, &MainGameStore),
+        QW_FILL(Input::mainCameraTranslation, &MainCameraTranslation),
+        QW_FILL(LevelGravity::slot, &gLevelGravity),
+        QW_FILL(MapScenes::slot, &gMapScenes),
+        QW_FILL(MapSpawner::slot, &gMapSpawner),
+        QW_FILL(CollisionScript::slot, &gScriptCollision),
+        // scene
+        QW_FILL(SwitchModules::endCutscenes, &EndCutscenes),
+        QW_FILL(SwitchModules::restartCheckpoints, &RestartCheckpoints),
+        // the tables
+        QW_FILL(QWComponentFactory::table, &RegisterComponentTypes),
+        QW_FILL(QWBranchFactory::table, &RegisterNodeTypes),
+        QW_FILL(ButtonFunction::table, &ButtonFunctionTable()),
+        QW_FILL(UIDisplay::functions, &kHudFunctions),
+        QW_FILL(EventList::hub, &GameFlowHandlers()),
+        // the editor
+        QW_FILL(EditorView::slot, &ImGuiLayerView::Instance()),
+        QW_FILL(SceneEditorHooks::slot, &ImGuiLayerView::Instance()),
+        // the core's hooks into sound, cameras and items
+        QW_FILL(QWEngine::fillProcessTables, &FillProcessTables),
+        QW_FILL(QWEngine::suspendSound, &SuspendSound),
+        QW_FILL(QWOptions::setSoundParameter, &SetSoundParameter),
+        QW_FILL(QWSys::startItemDrops, &StartItemDrops),
+        // the platform's ports: each keeps its own default
+        QW_PORT(WindowPort::slot),
+        QW_PORT(InputBackend::slot),
+        QW_PORT(SoundOutput::slot),
+    };
+}
+
+#undef QW_FILL
+#undef QW_PORT
+
+// Fills every slot, or empties it.
 void Join(bool wire) {
-    Fill(StoreLayer::slot, &gStoreLayer, wire);
-    // ecs
-    Fill(LingeringType::slot, &gLingeringEmitters, wire);
-    Fill(ECS::debugDrawQuery, &GraphicsDebugDraw, wire);
-    // graphics, world
-    Fill(RenderedWorld::slot, &gRenderedWorld, wire);
-    Fill(LevelGravity::slot, &gLevelGravity, wire);
-    Fill(MapScenes::slot, &gMapScenes, wire);
-    Fill(MapSpawner::slot, &gMapSpawner, wire);
-    Fill(CollisionScript::slot, &gScriptCollision, wire);
-    // the tables
-    Fill(QWComponentFactory::table, &RegisterComponentTypes, wire);
-    Fill(QWBranchFactory::table, &RegisterNodeTypes, wire);
-    Fill(ButtonFunction::table, &ButtonFunctionTable(), wire);
-    Fill(UIDisplay::functions, &kHudFunctions, wire);
-    Fill(EventList::hub, &GameFlowHandlers(), wire);
-    // the editor
-    Fill(EditorView::slot, &ImGuiLayerView::Instance(), wire);
-    Fill(SceneEditorHooks::slot, &ImGuiLayerView::Instance(), wire);
-    // the core's hooks into sound, cameras and items
-    Fill(QWEngine::fillProcessTables, &FillProcessTables, wire);
-    Fill(QWEngine::suspendSound, &SuspendSound, wire);
-    Fill(QWOptions::setSoundParameter, &SetSoundParameter, wire);
-    Fill(QWSys::startItemDrops, &StartItemDrops, wire);
+    for (const WiringEntry& entry : WiringList())
+        if (entry.fill != nullptr)
+            entry.fill(entry, wire);
 }
 
 } // namespace
+
+std::span<const WiringEntry> WiringList() {
+    static const std::vector<WiringEntry> kList = MakeList();
+    return kList;
+}
 
 void Wire(IEngine& engine) {
     gEngine = &engine;

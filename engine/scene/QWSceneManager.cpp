@@ -22,19 +22,11 @@
 #include "scene/SceneEditorHooks.h"
 #include "scene/ScenePackage.h"
 #include "scene/SceneSwitch.h"
+#include "scene/SwitchModules.h"
 #include "scene/WorldStep.h"
 #include "world/QWNavigationMesh.h"
 
 namespace {
-// The camera controller's view of the main-game layer, through the registered scene manager.
-bool MainGameStore(ECS*& store) {
-    auto* scenes = QWEngine::Instance().Get<QWSceneManager>();
-    Scene* layer = scenes != nullptr ? scenes->GetScene("Main Game") : nullptr;
-    if (layer == nullptr)
-        return false;
-    store = layer->GetECS();
-    return true;
-}
 constexpr int kNextSceneKey = 296; // F7
 
 template <class T>
@@ -44,9 +36,11 @@ T* Registered() {
 
 bool HasUI(const Scene* layer) { return layer->GetName().find("UI") != std::string::npos; }
 
-// The game's modules this one starts and stops, reached by their registered names.
-constexpr std::string_view kCutscenes = "QWCutsceneManager";
-constexpr std::string_view kCheckpoints = "QWCheckpointManager";
+// Runs a function the game installed, if there is one.
+void RunInstalled(const Slot<void(IEngine&)>& slot) {
+    if (auto* run = slot.Get())
+        run(QWEngine::Instance());
+}
 } // namespace
 
 int QWSceneManager::sSwitchFrameCounter = SceneSwitch::kInitialCounter;
@@ -57,7 +51,6 @@ void QWSceneManager::Init() {
     mSwitchDelay = SceneSwitch::kNoDelay;
     mRestart = false;
     mStop = false;
-    QWCameraController::SetMainGameQuery(&MainGameStore);
     for (std::string& package : ScenePackage::ReadPackageList(&mListLoaded))
         mScenePackages.push_back(std::move(package));
     EventList::PauseGameEvent().SubscribeMethod<&QWSceneManager::PauseLayers>(this, "PauseSceneLayers");
@@ -241,8 +234,7 @@ void QWSceneManager::LoadScene(std::string name) {
     LeavePackage();
     if (auto* lights = Registered<QWTileLightManager>())
         lights->Shutdown();
-    if (Module* cutscenes = QWEngine::Instance().Get(kCutscenes))
-        cutscenes->Shutdown();
+    RunInstalled(SwitchModules::endCutscenes);
     if (!mTarget.empty()) {
         mCurrent = mTarget;
         BuildLayers(mKeepTemp);
@@ -264,8 +256,7 @@ void QWSceneManager::LoadScene(std::string name) {
             factory->Init();
         }
     if (!SceneHasMainGame())
-        if (Module* checkpoints = QWEngine::Instance().Get(kCheckpoints))
-            checkpoints->Init();
+        RunInstalled(SwitchModules::restartCheckpoints);
     if (navigation != nullptr)
         navigation->ResetInfluenceData();
     mTarget.clear();

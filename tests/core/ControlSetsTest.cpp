@@ -201,7 +201,8 @@ TEST_F(ControlSetsTest, CutsceneNamesThatMeanNoCutscene) {
     const std::vector<std::pair<std::string, bool>> cases = {{"", false},    {" ", false}, {"None", false},
                                                              {"none", true}, {"  ", true}, {"BossPity", true}};
     for (const auto& [name, active] : cases) {
-        cutscenes.mCurrent = name;
+        cutscenes.AddCutscene(name);
+        cutscenes.ActivateCutscene(name);
         EXPECT_EQ(cutscenes.CutsceneActive(), active) << "'" << name << "'";
     }
 }
@@ -248,44 +249,33 @@ TEST_F(ControlSetsTest, ACutsceneForcesActionsAndHidesTheRealControls) {
     }
 
     // Forced actions have no effect once no cut-scene runs.
-    cutscenes.mCurrent = "None";
+    cutscenes.FinishCutscene();
     EXPECT_FALSE(Input::ControlBindDown(M::MoveRight));
     EXPECT_TRUE(Input::ControlBindDown(M::Jump));
 }
 
-// The controls manager holds the cut-scene manager's forcing from the update that finds a scene
-// current (or from its start) until the scene ends; a scene ended between two updates no longer
-// decides.
+// The controls hold the forcing from the moment a scene starts until it ends; a name the manager
+// does not know starts nothing.
 TEST_F(ControlSetsTest, TheControlsHoldTheForcingWhileACutscenePlays) {
     Step([&] { backend.keys.insert(kSpace); });
     Step();
     cutscenes.ForceAction(M::MoveRight, Cut::Down);
     auto forcedNow = [&] { return !Input::ControlBindDown(M::Jump) && Input::ControlBindDown(M::MoveRight); };
     ASSERT_FALSE(forcedNow());
-    EXPECT_EQ(controls.GetForcedControls(), nullptr);
+    EXPECT_FALSE(controls.ControlsForced());
 
-    // A scene named without ActivateCutscene counts from the cut-scene manager's next update.
-    cutscenes.mCurrent = "TestIt";
-    EXPECT_FALSE(forcedNow());
+    cutscenes.ActivateCutscene("Unknown");
     Step();
-    EXPECT_NE(controls.GetForcedControls(), nullptr);
-    EXPECT_TRUE(forcedNow());
-    Step();
-    EXPECT_TRUE(forcedNow());
-
-    cutscenes.mCurrent = "None";
-    EXPECT_FALSE(forcedNow());
-    Step();
-    EXPECT_EQ(controls.GetForcedControls(), nullptr);
+    EXPECT_FALSE(controls.ControlsForced());
     EXPECT_FALSE(forcedNow());
 
-    // Started and ended by the manager itself, the forcing comes and goes at once.
     struct Ending {
         const char* name;
         std::function<void()> end;
     };
     const std::vector<Ending> endings = {
         {"DeactivateCutscene", [&] { cutscenes.DeactivateCutscene(); }},
+        {"FinishCutscene", [&] { cutscenes.FinishCutscene(); }},
         {"Reset", [&] { cutscenes.Reset(0); }},
         {"Unload", [&] { cutscenes.Unload(); }},
         {"Shutdown", [&] { cutscenes.Shutdown(); }},
@@ -294,19 +284,48 @@ TEST_F(ControlSetsTest, TheControlsHoldTheForcingWhileACutscenePlays) {
         SCOPED_TRACE(e.name);
         cutscenes.ForceAction(M::MoveRight, Cut::Down);
         cutscenes.ActivateCutscene("ViewHighGround");
+        EXPECT_TRUE(controls.ControlsForced());
         EXPECT_TRUE(forcedNow());
         Step();
         EXPECT_TRUE(forcedNow());
         e.end();
-        EXPECT_EQ(controls.GetForcedControls(), nullptr);
+        EXPECT_FALSE(controls.ControlsForced());
         EXPECT_FALSE(forcedNow());
-        cutscenes.mCurrent = "None";
+        cutscenes.DeactivateCutscene();
         Step();
+        EXPECT_FALSE(forcedNow());
     }
 }
 
+// The manager hands its forcing over when a scene starts, when the forcing changes during it, and
+// when it ends: its update sends nothing, and the queries never ask it.
+TEST_F(ControlSetsTest, TheForcingIsHandedOverOnlyWhenItChanges) {
+    Step([&] { backend.keys.insert(kSpace); });
+    Step();
+    cutscenes.ActivateCutscene("TestIt");
+    EXPECT_FALSE(Input::ControlBindDown(M::Jump));
+    EXPECT_FALSE(Input::ControlBindDown(M::MoveRight));
+
+    // A forcing added or released while the scene plays counts at once.
+    cutscenes.ForceAction(M::MoveRight, Cut::Down);
+    EXPECT_TRUE(Input::ControlBindDown(M::MoveRight));
+    cutscenes.ReleaseAction(M::MoveRight, Cut::Down);
+    EXPECT_FALSE(Input::ControlBindDown(M::MoveRight));
+    cutscenes.ForceAction(M::MoveRight, Cut::Down);
+
+    // Taken back by someone else, the forcing is not sent again by the frames that follow.
+    controls.ReleaseControls();
+    Step();
+    Step();
+    EXPECT_FALSE(controls.ControlsForced());
+    EXPECT_TRUE(Input::ControlBindDown(M::Jump));
+    EXPECT_FALSE(Input::ControlBindDown(M::MoveRight));
+    cutscenes.DeactivateCutscene();
+}
+
+// A cut-scene manager that is not registered forces nothing.
 TEST_F(ControlSetsAlone, WithoutACutsceneModuleNoCutsceneIsActive) {
-    cutscenes.mCurrent = "TestIt";
+    cutscenes.ActivateCutscene("TestIt");
     cutscenes.ForceAction(M::Jump, Cut::Down);
     Step([&] { backend.keys.insert(kSpace); });
     EXPECT_TRUE(Input::ControlBindPressed(M::Jump));

@@ -218,9 +218,11 @@ TEST_F(InputTest, MouseTranslationInWorldScalesAndAddsTheCameraOffset) {
     EXPECT_FLOAT_EQ(v.x, 20.0f);
     EXPECT_FLOAT_EQ(v.y, 40.0f);
 
-    int refreshed = 0;
-    bool hasCamera = true;
-    Input::SetMainCameraTranslation([&](float& x, float& y) {
+    static int refreshed = 0;
+    static bool hasCamera = true;
+    refreshed = 0;
+    hasCamera = true;
+    Input::mainCameraTranslation.Install(+[](float& x, float& y) {
         x = 100.0f;
         y = -50.0f;
         refreshed += hasCamera;

@@ -91,7 +91,6 @@ public:
         Time::UpdateDeltaTime();
         Input::ResetForTests();
         QWControllerInput::ResetForTests();
-        Input::SetMainCameraTranslation(nullptr);
     }
     ~InputFixtureBase() {
         InputBackend::slot.Reset();
@@ -99,7 +98,8 @@ public:
         Time::ResetForTests();
         Input::ResetForTests();
         QWControllerInput::ResetForTests();
-        Input::SetMainCameraTranslation(nullptr);
+        // A test may install its own camera translation: the wired one comes back.
+        Input::mainCameraTranslation.Install(mCameraTranslation);
     }
 
     // One frame; poll changes the live state as the window events of this frame would.
@@ -125,6 +125,8 @@ public:
 private:
     static double Now() { return sNow; }
     static inline double sNow = 0.0;
+    // What the camera translation held when the fixture began.
+    bool (*mCameraTranslation)(float&, float&) = Input::mainCameraTranslation.Get();
 };
 
 } // namespace qwtest

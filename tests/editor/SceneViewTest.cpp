@@ -163,7 +163,7 @@ TEST_F(SceneViewTest, PlayThenStopRunsTheGameInPlaceAndReturnsToTheEditedPackage
     const unsigned rock = cave.EManager().Create();
     cave.EManager().Add(rock, "Rock", Transform::TypeName());
     cave.AddComponent<Transform>(rock);
-    cutscenes.mCurrent = "Intro";
+    cutscenes.ActivateCutscene("TestIt");
     // An undoable edit recorded while editing.
     ECS& meadow = *layers[0]->GetECS();
     const unsigned tree = meadow.EManager().GetIDByName("Tree");
@@ -183,7 +183,7 @@ TEST_F(SceneViewTest, PlayThenStopRunsTheGameInPlaceAndReturnsToTheEditedPackage
     // The edited package is kept in memory: no play copy is written to disk.
     EXPECT_FALSE(fs::exists(Scene::LayerPath("Meadow", true)));
     EXPECT_FALSE(fs::exists(Scene::LayerPath("Cave", true)));
-    EXPECT_EQ(cutscenes.mCurrent, "None");
+    EXPECT_EQ(cutscenes.CurrentCutsceneName(), "None");
     EXPECT_FALSE(Time::IsFrozen());
     EXPECT_FALSE(QWSys::CursorShown());
     EXPECT_EQ(View().mSavedPackage, "Meadowland");

@@ -35,8 +35,6 @@ void ExpectNear(glm::vec2 actual, glm::vec2 expected) {
 // The camera controller registered with the engine; no window.
 class Cameras : public testing::Test {
 protected:
-    ~Cameras() override { QWCameraController::SetMainGameQuery(nullptr); }
-
     qwtest::EngineHarness engine{qwtest::Modules<QWCameraController>()};
     QWCameraController& controller = engine.Get<QWCameraController>();
 };
@@ -206,14 +204,20 @@ TEST_F(Cameras, PauseCentresTheMainCameraAndResumeRestoresIt) {
 
 namespace {
 
+// The main-game layer's store the fake query answers.
+ECS* gLayer = nullptr;
+
+bool FakeMainGame(ECS*& store) {
+    store = gLayer;
+    return true;
+}
+
 // A main-game layer store with camera handlers.
 class LayerCameras : public Cameras {
 protected:
     LayerCameras() {
-        QWCameraController::SetMainGameQuery([this](ECS*& store) {
-            store = layer;
-            return true;
-        });
+        gLayer = &ecs;
+        QWCameraController::mainGameQuery.Install(&FakeMainGame);
     }
     ~LayerCameras() override { controller.Shutdown(); }
 
@@ -226,7 +230,6 @@ protected:
     }
 
     ECS ecs;
-    ECS* layer = &ecs;
 };
 
 } // namespace
@@ -255,7 +258,7 @@ TEST_F(LayerCameras, LayerWithoutHandlersOrStoreKeepsTheMainCamera) {
     controller.InitCameras();
     EXPECT_EQ(controller.GetMainCamera(), nullptr);
     EXPECT_EQ(controller.GetCamera("default"), nullptr);
-    layer = nullptr;
+    gLayer = nullptr;
     controller.InitCameras();
     EXPECT_EQ(controller.GetMainCamera(), nullptr);
     EXPECT_TRUE(EventList::PauseGameEvent().HasCallback("PauseCamera"));

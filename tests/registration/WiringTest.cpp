@@ -1,22 +1,49 @@
 #include <functional>
+#include <map>
 #include <string>
-#include <vector>
+#include <typeinfo>
 
 #include <gtest/gtest.h>
 
+#include "audio/QWSound.h"
+#include "audio/SoundOutput.h"
 #include "behaviour_tree/QWBranchFactory.h"
 #include "core/EditorView.h"
 #include "core/EventList.h"
+#include "core/Input.h"
+#include "core/InputBackend.h"
+#include "core/QWControlsManager.h"
 #include "core/QWEngine.h"
 #include "core/QWOptions.h"
+#include "core/WindowPort.h"
 #include "platform/QWSys.h"
 #include "ecs/ECS.h"
 #include "ecs/LingeringType.h"
-#include "ecs/StoreLayer.h"
-#include "graphics/RenderedWorld.h"
-#include "registration/Wiring.h"
 #include "ecs/QWComponentFactory.h"
+#include "ecs/StoreLayer.h"
+#include "editor/ImGuiLayerView.h"
+#include "editor/ScriptCollision.h"
+#include "game/GameFlowHub.h"
+#include "game/ItemDrops.h"
+#include "game/LevelManagerGravity.h"
+#include "game/QWCheckpointManager.h"
+#include "game/QWCutsceneManager.h"
+#include "game/hud/UIFunction.h"
+#include "game/map/GameMapSpawner.h"
+#include "graphics/QWCameraController.h"
+#include "graphics/QWGfx.h"
+#include "graphics/RenderedWorld.h"
+#include "particles/ParticleLingering.h"
+#include "registration/Tables.h"
+#include "registration/Wiring.h"
+#include "scene/MapScenesFromManager.h"
+#include "scene/QWSceneManager.h"
+#include "scene/Scene.h"
 #include "scene/SceneEditorHooks.h"
+#include "scene/SceneRenderedWorld.h"
+#include "scene/SceneStoreLayer.h"
+#include "scene/SwitchModules.h"
+#include "support/EngineHarness.h"
 #include "ui/ButtonFunction.h"
 #include "ui/UIDisplay.h"
 #include "world/CollisionScript.h"
@@ -26,57 +53,185 @@
 
 namespace {
 
-struct Filled {
-    const char* name;
-    std::function<bool()> filled;
-};
-
-#define QW_SLOT(expression)                                                                                            \
-    Filled {                                                                                                           \
-#expression, [] { return (expression).Get() != nullptr; }                                                      \
-    }
-
-// Every slot Wire fills.
-std::vector<Filled> EverySlot() {
-    return {
-        QW_SLOT(StoreLayer::slot),
-        QW_SLOT(LingeringType::slot),
-        QW_SLOT(ECS::debugDrawQuery),
-        QW_SLOT(RenderedWorld::slot),
-        QW_SLOT(LevelGravity::slot),
-        QW_SLOT(MapScenes::slot),
-        QW_SLOT(MapSpawner::slot),
-        QW_SLOT(CollisionScript::slot),
-        QW_SLOT(QWComponentFactory::table),
-        QW_SLOT(QWBranchFactory::table),
-        QW_SLOT(ButtonFunction::table),
-        QW_SLOT(UIDisplay::functions),
-        QW_SLOT(EventList::hub),
-        QW_SLOT(EditorView::slot),
-        QW_SLOT(SceneEditorHooks::slot),
-        QW_SLOT(QWEngine::fillProcessTables),
-        QW_SLOT(QWEngine::suspendSound),
-        QW_SLOT(QWOptions::setSoundParameter),
-        QW_SLOT(QWSys::startItemDrops),
-    };
-}
-
-#undef QW_SLOT
-
 // Wires the engine again when the test ends, as the test program had it.
 struct Rewire {
     ~Rewire() { Wire(QWEngine::Instance()); }
 };
 
-TEST(Wiring, UnwireEmptiesEverySlotAndWireFillsItAgain) {
+bool IsPort(const WiringEntry& entry) { return entry.fill == nullptr; }
+
+TEST(Wiring, UnwireEmptiesEverySlotOfTheListAndWireFillsEachWithItsSide) {
     Rewire rewire;
+    ASSERT_GT(WiringList().size(), 20u);
     Unwire();
-    for (const Filled& slot : EverySlot())
-        EXPECT_FALSE(slot.filled()) << slot.name;
+    for (const WiringEntry& entry : WiringList()) {
+        if (IsPort(entry))
+            EXPECT_NE(entry.held(entry), nullptr) << entry.name << " answers its own default";
+        else
+            EXPECT_EQ(entry.held(entry), nullptr) << entry.name;
+    }
     Unwire();
     Wire(QWEngine::Instance());
-    for (const Filled& slot : EverySlot())
-        EXPECT_TRUE(slot.filled()) << slot.name;
+    for (const WiringEntry& entry : WiringList()) {
+        if (IsPort(entry)) {
+            EXPECT_EQ(entry.side, nullptr) << entry.name;
+            EXPECT_NE(entry.held(entry), nullptr) << entry.name;
+            continue;
+        }
+        EXPECT_NE(entry.side, nullptr) << entry.name;
+        EXPECT_EQ(entry.held(entry), entry.side) << entry.name;
+    }
+}
+
+TEST(Wiring, EachSlotIsListedOnce) {
+    std::map<const void*, std::string> seen;
+    for (const WiringEntry& entry : WiringList())
+        EXPECT_TRUE(seen.emplace(entry.slot, entry.name).second) << entry.name << " and " << seen[entry.slot];
+}
+
+template <class T, class U>
+bool Is(U* held) {
+    return held != nullptr && typeid(*held) == typeid(T);
+}
+
+// What each slot of the list must hold once wired, by the slot's name: the game's object or table,
+// or a function whose effect shows.
+std::map<std::string, std::function<void()>> WhatEachSlotHolds() {
+    return {
+        {"StoreLayer::slot", [] { EXPECT_TRUE(Is<SceneStoreLayer>(StoreLayer::slot.Get())); }},
+        {"LingeringType::slot", [] { EXPECT_TRUE(Is<ParticleLingering>(LingeringType::slot.Get())); }},
+        {"ECS::debugDrawQuery",
+         [] {
+             // Off without a graphics module, and off while the graphics module has it off.
+             ASSERT_NE(ECS::debugDrawQuery.Get(), nullptr);
+             EXPECT_FALSE(ECS::debugDrawQuery.Get()());
+             qwtest::EngineHarness engine{qwtest::Modules<QWGfx>()};
+             EXPECT_FALSE(ECS::debugDrawQuery.Get()());
+         }},
+        {"RenderedWorld::slot", [] { EXPECT_TRUE(Is<SceneRenderedWorld>(RenderedWorld::slot.Get())); }},
+        {"QWCameraController::mainGameQuery",
+         [] {
+             qwtest::EngineHarness engine{qwtest::Modules<QWSceneManager>()};
+             ECS* store = nullptr;
+             EXPECT_FALSE(QWCameraController::mainGameQuery.Get()(store));
+             auto* layer = new Scene();
+             layer->AddName("Main Game");
+             engine.Get<QWSceneManager>().AddScene(layer);
+             EXPECT_TRUE(QWCameraController::mainGameQuery.Get()(store));
+             EXPECT_EQ(store, layer->GetECS());
+             engine.Get<QWSceneManager>().Shutdown();
+         }},
+        {"Input::mainCameraTranslation",
+         [] {
+             float x = 0.0f, y = 0.0f;
+             ASSERT_NE(Input::mainCameraTranslation.Get(), nullptr);
+             EXPECT_FALSE(Input::mainCameraTranslation.Get()(x, y)) << "no camera controller";
+             qwtest::EngineHarness engine{qwtest::Modules<QWCameraController>()};
+             auto& cameras = engine.Get<QWCameraController>();
+             cameras.InitCameras();
+             ASSERT_NE(cameras.GetMainCamera(), nullptr);
+             cameras.GetMainCamera()->SetTranslationXY(30.0f, -20.0f);
+             EXPECT_TRUE(Input::mainCameraTranslation.Get()(x, y));
+             EXPECT_EQ(x, 30.0f);
+             EXPECT_EQ(y, -20.0f);
+             cameras.Shutdown();
+         }},
+        {"LevelGravity::slot", [] { EXPECT_TRUE(Is<const LevelManagerGravity>(LevelGravity::slot.Get())); }},
+        {"MapScenes::slot", [] { EXPECT_TRUE(Is<const MapScenesFromManager>(MapScenes::slot.Get())); }},
+        {"MapSpawner::slot", [] { EXPECT_TRUE(Is<GameMapSpawner>(MapSpawner::slot.Get())); }},
+        {"CollisionScript::slot", [] { EXPECT_TRUE(Is<ScriptCollision>(CollisionScript::slot.Get())); }},
+        {"SwitchModules::endCutscenes",
+         [] {
+             qwtest::EngineHarness engine{qwtest::Modules<QWControlsManager, QWCutsceneManager>()};
+             auto& cutscenes = engine.Get<QWCutsceneManager>();
+             cutscenes.ForceAction(QWControlsManager::Jump, QWCutsceneManager::Down);
+             cutscenes.ActivateCutscene("TestIt");
+             SwitchModules::endCutscenes.Get()(engine.Engine());
+             EXPECT_FALSE(cutscenes.CutsceneActive());
+             EXPECT_FALSE(cutscenes.ActionIsForced(QWControlsManager::Jump, QWCutsceneManager::Down));
+             EXPECT_FALSE(engine.Get<QWControlsManager>().ControlsForced());
+         }},
+        {"SwitchModules::restartCheckpoints",
+         [] {
+             qwtest::EngineHarness engine{qwtest::Modules<QWCheckpointManager>()};
+             auto& checkpoints = engine.Get<QWCheckpointManager>();
+             checkpoints.SetLastHealth(40.0f);
+             checkpoints.SetIntroductionSeen(true);
+             SwitchModules::restartCheckpoints.Get()(engine.Engine());
+             EXPECT_EQ(checkpoints.GetLastHealth(), -1.0f);
+             EXPECT_FALSE(checkpoints.IntroductionSeen());
+         }},
+        {"QWComponentFactory::table", [] { EXPECT_EQ(QWComponentFactory::table.Get(), &RegisterComponentTypes); }},
+        {"QWBranchFactory::table", [] { EXPECT_EQ(QWBranchFactory::table.Get(), &RegisterNodeTypes); }},
+        {"ButtonFunction::table", [] { EXPECT_EQ(ButtonFunction::table.Get(), &ButtonFunctionTable()); }},
+        {"UIDisplay::functions",
+         [] {
+             const UIDisplay::Functions* functions = UIDisplay::functions.Get();
+             ASSERT_NE(functions, nullptr);
+             EXPECT_EQ(functions->update, &UIFunction::GetUpdateFunc);
+             EXPECT_EQ(functions->position, &UIFunction::GetPositionFunc);
+         }},
+        {"EventList::hub",
+         [] {
+             size_t count = 0;
+             const EventList::HubHandler* handlers = GameFlowHub::Handlers(count);
+             ASSERT_NE(EventList::hub.Get(), nullptr);
+             EXPECT_EQ(EventList::hub.Get()->handlers, handlers);
+             EXPECT_EQ(EventList::hub.Get()->count, count);
+         }},
+        {"EditorView::slot",
+         [] { EXPECT_EQ(EditorView::slot.Get(), static_cast<EditorView*>(&ImGuiLayerView::Instance())); }},
+        {"SceneEditorHooks::slot",
+         [] { EXPECT_EQ(SceneEditorHooks::slot.Get(), static_cast<SceneEditorHooks*>(&ImGuiLayerView::Instance())); }},
+        {"QWEngine::fillProcessTables",
+         [] {
+             QWEngine::fillProcessTables.Get()();
+             const ButtonFunction::Table& table = ButtonFunctionTable();
+             ASSERT_GT(table.count, 0u);
+             EXPECT_EQ(ButtonFunction::GetFunc(table.entries[0].name), table.entries[0].fn);
+         }},
+        {"QWEngine::suspendSound",
+         [] {
+             qwtest::EngineHarness engine{qwtest::Modules<QWSound>()};
+             QWSound::WakeupFromSuspend();
+             QWEngine::suspendSound.Get()(engine.Engine());
+             EXPECT_TRUE(QWSound::IsSuspended());
+         }},
+        {"QWOptions::setSoundParameter",
+         [] {
+             qwtest::EngineHarness engine;
+             QWOptions::setSoundParameter.Get()("WiringTestParameter", 0.25f);
+             EXPECT_EQ(QWSound::GetRTPCValue("WiringTestParameter"), 0.25f);
+         }},
+        {"QWSys::startItemDrops",
+         [] {
+             qwtest::EngineHarness engine;
+             ItemDrops::ClearForTests();
+             QWSys::startItemDrops.Get()();
+             EXPECT_EQ(ItemDrops::mDropChance.GetItemWeight(ItemDrops::NoDrop), 80.0f);
+         }},
+        {"WindowPort::slot", [] { EXPECT_NE(WindowPort::slot.Get(), nullptr); }},
+        {"InputBackend::slot", [] { EXPECT_NE(InputBackend::slot.Get(), nullptr); }},
+        {"SoundOutput::slot", [] { EXPECT_NE(SoundOutput::slot.Get(), nullptr); }},
+    };
+}
+
+TEST(Wiring, EachSlotHoldsTheGameSideOnceWired) {
+    Rewire rewire;
+    Wire(QWEngine::Instance());
+    std::map<std::string, std::function<void()>> checks = WhatEachSlotHolds();
+    for (const WiringEntry& entry : WiringList()) {
+        SCOPED_TRACE(entry.name);
+        const auto check = checks.find(entry.name);
+        if (check == checks.end()) {
+            ADD_FAILURE() << entry.name << ": no check of what it holds";
+            continue;
+        }
+        check->second();
+        checks.erase(check);
+    }
+    for (const auto& [name, check] : checks)
+        ADD_FAILURE() << name << ": checked but not in the list";
 }
 
 // The factories read their tables when they start: unwired, they start without the game's types.

@@ -133,7 +133,8 @@ TEST(CameraBehaviour, DuringTheBossPityItHoldsWhilePausedAndFramesTheFightOtherw
     CameraRig rig(0.0f, 0.0f);
     rig.world.Make("Boss", 200.0f, 0.0f);
     auto& cutscenes = rig.world.engine.Add<QWCutsceneManager>();
-    cutscenes.mCurrent = "BossPity";
+    cutscenes.AddCutscene("BossPity");
+    cutscenes.ActivateCutscene("BossPity");
     rig.View().SetZoomXY(0.5f, 0.5f);
 
     cutscenes.PausedDuringCutscene(true);

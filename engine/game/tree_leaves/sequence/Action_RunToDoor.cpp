@@ -82,10 +82,8 @@ void Action_RunToDoor::EndRun(Collider*) {
 }
 
 void Action_RunToDoor::EndCutscene(int) {
-    if (auto* cutscenes = QWEngine::Instance().Get<QWCutsceneManager>()) {
-        cutscenes->mCurrent = "None";
-        cutscenes->mHasPlayed = true;
-    }
+    if (auto* cutscenes = QWEngine::Instance().Get<QWCutsceneManager>())
+        cutscenes->FinishCutscene();
 }
 
 Collider* Action_RunToDoor::DoorCollider() const {

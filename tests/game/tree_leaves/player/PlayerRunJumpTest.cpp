@@ -156,7 +156,7 @@ const RunCase kRunCases[] = {
      ""},
     {"the stick during a cut-scene is no direction",
      [](auto& f) {
-         f.cutscenes.mCurrent = "Intro";
+         f.cutscenes.ActivateCutscene("TestIt");
          f.Stick(1.0f);
          f.Frames(3);
      },
@@ -164,7 +164,7 @@ const RunCase kRunCases[] = {
      ""},
     {"during a cut-scene its forced keys run",
      [](auto& f) {
-         f.cutscenes.mCurrent = "Intro";
+         f.cutscenes.ActivateCutscene("TestIt");
          f.cutscenes.ForceAction(Act::MoveRight, QWCutsceneManager::Down);
          f.Frames(3);
      },
@@ -312,7 +312,7 @@ const JumpCase kJumpCases[] = {
     {"the stick at -1.0 in a cut-scene still steers",
      [](auto& f) {
          Airborne(f, Physics::Falling, -100);
-         f.cutscenes.mCurrent = "Intro";
+         f.cutscenes.ActivateCutscene("TestIt");
          f.Stick(-1.0f);
          f.Frame();
      },
