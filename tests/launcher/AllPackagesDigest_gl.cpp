@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -437,6 +438,15 @@ PackageRun RunPackage(const std::string& package) {
     return out;
 }
 
+// A digest's lines by the part each names (the words before its colon).
+std::map<std::string, std::string> Parts(const std::string& digest) {
+    std::map<std::string, std::string> parts;
+    std::istringstream lines(digest);
+    for (std::string line; std::getline(lines, line);)
+        parts[line.substr(0, line.find(':'))] = line;
+    return parts;
+}
+
 // One test per package, so that the packages run side by side in separate test processes.
 class AllPackagesDigest : public ::testing::TestWithParam<const char*> {};
 
@@ -453,12 +463,14 @@ TEST_P(AllPackagesDigest, RunsAsRecorded) {
     }
     const std::string recorded = ReadFile(std::string(qwtest::SourceDir()) + "/tests/launcher/golden/digest/" + file);
     ASSERT_FALSE(recorded.empty()) << "no recorded digest for " << package;
-    // Line by line, so that a failure names the part that changed.
-    std::istringstream now(run.digest), then(recorded);
-    for (std::string a, b; std::getline(then, b);) {
-        std::getline(now, a);
-        EXPECT_EQ(a, b) << "in " << package;
+    // Part by part, so that a failure names the part that changed.
+    const std::map<std::string, std::string> now = Parts(run.digest), then = Parts(recorded);
+    for (const auto& [part, line] : then) {
+        const auto found = now.find(part);
+        EXPECT_EQ(found != now.end() ? found->second : "(no such part)", line) << "in " << package;
     }
+    for (const auto& [part, line] : now)
+        EXPECT_TRUE(then.contains(part)) << "in " << package << ", a part not recorded: " << line;
 }
 
 // gtest names a case by its index; the package's name is in the failure message.

@@ -214,8 +214,7 @@ public:
                 player = Store().EManager().GetIDByName("Player");
         }
         ASSERT_TRUE(PlayerUp() && !Dead()) << "the hero did not come back after a fall\n" << route.str();
-        route << "  back at " << X() << ", " << Y() << " with health " << Health() << ", on to \"" << next
-              << "\"\n";
+        route << "  back at " << X() << ", " << Y() << " with health " << Health() << ", on to \"" << next << "\"\n";
         lastHealth = Health();
     }
     // Rests the cursor on the named button of the layer until the menus take input, then clicks it.
@@ -410,15 +409,13 @@ public:
         Playthrough& r = *this;
         return {
             {"walk in until the boss has spoken", Right,
-             [&r] {
-                 return r.Seen("BossIntroduction") && !r.cutscenes->CutsceneActive() && r.X() >= kAt.bossSpeaks;
-             },
+             [&r] { return r.Seen("BossIntroduction") && !r.cutscenes->CutsceneActive() && r.X() >= kAt.bossSpeaks; },
              30.0f},
-            {"take on the Flare", Flare,
-             [&r] { return r.Element() == BehaviourUnit::Flare && !r.Playing("PickUp"); }, 10.0f},
+            {"take on the Flare", Flare, [&r] { return r.Element() == BehaviourUnit::Flare && !r.Playing("PickUp"); },
+             10.0f},
             {"charge a Flare attack", Attack, [&r] { return r.Playing("Attack_Hold"); }, 5.0f},
-            {"let it go and stay until the Flare runs out", None,
-             [&r] { return r.Element() != BehaviourUnit::Flare; }, 20.0f},
+            {"let it go and stay until the Flare runs out", None, [&r] { return r.Element() != BehaviourUnit::Flare; },
+             20.0f},
             {"beat the boss", None, [&r] { return r.scenes->SwitchPending(); }, fightSeconds,
              [&r] { return r.FightKeys(); }},
         };
