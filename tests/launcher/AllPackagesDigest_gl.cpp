@@ -343,6 +343,8 @@ void PlayThroneRoom(DigestRun& d) {
     Leg fight = all.back();
     fight.name = "fight the boss until its health falls";
     fight.seconds = 40.0f;
+    fight.choose = {};
+    fight.keys = Run::Attack;
     fight.done = [&r] {
         return r.scenes->SwitchPending() || r.Store().GetComponent<HealthPool>(r.boss).PoolCurr() < 400.0f;
     };
