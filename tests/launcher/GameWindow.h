@@ -64,9 +64,10 @@ private:
 
 class GameWindow {
 public:
-    // Switched to `package` and settled for `settle` frames.
-    GameWindow(const std::string& package, int windowWidth, int windowHeight, int settle = 120)
-        : width(windowWidth), height(windowHeight) {
+    // Switched to `package` and settled for `settle` frames, with the content read from `folder`.
+    GameWindow(const std::string& package, int windowWidth, int windowHeight, int settle = 120,
+               const std::string& folder = SourceDir())
+        : width(windowWidth), height(windowHeight), cwd(folder) {
         QWEngine::ClearRegistryForTests();
         QWEngine::editor = false;
         sClock = 0.0;
@@ -115,7 +116,7 @@ public:
     const int width;
     const int height;
     TestHome home;
-    ScopedCwd cwd{SourceDir()};
+    ScopedCwd cwd;
     IEngine& engine = QWEngine::Instance();
     std::vector<std::unique_ptr<Module>> modules;
     bool started = false;
