@@ -193,19 +193,19 @@ TEST_F(TreeWorld, FileNamesThatLeaveTheTreesFolderAreRefusedWithOneLine) {
 
 TEST_F(TreeWorld, InitRunsOnceAndACopyInitialisesItsOwnTree) {
     BehaviourTree& tree = Spawn(R"({"filename": "Guard"})");
-    Log().clear();
+    CallLog().clear();
     tree.Init();
     tree.Init();
-    EXPECT_EQ(Log(), (std::vector<std::string>{"init:a", "init:b"}));
+    EXPECT_EQ(CallLog(), (std::vector<std::string>{"init:a", "init:b"}));
     EXPECT_EQ(tree.GetBTBlackboard().mTree, &tree);
     for (Branch* node : Nodes(tree.GetRoot()))
         EXPECT_EQ(node->mBlackboard, &tree.GetBTBlackboard());
 
-    Log().clear();
+    CallLog().clear();
     BehaviourTree copy(tree);
     EXPECT_EQ(copy.GetBTBlackboard().mTree, nullptr);
     copy.Init();
-    EXPECT_EQ(Log(), (std::vector<std::string>{"init:a", "init:b"}));
+    EXPECT_EQ(CallLog(), (std::vector<std::string>{"init:a", "init:b"}));
     EXPECT_EQ(copy.GetRoot()->mBlackboard, &copy.GetBTBlackboard());
     copy.Shutdown();
 }
@@ -213,7 +213,7 @@ TEST_F(TreeWorld, InitRunsOnceAndACopyInitialisesItsOwnTree) {
 TEST_F(TreeWorld, UpdateHandsDownTheBlackboardAndTicksOnlyWhileTheClockRuns) {
     BehaviourTree& tree = Spawn(R"({"filename": "Guard"})");
     Time::Freeze();
-    Log().clear();
+    CallLog().clear();
     Frame();
     EXPECT_EQ(Ticked(), "");
     for (Branch* node : Nodes(tree.GetRoot())) {
@@ -306,10 +306,10 @@ TEST_F(TreeWorld, ReplacedTreesUnsubscribeBeforeTheyAreFreed) {
     ASSERT_TRUE(EventList::RestartMainGameEvent().HasCallback("ResetProbe"));
 
     // Read another tree into it: the old nodes leave the restart event before they are freed.
-    Log().clear();
+    CallLog().clear();
     rapidjson::Document other = Parse(R"({"filename": "Other"})");
     tree.Read(other);
-    EXPECT_EQ(Log(), (std::vector<std::string>{"shutdown:a", "delete:a", "shutdown:b", "delete:b"}));
+    EXPECT_EQ(CallLog(), (std::vector<std::string>{"shutdown:a", "delete:a", "shutdown:b", "delete:b"}));
     EventList::RestartMainGameEvent().Invoke(0);
     EXPECT_FALSE(EventList::RestartMainGameEvent().HasCallback("ResetProbe"));
 

@@ -158,7 +158,7 @@ TEST(EntityHandle, Operations) {
 
     entity.Init();
     entity.Shutdown();
-    EXPECT_EQ(Log(), (std::vector<std::string>{"Updater.init:1", "Updater.shutdown:1"}));
+    EXPECT_EQ(CallLog(), (std::vector<std::string>{"Updater.init:1", "Updater.shutdown:1"}));
     entity.SetActive(false);
     EXPECT_FALSE(entity.IsActive());
 

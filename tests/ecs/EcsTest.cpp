@@ -134,10 +134,10 @@ TEST_F(Store, MarkedEntityStopsAtOnceAndIsGoneBeforeTheNextUpdate) {
     const unsigned b = Spawn({"Updater"});
     ecs.SetToDestroyEntity(a, true);
     ecs.GetComponentManager<Updater>()->DrawAll();
-    EXPECT_EQ(Log(), std::vector<std::string>{"Updater.draw:2"});
-    Log().clear();
+    EXPECT_EQ(CallLog(), std::vector<std::string>{"Updater.draw:2"});
+    CallLog().clear();
     ecs.Update();
-    EXPECT_EQ(Log(), (std::vector<std::string>{"Updater.shutdown:1", "Updater.update:2"}));
+    EXPECT_EQ(CallLog(), (std::vector<std::string>{"Updater.shutdown:1", "Updater.update:2"}));
     EXPECT_FALSE(ecs.EManager().EntityExists(a));
     EXPECT_FALSE(ecs.HasComponent<Updater>(a));
     EXPECT_TRUE(ecs.HasComponent<Updater>(b));
@@ -166,9 +166,9 @@ TEST_F(Store, ParticleWindDownKeepsTransformAndEmitter) {
 
     ecs.SetToDestroyEntity(id, true);
     EXPECT_FALSE(ecs.EntityIsDestroyed(id)); // the mark is left alone
-    Log().clear();
+    CallLog().clear();
     ecs.Update();
-    EXPECT_EQ(Log(), std::vector<std::string>{"Updater.shutdown:1"});
+    EXPECT_EQ(CallLog(), std::vector<std::string>{"Updater.shutdown:1"});
     EXPECT_EQ(ecs.EManager().Components(id), (std::vector<std::string>{"Transform", "ParticleEmitter"}));
     EXPECT_TRUE(emitter.IsDestroyed());
 
@@ -208,14 +208,14 @@ TEST_F(Store, DeferredDestructionSparesTheNextOwnerOfTheId) {
         ecs.DestroyEntity(id);
         const unsigned next = Spawn({"Updater", "Plain"}, "Next");
         ASSERT_EQ(next, id);
-        Log().clear();
+        CallLog().clear();
         ecs.Update();
         ecs.Update();
         EXPECT_TRUE(ecs.EManager().EntityExists(next));
         EXPECT_TRUE(ecs.HasComponent<Updater>(next));
         EXPECT_TRUE(ecs.HasComponent<Plain>(next));
         EXPECT_EQ(ecs.EManager().GetNameByID(next), "Next");
-        EXPECT_EQ(std::count(Log().begin(), Log().end(), "Updater.shutdown:" + std::to_string(next)), 0);
+        EXPECT_EQ(std::count(CallLog().begin(), CallLog().end(), "Updater.shutdown:" + std::to_string(next)), 0);
         ecs.DestroyEntity(next);
     }
 }
@@ -227,7 +227,7 @@ TEST_F(Store, ManagersUpdateInPriorityOrder) {
     ecs.EManager().Add(id, "", "Prio2");
     ecs.AddComponent<Prio2>(id);
     ecs.Update();
-    EXPECT_EQ(Log(), (std::vector<std::string>{"Updater.update:1", "Prio2.update:1", "Prio3.update:1"}));
+    EXPECT_EQ(CallLog(), (std::vector<std::string>{"Updater.update:1", "Prio2.update:1", "Prio3.update:1"}));
     EXPECT_EQ(ecs.ManagerAt(0)->TypeName(), "Updater");
 }
 
@@ -242,11 +242,11 @@ TEST_F(Store, ColliderManagersDrawOnlyWithDebugDrawing) {
     bool (*const graphicsSwitch)() = ECS::debugDrawQuery.Install(&DebugDrawSwitch);
     gDebugDraw = false;
     ecs.Draw();
-    EXPECT_EQ(Log(), std::vector<std::string>{"Updater.draw:1"});
-    Log().clear();
+    EXPECT_EQ(CallLog(), std::vector<std::string>{"Updater.draw:1"});
+    CallLog().clear();
     gDebugDraw = true;
     ecs.Draw();
-    EXPECT_EQ(Log(), (std::vector<std::string>{"Updater.draw:1", "Collider.draw:1"}));
+    EXPECT_EQ(CallLog(), (std::vector<std::string>{"Updater.draw:1", "Collider.draw:1"}));
     ECS::debugDrawQuery.Install(graphicsSwitch);
 }
 
@@ -254,7 +254,7 @@ TEST_F(Store, InitAndShutdownPassesRemoveNothing) {
     const unsigned id = Spawn({"Updater", "Plain"});
     ecs.Init();
     ecs.Shutdown();
-    EXPECT_EQ(Log(), (std::vector<std::string>{"Updater.init:1", "Updater.shutdown:1"}));
+    EXPECT_EQ(CallLog(), (std::vector<std::string>{"Updater.init:1", "Updater.shutdown:1"}));
     EXPECT_TRUE(ecs.HasComponent<Updater>(id) && ecs.HasComponent<Plain>(id));
 }
 
@@ -264,10 +264,10 @@ TEST_F(Store, ShutdownDestroysAMarkedEntityWithItsComponentsShutDown) {
     const unsigned marked = Spawn({"Updater"});
     const unsigned kept = Spawn({"Updater"});
     ecs.Init();
-    Log().clear();
+    CallLog().clear();
     ecs.SetToDestroyEntity(marked, true);
     ecs.Shutdown();
-    EXPECT_EQ(Log(), (std::vector<std::string>{"Updater.shutdown:1", "Updater.shutdown:2"}));
+    EXPECT_EQ(CallLog(), (std::vector<std::string>{"Updater.shutdown:1", "Updater.shutdown:2"}));
     EXPECT_FALSE(ecs.EManager().EntityExists(marked));
     EXPECT_TRUE(ecs.HasComponent<Updater>(kept));
 }
@@ -286,7 +286,7 @@ TEST_F(Store, DestroyEntityShutsDownAndRemovesUnlistedComponentsToo) {
     const unsigned id = Spawn({"Updater"});
     ecs.AddComponent<Prio2>(id);
     ecs.DestroyEntity(id);
-    EXPECT_EQ(Log(), (std::vector<std::string>{"Updater.shutdown:1", "Prio2.shutdown:1"}));
+    EXPECT_EQ(CallLog(), (std::vector<std::string>{"Updater.shutdown:1", "Prio2.shutdown:1"}));
     EXPECT_FALSE(ecs.HasComponent<Prio2>(id));
     EXPECT_FALSE(ecs.EManager().EntityExists(id));
 }
@@ -302,7 +302,7 @@ TEST_F(Store, TypesRecordedByTypeOrByNameShareOneListInItsOrder) {
     EXPECT_EQ(ecs.EManager().GetNameByID(id), "Crate");
     // Shut down in the list's order (not the managers'), once each, then gone.
     ecs.DestroyEntity(id);
-    EXPECT_EQ(Log(), (std::vector<std::string>{"Prio2.shutdown:1", "Updater.shutdown:1"}));
+    EXPECT_EQ(CallLog(), (std::vector<std::string>{"Prio2.shutdown:1", "Updater.shutdown:1"}));
     EXPECT_FALSE(ecs.HasComponent<Prio2>(id) || ecs.HasComponent<Updater>(id));
 }
 
@@ -313,7 +313,7 @@ TEST_F(Store, RemoveComponentByNameOrAll) {
     EXPECT_EQ(ecs.EManager().Components(id), std::vector<std::string>{"Updater"});
     ecs.RemoveComponentFrommanager(id, "");
     EXPECT_FALSE(ecs.HasComponent<Updater>(id));
-    EXPECT_TRUE(Log().empty()); // no Shutdown here
+    EXPECT_TRUE(CallLog().empty()); // no Shutdown here
     EXPECT_EQ(ecs.EManager().GetNameByID(id), "Box");
 }
 
@@ -411,7 +411,7 @@ TEST_F(Store, DestructionThatDestroysOthersDuringTheSweep) {
     ecs.SetToDestroyEntity(1, true);
     ecs.SetToDestroyEntity(2, true);
     ecs.Update();
-    EXPECT_EQ(Log(), (std::vector<std::string>{"Chain.shutdown:1", "Chain.shutdown:2"}));
+    EXPECT_EQ(CallLog(), (std::vector<std::string>{"Chain.shutdown:1", "Chain.shutdown:2"}));
     EXPECT_TRUE(ecs.HasComponent<Chain>(3));
     EXPECT_FALSE(ecs.EManager().EntityExists(1) || ecs.EManager().EntityExists(2));
     EXPECT_EQ(ecs.EManager().FreeIds().size(), 2u);
@@ -422,7 +422,7 @@ TEST_F(Store, InitPassSurvivesSpawning) {
     ecs.EManager().Add(1, "", "Chain");
     ecs.AddComponent<Chain>(1);
     ecs.Init();
-    EXPECT_EQ(Log().front(), "Chain.init:1");
+    EXPECT_EQ(CallLog().front(), "Chain.init:1");
     EXPECT_EQ(ecs.GetComponentManager<Chain>()->Size(), 2u);
 }
 
@@ -436,17 +436,17 @@ TEST_F(Store, DebugDrawFollowsTheGraphicsModuleByDefault) {
     // A replaced switch that is on draws the collider...
     bool (*const graphicsSwitch)() = ECS::debugDrawQuery.Install([] { return true; });
     ecs.Draw();
-    EXPECT_EQ(Log(), std::vector<std::string>{"Collider.draw:1"});
+    EXPECT_EQ(CallLog(), std::vector<std::string>{"Collider.draw:1"});
     // ...and the graphics module's switch back is off without a graphics module,
-    Log().clear();
+    CallLog().clear();
     ECS::debugDrawQuery.Install(graphicsSwitch);
     ecs.Draw();
-    EXPECT_TRUE(Log().empty());
+    EXPECT_TRUE(CallLog().empty());
     // and off while the registered module's switch is, as it starts.
     QWGfx& gfx = scope.engine.Add<QWGfx>();
     ASSERT_FALSE(gfx.DebugDrawEnabled());
     ecs.Draw();
-    EXPECT_TRUE(Log().empty());
+    EXPECT_TRUE(CallLog().empty());
 }
 
 TEST_F(Store, ChurnedIdsComeBackLastFreedFirstAndRunInTheNextPass) {
@@ -455,12 +455,12 @@ TEST_F(Store, ChurnedIdsComeBackLastFreedFirstAndRunInTheNextPass) {
     ecs.Update();
     for (unsigned id = 1; id <= 200; id += 10)
         ecs.SetToDestroyEntity(id, true);
-    Log().clear();
+    CallLog().clear();
     ecs.Update();
     // The marked ones are shut down on their way out and take no part in the pass.
     const auto updates = [](const std::string& call) { return call.starts_with("Updater.update:"); };
-    EXPECT_EQ(std::count_if(Log().begin(), Log().end(), updates), 180);
-    EXPECT_EQ(std::count(Log().begin(), Log().end(), "Updater.shutdown:11"), 1);
+    EXPECT_EQ(std::count_if(CallLog().begin(), CallLog().end(), updates), 180);
+    EXPECT_EQ(std::count(CallLog().begin(), CallLog().end(), "Updater.shutdown:11"), 1);
     std::vector<unsigned> expected;
     std::vector<unsigned> reused;
     for (unsigned id = 191;; id -= 10) {
@@ -476,10 +476,10 @@ TEST_F(Store, ChurnedIdsComeBackLastFreedFirstAndRunInTheNextPass) {
     }
     EXPECT_EQ(ecs.EManager().GetIDByName("old1"), 0u);
     EXPECT_EQ(ecs.EManager().GetIDByName("old2"), 2u);
-    Log().clear();
+    CallLog().clear();
     ecs.Update();
     std::vector<std::string> every;
     for (unsigned id = 1; id <= 200; ++id)
         every.push_back("Updater.update:" + std::to_string(id));
-    EXPECT_EQ(Log(), every);
+    EXPECT_EQ(CallLog(), every);
 }

@@ -140,9 +140,11 @@ protected:
         EXPECT_EQ(curves, tree);
     }
     std::vector<Branch*> Children(int node) const { return *BranchOf(node)->GetChildren(); }
-    static int Count(const std::string& line) { return static_cast<int>(std::count(Log().begin(), Log().end(), line)); }
+    static int Count(const std::string& line) {
+        return static_cast<int>(std::count(CallLog().begin(), CallLog().end(), line));
+    }
     static bool AnyInit() {
-        return std::any_of(Log().begin(), Log().end(),
+        return std::any_of(CallLog().begin(), CallLog().end(),
                            [](const std::string& line) { return line.rfind("init:", 0) == 0; });
     }
 
@@ -229,7 +231,7 @@ TEST_F(GraphTest, SlotGeometrySpreadsSlotsAlongTheEdges) {
 TEST_F(GraphTest, DeletingNodeOneShutsItsBranchDownAndCompactsIdsAndLinks) {
     Open(Composite("SequenceBranch", {P("a"), P("b")}));
     EXPECT_FALSE(graph.HoldsEdits());
-    Log().clear();
+    CallLog().clear();
     Menu(Body(1), {"Delete"});
     ASSERT_EQ(graph.Nodes().size(), 2u);
     // The live tree lost a branch: the graph holds an edit that no file keeps.
@@ -239,7 +241,7 @@ TEST_F(GraphTest, DeletingNodeOneShutsItsBranchDownAndCompactsIdsAndLinks) {
     EXPECT_EQ(LinkEnds(), (std::vector<std::vector<int>>{{0, 1, 1, 0}}));
     ASSERT_EQ(Children(0).size(), 1u);
     EXPECT_EQ(Children(0)[0], BranchOf(1));
-    EXPECT_EQ(Log(), (std::vector<std::string>{"shutdown:a", "delete:a"}));
+    EXPECT_EQ(CallLog(), (std::vector<std::string>{"shutdown:a", "delete:a"}));
     EXPECT_EQ(graph.Selected(), -1);
     ExpectLinksMatchTheTree();
 }
@@ -308,7 +310,7 @@ TEST_F(GraphTest, LinkAndUnlinkOnRealBranchesWithEachRefusal) {
     sequence.Unlink(succeeder);
     BranchOf(1)->mBlackboard = nullptr;
     BranchOf(2)->mBlackboard = nullptr;
-    Log().clear();
+    CallLog().clear();
     EXPECT_TRUE(sequence.Link(succeeder));
     EXPECT_TRUE(sequence.Link(b));
     EXPECT_EQ(Children(0), (std::vector<Branch*>{BranchOf(1), BranchOf(3)}));
@@ -321,7 +323,7 @@ TEST_F(GraphTest, LinkAndUnlinkOnRealBranchesWithEachRefusal) {
 
 TEST_F(GraphTest, SlotDragsLinkAndUnlinkAndTheCurvesFollowTheTree) {
     Open(Composite("SequenceBranch", {P("a"), P("b")}));
-    Log().clear();
+    CallLog().clear();
     const auto settled = [this] { return LinkEnds(); };
 
     // The child end of the curve into b, picked up and dropped on empty canvas: b leaves the sequence.
@@ -373,7 +375,7 @@ TEST_F(GraphTest, SlotDragsLinkAndUnlinkAndTheCurvesFollowTheTree) {
 
 TEST_F(GraphTest, MenuBranchesBelongToTheGraphUntilLinkedAndAreNeverInitialised) {
     Open(Composite("SequenceBranch", {P("a")}));
-    Log().clear();
+    CallLog().clear();
     const ImVec2 at = EmptyCanvas();
     Menu(at, {"Add", "BehaviourTree", "Probe"});
     ASSERT_EQ(graph.Nodes().size(), 3u);
@@ -414,7 +416,7 @@ TEST_F(GraphTest, TheGraphEmptiesItselfWhenItsTreeIsReadAgainOrItsEntityIsGone) 
         // b unlinked: the graph owns it.
         Drag(ImVec2(In(2, 0).x - 3.0f, In(2, 0).y), ImVec2(-12.0f, 0.0f), EmptyCanvas());
         ASSERT_EQ(graph.Links().size(), 1u);
-        Log().clear();
+        CallLog().clear();
         if (destroyEntity) {
             ecs.DestroyEntity(entity);
         } else {
