@@ -2,6 +2,7 @@
 
 #include "BtTestNodes.h"
 #include "behaviour_tree/SelectorBranch.h"
+#include "support/LogCapture.h"
 
 using namespace bttest;
 
@@ -129,8 +130,8 @@ TEST(BranchProtocol, CloneWithoutABranchFactoryGivesNothingAndSaysSo) {
         BtWorld world;
         root = Build(kTree);
     } // the factory leaves the engine
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     EXPECT_EQ(root->Clone(), nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Behaviour tree: no node type \"SequenceBranch\" to create\n");
+    EXPECT_EQ(logCapture.Take(), "Behaviour tree: no node type \"SequenceBranch\" to create\n");
     Destroy(root);
 }

@@ -15,7 +15,9 @@ namespace {
 // the frame's unkept line.
 TEST(Log, StandardOutputGetsTheBytesAsWritten) {
     testing::internal::CaptureStdout();
-    Log::Line() << "Cannot read " << "Data/Cave.json" << " (" << 3 << " tries)";
+    Log::Line() << "Cannot read "
+                << "Data/Cave.json"
+                << " (" << 3 << " tries)";
     Trace::log("Sprite: no entry \"Glow\"");
     Log::Write("half a line");
     Log::Line() << " ends here";
@@ -126,7 +128,8 @@ TEST(Log, CaptureSeesTheLinesOfItsScope) {
     Log::Line() << "before";
     {
         qwtest::LogCapture capture;
-        Log::Line() << "Unable to open " << "Data/Missing.json";
+        Log::Line() << "Unable to open "
+                    << "Data/Missing.json";
         std::thread([] { Trace::log("from a build thread"); }).join();
         Log::WriteUnkept("QWEngine: Update");
         EXPECT_EQ(capture.Text(), "Unable to open Data/Missing.json\nfrom a build thread\n");

@@ -8,6 +8,7 @@
 #include "ecs/ComponentPages.h"
 #include "particles/ParticleEmitter.h"
 #include "world/Collider.h"
+#include "support/LogCapture.h"
 
 using namespace ecstest;
 
@@ -106,9 +107,9 @@ TEST_F(Fixture, CloneFromKeepsTargetIdentityAndPrintsTheLine) {
     auto* target = ecs.GetComponentManager<Plain>();
     target->Add(17);
 
-    ::testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     target->CloneFrom(source, 3, 17);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Cloned: Plainfrom Archetype of ID17\n");
+    EXPECT_EQ(logCapture.Take(), "Cloned: Plainfrom Archetype of ID17\n");
     Plain& cloned = target->At(17);
     EXPECT_EQ(cloned.value, 9);
     EXPECT_EQ(cloned.ID(), 17u);
@@ -120,10 +121,10 @@ TEST_F(Fixture, CloneFromWithMissingSideThrowsBeforePrinting) {
     auto* source = archetypes.GetComponentManager<Plain>();
     source->Add(3);
     auto* target = ecs.GetComponentManager<Plain>();
-    ::testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     EXPECT_THROW(target->CloneFrom(source, 3, 17), std::out_of_range);
     EXPECT_THROW(target->CloneFrom(source, 4, 17), std::out_of_range);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(logCapture.Take(), "");
 }
 
 namespace {

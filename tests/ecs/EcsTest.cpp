@@ -8,6 +8,7 @@
 #include "particles/ParticleEmitter.h"
 #include "graphics/QWGfx.h"
 #include "world/Collider.h"
+#include "support/LogCapture.h"
 
 using namespace ecstest;
 
@@ -37,15 +38,14 @@ TEST_F(Store, ReadCreatesKnownTypesAndPrintsAddedLines) {
     rapidjson::Document doc = Parse(R"([{"type": "Transform", "PosX": 3}, {"type": "Nope"}, 12,
                                         {"value": 1}, {"type": 5}])");
     Entity entity(ecs.EManager().Create(), "Crate", &ecs);
-    ::testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     ecs.Read(&entity, doc);
     // Each skipped element says so.
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
-              "Added: Transformto entity with ID 1, Crate\n"
-              "Skipped a component of unknown type \"Nope\" on entity 1, Crate\n"
-              "Skipped a component without a string \"type\" on entity 1, Crate\n"
-              "Skipped a component without a string \"type\" on entity 1, Crate\n"
-              "Skipped a component without a string \"type\" on entity 1, Crate\n");
+    EXPECT_EQ(logCapture.Take(), "Added: Transformto entity with ID 1, Crate\n"
+                                 "Skipped a component of unknown type \"Nope\" on entity 1, Crate\n"
+                                 "Skipped a component without a string \"type\" on entity 1, Crate\n"
+                                 "Skipped a component without a string \"type\" on entity 1, Crate\n"
+                                 "Skipped a component without a string \"type\" on entity 1, Crate\n");
     EXPECT_EQ(ecs.GetComponent<Transform>(1).Translation().x, 3.0f);
     EXPECT_EQ(ecs.EManager().Components(1), std::vector<std::string>{"Transform"});
     EXPECT_EQ(ecs.EManager().GetNameByID(1), "Crate");
@@ -54,9 +54,9 @@ TEST_F(Store, ReadCreatesKnownTypesAndPrintsAddedLines) {
 TEST_F(Store, ReadingATypeTwiceReusesTheComponent) {
     rapidjson::Document doc = Parse(R"([{"type": "Plain", "value": 1}, {"type": "Plain", "value": 2}])");
     Entity entity(ecs.EManager().Create(), "", &ecs);
-    ::testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     ecs.Read(&entity, doc);
-    ::testing::internal::GetCapturedStdout();
+    logCapture.Take();
     EXPECT_EQ(ecs.GetComponent<Plain>(1).value, 2);
     EXPECT_EQ(ecs.EManager().Components(1).size(), 1u);
     EXPECT_EQ(ecs.GetComponentManager<Plain>()->Size(), 1u);
@@ -70,16 +70,15 @@ TEST_F(Store, CloneEntityCopiesEveryRegisteredComponent) {
     const unsigned source = archetypes.EManager().Create();
     Entity templateEntity(source, "Crate", &archetypes);
     rapidjson::Document doc = Parse(R"([{"type": "Plain", "value": 7}, {"type": "Transform", "PosY": 4}])");
-    ::testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     archetypes.Read(&templateEntity, doc);
     archetypes.EManager().Add(source, "Unregistered"); // listed, but the factory does not know it
-    ::testing::internal::GetCapturedStdout();
+    logCapture.Take();
 
     const unsigned id = ecs.EManager().Create();
-    ::testing::internal::CaptureStdout();
+    logCapture.Take();
     ecs.CloneEntity(id, "Crate", archetypes, source);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
-              "Cloned: Plainfrom Archetype of ID1\nCloned: Transformfrom Archetype of ID1\n");
+    EXPECT_EQ(logCapture.Take(), "Cloned: Plainfrom Archetype of ID1\nCloned: Transformfrom Archetype of ID1\n");
     EXPECT_EQ(ecs.GetComponent<Plain>(id).value, 7);
     EXPECT_EQ(ecs.GetComponent<Transform>(id).Translation().y, 4.0f);
     EXPECT_EQ(ecs.EManager().Components(id), (std::vector<std::string>{"Plain", "Transform"}));
@@ -94,11 +93,11 @@ TEST_F(Store, ReadAndCloneMakeComponentsWithoutALayer) {
     const unsigned source = archetypes.EManager().Create();
     Entity templateEntity(source, "Crate", &archetypes);
     rapidjson::Document doc = Parse(R"([{"type": "Plain", "value": 5}, {"type": "Nope"}])");
-    ::testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     archetypes.Read(&templateEntity, doc);
     const unsigned id = ecs.EManager().Create();
     ecs.CloneEntity(id, "Crate", archetypes, source);
-    ::testing::internal::GetCapturedStdout();
+    logCapture.Take();
     StoreLayer::slot.Install(layer);
 
     EXPECT_EQ(archetypes.EManager().Components(source), std::vector<std::string>{"Plain"});
@@ -122,9 +121,9 @@ TEST_F(Store, DeferredActionsRunNewestFirstAndNestedOnesBeforeOlder) {
 }
 
 TEST_F(Store, EmptyActionIsRefused) {
-    ::testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     ecs.Queue(std::function<void()>());
-    EXPECT_NE(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_NE(logCapture.Take(), "");
     EXPECT_EQ(ecs.PendingActions(), 0u);
     EXPECT_NO_THROW(ecs.Update());
 }

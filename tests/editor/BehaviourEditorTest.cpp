@@ -15,6 +15,7 @@
 #include "ecs/ECS.h"
 #include "editor/BehaviourEditorPannel.h"
 #include "support/HeadlessImGui.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 using namespace bttest;
@@ -248,17 +249,17 @@ TEST_F(GraphTest, DeletingNodeOneShutsItsBranchDownAndCompactsIdsAndLinks) {
 
 TEST_F(GraphTest, TheRootOfTheTreeIsNeitherDeletedNorLinkedUnderANode) {
     BehaviourTree& tree = Open(Decorator("Succeeder", "a"));
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     Menu(Body(0), {"Delete"});
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("is the root of its tree"), std::string::npos);
+    EXPECT_NE(logCapture.Take().find("is the root of its tree"), std::string::npos);
     EXPECT_EQ(graph.Nodes().size(), 2u);
     EXPECT_EQ(tree.GetRoot(), BranchOf(0));
     // A free sequence from the menu: a curve from it to the root is refused and not kept.
     Menu(EmptyCanvas(), {"Add", "BehaviourTree", "SequenceBranch"});
     ASSERT_EQ(graph.Nodes().size(), 3u);
-    testing::internal::CaptureStdout();
+    logCapture.Take();
     Drag(ImVec2(Out(2, 0).x + 3.0f, Out(2, 0).y), ImVec2(12.0f, 0.0f), In(0, 0));
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("goes under no node"), std::string::npos);
+    EXPECT_NE(logCapture.Take().find("goes under no node"), std::string::npos);
     EXPECT_EQ(BranchOf(0)->mParent, nullptr);
     EXPECT_TRUE(Children(2).empty());
     ExpectLinksMatchTheTree();
@@ -293,9 +294,9 @@ TEST_F(GraphTest, LinkAndUnlinkOnRealBranchesWithEachRefusal) {
     };
     for (const Case& c : refused) {
         SCOPED_TRACE(std::string(c.parent->Name) + " over " + c.child->Name);
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         EXPECT_FALSE(c.parent->Link(*c.child));
-        EXPECT_NE(testing::internal::GetCapturedStdout().find(c.line), std::string::npos);
+        EXPECT_NE(logCapture.Take().find(c.line), std::string::npos);
         EXPECT_EQ(Children(0), (std::vector<Branch*>{BranchOf(1)}));
         EXPECT_EQ(BranchOf(1)->GetChild(), BranchOf(2));
         EXPECT_EQ(BranchOf(3)->mParent, nullptr);
@@ -365,9 +366,9 @@ TEST_F(GraphTest, SlotDragsLinkAndUnlinkAndTheCurvesFollowTheTree) {
     ExpectLinksMatchTheTree();
 
     // A curve the tree refuses (a leaf over b) is not kept.
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     Drag(ImVec2(Out(1, 0).x + 3.0f, Out(1, 0).y), ImVec2(12.0f, 0.0f), In(2, 0));
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("takes no children"), std::string::npos);
+    EXPECT_NE(logCapture.Take().find("takes no children"), std::string::npos);
     EXPECT_EQ(settled(), (std::vector<std::vector<int>>{{0, 1, 1, 0}}));
     ExpectLinksMatchTheTree();
     EXPECT_FALSE(AnyInit());
@@ -424,9 +425,9 @@ TEST_F(GraphTest, TheGraphEmptiesItselfWhenItsTreeIsReadAgainOrItsEntityIsGone) 
             rapidjson::Document doc = Parse(R"({"filename": "Other"})");
             tree.Read(doc);
         }
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         Frame();
-        EXPECT_NE(testing::internal::GetCapturedStdout().find("the graph is emptied"), std::string::npos);
+        EXPECT_NE(logCapture.Take().find("the graph is emptied"), std::string::npos);
         EXPECT_TRUE(graph.Nodes().empty());
         EXPECT_TRUE(graph.Links().empty());
         // The tree freed its own nodes; the graph freed b, once.
