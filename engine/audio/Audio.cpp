@@ -1,11 +1,11 @@
 #include "audio/Audio.h"
 
 #include <algorithm>
-#include <iostream>
 #include <vector>
 
 #include "audio/QWSound.h"
 #include "core/JsonHelper.h"
+#include "core/Log.h"
 #include "core/QWEngine.h"
 #include "core/Time.h"
 #include "core/WindowPort.h"
@@ -106,7 +106,7 @@ void Audio::Init() {
     } else if (QWSound* sound = QWEngine::Instance().Get<QWSound>()) {
         mGameObject = sound->AddGO(mGOName.c_str());
     } else {
-        std::cout << "Audio: no sound module; \"" << mGOName << "\" posts on the universal emitter" << std::endl;
+        Log::Line() << "Audio: no sound module; \"" << mGOName << "\" posts on the universal emitter";
         mGameObject = QWSound::UniversalGOID();
     }
 }

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
+
+#include "core/Log.h"
 
 namespace {
 
@@ -126,7 +127,7 @@ void SoundEngine::Init() {
         return;
     SoundOutput& output = *SoundOutput::slot.Get();
     if (!output.Open()) {
-        std::cout << "Sound: no audio device; the game runs without sound" << std::endl;
+        Log::Line() << "Sound: no audio device; the game runs without sound";
         return;
     }
     mOutput = &output;
@@ -187,12 +188,12 @@ int SoundEngine::ClipIndex(std::string_view name, BankID bank, bool load) {
     clip.bank = bank;
     const std::string path = mFiles.Resolve(name);
     if (path.empty()) {
-        std::cout << "Sound: sound file \"" << name << "\" not found under the sound folders" << std::endl;
+        Log::Line() << "Sound: sound file \"" << name << "\" not found under the sound folders";
     } else if (load && mOutput != nullptr) {
         SoundFileHook::Decoded decoded;
         std::string error;
         if (!SoundFileHook::Decode(path, decoded, error)) {
-            std::cout << "Sound: cannot read \"" << path << "\": " << error << std::endl;
+            Log::Line() << "Sound: cannot read \"" << path << "\": " << error;
         } else {
             const std::vector<int16_t> mono = SoundFileHook::ToMono16(decoded);
             clip.buffer = mOutput->CreateBuffer(mono.data(), mono.size(), decoded.sampleRate);
@@ -214,8 +215,8 @@ void SoundEngine::AddBank(const SoundBank& bank, BankID id, std::string_view ban
     for (const SoundBank::Parameter& p : bank.parameters) {
         Parameter parameter{p.name, BusIndex(p.bus), p.min, p.max, p.initial};
         if (parameter.bus < 0)
-            std::cout << "Sound: bank \"" << bankName << "\": parameter \"" << p.name << "\" names an unknown bus \""
-                      << p.bus << "\"" << std::endl;
+            Log::Line() << "Sound: bank \"" << bankName << "\": parameter \"" << p.name << "\" names an unknown bus \""
+                        << p.bus << "\"";
         mParameters.push_back(std::move(parameter));
     }
     for (const SoundBank::StateGroup& g : bank.groups) {
@@ -264,19 +265,18 @@ bool SoundEngine::LoadBank(std::string_view name, BankID& id) {
         return true;
     std::string text;
     if (!mStreams || !mResolver || !mFiles.ReadText(name, text)) {
-        std::cout << "Sound: bank \"" << name << "\" not found; its events play nothing" << std::endl;
+        Log::Line() << "Sound: bank \"" << name << "\" not found; its events play nothing";
         return false;
     }
     SoundBank bank;
     std::string error;
     if (!SoundBank::Parse(text, bank, error)) {
-        std::cout << "Sound: bank \"" << name << "\" does not parse (" << error << "); its events play nothing"
-                  << std::endl;
+        Log::Line() << "Sound: bank \"" << name << "\" does not parse (" << error << "); its events play nothing";
         return false;
     }
     if (bank.skipped > 0)
-        std::cout << "Sound: bank \"" << name << "\": left out " << bank.skipped
-                  << " entries (first: " << bank.firstSkipped << ")" << std::endl;
+        Log::Line() << "Sound: bank \"" << name << "\": left out " << bank.skipped
+                    << " entries (first: " << bank.firstSkipped << ")";
     mBanks.push_back(id);
     AddBank(bank, id, name);
     return true;
@@ -525,7 +525,7 @@ SoundEngine::PlayingID SoundEngine::PostEvent(std::string_view event, GameObject
     auto found = mEvents.find(hash);
     if (found == mEvents.end()) {
         if (!mBanks.empty() && mReportedUnknown.insert(hash).second)
-            std::cout << "Sound: no bank has the event \"" << event << "\"" << std::endl;
+            Log::Line() << "Sound: no bank has the event \"" << event << "\"";
         return id;
     }
     for (const Action& action : found->second.actions)

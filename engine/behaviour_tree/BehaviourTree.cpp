@@ -1,10 +1,9 @@
 #include "behaviour_tree/BehaviourTree.h"
 
-#include <iostream>
-
 #include "behaviour_tree/QWBranchFactory.h"
 #include "core/ContentName.h"
 #include "core/JsonHelper.h"
+#include "core/Log.h"
 #include "core/Time.h"
 
 BehaviourTree::BehaviourTree(const BehaviourTree& other) : Component(other) { *this = other; }
@@ -33,7 +32,7 @@ void BehaviourTree::Read(rapidjson::Value& object) {
     }
     // Tree file names become paths: no folders and no way out of the trees folder.
     if (!mFilename.empty() && !ContentName::IsPlain(mFilename)) {
-        std::cout << "Behaviour tree file name rejected: " << mFilename << std::endl;
+        Log::Line() << "Behaviour tree file name rejected: " << mFilename;
         return;
     }
     // A component that names no file (one just added in the editor) has no tree yet.

@@ -1,8 +1,7 @@
 #include "behaviour_tree/BranchContext.h"
 
-#include <iostream>
-
 #include "behaviour_tree/BehaviourTree.h"
+#include "core/Log.h"
 
 namespace BranchContext {
 
@@ -29,6 +28,6 @@ void MissingNote::Report(const Branch& node, std::string_view what) {
     if (mReported)
         return;
     mReported = true;
-    std::cout << "Behaviour tree: " << node.GetName() << " on entity " << BranchContext::EntityOf(node) << " has no "
-              << what << "; skipped" << std::endl;
+    Log::Line() << "Behaviour tree: " << node.GetName() << " on entity " << BranchContext::EntityOf(node) << " has no "
+                << what << "; skipped";
 }

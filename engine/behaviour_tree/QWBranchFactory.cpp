@@ -1,6 +1,5 @@
 #include "behaviour_tree/QWBranchFactory.h"
 
-#include <iostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "behaviour_tree/SequenceBranch.h"
 #include "behaviour_tree/Succeeder.h"
 #include "core/JsonHelper.h"
+#include "core/Log.h"
 #include "core/QWEngine.h"
 
 constinit Slot<void(QWBranchFactory&)> QWBranchFactory::table{"behaviour-tree node table"};
@@ -41,7 +41,7 @@ QWBranchFactory* QWBranchFactory::Find() { return QWEngine::Instance().Get<QWBra
 Branch* QWBranchFactory::CreateNode(std::string_view name) {
     QWBranchFactory* factory = Find();
     if (factory == nullptr || !factory->Has(name)) {
-        std::cout << "Behaviour tree: no node type \"" << name << "\" to create" << std::endl;
+        Log::Line() << "Behaviour tree: no node type \"" << name << "\" to create";
         return nullptr;
     }
     return factory->Create(name);
@@ -72,8 +72,8 @@ std::string Place() {
 }
 
 void LeftOut(const std::string& why) {
-    std::cout << "Behaviour tree " << (tReading.file.empty() ? std::string("(no file)") : tReading.file) << ": " << why
-              << " at " << Place() << "; left out" << std::endl;
+    Log::Line() << "Behaviour tree " << (tReading.file.empty() ? std::string("(no file)") : tReading.file) << ": "
+                << why << " at " << Place() << "; left out";
 }
 
 } // namespace

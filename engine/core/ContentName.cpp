@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <iostream>
+
+#include "core/Log.h"
 
 namespace ContentName {
 
@@ -35,10 +36,11 @@ std::string Shown(std::string_view name) {
 bool Accept(std::string_view name, std::string_view what, std::string_view file) {
     if (IsPlain(name))
         return true;
-    std::cout << "Refused " << what << " \"" << Shown(name) << "\"";
+    Log::Line line;
+    line << "Refused " << what << " \"" << Shown(name) << "\"";
     if (!file.empty())
-        std::cout << " in " << file;
-    std::cout << ": only a plain file name is accepted" << std::endl;
+        line << " in " << file;
+    line << ": only a plain file name is accepted";
     return false;
 }
 
@@ -47,11 +49,12 @@ bool AcceptFile(std::string_view name, std::string_view longestFile, std::string
         return false;
     if (longestFile.size() <= kLongestFileName)
         return true;
-    std::cout << "Refused " << what << " \"" << Shown(name) << "\"";
+    Log::Line line;
+    line << "Refused " << what << " \"" << Shown(name) << "\"";
     if (!file.empty())
-        std::cout << " in " << file;
-    std::cout << ": its file name \"" << Shown(longestFile) << "\" has " << longestFile.size()
-              << " bytes, more than the " << kLongestFileName << " a file name may have" << std::endl;
+        line << " in " << file;
+    line << ": its file name \"" << Shown(longestFile) << "\" has " << longestFile.size() << " bytes, more than the "
+         << kLongestFileName << " a file name may have";
     return false;
 }
 

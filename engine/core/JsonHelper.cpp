@@ -10,6 +10,8 @@
 
 #include <rapidjson/error/en.h>
 
+#include "core/Log.h"
+
 namespace {
 
 template <class Emit>
@@ -233,7 +235,7 @@ bool JsonHelper::ParseContent(rapidjson::Document& doc, std::string_view text, c
     std::string problem;
     if (ParseText(doc, text, problem))
         return true;
-    std::cout << "Unable to parse " << file << ": " << problem << std::endl;
+    Log::Line() << "Unable to parse " << file << ": " << problem;
     return false;
 }
 
@@ -241,7 +243,7 @@ bool JsonHelper::ReadContentFile(rapidjson::Document& doc, const std::string& pa
     doc.SetNull();
     std::ifstream file(path, std::ios::binary);
     if (!file.is_open()) {
-        std::cout << "Unable to open " << path << std::endl;
+        Log::Line() << "Unable to open " << path;
         return false;
     }
     std::stringstream text;

@@ -1,9 +1,10 @@
 #include "core/MessageBox.h"
 
 #include <deque>
-#include <iostream>
 #include <mutex>
 #include <unordered_set>
+
+#include "core/Log.h"
 
 namespace {
 struct Boxes {
@@ -21,7 +22,7 @@ Boxes& TheBoxes() {
 void Queue(MessageBoxRecord box) {
     Boxes& boxes = TheBoxes();
     std::lock_guard<std::mutex> lock(boxes.mutex);
-    std::cout << box.caption << ": " << box.text << std::endl;
+    Log::Line() << box.caption << ": " << box.text;
     box.serial = ++boxes.serial;
     boxes.shown.push_back(box);
     boxes.pending.push_back(std::move(box));

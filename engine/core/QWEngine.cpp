@@ -1,10 +1,9 @@
 #include "core/QWEngine.h"
 
 #include <cstring>
-#include <iostream>
 
 #include "core/EventList.h"
-#include "core/LogSink.h"
+#include "core/Log.h"
 #include "core/Random.h"
 #include "core/Time.h"
 #include "core/Trace.h"
@@ -33,7 +32,7 @@ void QWEngine::ClearRegistryForTests() {
 
 void QWEngine::Add(Module* module, std::string_view name) {
     if (module == nullptr) {
-        std::cout << "QWEngine: ignored a null module registered as \"" << name << "\"" << std::endl;
+        Log::Line() << "QWEngine: ignored a null module registered as \"" << name << "\"";
         return;
     }
     module->SetParent(this);
@@ -64,13 +63,13 @@ void QWEngine::Init() {
     for (size_t i = 0; i < mModules.size(); ++i)
         mModules[i].first->Init();
 
-    std::cout << "QWEngine: Init" << std::endl;
+    Log::Line() << "QWEngine: Init";
 }
 
 void QWEngine::Update(float) {
     // Every frame: standard output only, the editor's console would show nothing else.
-    LogSink::WriteUnkept("QWEngine: Update");
-    LogSink::WriteUnkept("Error: This is an example error to demonstrate error write out capabilities");
+    Log::WriteUnkept("QWEngine: Update");
+    Log::WriteUnkept("Error: This is an example error to demonstrate error write out capabilities");
 
     // The title never changes: it is written to the window once.
     WindowPort& window = *WindowPort::slot.Get();
@@ -104,7 +103,7 @@ void QWEngine::Update(float) {
 
 void QWEngine::Shutdown() {
     EventList::Shutdown();
-    std::cout << "QWEngine: Shutdown" << std::endl;
+    Log::Line() << "QWEngine: Shutdown";
     for (size_t i = 0; i < mModules.size(); ++i)
         mModules[i].first->Unload();
     for (size_t i = mModules.size(); i-- > 0;)

@@ -18,6 +18,7 @@
 #include "core/EditorView.h"
 #include "core/IEngine.h"
 #include "core/JsonHelper.h"
+#include "core/Log.h"
 #include "core/SaveFile.h"
 #include "core/SystemModule.h"
 
@@ -93,8 +94,7 @@ void QWOptions::ReadFile() {
     if (!fs::exists(status))
         return;
     if (fs::is_directory(status)) {
-        std::cout << "QWOptions: \"" << path << "\" is a folder, not an options file; the defaults are used"
-                  << std::endl;
+        Log::Line() << "QWOptions: \"" << path << "\" is a folder, not an options file; the defaults are used";
         return;
     }
 
@@ -123,9 +123,9 @@ void QWOptions::ReadFile() {
 
     // The user's file is kept aside, so the defaults written later never replace it unseen.
     const std::string aside = MoveAside(path, ec);
-    std::cout << "QWOptions: \"" << path << "\" " << reason << "; "
-              << (ec ? "it could not be moved aside (" + ec.message() + ")" : "moved to \"" + aside + "\"")
-              << "; the defaults are used" << std::endl;
+    Log::Line() << "QWOptions: \"" << path << "\" " << reason << "; "
+                << (ec ? "it could not be moved aside (" + ec.message() + ")" : "moved to \"" + aside + "\"")
+                << "; the defaults are used";
 }
 
 std::string QWOptions::MoveAside(const std::string& path, std::error_code& ec) {
@@ -234,7 +234,7 @@ bool QWOptions::WriteFile(const std::string& path) const {
     if (target.has_parent_path() && !fs::is_directory(target.parent_path(), ec)) {
         fs::create_directories(target.parent_path(), ec);
         if (ec) {
-            std::cout << "QWOptions: cannot write \"" << path << "\": " << ec.message() << std::endl;
+            Log::Line() << "QWOptions: cannot write \"" << path << "\": " << ec.message();
             return false;
         }
     }
@@ -243,7 +243,7 @@ bool QWOptions::WriteFile(const std::string& path) const {
     const bool complete = WriteJson(buffer);
     std::string reason;
     if (!SaveFile::WriteJson(path, buffer, complete, &reason)) {
-        std::cout << "QWOptions: cannot write \"" << path << "\": " << reason << std::endl;
+        Log::Line() << "QWOptions: cannot write \"" << path << "\": " << reason;
         return false;
     }
     return true;

@@ -7,12 +7,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <iostream>
 #include <mutex>
 #include <set>
 
 #include <rapidjson/document.h>
 
+#include "core/Log.h"
 #include "core/SaveSteps.h"
 
 using namespace SaveSteps;
@@ -84,7 +84,7 @@ bool Double(JsonWriter& writer, double value, std::string_view field) {
     {
         std::lock_guard guard(lock);
         if (logged.insert(std::string(field)).second)
-            std::cout << "Save: \"" << field << "\" is not a finite number; 0 is written" << std::endl;
+            Log::Line() << "Save: \"" << field << "\" is not a finite number; 0 is written";
     }
     return writer.Double(0.0);
 }

@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <iostream>
 #include <set>
 
 #include <rapidjson/document.h>
 #include <rapidjson/writer.h>
 
+#include "core/Log.h"
 #include "core/SaveFile.h"
 #include "core/SaveSteps.h"
 
@@ -331,8 +331,7 @@ void Recover(const std::string& folder) {
         std::vector<Entry> entries;
         if (holder != Holder::Dead) {
             if (holder == Holder::Unknown)
-                std::cout << "Cannot tell whether the save of " << journal.string() << " still runs; it is left"
-                          << std::endl;
+                Log::Line() << "Cannot tell whether the save of " << journal.string() << " still runs; it is left";
             const int read = ::open(journal.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
             if (read >= 0 && ReadJournal(read, journal, entries))
                 for (const Entry& entry : entries)
@@ -342,24 +341,23 @@ void Recover(const std::string& folder) {
             continue;
         }
         if (!ReadJournal(fd, journal, entries)) {
-            std::cout << "A save cut short left the journal " << journal.string()
-                      << ", which does not read; it is removed" << std::endl;
+            Log::Line() << "A save cut short left the journal " << journal.string()
+                        << ", which does not read; it is removed";
         } else {
             std::string failure;
             size_t files = 0;
             const Result result = Apply(entries, failure, files);
             Tidy(entries);
             if (result == Result::Finished)
-                std::cout << "Completed a save cut short: " << files << " files of " << journal.string() << std::endl;
+                Log::Line() << "Completed a save cut short: " << files << " files of " << journal.string();
             else if (result == Result::Undone)
-                std::cout << "Put back the old files of a save cut short (" << journal.string() << "): " << failure
-                          << std::endl;
+                Log::Line() << "Put back the old files of a save cut short (" << journal.string() << "): " << failure;
             else if (result == Result::Changed)
-                std::cout << "A save cut short is left as it is (" << journal.string() << "): " << failure
-                          << "; the newer file is kept" << std::endl;
+                Log::Line() << "A save cut short is left as it is (" << journal.string() << "): " << failure
+                            << "; the newer file is kept";
             else
-                std::cout << "A save cut short could not be finished nor undone (" << journal.string()
-                          << "): " << failure << "; it is tried again at the next start" << std::endl;
+                Log::Line() << "A save cut short could not be finished nor undone (" << journal.string()
+                            << "): " << failure << "; it is tried again at the next start";
             if (result == Result::Stuck) {
                 ::close(fd);
                 continue;
@@ -380,7 +378,7 @@ void Recover(const std::string& folder) {
         ::close(fd);
     }
     if (removed != 0)
-        std::cout << "Removed " << removed << " temporary files of saves cut short below " << folder << std::endl;
+        Log::Line() << "Removed " << removed << " temporary files of saves cut short below " << folder;
 }
 
 } // namespace SaveFile

@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <iostream>
 
 #include "core/ContentName.h"
+#include "core/Log.h"
 #include "core/SaveFile.h"
 
 namespace fs = std::filesystem;
@@ -111,7 +111,7 @@ void SyncFolder(const std::string& path) {
     const std::string folder = Folder(path);
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0 || Sync(fd) != 0)
-        std::cout << "Saved \"" << path << "\", but its folder could not be synced: " << ErrorText(errno) << std::endl;
+        Log::Line() << "Saved \"" << path << "\", but its folder could not be synced: " << ErrorText(errno);
     if (fd >= 0)
         ::close(fd);
 }

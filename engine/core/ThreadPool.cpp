@@ -1,7 +1,8 @@
 #include "core/ThreadPool.h"
 
 #include <exception>
-#include <iostream>
+
+#include "core/Log.h"
 
 ThreadPool::~ThreadPool() {
     // A started pool destroyed without Stop would end the program; stop it here instead.
@@ -45,9 +46,9 @@ void ThreadPool::WorkerLoop() {
         try {
             task();
         } catch (const std::exception& e) {
-            std::cout << "ThreadPool: a task threw: " << e.what() << std::endl;
+            Log::Line() << "ThreadPool: a task threw: " << e.what();
         } catch (...) {
-            std::cout << "ThreadPool: a task threw an unknown exception" << std::endl;
+            Log::Line() << "ThreadPool: a task threw an unknown exception";
         }
         task = nullptr; // what the task holds goes before the owner hears that it ended
         bool idle = false;

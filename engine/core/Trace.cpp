@@ -1,12 +1,11 @@
 #include "core/Trace.h"
 
-#include <iostream>
 #include <memory>
-#include <mutex>
+
+#include "core/Log.h"
 
 namespace {
 std::unique_ptr<Stream> trace;
-std::mutex outputMutex;
 } // namespace
 
 void Trace::Init() {
@@ -14,10 +13,7 @@ void Trace::Init() {
         trace = std::make_unique<Stream>();
 }
 
-void Trace::log(const std::string& text) {
-    std::lock_guard<std::mutex> lock(outputMutex);
-    std::cout << text << std::endl;
-}
+void Trace::log(const std::string& text) { Log::Line() << text; }
 
 std::optional<Stream> Trace::log() {
     if (!trace)

@@ -4,12 +4,12 @@
 
 #include "core/Stream.h"
 
-// The trace log: lines go to standard output; the trace stream is kept for callers that want it.
+// The trace log: lines go to the log; the trace stream is kept for callers that want it.
 class Trace {
 public:
     // Creates the trace stream (no file open) when there is none yet.
     static void Init();
-    // Writes the text and a newline to standard output, and flushes.
+    // Writes the text as one line of the log.
     static void log(const std::string& text);
     // A copy of the trace stream; empty before Init.
     static std::optional<Stream> log();

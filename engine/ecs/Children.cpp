@@ -1,12 +1,12 @@
 #include "ecs/Children.h"
 
 #include <algorithm>
-#include <iostream>
 #include <utility>
 
 #include <rapidjson/writer.h>
 
 #include "core/JsonHelper.h"
+#include "core/Log.h"
 #include "ecs/ECS.h"
 #include "ecs/ECSArchetype.h"
 #include "ecs/Owner.h"
@@ -117,8 +117,7 @@ void Children::Write(rapidjson::PrettyWriter<rapidjson::StringBuffer>& writer) {
         const std::pair<const ECS*, unsigned> key{live, child};
         const bool looping = std::find(writing.begin(), writing.end(), key) != writing.end();
         if (looping)
-            std::cout << "Children: entity " << child << " is its own ancestor; its components are not written"
-                      << std::endl;
+            Log::Line() << "Children: entity " << child << " is its own ancestor; its components are not written";
         if (stillChild && !looping && layer != nullptr) {
             writer.Key("components");
             writer.StartArray();

@@ -3,7 +3,6 @@
 #include <bit>
 #include <cstdint>
 #include <deque>
-#include <iostream>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -12,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/Log.h"
 #include "core/Time.h"
 #include "ecs/Component.h"
 #include "ecs/ComponentPages.h"
@@ -168,7 +168,7 @@ public:
         to = from;
         to.SetParentID(targetId);
         to.ParentManager(this, mEcs);
-        std::cout << "Cloned: " << TypeName() << "from Archetype of ID" << targetId << std::endl;
+        Log::Line() << "Cloned: " << TypeName() << "from Archetype of ID" << targetId;
     }
 
     // Every place holds exactly a T, so the calls below name T's own operation instead of going

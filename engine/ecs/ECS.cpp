@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <iostream>
 #include <mutex>
 #include <string>
 #include <thread>
 
 #include "core/JsonHelper.h"
+#include "core/Log.h"
 #include "core/QWEngine.h"
 #include "ecs/Children.h"
 #include "ecs/ECSArchetype.h"
@@ -78,24 +78,24 @@ void ECS::Read(Entity* entity, rapidjson::Value& components, std::string_view so
         return;
     for (auto& element : components.GetArray()) {
         if (!element.IsObject() || !JsonHelper::IsString(element, "type")) {
-            std::cout << "Skipped a component without a string \"type\" on entity " << entity->ID() << ", "
-                      << entity->Name() << std::endl;
+            Log::Line() << "Skipped a component without a string \"type\" on entity " << entity->ID() << ", "
+                        << entity->Name();
             continue;
         }
         const std::string type = JsonHelper::GetString(element, "type");
         if (!factory->Has(type)) {
-            std::cout << "Skipped a component of unknown type \"" << type << "\"";
+            Log::Line line;
+            line << "Skipped a component of unknown type \"" << type << "\"";
             if (!source.empty())
-                std::cout << " in " << source;
-            std::cout << " on entity " << entity->ID() << ", " << entity->Name() << std::endl;
+                line << " in " << source;
+            line << " on entity " << entity->ID() << ", " << entity->Name();
             continue;
         }
         Component& component = factory->Create(type, *entity);
         component.Read(element);
         ECS* store = entity->Parent();
         store->EManager().Add(entity->ID(), entity->Name(), type);
-        std::cout << "Added: " << component.Name() << "to entity with ID " << entity->ID() << ", " << entity->Name()
-                  << std::endl;
+        Log::Line() << "Added: " << component.Name() << "to entity with ID " << entity->ID() << ", " << entity->Name();
     }
 }
 
@@ -178,7 +178,7 @@ void ECS::RebuildChildren(unsigned id, ECS& source, unsigned sourceId) {
             return entry.first == this && !archetype.empty() && entry.second == archetype;
         });
         if (loops) {
-            std::cout << "Archetype " << archetype << " holds itself as a child; skipped" << std::endl;
+            Log::Line() << "Archetype " << archetype << " holds itself as a child; skipped";
             continue;
         }
         Entity child = object.empty() ? layer->BuildArchetype(this, archetype) : layer->BuildObject(this, object);
@@ -288,7 +288,7 @@ void ECS::QueueDestroy(unsigned id) {
 
 void ECS::Queue(std::function<void()> action) {
     if (!action) {
-        std::cout << "ECS::Queue: empty action ignored" << std::endl;
+        Log::Line() << "ECS::Queue: empty action ignored";
         return;
     }
     mActions.push_back(std::move(action));

@@ -7,6 +7,7 @@
 
 #include "core/ContentName.h"
 #include "core/JsonHelper.h"
+#include "core/Log.h"
 #include "core/ProcessLock.h"
 #include "ecs/ECSArchetype.h"
 
@@ -23,7 +24,7 @@ unsigned Entity::LoadArchetype(ECSArchetype& archetypes, const std::string& arch
     if (archetypes.HasArchetype(archetype))
         return archetypes.TemplateId(archetype);
     if (archetypes.Loading().count(archetype) != 0) {
-        std::cout << "Archetype " << archetype << " spawns itself while it loads; skipped" << std::endl;
+        Log::Line() << "Archetype " << archetype << " spawns itself while it loads; skipped";
         return 0;
     }
     const unsigned templateId = archetypes.EManager().Create();
@@ -37,7 +38,7 @@ unsigned Entity::LoadArchetype(ECSArchetype& archetypes, const std::string& arch
     rapidjson::Document doc;
     std::string problem;
     if (!JsonHelper::ParseText(doc, text.str(), problem) || !doc.IsObject() || !doc.HasMember("components")) {
-        std::cout << "Could not Open file in path:" << path << std::endl;
+        Log::Line() << "Could not Open file in path:" << path;
         return 0;
     }
     struct LoadingMark {
@@ -60,7 +61,7 @@ void Entity::Read(ECS* ecs, ECSArchetype* archetypes, std::string archetype) {
         return;
     // Archetype names come from content files and become paths.
     if (!archetype.empty() && !ContentName::IsPlain(archetype)) {
-        std::cout << "Archetype name rejected: " << ContentName::Shown(archetype) << std::endl;
+        Log::Line() << "Archetype name rejected: " << ContentName::Shown(archetype);
         return;
     }
     // A failed load leaves the name unmapped, so a later Read tries the file again.

@@ -3,11 +3,11 @@
 #include <imgui_internal.h>
 
 #include <cmath>
-#include <iostream>
 
 #include "behaviour_tree/BehaviourTree.h"
 #include "behaviour_tree/Branch.h"
 #include "behaviour_tree/QWBranchFactory.h"
+#include "core/Log.h"
 #include "core/QWEngine.h"
 #include "core/Random.h"
 #include "ecs/ECS.h"
@@ -101,7 +101,7 @@ void BehaviourEditorPannel::CheckTree() {
             tree = trees->Find(mTree.Entity());
     if (tree != nullptr && tree->GetRoot() == mRoot)
         return;
-    std::cout << "Behaviour Editor: the edited tree is gone or was read again; the graph is emptied" << std::endl;
+    Log::Line() << "Behaviour Editor: the edited tree is gone or was read again; the graph is emptied";
     Clear();
 }
 
@@ -146,8 +146,7 @@ bool BehaviourEditorPannel::LinkNodes(int parent, int child) {
     BehaviourNode* behaviourChild = AsBehaviour(&childNode);
     if (behaviourParent != nullptr && behaviourChild != nullptr && mRoot != nullptr &&
         behaviourChild->TreeBranch == mRoot) {
-        std::cout << "Behaviour Editor: \"" << childNode.Name << "\" is the root of its tree and goes under no node"
-                  << std::endl;
+        Log::Line() << "Behaviour Editor: \"" << childNode.Name << "\" is the root of its tree and goes under no node";
         return false;
     }
     const bool linked = parentNode.Link(childNode);
@@ -164,8 +163,7 @@ void BehaviourEditorPannel::DeleteNode(int index) {
     Node* node = NodeList[static_cast<size_t>(index)];
     if (BehaviourNode* behaviour = AsBehaviour(node);
         behaviour != nullptr && mRoot != nullptr && behaviour->TreeBranch == mRoot) {
-        std::cout << "Behaviour Editor: \"" << node->Name << "\" is the root of its tree and is not deleted"
-                  << std::endl;
+        Log::Line() << "Behaviour Editor: \"" << node->Name << "\" is the root of its tree and is not deleted";
         return;
     }
     for (const NodeLink& link : LinkList)

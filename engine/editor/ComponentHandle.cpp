@@ -1,7 +1,6 @@
 #include "editor/ComponentHandle.h"
 
-#include <iostream>
-
+#include "core/Log.h"
 #include "ecs/ECS.h"
 
 ComponentHandle::ComponentHandle(const ECS& store, unsigned entity, std::string typeName)
@@ -38,6 +37,6 @@ std::function<void()> ComponentHandle::BindStore(std::function<void(ECS&, unsign
 }
 
 void ComponentHandle::ReportGone() const {
-    std::cout << "Change Log: " << (mType.empty() ? std::string("entity") : mType) << " of entity " << mEntity
-              << " no longer exists; the change is skipped" << std::endl;
+    Log::Line() << "Change Log: " << (mType.empty() ? std::string("entity") : mType) << " of entity " << mEntity
+                << " no longer exists; the change is skipped";
 }

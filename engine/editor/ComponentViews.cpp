@@ -6,11 +6,11 @@
 #include <cmath>
 
 #include <cstring>
-#include <iostream>
 #include <memory>
 
 #include "core/ContentName.h"
 #include "core/Input.h"
+#include "core/Log.h"
 #include "core/MessageBox.h"
 #include "core/QWEngine.h"
 #include "platform/QWSys.h"
@@ -159,7 +159,7 @@ void ComponentViews::RemoveComponent(unsigned id, std::string_view type, ECS* st
         store = layer != nullptr ? layer->GetECS() : nullptr;
     }
     if (store == nullptr) {
-        std::cout << "Remove Component: no store holds " << type << " of entity " << id << std::endl;
+        Log::Line() << "Remove Component: no store holds " << type << " of entity " << id;
         return;
     }
     // One change: its undo brings the component back with the values it has now.

@@ -13,6 +13,7 @@
 
 #include "core/ContentName.h"
 #include "core/Input.h"
+#include "core/Log.h"
 #include "core/MessageBox.h"
 #include "core/SaveFile.h"
 #include "core/Time.h"
@@ -88,7 +89,7 @@ void ContentBrowserPannel::Report(const std::string& line) {
     if (mHost != nullptr)
         mHost->ConsoleLine(line);
     else
-        std::cout << line << std::endl;
+        Log::Line() << line;
 }
 
 void ContentBrowserPannel::Refresh() {

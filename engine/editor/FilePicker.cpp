@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <iostream>
 #include <system_error>
 
 #include <imgui.h>
+
+#include "core/Log.h"
 
 namespace fs = std::filesystem;
 
@@ -21,7 +22,7 @@ void FilePicker::Open(std::string title, std::string folder, std::string extensi
             mEntries.push_back(it->path().filename().string());
     }
     if (ec)
-        std::cout << "Cannot list \"" << mFolder << "\": " << ec.message() << std::endl;
+        Log::Line() << "Cannot list \"" << mFolder << "\": " << ec.message();
     std::sort(mEntries.begin(), mEntries.end());
     mOpen = true;
     mOpenRequested = true;

@@ -6,12 +6,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
-#include <iostream>
 #include <memory>
 #include <system_error>
 
 #include "core/ContentName.h"
 #include "core/Input.h"
+#include "core/Log.h"
+#include "core/Report.h"
 #include "core/MessageBox.h"
 #include "core/QWEngine.h"
 #include "platform/QWSys.h"
@@ -64,8 +65,8 @@ std::function<void()> InPackage(std::string package, std::string label, std::fun
     return [package = std::move(package), label = std::move(label), act = std::move(act)]() {
         QWSceneManager* scenes = QWSceneManager::Instance();
         if (scenes == nullptr || scenes->GetCurrent() != package) {
-            std::cout << "Change Log: \"" << label << "\" was made in package \"" << package
-                      << "\", which is not loaded; the change is skipped" << std::endl;
+            Log::Line() << "Change Log: \"" << label << "\" was made in package \"" << package
+                        << "\", which is not loaded; the change is skipped";
             return;
         }
         act(*scenes);
@@ -92,8 +93,7 @@ public:
             return;
         Scene* layer = LayerNamed(scenes, mName);
         if (layer == nullptr) {
-            std::cout << "Change Log: no layer named \"" << mName << "\" to take out; the change is skipped"
-                      << std::endl;
+            Log::Line() << "Change Log: no layer named \"" << mName << "\" to take out; the change is skipped";
             return;
         }
         scenes.RemoveScene(mName);
@@ -132,7 +132,7 @@ void RecordLayerMove(const std::string& package, const std::string& name, Scene*
 void RenameLayerByName(QWSceneManager& scenes, const std::string& from, const std::string& to) {
     Scene* layer = LayerNamed(scenes, from);
     if (layer == nullptr) {
-        std::cout << "Change Log: no layer named \"" << from << "\" to rename; the change is skipped" << std::endl;
+        Log::Line() << "Change Log: no layer named \"" << from << "\" to rename; the change is skipped";
         return;
     }
     layer->AddName(to);
@@ -311,8 +311,8 @@ void HierarchyPannel::RenameLayer(Scene& layer) {
     if (!Scene::AcceptName(to))
         return;
     if (Scene* other = LayerNamed(*mScenes, to); other != nullptr && other != &layer) {
-        std::cout << "Layer not renamed: a layer named \"" << to << "\" is already loaded (both would save to one file)"
-                  << std::endl;
+        Log::Line() << "Layer not renamed: a layer named \"" << to
+                    << "\" is already loaded (both would save to one file)";
         return;
     }
     layer.AddName(to);
@@ -484,48 +484,41 @@ void HierarchyPannel::DrawPackageRename() {
 void HierarchyPannel::RenamePackage() {
     const std::string from = mOwner->mSelectedPackageName;
     const std::string to = mPackageRename;
-    auto refuse = [&](const std::string& reason) {
-        std::cout << "Package not renamed: \"" << ContentName::Shown(from) << "\" to \"" << ContentName::Shown(to)
-                  << "\": " << reason << std::endl;
-    };
-    if (!ContentName::IsPlain(to)) {
-        refuse("only a plain file name is accepted");
-        return;
-    }
+    Report report;
+    if (MovePackage(from, to, report))
+        mOwner->mSelectedPackageName = to;
+}
+
+bool HierarchyPannel::MovePackage(const std::string& from, const std::string& to, Report& report) {
+    const std::string refused =
+        "Package not renamed: \"" + ContentName::Shown(from) + "\" to \"" + ContentName::Shown(to) + "\": ";
+    if (!ContentName::IsPlain(to))
+        return report.Fail(refused + "only a plain file name is accepted");
     const std::vector<std::string>& packages = mScenes->ScenePackages();
-    if (std::find(packages.begin(), packages.end(), from) == packages.end()) {
-        refuse("no package of the old name is listed");
-        return;
-    }
-    if (std::find(packages.begin(), packages.end(), to) != packages.end()) {
-        refuse("a package of the new name is already listed");
-        return;
-    }
+    if (std::find(packages.begin(), packages.end(), from) == packages.end())
+        return report.Fail(refused + "no package of the old name is listed");
+    if (std::find(packages.begin(), packages.end(), to) != packages.end())
+        return report.Fail(refused + "a package of the new name is already listed");
     const std::string oldFile = ScenePackage::PackagePath(from);
     const std::string newFile = ScenePackage::PackagePath(to);
     std::error_code ec;
     const bool taken = fs::exists(newFile, ec);
-    if (ec || taken) {
-        refuse(ec ? "cannot check " + newFile + ": " + ec.message() : newFile + " already exists");
-        return;
-    }
+    if (ec || taken)
+        return report.Fail(refused +
+                           (ec ? "cannot check " + newFile + ": " + ec.message() : newFile + " already exists"));
     // The file under its new name, the old one gone and the list: one set, so a crash at any moment
     // leaves either the old name everywhere or the new one.
     std::vector<SaveFile::Change> set;
-    if (!SceneFiles::ReadWhole(oldFile, set.emplace_back().text)) {
-        refuse("cannot copy " + oldFile + " to " + newFile + ": it cannot be read");
-        return;
-    }
+    if (!SceneFiles::ReadWhole(oldFile, set.emplace_back().text))
+        return report.Fail(refused + "cannot copy " + oldFile + " to " + newFile + ": it cannot be read");
     set.back().path = newFile;
     set.push_back({oldFile, std::string(), true});
     mScenes->RenamePackageEntry(from, to);
-    std::string report;
-    if (mScenes->Saving().PathChanges(set, &report) == 0 && SaveFile::WriteSet(set, &report)) {
-        mOwner->mSelectedPackageName = to;
-        return;
-    }
+    std::string why;
+    if (mScenes->Saving().PathChanges(set, &why) == 0 && SaveFile::WriteSet(set, &why))
+        return true;
     mScenes->RenamePackageEntry(to, from);
-    refuse(report);
+    return report.Fail(refused + why);
 }
 
 void HierarchyPannel::SaveAllLayers() { mOwner->SaveLayers(mScenes->GetSceneList()); }

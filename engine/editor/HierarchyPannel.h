@@ -5,6 +5,7 @@ class ImGuiLayer;
 class ImGuiPannel;
 class IEngine;
 class QWSceneManager;
+class Report;
 class Scene;
 
 // The "Layers" window (the layers of the current package: select, rename, activate, save, delete, add,
@@ -44,6 +45,8 @@ private:
     void DeletePackage(const std::string& package);
     // Renames the selected package to the rename buffer: the package file first, then the list entry.
     void RenamePackage();
+    // The rename itself: false, with the line written and kept in `report`, when it is refused or fails.
+    bool MovePackage(const std::string& from, const std::string& to, Report& report);
     void SaveAllLayers();
     void Pending(PackageAction action, const std::string& package);
     // The editor layer that owns the host; null without one.

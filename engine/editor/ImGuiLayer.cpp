@@ -21,6 +21,7 @@
 #include "core/ContentName.h"
 #include "core/Input.h"
 #include "core/InputBackend.h"
+#include "core/Log.h"
 #include "core/QWEngine.h"
 #include "platform/QWSys.h"
 #include "core/Time.h"
@@ -138,14 +139,14 @@ bool ImGuiLayer::CopyLayoutTemplate(const std::string& iniPath, const std::strin
     std::error_code ec;
     const bool exists = fs::exists(iniPath, ec);
     if (ec) {
-        std::cout << "Editor layout: cannot check \"" << iniPath << "\": " << ec.message() << std::endl;
+        Log::Line() << "Editor layout: cannot check \"" << iniPath << "\": " << ec.message();
         return false;
     }
     auto options = fs::copy_options::none;
     if (exists) {
         const auto written = fs::last_write_time(iniPath, ec);
         if (ec) {
-            std::cout << "Editor layout: cannot read the time of \"" << iniPath << "\": " << ec.message() << std::endl;
+            Log::Line() << "Editor layout: cannot read the time of \"" << iniPath << "\": " << ec.message();
             return false;
         }
         if (std::chrono::file_clock::to_sys(written) >= std::chrono::sys_seconds(kLayoutCutOff))
@@ -154,8 +155,8 @@ bool ImGuiLayer::CopyLayoutTemplate(const std::string& iniPath, const std::strin
     }
     fs::copy_file(templatePath, iniPath, options, ec);
     if (ec) {
-        std::cout << "Editor layout: cannot copy \"" << templatePath << "\" to \"" << iniPath << "\": " << ec.message()
-                  << "; ImGui's default layout is used" << std::endl;
+        Log::Line() << "Editor layout: cannot copy \"" << templatePath << "\" to \"" << iniPath
+                    << "\": " << ec.message() << "; ImGui's default layout is used";
         return false;
     }
     return true;
@@ -189,12 +190,12 @@ bool ImGuiLayer::SetAsideUnusableLayout(const std::string& iniPath) {
     fs::remove_all(aside, ec);
     fs::rename(iniPath, aside, ec);
     if (ec) {
-        std::cout << "Editor layout: \"" << iniPath << "\" is " << why << " and cannot be moved aside (" << ec.message()
-                  << "); ImGui's default layout is used and not saved" << std::endl;
+        Log::Line() << "Editor layout: \"" << iniPath << "\" is " << why << " and cannot be moved aside ("
+                    << ec.message() << "); ImGui's default layout is used and not saved";
         return false;
     }
-    std::cout << "Editor layout: \"" << iniPath << "\" is " << why << "; moved aside to \"" << aside
-              << "\", the default layout is used" << std::endl;
+    Log::Line() << "Editor layout: \"" << iniPath << "\" is " << why << "; moved aside to \"" << aside
+                << "\", the default layout is used";
     return true;
 }
 
@@ -222,7 +223,7 @@ void ImGuiLayer::Init() {
     if (window != nullptr) {
         mBackends = ImGui_ImplGlfw_InitForOpenGL(window, true) && ImGui_ImplOpenGL3_Init();
         if (!mBackends)
-            std::cout << "Editor: the ImGui back ends did not start; the editor is not drawn" << std::endl;
+            Log::Line() << "Editor: the ImGui back ends did not start; the editor is not drawn";
     }
     if (!mBackends) {
         // Without a renderer the font atlas is built here, as the renderer would.
@@ -266,8 +267,7 @@ void ImGuiLayer::CreateGameView() {
 void ImGuiLayer::LoadFonts() {
     ImGuiIO& io = ImGui::GetIO();
     if (!FileExists(kBlackFont) || !FileExists(kBoldFont)) {
-        std::cout << "Editor fonts missing (" << kBlackFont << ", " << kBoldFont << "): ImGui's default font is used"
-                  << std::endl;
+        Log::Line() << "Editor fonts missing (" << kBlackFont << ", " << kBoldFont << "): ImGui's default font is used";
         io.Fonts->AddFontDefault();
         // ImGui's own font stops at Latin-1: the system's sans font lends it the rest, so a build log's
         // quotes do not turn into question marks.
@@ -499,7 +499,7 @@ void ImGuiLayer::SaveScene(std::string name) {
     QWSceneManager* scenes = Scenes();
     Scene* layer = scenes != nullptr ? scenes->GetScene(name) : nullptr;
     if (layer == nullptr) {
-        std::cout << "Save: no loaded layer is named \"" << name << "\"" << std::endl;
+        Log::Line() << "Save: no loaded layer is named \"" << name << "\"";
         return;
     }
     if (mPannel != nullptr)

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/Input.h"
-#include "core/LogSink.h"
+#include "core/Log.h"
 #include "core/QWEngine.h"
 #include "core/QWOptions.h"
 #include "platform/QWSys.h"
@@ -49,7 +49,7 @@ ImGuiPannel::ImGuiPannel(unsigned gameViewTexture)
 
 ImGuiPannel::~ImGuiPannel() {
     if (mLogAttached)
-        LogSink::Detach();
+        Log::DetachConsole();
     delete mExitGuard;
     delete mObjectPannel;
     delete mParticleEditor;
@@ -72,7 +72,7 @@ void ImGuiPannel::Init(IEngine* engine) {
     mEngine = engine;
     // From now on every line the engine writes reaches the console too.
     if (!mLogAttached)
-        LogSink::Attach();
+        Log::AttachConsole();
     mLogAttached = true;
     // The modules are found once: the editor frame looks nothing up by name.
     mOptions = engine != nullptr ? engine->Get<QWOptions>() : nullptr;
@@ -89,7 +89,7 @@ void ImGuiPannel::Init(IEngine* engine) {
 }
 
 void ImGuiPannel::ConsoleLine(const std::string& line) {
-    std::cout << line << std::endl;
+    Log::Line() << line;
     if (!TakeLogLines()) {
         mConsole += line;
         mConsole += '\n';
@@ -121,7 +121,7 @@ void ImGuiPannel::ConsoleReport(size_t mark, const std::string& report) {
 
 bool ImGuiPannel::TakeLogLines() {
     // Also called while the panels are built (before Init attached the sink): then there are none.
-    if (!LogSink::TakeLines(mConsole))
+    if (!Log::TakeConsoleLines(mConsole))
         return false;
     mConsoleGrew = true;
     return true;

@@ -3,10 +3,10 @@
 #include <imgui_stdlib.h>
 
 #include <algorithm>
-#include <iostream>
 #include <vector>
 
 #include "behaviour_tree/Branch.h"
+#include "core/Log.h"
 
 namespace {
 
@@ -27,8 +27,7 @@ bool Holds(Branch& parent, const Branch* child) {
 }
 
 void Refuse(const Node& parent, const Node& child, const char* reason) {
-    std::cout << "Behaviour Editor: \"" << child.Name << "\" not linked under \"" << parent.Name << "\": " << reason
-              << std::endl;
+    Log::Line() << "Behaviour Editor: \"" << child.Name << "\" not linked under \"" << parent.Name << "\": " << reason;
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "editor/ObjectActions.h"
 
-#include <iostream>
-
+#include "core/Log.h"
 #include "core/QWEngine.h"
 #include "ecs/Children.h"
 #include "ecs/ECS.h"
@@ -23,7 +22,7 @@ ECS* LiveCell(std::uint64_t store, const IdCell& cell, const char* action) {
     if (found == nullptr)
         return nullptr;
     if (cell.id == 0 || found->EManager().Serial(cell.id) != cell.serial || !found->EManager().EntityExists(cell.id)) {
-        std::cout << action << ": entity " << cell.id << " no longer exists; the change is skipped" << std::endl;
+        Log::Line() << action << ": entity " << cell.id << " no longer exists; the change is skipped";
         return nullptr;
     }
     return found;
@@ -59,7 +58,7 @@ void Follow(IdCell& cell, const ECS& store, unsigned id) {
 ECS* LiveStore(std::uint64_t store, const char* action) {
     ECS* found = store != 0 ? ECS::FromSerial(store) : nullptr;
     if (found == nullptr)
-        std::cout << action << ": the layer's entity store no longer exists; the change is skipped" << std::endl;
+        Log::Line() << action << ": the layer's entity store no longer exists; the change is skipped";
     return found;
 }
 
@@ -70,8 +69,7 @@ ECS* Live(const ComponentHandle& entity, const char* action) {
     const EntityManager& entities = store->EManager();
     if (entity.Entity() == 0 || entities.Serial(entity.Entity()) != entity.EntitySerial() ||
         !entities.EntityExists(entity.Entity())) {
-        std::cout << action << ": entity " << entity.Entity() << " no longer exists; the change is skipped"
-                  << std::endl;
+        Log::Line() << action << ": entity " << entity.Entity() << " no longer exists; the change is skipped";
         return nullptr;
     }
     return store;
@@ -165,7 +163,7 @@ void PasteCopy(const ComponentHandle& source, std::uint64_t store, const Cell& c
     if (to == nullptr)
         return;
     if (from->EManager().IsDestroyed(source.Entity())) {
-        std::cout << "Paste: entity " << source.Entity() << " is being deleted; nothing pasted" << std::endl;
+        Log::Line() << "Paste: entity " << source.Entity() << " is being deleted; nothing pasted";
         return;
     }
     const std::string name = from->EManager().NameOf(source.Entity()) + "_Copy";
@@ -232,8 +230,7 @@ void RestoreChildAction(unsigned backupId, const std::shared_ptr<ECS>& backup, s
     ComponentManager<Children>* lists = found->FindComponentManager<Children>();
     Children* children = lists != nullptr ? lists->Find(parent.Entity()) : nullptr;
     if (children == nullptr) {
-        std::cout << "Delete Child: entity " << parent.Entity() << " has no Children; the change is skipped"
-                  << std::endl;
+        Log::Line() << "Delete Child: entity " << parent.Entity() << " has no Children; the change is skipped";
         return;
     }
     const unsigned id = Restore(*found, *backup, backupId, cell->id);

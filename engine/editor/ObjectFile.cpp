@@ -13,6 +13,7 @@
 #include "core/ContentName.h"
 #include "core/JsonForm.h"
 #include "core/JsonHelper.h"
+#include "core/Log.h"
 #include "core/QWEngine.h"
 #include "core/SaveFile.h"
 #include "ecs/ECS.h"
@@ -61,7 +62,7 @@ bool Read(const std::string& path, rapidjson::Document& doc) {
     rapidjson::StringBuffer utf8;
     std::string problem;
     if (!ReadUtf8(path, utf8, problem)) {
-        std::cout << problem << std::endl;
+        Log::Line() << problem;
         return false;
     }
     return JsonHelper::ParseContent(doc, std::string_view(utf8.GetString(), utf8.GetSize()), path);
@@ -110,7 +111,7 @@ bool ComposeText(ECS& store, unsigned id, const std::string& path, rapidjson::St
     std::string reason;
     if (Build(store, id, keptChildren, buffer, reason))
         return true;
-    std::cout << "Object not saved: " << path << ": " << reason << std::endl;
+    Log::Line() << "Object not saved: " << path << ": " << reason;
     return false;
 }
 
@@ -154,11 +155,11 @@ bool Write(ECS& store, unsigned id, const std::string& path, const rapidjson::Va
     rapidjson::StringBuffer buffer;
     std::string reason;
     if (!Build(store, id, keptChildren, buffer, reason)) {
-        std::cout << "Object not saved: " << path << ": " << reason << std::endl;
+        Log::Line() << "Object not saved: " << path << ": " << reason;
         return false;
     }
     if (!SaveFile::WriteJson(path, buffer, true, &reason)) {
-        std::cout << "Object not saved: could not write " << path << ": " << reason << std::endl;
+        Log::Line() << "Object not saved: could not write " << path << ": " << reason;
         return false;
     }
     return true;
@@ -171,7 +172,7 @@ bool Compose(ECS& store, unsigned id, const std::string& path, rapidjson::Docume
         return false;
     std::string problem;
     if (!JsonHelper::ParseText(doc, std::string_view(buffer.GetString(), buffer.GetSize()), problem)) {
-        std::cout << "Object not saved: " << path << ": " << problem << std::endl;
+        Log::Line() << "Object not saved: " << path << ": " << problem;
         return false;
     }
     return true;
@@ -195,7 +196,7 @@ Saved WriteEdit(ECS& store, unsigned id, const std::string& path, rapidjson::Doc
         JsonForm::Patch(std::string_view(original.GetString(), original.GetSize()), out, buffer, false);
     std::string reason;
     if (!SaveFile::WriteJson(path, buffer, complete, &reason)) {
-        std::cout << "Object not saved: could not write " << path << ": " << reason << std::endl;
+        Log::Line() << "Object not saved: could not write " << path << ": " << reason;
         return Saved::Failed;
     }
     file.Swap(out);
@@ -208,14 +209,14 @@ unsigned CreateObjectFromFile(const std::string& name, ECS* ecs) {
         return 0;
     Scene* layer = ecs->ParentScene();
     if (layer == nullptr || layer->GetECS() != ecs) {
-        std::cout << "Object " << name << " not created: the store belongs to no layer" << std::endl;
+        Log::Line() << "Object " << name << " not created: the store belongs to no layer";
         return 0;
     }
     rapidjson::Document doc;
     if (!Read(PathOf(name), doc))
         return 0;
     if (!doc.IsObject()) {
-        std::cout << "Object " << name << " not created: " << PathOf(name) << " holds no object" << std::endl;
+        Log::Line() << "Object " << name << " not created: " << PathOf(name) << " holds no object";
         return 0;
     }
     // An instance of the archetype, as the layers hold them: it follows later edits of the file.

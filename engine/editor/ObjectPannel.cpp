@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <iostream>
 #include <memory>
 
 #include "core/ContentName.h"
 #include "core/Input.h"
 #include "core/JsonHelper.h"
+#include "core/Log.h"
 #include "core/MessageBox.h"
 #include "core/QWEngine.h"
 #include "platform/QWSys.h"
@@ -260,7 +260,7 @@ void ObjectPannel::Copy(ECS& store, unsigned id) {
 
 void ObjectPannel::Paste(ECS& store) {
     if (mCopiedId == 0) {
-        std::cout << "Paste: nothing has been copied" << std::endl;
+        Log::Line() << "Paste: nothing has been copied";
         return;
     }
     const std::uint64_t serial = store.Serial();
@@ -313,7 +313,7 @@ void ObjectPannel::SaveAsArchetype(ECS& store, unsigned id) {
                           return;
                       ECS* live = ObjectActions::Live(entity, "Save As Archetype");
                       if (live != nullptr && ObjectFile::Write(*live, entity.Entity(), path))
-                          std::cout << "Save As Archetype: replaced the archetype " << path << std::endl;
+                          Log::Line() << "Save As Archetype: replaced the archetype " << path;
                   });
 }
 
@@ -514,7 +514,7 @@ void ObjectPannel::TakeArchetypeDrop(const std::string& file) {
     if (edit == nullptr || !ObjectFile::Read(filePath, doc))
         return;
     if (!doc.IsObject() || !doc.HasMember("components")) {
-        std::cout << "Archetype Editor: " << filePath << " has no \"components\"" << std::endl;
+        Log::Line() << "Archetype Editor: " << filePath << " has no \"components\"";
         return;
     }
     // The previous entity goes with all its components: the next one may get its id.
@@ -577,7 +577,7 @@ bool ObjectPannel::SaveArchetype() {
         return false;
     }
     if (saved == ObjectFile::Saved::Unchanged)
-        std::cout << "Archetype Editor: " << mArchetypeFile << " has no change; the file is left as it is" << std::endl;
+        Log::Line() << "Archetype Editor: " << mArchetypeFile << " has no change; the file is left as it is";
     mArchetypeSaved = ArchetypeText();
     mMarkStale = true;
     return true;

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <iostream>
 
 #include <rapidjson/document.h>
 
@@ -15,6 +14,7 @@
 #include "core/Input.h"
 #include "core/InputBackend.h"
 #include "core/JsonHelper.h"
+#include "core/Log.h"
 #include "platform/QWSys.h"
 #include "ecs/ECS.h"
 #include "ecs/ECSArchetype.h"
@@ -169,23 +169,22 @@ unsigned ParticleEditorPannel::EmitterFromTemplate(const std::string& name) {
     if (!JsonHelper::ReadContentFile(doc, kTemplatePath))
         return 0;
     if (!doc.IsObject() || !JsonHelper::IsArray(doc, "components")) {
-        std::cout << "Particle editor: the template object " << kTemplatePath
-                  << " has no \"components\" list; no emitter was made" << std::endl;
+        Log::Line() << "Particle editor: the template object " << kTemplatePath
+                    << " has no \"components\" list; no emitter was made";
         return 0;
     }
     rapidjson::Value& components = doc["components"];
     if (!ListsType(components, ParticleEmitter::TypeName()) || !ListsType(components, Transform::TypeName())) {
-        std::cout << "Particle editor: the template object " << kTemplatePath
-                  << " needs a ParticleEmitter and a Transform; no emitter was made" << std::endl;
+        Log::Line() << "Particle editor: the template object " << kTemplatePath
+                    << " needs a ParticleEmitter and a Transform; no emitter was made";
         return 0;
     }
     Entity entity = QWEntityFactory::Create(PreviewECS, name);
     PreviewECS->Read(&entity, components);
     PreviewECS->EManager().Add(entity.ID(), name, std::string_view());
     if (!PreviewECS->HasComponent<ParticleEmitter>(entity.ID()) || !PreviewECS->HasComponent<Transform>(entity.ID())) {
-        std::cout
-            << "Particle editor: the template's ParticleEmitter or Transform could not be made; no emitter was made"
-            << std::endl;
+        Log::Line()
+            << "Particle editor: the template's ParticleEmitter or Transform could not be made; no emitter was made";
         PreviewECS->DestroyEntity(entity.ID());
         return 0;
     }
@@ -227,8 +226,7 @@ bool ParticleEditorPannel::LoadParticleComponents(const std::string& path, unsig
     auto* emitters = PreviewECS != nullptr ? PreviewECS->FindComponentManager<ParticleEmitter>() : nullptr;
     ParticleEmitter* emitter = emitters != nullptr ? emitters->Find(entity) : nullptr;
     if (emitter == nullptr) {
-        std::cout << "Particle editor: entity " << entity << " has no ParticleEmitter; " << path << " was not loaded"
-                  << std::endl;
+        Log::Line() << "Particle editor: entity " << entity << " has no ParticleEmitter; " << path << " was not loaded";
         return false;
     }
     std::string problem;

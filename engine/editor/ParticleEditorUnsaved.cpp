@@ -8,7 +8,9 @@
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
+#include "core/Log.h"
 #include "core/MessageBox.h"
+#include "core/Report.h"
 #include "ecs/ECS.h"
 #include "editor/ImGuiPannel.h"
 #include "editor/ParticleEditorPannel.h"
@@ -82,7 +84,7 @@ bool ParticleEditorPannel::SaveEmitter(unsigned entity, bool ask) {
     if (!ask) {
         const std::string line = "Particle editor: " + name + " not saved: " + path +
                                  " is the file of another effect; save it alone to be asked about replacing it";
-        std::cout << line << std::endl;
+        Log::Line() << line;
         if (PanelHost != nullptr)
             PanelHost->ConsoleLine(line);
         return false;
@@ -105,13 +107,13 @@ bool ParticleEditorPannel::WriteEmitter(unsigned entity) {
     if (emitter == nullptr)
         return false;
     // The emitter checks the names and refuses to write over a file that does not load.
-    std::string report;
-    if (emitter->SaveParticleFile(PreviewECS->EManager().NameOf(entity), &report)) {
+    Report report;
+    if (emitter->SaveParticleFile(PreviewECS->EManager().NameOf(entity), report)) {
         MarkSaved(entity);
         return true;
     }
     if (PanelHost != nullptr)
-        PanelHost->ConsoleLine(report);
+        PanelHost->ConsoleLine(report.Text());
     return false;
 }
 

@@ -5,9 +5,10 @@
 
 #include <cerrno>
 #include <cstring>
-#include <iostream>
 #include <map>
 #include <optional>
+
+#include "core/Log.h"
 
 extern char** environ;
 
@@ -40,7 +41,7 @@ pid_t Processes::Spawn(const std::vector<std::string>& argv) {
     pid_t pid = -1;
     const int error = posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ);
     if (error != 0) {
-        std::cout << "Cannot start " << argv[0] << ": " << std::strerror(error) << std::endl;
+        Log::Line() << "Cannot start " << argv[0] << ": " << std::strerror(error);
         return -1;
     }
     Children().push_back(pid);

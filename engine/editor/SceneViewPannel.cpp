@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <iostream>
 
 #include <glm/gtc/type_ptr.hpp>
 #include <rapidjson/document.h>
@@ -19,6 +18,7 @@
 #include "core/Input.h"
 #include "core/InputBackend.h"
 #include "core/JsonHelper.h"
+#include "core/Log.h"
 #include "core/MessageBox.h"
 #include "core/QWOptions.h"
 #include "platform/QWSys.h"
@@ -254,8 +254,8 @@ void SceneViewPannel::TakeDrop(const std::string& file) {
     if (extension == ".json" && mOwner != nullptr && !mOwner->mSelectedLayerName.empty()) {
         Scene* layer = mScenes != nullptr ? mScenes->GetScene(mOwner->mSelectedLayerName) : nullptr;
         if (layer == nullptr) {
-            std::cout << "Sceneview: no loaded layer is named \"" << mOwner->mSelectedLayerName << "\"; \"" << file
-                      << "\" was not added" << std::endl;
+            Log::Line() << "Sceneview: no loaded layer is named \"" << mOwner->mSelectedLayerName << "\"; \"" << file
+                        << "\" was not added";
             return;
         }
         if (!ContentName::Accept(stem, "object", file))

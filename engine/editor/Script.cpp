@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "core/JsonHelper.h"
+#include "core/Log.h"
 #include "core/SaveFile.h"
 #include "core/Time.h"
 #include "ecs/ECS.h"
@@ -118,8 +119,8 @@ bool Script::ValidName(std::string_view name) {
 bool Script::CheckName(const std::string& name) {
     if (ValidName(name))
         return true;
-    std::cout << "Script: \"" << name
-              << "\" is not a script name (letters, digits and _ only); nothing is built or loaded" << std::endl;
+    Log::Line() << "Script: \"" << name
+                << "\" is not a script name (letters, digits and _ only); nothing is built or loaded";
     return false;
 }
 
@@ -143,8 +144,7 @@ void Script::Read(rapidjson::Value& object) {
             continue;
         const double number = member->IsNumber() ? member->GetDouble() : NAN;
         if (!std::isfinite(number) || std::fabs(number) > FLT_MAX) {
-            std::cout << "Script " << name << ": variable \"" << var << "\" is not a float; it keeps " << value
-                      << std::endl;
+            Log::Line() << "Script " << name << ": variable \"" << var << "\" is not a float; it keeps " << value;
             continue;
         }
         value = static_cast<float>(number);

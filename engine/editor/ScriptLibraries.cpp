@@ -6,11 +6,11 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <iostream>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
+#include "core/Log.h"
 #include "editor/ScriptSDK.h"
 
 namespace fs = std::filesystem;
@@ -52,7 +52,7 @@ void ReportOnce(Registry& registry, const std::string& name, const std::string& 
     if (last == error)
         return;
     last = error;
-    std::cout << "Script library " << name << ": " << error << std::endl;
+    Log::Line() << "Script library " << name << ": " << error;
 }
 
 void UnloadEntry(Registry& registry, Loaded* loaded) {
@@ -71,7 +71,7 @@ void UnloadEntry(Registry& registry, Loaded* loaded) {
     for (ScriptBase* object : loaded->objects)
         delete object;
     if (dlclose(loaded->handle) != 0)
-        std::cout << "Script library " << loaded->name << ": " << dlerror() << std::endl;
+        Log::Line() << "Script library " << loaded->name << ": " << dlerror();
     std::error_code ec;
     fs::remove(loaded->copy, ec);
     if (loaded->lock >= 0)
@@ -154,8 +154,7 @@ int ScriptLibraries::RemoveDeadCopies() {
             if (fs::remove(it->path(), gone))
                 ++removed;
             else if (gone)
-                std::cout << "Script libraries: cannot remove " << it->path().string() << ": " << gone.message()
-                          << std::endl;
+                Log::Line() << "Script libraries: cannot remove " << it->path().string() << ": " << gone.message();
         }
         close(fd);
     }

@@ -4,12 +4,12 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <map>
 #include <thread>
 
 #include <GLFW/glfw3.h>
 
+#include "core/Log.h"
 #include "core/MessageBox.h"
 #include "core/QWEngine.h"
 #include "core/QWOptions.h"
@@ -276,7 +276,7 @@ void Script::RemoveLibrary(const std::string& name) {
     std::error_code ec;
     const std::string library = ScriptLibraries::LibraryPath(name);
     if (!fs::remove(library, ec) && ec)
-        std::cout << "Script " << name << ": cannot remove " << library << ": " << ec.message() << std::endl;
+        Log::Line() << "Script " << name << ": cannot remove " << library << ": " << ec.message();
 }
 
 void Script::compile(std::string name) {

@@ -2,10 +2,10 @@
 
 #include <cmath>
 #include <exception>
-#include <iostream>
 #include <string>
 
 #include "core/JsonHelper.h"
+#include "core/Log.h"
 #include "core/QWEngine.h"
 #include "core/Time.h"
 #include "ecs/ECS.h"
@@ -36,7 +36,7 @@ void ReadState(rapidjson::Value& object, const char* key, int& state) {
     if (JsonHelper::IsNumber(object, key) && object[key].IsInt())
         state = object[key].GetInt();
     else
-        std::cout << "Behaviour: \"" << key << "\" is not an integer; the state is kept" << std::endl;
+        Log::Line() << "Behaviour: \"" << key << "\" is not an integer; the state is kept";
 }
 
 template <auto Handler, class C>

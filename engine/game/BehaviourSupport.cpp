@@ -1,8 +1,7 @@
 #include "game/BehaviourSupport.h"
 
-#include <iostream>
-
 #include "core/JsonHelper.h"
+#include "core/Log.h"
 #include "core/SaveFile.h"
 #include "game/Behaviour.h"
 
@@ -11,8 +10,8 @@ namespace BehaviourSupport {
 namespace {
 
 void ReportType(const Behaviour& owner, const char* key, const char* expected) {
-    std::cout << owner.Name() << " of entity " << owner.ID() << ": \"" << key << "\" is not " << expected << "; ignored"
-              << std::endl;
+    Log::Line() << owner.Name() << " of entity " << owner.ID() << ": \"" << key << "\" is not " << expected
+                << "; ignored";
 }
 
 } // namespace

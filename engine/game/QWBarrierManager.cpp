@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 
 #include "audio/QWSound.h"
 #include "core/EventList.h"
+#include "core/Log.h"
 #include "core/QWEngine.h"
 #include "ecs/ECS.h"
 #include "ecs/Transform.h"
@@ -33,7 +33,7 @@ ECS* MainGame() {
 }
 
 void RefuseId(int id) {
-    std::cout << "Tried to add a barrier of ID " << id << ". Invalid becsause it is less than 0" << std::endl;
+    Log::Line() << "Tried to add a barrier of ID " << id << ". Invalid becsause it is less than 0";
 }
 
 void PostMusic(const char* event) { QWSound::PostEvent(event, QWSound::UniversalGOID()); }
@@ -128,8 +128,7 @@ void QWBarrierManager::AddBarrier(Entity barrier) {
     ECS* ecs = barrier.Parent();
     auto* trap = ecs != nullptr ? Find<BehaviourTrapBarrier>(*ecs, barrier.ID()) : nullptr;
     if (trap == nullptr) {
-        std::cout << "Tried to add entity " << barrier.ID() << " as a barrier, but it has no BehaviourTrapBarrier"
-                  << std::endl;
+        Log::Line() << "Tried to add entity " << barrier.ID() << " as a barrier, but it has no BehaviourTrapBarrier";
         return;
     }
     const int id = trap->GetBarrierGroup();
@@ -156,7 +155,7 @@ void QWBarrierManager::ClearBarriers() {
 void QWBarrierManager::ActivateBarrierGroup(int id) {
     auto found = mBarrierGroups.find(id);
     if (found == mBarrierGroups.end()) {
-        std::cout << "Tried to activate barrier group of ID: " << id << ", but no barrier group exists" << std::endl;
+        Log::Line() << "Tried to activate barrier group of ID: " << id << ", but no barrier group exists";
         return;
     }
     BarrierGroup& group = found->second;
@@ -190,8 +189,8 @@ void QWBarrierManager::ActivateBarrierGroup(int id) {
 bool QWBarrierManager::EnemyInBarrierGroup(BehaviourEnemy& enemy, int id) {
     auto found = mBarrierGroups.find(id);
     if (found == mBarrierGroups.end()) {
-        std::cout << "Tried to check if enemy w/ ID: " << enemy.ID() << " was in barrier group of ID " << id
-                  << ", but barrier group does not exist" << std::endl;
+        Log::Line() << "Tried to check if enemy w/ ID: " << enemy.ID() << " was in barrier group of ID " << id
+                    << ", but barrier group does not exist";
         return false;
     }
     auto* transform = enemy.FindComponent<Transform>();

@@ -1,9 +1,8 @@
 #include "game/QWCheckpointManager.h"
 
-#include <iostream>
-
 #include "core/EventList.h"
 #include "core/Input.h"
+#include "core/Log.h"
 #include "core/QWEngine.h"
 #include "core/QWOptions.h"
 #include "ecs/ECS.h"
@@ -81,7 +80,7 @@ void QWCheckpointManager::RestartToCheckpoint(int) {
     const bool toCheckpoint = mLastCheckpoint != -1;
     auto found = mCheckpoints.find(mLastCheckpoint);
     if (toCheckpoint && found == mCheckpoints.end()) {
-        std::cout << "Attempted to restart to checkpoint " << mLastCheckpoint << " which does not exist" << std::endl;
+        Log::Line() << "Attempted to restart to checkpoint " << mLastCheckpoint << " which does not exist";
         return;
     }
     QWSceneManager* scenes = QWSceneManager::Instance();
@@ -92,14 +91,14 @@ void QWCheckpointManager::RestartToCheckpoint(int) {
     const unsigned player = ecs.EManager().GetIDByName("Player");
     auto* playerTransform = player != 0 ? Find<Transform>(ecs, player) : nullptr;
     if (player == 0) {
-        std::cout << "Restart to checkpoint: the main-game layer has no \"Player\"; nobody is moved" << std::endl;
+        Log::Line() << "Restart to checkpoint: the main-game layer has no \"Player\"; nobody is moved";
         return;
     }
     if (toCheckpoint) {
         auto* marker = Find<Transform>(ecs, found->second.entity);
         if (playerTransform == nullptr || marker == nullptr) {
-            std::cout << "Restart to checkpoint " << mLastCheckpoint
-                      << ": the player or the checkpoint has no Transform; nobody is moved" << std::endl;
+            Log::Line() << "Restart to checkpoint " << mLastCheckpoint
+                        << ": the player or the checkpoint has no Transform; nobody is moved";
             return;
         }
         target = glm::vec2(marker->Translation().x, marker->Translation().y);
@@ -109,7 +108,7 @@ void QWCheckpointManager::RestartToCheckpoint(int) {
                                   ? static_cast<BehaviourUnit::Elements>(mLastElement)
                                   : BehaviourUnit::Powerless);
     else
-        std::cout << "Restart to checkpoint: \"Player\" has no BehaviourPlayer; its element stays" << std::endl;
+        Log::Line() << "Restart to checkpoint: \"Player\" has no BehaviourPlayer; its element stays";
     if (playerTransform != nullptr)
         playerTransform->Translation() = vector2D(target.x, target.y);
 }

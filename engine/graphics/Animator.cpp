@@ -1,10 +1,10 @@
 #include "graphics/Animator.h"
 
 #include <algorithm>
-#include <iostream>
 
 #include "core/ContentName.h"
 #include "core/JsonHelper.h"
+#include "core/Log.h"
 #include "ecs/ECS.h"
 #include "graphics/Animation.h"
 #include "graphics/Sprite.h"
@@ -88,7 +88,7 @@ void Animator::LoadFile(const std::string& name, std::string& sheet) {
     if (!JsonHelper::ReadContentFile(doc, AnimationPath(name)))
         return;
     if (!JsonHelper::Has(doc, "Animation")) {
-        std::cout << AnimationPath(name) << " has no \"Animation\"" << std::endl;
+        Log::Line() << AnimationPath(name) << " has no \"Animation\"";
         return;
     }
     ReadFlag(doc, "AutoPlay", mAutoPlay);

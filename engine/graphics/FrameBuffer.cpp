@@ -1,10 +1,11 @@
 #include "graphics/FrameBuffer.h"
 
 #include <algorithm>
-#include <iostream>
 #include <utility>
 
 #include <epoxy/gl.h>
+
+#include "core/Log.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ FrameBuffer::FrameBuffer(int width, int height, int count)
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
         const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
         if (status != GL_FRAMEBUFFER_COMPLETE)
-            std::cout << "FrameBuffer Error: \n" << status << std::endl;
+            Log::Line() << "FrameBuffer Error: \n" << status;
         glBindTexture(GL_TEXTURE_2D, 0);
     }
 

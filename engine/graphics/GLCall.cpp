@@ -1,6 +1,6 @@
 #include "graphics/GLCall.h"
 
-#include <iostream>
+#include "core/Log.h"
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
@@ -22,7 +22,7 @@ void DrainErrors() {
 GLenum Check() {
     sLastError = glGetError();
     if (sLastError != GL_NO_ERROR)
-        std::cout << "OpenGL Error [" << static_cast<unsigned>(sLastError) << "]" << std::endl;
+        Log::Line() << "OpenGL Error [" << static_cast<unsigned>(sLastError) << "]";
     return sLastError;
 }
 

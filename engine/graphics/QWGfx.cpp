@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 #include <stdexcept>
 
 #include <epoxy/gl.h>
@@ -12,6 +11,7 @@
 
 #include "core/EventList.h"
 #include "core/Input.h"
+#include "core/Log.h"
 #include "core/QWEngine.h"
 #include "core/QWOptions.h"
 #include "core/WindowPort.h"
@@ -571,7 +571,7 @@ FrameBuffer& QWGfx::NamedBuffer(const std::string& name) {
 void QWGfx::CheckError() {
     const GLenum error = glGetError();
     if (error != 0)
-        std::cout << "Error: " << error << std::endl;
+        Log::Line() << "Error: " << error;
 }
 
 FrameBuffer& QWGfx::Buffer(BufferId id) {

@@ -12,6 +12,7 @@
 
 #include "core/ContentName.h"
 #include "core/JsonHelper.h"
+#include "core/Log.h"
 #include "core/SaveFile.h"
 #include "graphics/Shader.h"
 
@@ -88,7 +89,7 @@ bool QWShaderManager::ParseList(const std::string& text, std::vector<std::string
             ++skipped;
     }
     if (skipped != 0)
-        std::cout << ListPath() << ": skipped " << skipped << " entries without a string \"path\"" << std::endl;
+        Log::Line() << ListPath() << ": skipped " << skipped << " entries without a string \"path\"";
     return true;
 }
 
@@ -167,7 +168,7 @@ Shader* QWShaderManager::Get(std::string name) {
         if (shaderName == name)
             return shader;
     }
-    std::cout << "Unable to find shader!\n" << std::endl;
+    Log::Line() << "Unable to find shader!\n";
     return nullptr;
 }
 
@@ -181,7 +182,7 @@ std::vector<std::string> QWShaderManager::GetShaderList() {
 
 void QWShaderManager::NewShader(std::string name) {
     if (!IsValidName(name)) {
-        std::cout << "Invalid shader name \"" << name << "\": use letters, digits, '_' and '-' only" << std::endl;
+        Log::Line() << "Invalid shader name \"" << name << "\": use letters, digits, '_' and '-' only";
         return;
     }
     const fs::path description = kShaderFolder + name + ".json";
@@ -194,19 +195,18 @@ void QWShaderManager::NewShader(std::string name) {
     for (const std::string& path : mPaths)
         listed = listed || path == name;
     if (listed || Exists(description) || Exists(fragment) || Exists(vertex)) {
-        std::cout << "Shader \"" << name << "\" already exists" << std::endl;
+        Log::Line() << "Shader \"" << name << "\" already exists";
         return;
     }
     if (!fs::is_regular_file(fragmentTemplate) || !fs::is_regular_file(vertexTemplate)) {
-        std::cout << "Unable to find the shader templates!" << std::endl;
+        Log::Line() << "Unable to find the shader templates!";
         return;
     }
     // The list is extended as its file stands, every entry kept; a list that cannot be read is never
     // replaced.
     rapidjson::Document listFile;
     if (!ReadListFile(listFile)) {
-        std::cout << "Shader \"" << name << "\" not created: the shader list " << ListPath() << " could not be read"
-                  << std::endl;
+        Log::Line() << "Shader \"" << name << "\" not created: the shader list " << ListPath() << " could not be read";
         return;
     }
 
@@ -216,7 +216,7 @@ void QWShaderManager::NewShader(std::string name) {
         std::error_code ec;
         for (const fs::path& path : created)
             fs::remove(path, ec);
-        std::cout << "Unable to create shader \"" << name << "\"" << std::endl;
+        Log::Line() << "Unable to create shader \"" << name << "\"";
     };
     if (!SaveFile::Write(description.string(), WriteDescription(name)))
         return fail();

@@ -11,6 +11,7 @@
 
 #include "core/ContentName.h"
 #include "core/JsonHelper.h"
+#include "core/Log.h"
 #include "graphics/GLCall.h"
 
 namespace {
@@ -97,9 +98,9 @@ void Shader::Read(std::string name) {
             mSources = std::move(parsed);
             mDefines = std::move(defines);
             if (!problem.empty())
-                std::cout << "Shader " << mPath << ": skipped " << problem << std::endl;
+                Log::Line() << "Shader " << mPath << ": skipped " << problem;
         } else {
-            std::cout << "Unable to parse " << mPath << ": " << problem << std::endl;
+            Log::Line() << "Unable to parse " << mPath << ": " << problem;
         }
         file.close();
     }
@@ -156,7 +157,7 @@ void Shader::Init(std::vector<ShaderSource> sources) {
         for (size_t i = 0; i < n; ++i)
             texts[i] = WithDefines(buffers[i].str(), mDefines);
     } catch (const std::ios_base::failure&) {
-        std::cout << "ERROR::SHADER::FILE_NOT_SUCCESFULLY_READ" << std::endl;
+        Log::Line() << "ERROR::SHADER::FILE_NOT_SUCCESFULLY_READ";
         for (std::string& t : texts)
             t.clear();
     }
@@ -166,8 +167,8 @@ void Shader::Init(std::vector<ShaderSource> sources) {
     for (size_t i = 0; i < n; ++i) {
         if (sources[i].stage == GL_VERTEX_SHADER && !texts[i].empty() &&
             texts[i].find("gl_Position") == std::string::npos) {
-            std::cout << "Shader " << mPath << " not linked: its vertex stage " << sources[i].file
-                      << " never writes gl_Position" << std::endl;
+            Log::Line() << "Shader " << mPath << " not linked: its vertex stage " << sources[i].file
+                        << " never writes gl_Position";
             mID = GL_GUARDED(glCreateProgram());
             ReadUniforms();
             return;
@@ -194,7 +195,7 @@ void Shader::Init(std::vector<ShaderSource> sources) {
         GL_GUARDED(glLinkProgram(mID));
         check(mID, true);
     } else {
-        std::cout << "Shader " << mPath << " not linked: a stage failed to compile" << std::endl;
+        Log::Line() << "Shader " << mPath << " not linked: a stage failed to compile";
     }
     for (GLuint stage : stages)
         glDeleteShader(stage);
@@ -240,7 +241,7 @@ bool Shader::CompileSucceeded(unsigned int stage, const char* stageName, const s
         return true;
     char log[512] = {};
     GL_GUARDED(glGetShaderInfoLog(stage, 512, nullptr, log));
-    std::cout << "ERROR::SHADER::" << stageName << "::COMPILATION_FAILED " << file << "\n" << log << std::endl;
+    Log::Line() << "ERROR::SHADER::" << stageName << "::COMPILATION_FAILED " << file << "\n" << log;
     return false;
 }
 
@@ -255,10 +256,10 @@ void Shader::check(unsigned int object, bool isProgram) const {
     char log[512] = {};
     if (isProgram) {
         GL_GUARDED(glGetProgramInfoLog(mID, 512, nullptr, log));
-        std::cout << "ERROR::SHADER::PROGRAM::LINKING_FAILED\n" << log << std::endl;
+        Log::Line() << "ERROR::SHADER::PROGRAM::LINKING_FAILED\n" << log;
     } else {
         GL_GUARDED(glGetShaderInfoLog(object, 512, nullptr, log));
-        std::cout << "ERROR::SHADER::VERTEX::COMPILATION_FAILED\n" << log << std::endl;
+        Log::Line() << "ERROR::SHADER::VERTEX::COMPILATION_FAILED\n" << log;
     }
 }
 

@@ -1,9 +1,8 @@
 #include "graphics/SpriteSourceFile.h"
 
-#include <iostream>
-
 #include "core/ContentName.h"
 #include "core/JsonHelper.h"
+#include "core/Log.h"
 #include "graphics/Sprite.h"
 
 bool SpriteSourceFile::Read(const std::string& name, std::unordered_map<std::string, SpriteSourceEntry>& entries,
@@ -14,7 +13,7 @@ bool SpriteSourceFile::Read(const std::string& name, std::unordered_map<std::str
     if (!JsonHelper::ReadContentFile(doc, Path(name)))
         return false;
     if (!JsonHelper::Has(doc, "SpriteSource")) {
-        std::cout << Path(name) << " has no \"SpriteSource\"" << std::endl;
+        Log::Line() << Path(name) << " has no \"SpriteSource\"";
         return false;
     }
     if (JsonHelper::Has(doc, "Entry"))

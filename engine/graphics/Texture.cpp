@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <iostream>
 #include <mutex>
 #include <string>
 
@@ -10,6 +9,7 @@
 #include <glm/common.hpp>
 #include <stb_image.h>
 
+#include "core/Log.h"
 #include "core/ThreadPool.h"
 #include "graphics/GLCall.h"
 
@@ -226,10 +226,10 @@ void Texture::Upload(bool mipmapped) {
         stbi_image_free(decode.pixels);
         decode.pixels = nullptr;
     } else {
-        std::cout << "Unable to load texture: " << mPath;
+        Log::Line line;
+        line << "Unable to load texture: " << mPath;
         if (!decode.refusal.empty())
-            std::cout << " (" << decode.refusal << ")";
-        std::cout << std::endl;
+            line << " (" << decode.refusal << ")";
     }
     decode.decoded.store(false, std::memory_order_relaxed);
     glActiveTexture(GL_TEXTURE0);

@@ -1,8 +1,7 @@
 #include "particles/ParticleComponent.h"
 
-#include <iostream>
-
 #include "core/JsonHelper.h"
+#include "core/Log.h"
 #include "core/SaveFile.h"
 
 namespace {
@@ -32,12 +31,13 @@ void ParticleComponent::ReadInRange(const rapidjson::Value& object, const char* 
         return;
     }
     out = given < low ? low : high;
-    std::cout << where << ": \"" << key << "\" ";
+    Log::Line line;
+    line << where << ": \"" << key << "\" ";
     if (value->IsInt64())
-        std::cout << value->GetInt64();
+        line << value->GetInt64();
     else
-        std::cout << given;
-    std::cout << " is outside " << low << " to " << high << "; " << out << " is used" << std::endl;
+        line << given;
+    line << " is outside " << low << " to " << high << "; " << out << " is used";
 }
 
 void ParticleComponent::ReadBool(const rapidjson::Value& object, const char* key, bool& out) {

@@ -16,6 +16,8 @@
 #include "core/EditorView.h"
 #include "core/JsonForm.h"
 #include "core/JsonHelper.h"
+#include "core/Log.h"
+#include "core/Report.h"
 #include "core/QWEngine.h"
 #include "platform/QWSys.h"
 #include "core/SaveFile.h"
@@ -121,7 +123,7 @@ bool ReadSpriteFile(const std::string& name, SpriteData& sprite) {
     const std::string path = kSpriteFolder + name + ".json";
     bool usable = ContentName::Accept(name, "particle sprite file", "") && JsonHelper::ReadContentFile(doc, path);
     if (usable && !doc.IsObject()) {
-        std::cout << "Particle sprite file " << path << " does not hold an object" << std::endl;
+        Log::Line() << "Particle sprite file " << path << " does not hold an object";
         usable = false;
     }
     if (!usable)
@@ -228,7 +230,7 @@ bool ParticleEmitter::AppendParticleFile(const std::string& path, std::string* p
     rapidjson::Document doc;
     std::string why;
     if (!ReadJsonFile(path, "ParticleComponents", doc, why)) {
-        std::cout << why << std::endl;
+        Log::Line() << why;
         if (problem != nullptr)
             *problem = why;
         return false;
@@ -236,17 +238,17 @@ bool ParticleEmitter::AppendParticleFile(const std::string& path, std::string* p
     const rapidjson::Value* list = JsonHelper::GetArray(doc, "ParticleComponents");
     auto* factory = QWEngine::Instance().Get<QWParticleComponentFactory>();
     if (factory == nullptr) {
-        std::cout << "No particle component factory: " << path << " gives no components" << std::endl;
+        Log::Line() << "No particle component factory: " << path << " gives no components";
         return true;
     }
     for (const rapidjson::Value& element : list->GetArray()) {
         if (!JsonHelper::IsString(element, "type")) {
-            std::cout << "Skipped an element without a \"type\" in " << path << std::endl;
+            Log::Line() << "Skipped an element without a \"type\" in " << path;
             continue;
         }
         const std::string type = JsonHelper::GetString(element, "type");
         if (!factory->Has(type)) {
-            std::cout << "Skipped the unknown particle component \"" << type << "\" in " << path << std::endl;
+            Log::Line() << "Skipped the unknown particle component \"" << type << "\" in " << path;
             continue;
         }
         ParticleComponent* component = factory->Create(type);
@@ -279,17 +281,15 @@ void ParticleEmitter::ReadSprite() {
             mSprite.Mesh->SetShader(shader);
 }
 
-bool ParticleEmitter::SaveParticleFile(const std::string& name, std::string* report) const {
-    // `said`: the name check has printed its own line already.
-    auto refuse = [report](const std::string& line, bool said = false) {
-        if (!said)
-            std::cout << line << std::endl;
-        if (report != nullptr)
-            *report = line;
-        return false;
-    };
+bool ParticleEmitter::SaveParticleFile(const std::string& name) const {
+    Report ignored;
+    return SaveParticleFile(name, ignored);
+}
+
+bool ParticleEmitter::SaveParticleFile(const std::string& name, Report& report) const {
+    // The name checks write their own line.
     if (!ContentName::Accept(name, "particle file", ""))
-        return refuse("Particle file not saved: \"" + name + "\" is not a plain file name", true);
+        return report.Keep("Particle file not saved: \"" + name + "\" is not a plain file name");
     rapidjson::StringBuffer buffer;
     const ParticleSettings* settings = nullptr;
     const bool ok = ComposeParticleText(mComponents, buffer, settings);
@@ -299,12 +299,12 @@ bool ParticleEmitter::SaveParticleFile(const std::string& name, std::string* rep
     rapidjson::StringBuffer sprite;
     std::string spritePath;
     if (settings != nullptr && !settings->SpriteText(sprite, spritePath))
-        return refuse(
-            "Particle file not saved: the sprite file name \"" + mSpriteFilename + "\" is not a plain file name", true);
+        return report.Keep("Particle file not saved: the sprite file name \"" + mSpriteFilename +
+                           "\" is not a plain file name");
     std::string problem;
     if (!MayReplace(path, "ParticleComponents", problem) ||
         (settings != nullptr && !MayReplace(spritePath, nullptr, problem)))
-        return refuse("Particle file not saved: " + problem);
+        return report.Fail("Particle file not saved: " + problem);
 
     // What the files on disk mean, composed the same way: only a file whose meaning changed is
     // written, and then in its own words.
@@ -327,11 +327,11 @@ bool ParticleEmitter::SaveParticleFile(const std::string& name, std::string* rep
     std::vector<SaveFile::Change> set;
     std::string reason;
     if (writeSprite && !SaveFile::JsonChange(spritePath, spriteText, true, set, &reason))
-        return refuse("Particle file not saved: could not write " + spritePath + ": " + reason);
+        return report.Fail("Particle file not saved: could not write " + spritePath + ": " + reason);
     if ((writeParticle && !SaveFile::JsonChange(path, particleText, ok, set, &reason)) ||
         !SaveFile::WriteSet(set, &reason))
-        return refuse("Particle file not saved: could not write " + path + ": " + reason +
-                      (writeSprite ? "; " + spritePath + " is left as it was" : std::string()));
+        return report.Fail("Particle file not saved: could not write " + path + ": " + reason +
+                           (writeSprite ? "; " + spritePath + " is left as it was" : std::string()));
     return true;
 }
 

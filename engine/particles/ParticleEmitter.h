@@ -12,6 +12,7 @@
 #include "particles/ParticleData.h"
 
 class ParticleComponent;
+class Report;
 class Physics;
 class Transform;
 
@@ -60,10 +61,11 @@ public:
     void ReadSprite();
     // Saves the components, in list order, as the particle file of that name; a "ParticleSettings"
     // among them also rewrites the sprite file: both files are written or neither. False, with one line
-    // (also in `report` when given), when a name is not a plain file name, when either file is there
+    // (also kept in `report`), when a name is not a plain file name, when either file is there
     // but does not load (it is never written over), or when a file cannot be saved; the old files
     // then stay.
-    bool SaveParticleFile(const std::string& name, std::string* report = nullptr) const;
+    bool SaveParticleFile(const std::string& name) const;
+    bool SaveParticleFile(const std::string& name, Report& report) const;
 
     // No more spawns; the entity goes once no particle is live.
     void DestroyOnEmpty();

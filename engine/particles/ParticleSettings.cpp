@@ -1,9 +1,9 @@
 #include "particles/ParticleSettings.h"
 
 #include <algorithm>
-#include <iostream>
 
 #include "core/ContentName.h"
+#include "core/Log.h"
 #include "core/SaveFile.h"
 #include "particles/ParticleEmitter.h"
 
@@ -17,9 +17,8 @@ void ParticleSettings::Read(const rapidjson::Value& object) {
     ReadInteger(object, "MaxParticles", settings.MaxParticles);
     settings.MaxParticles = std::max(settings.MaxParticles, 0);
     if (settings.MaxParticles > EmitterData::kMaxPoolSize) {
-        std::cout << "ParticleSettings: \"MaxParticles\" " << settings.MaxParticles << " is above the limit of "
-                  << EmitterData::kMaxPoolSize << "; the pool gets " << EmitterData::kMaxPoolSize << " slots"
-                  << std::endl;
+        Log::Line() << "ParticleSettings: \"MaxParticles\" " << settings.MaxParticles << " is above the limit of "
+                    << EmitterData::kMaxPoolSize << "; the pool gets " << EmitterData::kMaxPoolSize << " slots";
         settings.MaxParticles = EmitterData::kMaxPoolSize;
     }
     ReadInteger(object, "EmitLimit", settings.EmitLimit);
@@ -56,7 +55,7 @@ bool ParticleSettings::WriteSpriteFile() const {
         return false;
     std::string reason;
     if (!SaveFile::WriteJson(path, buffer, true, &reason)) {
-        std::cout << "Could not save the particle sprite file " << path << ": " << reason << std::endl;
+        Log::Line() << "Could not save the particle sprite file " << path << ": " << reason;
         return false;
     }
     return true;

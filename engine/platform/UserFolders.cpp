@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <iostream>
 #include <system_error>
 
+#include "core/Log.h"
 #include "core/SaveFile.h"
 
 namespace fs = std::filesystem;
@@ -13,7 +13,7 @@ namespace UserFolders {
 namespace {
 
 void LogError(const char* what, const fs::path& path, const std::error_code& ec) {
-    std::cout << "QWSys: cannot " << what << " \"" << path.string() << "\": " << ec.message() << std::endl;
+    Log::Line() << "QWSys: cannot " << what << " \"" << path.string() << "\": " << ec.message();
 }
 
 // Creates the folder when it is missing (the parents too).

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <iostream>
 
 #include "core/JsonHelper.h"
+#include "core/Log.h"
 #include "ecs/Component.h"
 #include "ecs/ECS.h"
 #include "ecs/ECSArchetype.h"
@@ -75,14 +75,14 @@ void QWEntityFactory::RegisterArchetype(std::string layer, std::string archetype
 Entity QWEntityFactory::SpawnArchetype(std::string_view archetype) {
     auto found = mArchetypeLayers.find(std::string(archetype));
     if (found == mArchetypeLayers.end()) {
-        std::cout << "SpawnArchetype: archetype \"" << archetype << "\" is not registered" << std::endl;
+        Log::Line() << "SpawnArchetype: archetype \"" << archetype << "\" is not registered";
         return Entity();
     }
     QWSceneManager* scenes = QWSceneManager::Instance();
     Scene* scene = scenes != nullptr ? scenes->GetScene(found->second) : nullptr;
     if (scene == nullptr) {
-        std::cout << "SpawnArchetype: no layer \"" << found->second << "\" for archetype \"" << archetype
-                  << "\" in the current package" << std::endl;
+        Log::Line() << "SpawnArchetype: no layer \"" << found->second << "\" for archetype \"" << archetype
+                    << "\" in the current package";
         return Entity();
     }
     return Build(scene->GetECS(), archetype);

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <iostream>
 
 #include "core/ContentName.h"
 #include "core/JsonHelper.h"
+#include "core/Log.h"
 #include "core/QWEngine.h"
 #include "core/SaveFile.h"
 #include "ecs/ECS.h"
@@ -68,7 +68,7 @@ bool WritesComponents(Writer* writer, unsigned id, const std::vector<std::string
 namespace {
 
 int Refuse(const std::string& line, std::string* report) {
-    std::cout << line << std::endl;
+    Log::Line() << line;
     if (report != nullptr)
         *report = line;
     return 1;
@@ -203,7 +203,7 @@ int Scene::SceneDeserialize(const std::string& name, bool temp) {
     mName = name;
     mFileName = name;
     if (!ContentName::IsPlain(name)) {
-        std::cout << "Layer not read: invalid layer name \"" << ContentName::Shown(name) << "\"" << std::endl;
+        Log::Line() << "Layer not read: invalid layer name \"" << ContentName::Shown(name) << "\"";
         return 1;
     }
     if (!AcceptName(name)) // one line: the name does not fit a file name
@@ -213,7 +213,7 @@ int Scene::SceneDeserialize(const std::string& name, bool temp) {
     if (!SceneFiles::ReadWhole(path, text)) {
         // A missing file is not a new empty layer: a save would write an empty list in its place.
         const std::string line = "Layer not read: cannot open " + path;
-        std::cout << line << std::endl;
+        Log::Line() << line;
         mLoaded = temp;
         return 1;
     }
@@ -239,13 +239,13 @@ bool Scene::ReadText(const std::string& name, const std::string& text, const std
             list = &found->value;
     }
     if (list == nullptr) {
-        std::cout << "Layer not read: " << source << " has no \"list\" array" << std::endl;
+        Log::Line() << "Layer not read: " << source << " has no \"list\" array";
         return false;
     }
     bool whole = true;
     for (auto& element : list->GetArray()) {
         if (!element.IsObject()) {
-            std::cout << "Layer " << source << ": skipped an entry that is not an object" << std::endl;
+            Log::Line() << "Layer " << source << ": skipped an entry that is not an object";
             whole = false;
         }
         ReadObject(element, mECS, mArchetypeECS, "None", source);
@@ -262,7 +262,7 @@ unsigned Scene::ReadObject(rapidjson::Value& object, ECS* ecs, ECSArchetype* arc
     const unsigned id = ecs->EManager().Create();
     Entity entity(id, std::move(name), ecs);
     if (JsonHelper::Has(object, "archetype") && !JsonHelper::IsString(object, "archetype"))
-        std::cout << "Entity \"" << entity.Name() << "\": \"archetype\" is not a string; ignored" << std::endl;
+        Log::Line() << "Entity \"" << entity.Name() << "\": \"archetype\" is not a string; ignored";
     if (JsonHelper::IsString(object, "archetype")) {
         const std::string archetype = JsonHelper::GetString(object, "archetype");
         entity.Read(ecs, archetypes, archetype);
@@ -271,8 +271,8 @@ unsigned Scene::ReadObject(rapidjson::Value& object, ECS* ecs, ECSArchetype* arc
             ecs->EManager().Add(id, entity.Name(), "");
             const std::string path = Entity::ObjectsFolder() + archetype + ".json";
             if (ContentName::IsPlain(archetype) && !std::filesystem::exists(path))
-                std::cout << "Entity \"" << entity.Name() << "\": archetype file " << path
-                          << " not found; the entity keeps only its own components" << std::endl;
+                Log::Line() << "Entity \"" << entity.Name() << "\": archetype file " << path
+                            << " not found; the entity keeps only its own components";
         }
     }
     if (object.IsObject()) {

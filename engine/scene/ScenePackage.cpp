@@ -1,7 +1,6 @@
 #include "scene/ScenePackage.h"
 
 #include <filesystem>
-#include <iostream>
 #include <system_error>
 
 #include <rapidjson/document.h>
@@ -10,6 +9,7 @@
 
 #include "core/ContentName.h"
 #include "core/JsonHelper.h"
+#include "core/Log.h"
 #include "core/SaveFile.h"
 #include "scene/Scene.h"
 #include "scene/SceneFiles.h"
@@ -28,7 +28,7 @@ template <class Each>
 bool ReadList(const std::string& path, Each each) {
     std::string text;
     if (!SceneFiles::ReadWhole(path, text)) {
-        std::cout << "Unable to open " << path << std::endl;
+        Log::Line() << "Unable to open " << path;
         std::error_code ec;
         return !std::filesystem::exists(path, ec);
     }
@@ -37,7 +37,7 @@ bool ReadList(const std::string& path, Each each) {
         return false;
     const rapidjson::Value* list = JsonHelper::GetArray(doc, "list");
     if (list == nullptr) {
-        std::cout << path << " has no \"list\" array" << std::endl;
+        Log::Line() << path << " has no \"list\" array";
         return false;
     }
     size_t skipped = 0;
@@ -49,7 +49,7 @@ bool ReadList(const std::string& path, Each each) {
             ++skipped;
     }
     if (skipped != 0)
-        std::cout << path << ": skipped " << skipped << " entries without a string \"path\"" << std::endl;
+        Log::Line() << path << ": skipped " << skipped << " entries without a string \"path\"";
     return whole && skipped == 0;
 }
 
@@ -152,7 +152,7 @@ bool WriteMissingLayers(const std::string& package) {
             SaveFile::EndLine(buffer);
         std::string reason;
         if (!SaveFile::WriteJson(path, buffer, complete && json.IsComplete(), &reason)) {
-            std::cout << "New scene: layer " << path << " not written: " << reason << std::endl;
+            Log::Line() << "New scene: layer " << path << " not written: " << reason;
             ok = false;
         }
     }

@@ -1,12 +1,12 @@
 #include "ui/Button.h"
 
-#include <iostream>
 #include <utility>
 
 #include "audio/QWSound.h"
 #include "core/Input.h"
 #include "core/InputBackend.h"
 #include "core/JsonHelper.h"
+#include "core/Log.h"
 #include "core/QWControllerInput.h"
 #include "ecs/ECS.h"
 #include "ecs/Tag.h"
@@ -79,7 +79,7 @@ void Button::ReadList(rapidjson::Value& object, const char* key, std::vector<std
     if (!JsonHelper::Has(object, key))
         return;
     if (!JsonHelper::IsString(object, key)) {
-        std::cout << "Button: \"" << key << "\" is not a string of function names; ignored" << std::endl;
+        Log::Line() << "Button: \"" << key << "\" is not a string of function names; ignored";
         return;
     }
     names.clear();

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "core/JsonHelper.h"
+#include "core/Log.h"
 
 bool MenuLayout::Read(const std::string& name, std::string* problem) {
     const std::string path = Path(name);
@@ -31,7 +32,7 @@ std::unique_ptr<MenuLayout::MenuNode> MenuLayout::read_rec(const rapidjson::Valu
     // A name that is not a string makes the node nameless, like a missing one; so does a value that
     // is not an object at all.
     if (!JsonHelper::IsString(value, "NodeName")) {
-        std::cout << "Menu layout being read, but node does not have a name" << std::endl;
+        Log::Line() << "Menu layout being read, but node does not have a name";
         return nullptr;
     }
     auto node = std::make_unique<MenuNode>();

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <iostream>
 #include <vector>
 
 #include "core/EventList.h"
 #include "core/Input.h"
+#include "core/Log.h"
 #include "core/QWControllerInput.h"
 #include "core/QWEngine.h"
 #include "core/QWOptions.h"
@@ -57,7 +57,7 @@ void QWMenuManager::ReadAllMenus() {
     std::error_code ec;
     std::filesystem::directory_iterator entry(kMenuFolder, ec);
     if (ec) {
-        std::cout << "No menus: the folder " << kMenuFolder << " cannot be read: " << ec.message() << std::endl;
+        Log::Line() << "No menus: the folder " << kMenuFolder << " cannot be read: " << ec.message();
         return;
     }
     // Sorted, so that which of two entries giving the same menu name wins does not depend on the
@@ -69,23 +69,23 @@ void QWMenuManager::ReadAllMenus() {
         const std::string file = entry->path().filename().string();
         std::error_code typeError;
         if (!entry->is_regular_file(typeError)) {
-            std::cout << "Menu folder entry " << file << " skipped: not a regular file" << std::endl;
+            Log::Line() << "Menu folder entry " << file << " skipped: not a regular file";
             continue;
         }
         files.push_back(file);
     }
     if (ec)
-        std::cout << "Menu folder " << kMenuFolder << " read only in part: " << ec.message() << std::endl;
+        Log::Line() << "Menu folder " << kMenuFolder << " read only in part: " << ec.message();
     std::sort(files.begin(), files.end());
 
     for (const std::string& file : files) {
         if (file.size() < kExtensionLength) {
-            std::cout << "Menu file " << file << " skipped: the name is shorter than five characters" << std::endl;
+            Log::Line() << "Menu file " << file << " skipped: the name is shorter than five characters";
             continue;
         }
         std::string problem;
         if (!AddMenu(std::string_view(file).substr(0, file.size() - kExtensionLength), problem))
-            std::cout << "Menu file " << file << " skipped: " << problem << std::endl;
+            Log::Line() << "Menu file " << file << " skipped: " << problem;
     }
 }
 
@@ -114,7 +114,7 @@ MenuLayout* QWMenuManager::FindMenu(std::string_view menu) {
 MenuLayout* QWMenuManager::MenuOrReport(const std::string& menu) {
     MenuLayout* layout = FindMenu(menu);
     if (layout == nullptr)
-        std::cout << "Tried to access menu named " << menu << " but menu does not exist" << std::endl;
+        Log::Line() << "Tried to access menu named " << menu << " but menu does not exist";
     return layout;
 }
 
@@ -157,8 +157,7 @@ void QWMenuManager::GoToNode(std::string_view menuName, std::string_view nodeNam
         return;
     const MoveBackNums result = root != nullptr ? GoToNode_rec(root, node) : NotFound;
     if (result == NotFound) {
-        std::cout << "Tried to navigate to node " << node << " in menu " << menu << " but node was not found"
-                  << std::endl;
+        Log::Line() << "Tried to navigate to node " << node << " in menu " << menu << " but node was not found";
         return;
     }
     mSwitchCooldown += kMoveCooldown;
@@ -201,7 +200,7 @@ void QWMenuManager::GoToDefaultNextNode(std::string_view menuName, std::string_v
         return;
     const Node* found = layout->Find(node);
     if (found == nullptr) {
-        std::cout << "GoToDefaultNextNode: node " << node << " does not exist in menu " << menu << std::endl;
+        Log::Line() << "GoToDefaultNextNode: node " << node << " does not exist in menu " << menu;
         return;
     }
     if (found->nextNodes.empty())
@@ -221,13 +220,12 @@ void QWMenuManager::GoBackFromNode(std::string_view menuName, std::string_view n
         break;
     case Found:
         GoToNode(menu, node);
-        std::cout << "Tried to go back from node " << node << " in menu " << menu
-                  << " but it was the beginning of the menu" << std::endl;
+        Log::Line() << "Tried to go back from node " << node << " in menu " << menu
+                    << " but it was the beginning of the menu";
         break;
     case NotFound:
         GoToNode(menu, node);
-        std::cout << "Tried to go back from node " << node << " in menu " << menu << " but node was not found"
-                  << std::endl;
+        Log::Line() << "Tried to go back from node " << node << " in menu " << menu << " but node was not found";
         break;
     }
 }
@@ -253,7 +251,7 @@ QWMenuManager::MoveBackNums QWMenuManager::GoBackFromNode_rec(const Node* node, 
 void QWMenuManager::OpenMenu(std::string_view menuName, bool toRoot) {
     MenuLayout* layout = FindMenu(menuName);
     if (layout == nullptr) {
-        std::cout << "OpenMenu: tried to switch to menu " << menuName << ", but it does not exist" << std::endl;
+        Log::Line() << "OpenMenu: tried to switch to menu " << menuName << ", but it does not exist";
         return;
     }
     mCurrentMenu = std::string(menuName);

@@ -1,11 +1,10 @@
 #include "ui/StatBar.h"
 
-#include <iostream>
-
 #include <glm/gtc/type_ptr.hpp>
 
 #include "core/Input.h"
 #include "core/JsonHelper.h"
+#include "core/Log.h"
 #include "core/QWEngine.h"
 #include "core/QWOptions.h"
 #include "core/SaveFile.h"
@@ -131,8 +130,8 @@ void StatBar::Draw() const {
         auto* pool = dynamic_cast<StatBarValue*>(named);
         if (pool == nullptr) {
             if (!mReportedNotPool)
-                std::cout << "StatBar of entity " << ID() << ": \"" << bar.statPoolName
-                          << "\" is not a pool; its bar is not drawn" << std::endl;
+                Log::Line() << "StatBar of entity " << ID() << ": \"" << bar.statPoolName
+                            << "\" is not a pool; its bar is not drawn";
             mReportedNotPool = true;
             continue;
         }

@@ -1,9 +1,9 @@
 #include "ui/UIDisplay.h"
 
 #include <cstring>
-#include <iostream>
 
 #include "core/JsonHelper.h"
+#include "core/Log.h"
 #include "core/QWEngine.h"
 #include "core/SaveFile.h"
 #include "core/Time.h"
@@ -172,7 +172,7 @@ void UIDisplay::ReportOnce(const std::string& line) {
     if (mLinks.reported)
         return;
     mLinks.reported = true;
-    std::cout << line << std::endl;
+    Log::Line() << line;
 }
 
 int UIDisplay::NameDigit() {

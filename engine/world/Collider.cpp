@@ -1,12 +1,12 @@
 #include "world/Collider.h"
 
 #include <cmath>
-#include <iostream>
 #include <functional>
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "core/JsonHelper.h"
+#include "core/Log.h"
 #include "core/QWEngine.h"
 #include "core/SaveFile.h"
 #include "ecs/ECS.h"
@@ -74,13 +74,13 @@ void Collider::Read(rapidjson::Value& object) {
         if (JsonHelper::IsNumber(object, "cType") && object["cType"].IsInt())
             mType = static_cast<ColliderType>(object["cType"].GetInt());
         else
-            std::cout << "Collider: \"cType\" is not an integer; the shape is kept" << std::endl;
+            Log::Line() << "Collider: \"cType\" is not an integer; the shape is kept";
     }
     if (JsonHelper::Has(object, "cRidgidBody")) {
         if (JsonHelper::IsNumber(object, "cRidgidBody") && object["cRidgidBody"].IsInt())
             mRidgidBody = static_cast<RidgidBody>(object["cRidgidBody"].GetInt());
         else
-            std::cout << "Collider: \"cRidgidBody\" is not an integer; the rigid body is kept" << std::endl;
+            Log::Line() << "Collider: \"cRidgidBody\" is not an integer; the rigid body is kept";
     }
 
     if (JsonHelper::IsNumber(object, "ScaleX")) {

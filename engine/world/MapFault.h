@@ -1,7 +1,8 @@
 #pragma once
-#include <iostream>
 #include <string>
 #include <string_view>
+
+#include "core/Log.h"
 
 // One line for the first fault of a tile-map collider or its handler; later faults of the same
 // component stay quiet, so a broken entity does not flood the log once a frame. Called from the
@@ -12,5 +13,5 @@ inline void ReportMapFaultOnce(bool& reported, std::string_view who, unsigned en
     reported = true;
     std::string line;
     line.append(who).append(" of entity ").append(std::to_string(entityId)).append(": ").append(what).append("\n");
-    std::cout << line << std::flush;
+    Log::Write(line);
 }

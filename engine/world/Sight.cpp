@@ -1,8 +1,8 @@
 #include "world/Sight.h"
 
 #include <cmath>
-#include <iostream>
 
+#include "core/Log.h"
 #include "core/QWEngine.h"
 #include "ecs/ECS.h"
 #include "graphics/QWGfx.h"
@@ -93,8 +93,8 @@ void Sight::CalculateFoV() {
         return;
     if (!HasComponent<ColliderEnvironment>()) {
         if (!mReportedNoCollider)
-            std::cout << "Sight of entity " << ID() << " needs a ColliderEnvironment to know its cell; it sees nothing"
-                      << std::endl;
+            Log::Line() << "Sight of entity " << ID()
+                        << " needs a ColliderEnvironment to know its cell; it sees nothing";
         mReportedNoCollider = true;
         return;
     }

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include <filesystem>
-#include <iostream>
 #include <limits>
 #include <unordered_set>
 
@@ -12,6 +11,7 @@
 
 #include "core/ContentName.h"
 #include "core/JsonHelper.h"
+#include "core/Log.h"
 #include "core/QWEngine.h"
 #include "core/SaveFile.h"
 #include "ecs/ECSArchetype.h"
@@ -81,9 +81,7 @@ Tilemap& Tilemap::operator=(const Tilemap& other) {
     return *this;
 }
 
-void Tilemap::Report(const std::string& what) const {
-    std::cout << "Tile map " << mFilePath << ": " << what << std::endl;
-}
+void Tilemap::Report(const std::string& what) const { Log::Line() << "Tile map " << mFilePath << ": " << what; }
 
 void Tilemap::Write(rapidjson::PrettyWriter<rapidjson::StringBuffer>& writer) const {
     writer.StartObject();
@@ -104,7 +102,7 @@ void Tilemap::Read(rapidjson::Value& object) {
     if (const rapidjson::Value* name = JsonHelper::Find(object, "name")) {
         const std::string text = JsonHelper::AsString(*name);
         if (!name->IsString())
-            std::cout << "Tile map: \"name\" is not a string" << std::endl;
+            Log::Line() << "Tile map: \"name\" is not a string";
         else if (ContentName::Accept(text, "tile map", ""))
             mFilePath = "./Data/Tilemaps/" + text + ".tmj";
     }
@@ -112,7 +110,7 @@ void Tilemap::Read(rapidjson::Value& object) {
         if (distance->IsNumber())
             mDrawDistance = distance->GetFloat();
         else
-            std::cout << "Tile map: \"DrawDistance\" is not a number" << std::endl;
+            Log::Line() << "Tile map: \"DrawDistance\" is not a number";
     }
 
     // A new map holds new objects: none that the last map registered stays.
@@ -120,7 +118,7 @@ void Tilemap::Read(rapidjson::Value& object) {
         spawner->MapStarts();
     rapidjson::Document map;
     if (mFilePath.empty()) {
-        std::cout << "Tile map: no map named" << std::endl;
+        Log::Line() << "Tile map: no map named";
     } else if (JsonHelper::ReadContentFile(map, mFilePath)) {
         if (!map.IsObject()) {
             Report("not a Tiled map (the document is not an object)");

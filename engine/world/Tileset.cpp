@@ -1,8 +1,7 @@
 #include "world/Tileset.h"
 
-#include <iostream>
-
 #include "core/JsonHelper.h"
+#include "core/Log.h"
 #include "core/QWEngine.h"
 #include "graphics/QWSpriteSourceManager.h"
 
@@ -44,8 +43,7 @@ void Tileset::Read(rapidjson::Value& doc) {
     // Every division below is by the tile size: a size that is present must be a positive integer.
     for (const char* key : {"tilewidth", "tileheight"}) {
         if (JsonHelper::Has(doc, key) && JsonHelper::GetInt(doc, key) <= 0) {
-            std::cout << "Tileset " << mFilepath << ": \"" << key << "\" must be a positive integer; loaded empty"
-                      << std::endl;
+            Log::Line() << "Tileset " << mFilepath << ": \"" << key << "\" must be a positive integer; loaded empty";
             return;
         }
     }
@@ -77,7 +75,7 @@ bool Tileset::ReadSheet(const rapidjson::Value& doc) {
     const int rows = JsonHelper::GetInt(doc, "imageheight") / tileHeight;
     const int cols = JsonHelper::GetInt(doc, "imagewidth") / tileWidth;
     if (rows <= 0 || cols <= 0 || !JsonHelper::IsString(doc, "image")) {
-        std::cout << "Tileset " << mFilepath << ": its image holds no whole tile; loaded empty" << std::endl;
+        Log::Line() << "Tileset " << mFilepath << ": its image holds no whole tile; loaded empty";
         return false;
     }
     mTileCount = JsonHelper::GetInt(doc, "tilecount");
@@ -92,7 +90,7 @@ void Tileset::ReadTile(const rapidjson::Value& doc, const rapidjson::Value& tile
     if (idValue == nullptr)
         return;
     if (!idValue->IsInt()) {
-        std::cout << "Tileset " << mFilepath << ": a tile \"id\" that is not an integer; tile skipped" << std::endl;
+        Log::Line() << "Tileset " << mFilepath << ": a tile \"id\" that is not an integer; tile skipped";
         return;
     }
     const int id = idValue->GetInt();
@@ -139,15 +137,15 @@ void Tileset::ReadTileProperties(int id, const rapidjson::Value& properties) {
             if (value->IsInt())
                 mTileType.try_emplace(id, value->GetInt());
             else
-                std::cout << "Tileset " << mFilepath << ": tile " << id
-                          << " has a \"TileType\" that is not an integer; ignored" << std::endl;
+                Log::Line() << "Tileset " << mFilepath << ": tile " << id
+                            << " has a \"TileType\" that is not an integer; ignored";
         } else if (name == "FloorType" || name == "PropType" || name == "EntityType") {
             auto& table = name == "FloorType" ? mFloorType : name == "PropType" ? mPropType : mEntityType;
             if (value->IsString())
                 table.try_emplace(id, value->GetString());
             else
-                std::cout << "Tileset " << mFilepath << ": tile " << id << " has a \"" << name
-                          << "\" that is not a string; ignored" << std::endl;
+                Log::Line() << "Tileset " << mFilepath << ": tile " << id << " has a \"" << name
+                            << "\" that is not a string; ignored";
         }
     }
 }

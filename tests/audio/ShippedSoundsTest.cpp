@@ -8,6 +8,7 @@
 #include "audio/QWSound.h"
 #include "audio/RecordingSoundOutput.h"
 #include "audio/SoundFileHook.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -71,7 +72,7 @@ TEST(ShippedSounds, TheBanksCoverEveryEventAndEverySoundLoads) {
     RecordingSoundOutput output;
     SoundOutput::slot.Install(&output);
     QWSound sound;
-    ::testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     {
         qwtest::ScopedCwd root(qwtest::SourceDir());
         sound.Init();
@@ -92,7 +93,7 @@ TEST(ShippedSounds, TheBanksCoverEveryEventAndEverySoundLoads) {
     }
     EXPECT_GT(plays, 30);
     sound.Shutdown();
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), ""); // no missing bank, sound or event
+    EXPECT_EQ(logCapture.Take(), ""); // no missing bank, sound or event
     EXPECT_GE(output.buffers.size(), 50u);
     for (const auto& buffer : output.buffers)
         EXPECT_FALSE(buffer.empty());

@@ -9,6 +9,7 @@
 #include "ecs/Entity.h"
 #include "ecs/Transform.h"
 #include "ecs/QWComponentFactory.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 using namespace bttest;
@@ -137,11 +138,11 @@ TEST_F(TreeWorld, UnusableTreeFilesLeaveNoTreeWithOneLineAndUpdateDoesNothing) {
         SCOPED_TRACE(bad.file);
         if (bad.text != nullptr)
             Tree(bad.file, bad.text);
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         BehaviourTree& tree = Spawn(std::string(R"({"filename": ")") + bad.file + "\"}");
         tree.Init();
         Frame();
-        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string out = logCapture.Take();
         const std::string path = std::string("./Data/BehaviouTrees/") + bad.file + ".json";
         EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
         EXPECT_NE(out.find(path + bad.line), std::string::npos) << out;
@@ -164,9 +165,9 @@ TEST_F(TreeWorld, AnUnknownNodeInsideATreeIsNamedWithItsPlace) {
                    {Composite("SequenceBranch",
                               {P("a", "[3]"), R"({"branchType": "Leaf_timer", "Leaf_timer": {}})", P("b", "[1]")}),
                     R"({"branchType": "SucceederBranch"})"}));
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     BehaviourTree& tree = Spawn(R"({"filename": "Patrol"})");
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = logCapture.Take();
     EXPECT_EQ(out,
               "Behaviour tree ./Data/BehaviouTrees/Patrol.json: unknown node type \"Leaf_timer\" at SelectorBranch, "
               "child 0 SequenceBranch, child 1; left out\n"
@@ -183,9 +184,9 @@ TEST_F(TreeWorld, FileNamesThatLeaveTheTreesFolderAreRefusedWithOneLine) {
     dir.Write("Data/Escape.json", Composite("SelectorBranch", {}));
     dir.Write("Data/BehaviouTrees/sub/Nested.json", Composite("SelectorBranch", {}));
     for (const char* name : {"../Escape", "sub/Nested", "sub\\\\Nested", ".."}) {
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         BehaviourTree& tree = Spawn(std::string(R"({"filename": ")") + name + "\"}");
-        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string out = logCapture.Take();
         EXPECT_EQ(tree.GetRoot(), nullptr) << name;
         EXPECT_EQ(out, "Behaviour tree file name rejected: " + tree.GetFilename() + "\n") << name;
     }
@@ -193,19 +194,19 @@ TEST_F(TreeWorld, FileNamesThatLeaveTheTreesFolderAreRefusedWithOneLine) {
 
 TEST_F(TreeWorld, InitRunsOnceAndACopyInitialisesItsOwnTree) {
     BehaviourTree& tree = Spawn(R"({"filename": "Guard"})");
-    Log().clear();
+    CallLog().clear();
     tree.Init();
     tree.Init();
-    EXPECT_EQ(Log(), (std::vector<std::string>{"init:a", "init:b"}));
+    EXPECT_EQ(CallLog(), (std::vector<std::string>{"init:a", "init:b"}));
     EXPECT_EQ(tree.GetBTBlackboard().mTree, &tree);
     for (Branch* node : Nodes(tree.GetRoot()))
         EXPECT_EQ(node->mBlackboard, &tree.GetBTBlackboard());
 
-    Log().clear();
+    CallLog().clear();
     BehaviourTree copy(tree);
     EXPECT_EQ(copy.GetBTBlackboard().mTree, nullptr);
     copy.Init();
-    EXPECT_EQ(Log(), (std::vector<std::string>{"init:a", "init:b"}));
+    EXPECT_EQ(CallLog(), (std::vector<std::string>{"init:a", "init:b"}));
     EXPECT_EQ(copy.GetRoot()->mBlackboard, &copy.GetBTBlackboard());
     copy.Shutdown();
 }
@@ -213,7 +214,7 @@ TEST_F(TreeWorld, InitRunsOnceAndACopyInitialisesItsOwnTree) {
 TEST_F(TreeWorld, UpdateHandsDownTheBlackboardAndTicksOnlyWhileTheClockRuns) {
     BehaviourTree& tree = Spawn(R"({"filename": "Guard"})");
     Time::Freeze();
-    Log().clear();
+    CallLog().clear();
     Frame();
     EXPECT_EQ(Ticked(), "");
     for (Branch* node : Nodes(tree.GetRoot())) {
@@ -261,12 +262,12 @@ TEST_F(TreeWorld, EntitiesClonedFromOneArchetypeTickSeparateTrees) {
     dir.Write("Data/Objects/Guard.json",
               R"({"components": [{"type": "BehaviourTree", "filename": "Guard"}, {"type": "Transform"}]})");
     ECSArchetype archetypes;
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     Entity first(ecs.EManager().Create(), "First", &ecs);
     first.Read(&ecs, &archetypes, "Guard");
     Entity second(ecs.EManager().Create(), "Second", &ecs);
     second.Read(&ecs, &archetypes, "Guard");
-    testing::internal::GetCapturedStdout();
+    logCapture.Take();
     ecs.Init();
 
     auto* trees = ecs.FindComponentManager<BehaviourTree>();
@@ -306,10 +307,10 @@ TEST_F(TreeWorld, ReplacedTreesUnsubscribeBeforeTheyAreFreed) {
     ASSERT_TRUE(EventList::RestartMainGameEvent().HasCallback("ResetProbe"));
 
     // Read another tree into it: the old nodes leave the restart event before they are freed.
-    Log().clear();
+    CallLog().clear();
     rapidjson::Document other = Parse(R"({"filename": "Other"})");
     tree.Read(other);
-    EXPECT_EQ(Log(), (std::vector<std::string>{"shutdown:a", "delete:a", "shutdown:b", "delete:b"}));
+    EXPECT_EQ(CallLog(), (std::vector<std::string>{"shutdown:a", "delete:a", "shutdown:b", "delete:b"}));
     EventList::RestartMainGameEvent().Invoke(0);
     EXPECT_FALSE(EventList::RestartMainGameEvent().HasCallback("ResetProbe"));
 
@@ -344,10 +345,10 @@ TEST_F(TreeWorld, NodeMissingASiblingComponentSaysSoOnceAndCarriesOn) {
     BehaviourTree& placed = Spawn(R"({"filename": "Needs"})");
     ecs.AddComponent<Transform>(placed.ID()).Translation().x = 12.0f;
     ecs.Init();
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     for (int i = 0; i < 3; ++i)
         Frame();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(logCapture.Take(),
               "Behaviour tree: NeedsTransform on entity " + std::to_string(bare.ID()) + " has no Transform; skipped\n");
     EXPECT_EQ(bare.GetRoot()->mStatus, BranchStatus::Success);
     EXPECT_EQ(dynamic_cast<NeedsTransform*>(placed.GetRoot())->seenX, 12.0f);

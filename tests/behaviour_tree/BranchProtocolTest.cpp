@@ -2,6 +2,7 @@
 
 #include "BtTestNodes.h"
 #include "behaviour_tree/SelectorBranch.h"
+#include "support/LogCapture.h"
 
 using namespace bttest;
 
@@ -89,7 +90,7 @@ TEST(BranchProtocol, CloneCopiesStatusesOrderAndParentsButNoResumeMarkOrBlackboa
         EXPECT_NE(children[i], (*source->GetChildren())[i]);
     }
     // Without a resume mark the clone starts from its first child.
-    Log().clear();
+    CallLog().clear();
     copy->Tick();
     EXPECT_EQ(Ticked(), "a b");
 
@@ -108,7 +109,7 @@ TEST(BranchProtocol, InitRunsFromTheRootDownInListOrder) {
     BtWorld world;
     Branch* root = Build(kTree);
     root->Init();
-    EXPECT_EQ(Log(), (std::vector<std::string>{"init:a", "init:b", "init:c"}));
+    EXPECT_EQ(CallLog(), (std::vector<std::string>{"init:a", "init:b", "init:c"}));
     Destroy(root);
 }
 
@@ -117,10 +118,10 @@ TEST(BranchProtocol, ShutdownReachesEveryNodeOnceAndChildrenGoBeforeTheirParent)
     Branch* root = Build(R"({"branchType": "ProbeSequence", "ProbeSequence": [)" + P("a") + ", " +
                          Decorator("Succeeder", "b") + "]}");
     ASSERT_NE(root, nullptr);
-    Log().clear();
+    CallLog().clear();
     Destroy(root);
-    EXPECT_EQ(Log(), (std::vector<std::string>{"shutdown:seq", "shutdown:a", "delete:a", "shutdown:b", "delete:b",
-                                               "delete:seq"}));
+    EXPECT_EQ(CallLog(), (std::vector<std::string>{"shutdown:seq", "shutdown:a", "delete:a", "shutdown:b", "delete:b",
+                                                   "delete:seq"}));
 }
 
 TEST(BranchProtocol, CloneWithoutABranchFactoryGivesNothingAndSaysSo) {
@@ -129,8 +130,8 @@ TEST(BranchProtocol, CloneWithoutABranchFactoryGivesNothingAndSaysSo) {
         BtWorld world;
         root = Build(kTree);
     } // the factory leaves the engine
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     EXPECT_EQ(root->Clone(), nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Behaviour tree: no node type \"SequenceBranch\" to create\n");
+    EXPECT_EQ(logCapture.Take(), "Behaviour tree: no node type \"SequenceBranch\" to create\n");
     Destroy(root);
 }

@@ -17,7 +17,7 @@
 namespace bttest {
 
 // Every protocol step the probe nodes take, as "<step>:<id>".
-inline std::vector<std::string>& Log() {
+inline std::vector<std::string>& CallLog() {
     static std::vector<std::string> log;
     return log;
 }
@@ -33,7 +33,7 @@ struct Probe : Branch {
     int ticks = 0;
     int restarts = 0;
 
-    ~Probe() override { Log().push_back("delete:" + id); }
+    ~Probe() override { CallLog().push_back("delete:" + id); }
     void Read(rapidjson::Value& value) override {
         id = JsonHelper::GetString(value, "id", id);
         if (const rapidjson::Value* list = JsonHelper::GetArray(value, "results"))
@@ -41,19 +41,19 @@ struct Probe : Branch {
                 results.push_back(JsonHelper::AsInt(result));
     }
     void Init() override {
-        Log().push_back("init:" + id);
+        CallLog().push_back("init:" + id);
         EventList::RestartMainGameEvent().SubscribeMethod<&Probe::OnRestart>(this, "ResetProbe");
     }
     BranchStatus Tick() override {
         ++ticks;
-        Log().push_back("tick:" + id);
+        CallLog().push_back("tick:" + id);
         int result = 3;
         if (!results.empty())
             result = results[std::min(next++, results.size() - 1)];
         return mStatus = static_cast<BranchStatus>(result);
     }
     void Shutdown() override {
-        Log().push_back("shutdown:" + id);
+        CallLog().push_back("shutdown:" + id);
         EventList::RestartMainGameEvent().Unsubscribe("ResetProbe", this);
     }
     Branch* Clone() override {
@@ -71,9 +71,9 @@ struct Probe : Branch {
 // A sequence that logs the start of its Shutdown and its destruction.
 struct ProbeSequence : SequenceBranch {
     std::string id = "seq";
-    ~ProbeSequence() override { Log().push_back("delete:" + id); }
+    ~ProbeSequence() override { CallLog().push_back("delete:" + id); }
     void Shutdown() override {
-        Log().push_back("shutdown:" + id);
+        CallLog().push_back("shutdown:" + id);
         SequenceBranch::Shutdown();
     }
     std::string_view GetName() const override { return "ProbeSequence"; }
@@ -89,7 +89,7 @@ public:
         factory.Init();
         factory.Register("Probe", [] { return static_cast<Branch*>(new Probe()); });
         factory.Register("ProbeSequence", [] { return static_cast<Branch*>(new ProbeSequence()); });
-        Log().clear();
+        CallLog().clear();
         Time::ResetForTests();
         Now() = 0.0;
         Time::SetClockSource(&Clock);
@@ -135,10 +135,10 @@ inline void Destroy(Branch* root) {
 // The ids of the probes ticked since the log was last cleared, space-separated.
 inline std::string Ticked() {
     std::string out;
-    for (const std::string& line : Log())
+    for (const std::string& line : CallLog())
         if (line.rfind("tick:", 0) == 0)
             out += (out.empty() ? "" : " ") + line.substr(5);
-    Log().clear();
+    CallLog().clear();
     return out;
 }
 

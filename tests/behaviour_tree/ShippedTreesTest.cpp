@@ -8,6 +8,7 @@
 #include "ecs/ECSArchetype.h"
 #include "ecs/Entity.h"
 #include "ecs/QWComponentFactory.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 using namespace bttest;
@@ -61,10 +62,10 @@ TEST(ShippedTrees, PlayerArchetypeTicksItsTree) {
     qwtest::ScopedCwd cwd(qwtest::SourceDir());
     ECS ecs;
     ECSArchetype archetypes;
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     Entity player(ecs.EManager().Create(), "Player", &ecs);
     player.Read(&ecs, &archetypes, "Player");
-    testing::internal::GetCapturedStdout();
+    logCapture.Take();
     ecs.Init();
     BtWorld::Step();
     ecs.Update();

@@ -135,7 +135,7 @@ TEST(TickRules, TableOfCompositeDecoratorAndTimerResults) {
             root = copy;
             ASSERT_NE(root, nullptr) << c.name;
         }
-        Log().clear();
+        CallLog().clear();
         for (size_t i = 0; i < c.frames.size(); ++i) {
             BtWorld::Step();
             const BranchStatus returned = root->Tick();

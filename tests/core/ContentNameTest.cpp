@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/ContentName.h"
+#include "support/LogCapture.h"
 
 TEST(ContentName, OnlyPlainNamesAreAccepted) {
     const struct {
@@ -14,9 +15,9 @@ TEST(ContentName, OnlyPlainNamesAreAccepted) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ContentName::IsPlain(c.name), c.plain) << c.name;
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         EXPECT_EQ(ContentName::Accept(c.name, "texture", "Data/Objects/Crate.json"), c.plain) << c.name;
-        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string out = logCapture.Take();
         if (c.plain)
             EXPECT_EQ(out, "") << c.name;
         else
@@ -24,10 +25,9 @@ TEST(ContentName, OnlyPlainNamesAreAccepted) {
                                "\" in Data/Objects/Crate.json: only a plain file name is accepted\n")
                 << c.name;
     }
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     EXPECT_FALSE(ContentName::Accept("../x", "animation file", ""));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Refused animation file \"../x\": only a plain file name is accepted\n");
+    EXPECT_EQ(logCapture.Take(), "Refused animation file \"../x\": only a plain file name is accepted\n");
 }
 
 // A control character would cut a name short where it becomes a path (NUL) or split a log line (a
@@ -48,9 +48,9 @@ TEST(ContentName, ControlCharactersAreRefusedAndShownEscaped) {
         SCOPED_TRACE(c.shown);
         EXPECT_FALSE(ContentName::IsPlain(c.name));
         EXPECT_EQ(ContentName::Shown(c.name), c.shown);
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         EXPECT_FALSE(ContentName::Accept(c.name, "layer name", ""));
-        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+        EXPECT_EQ(logCapture.Take(),
                   std::string("Refused layer name \"") + c.shown + "\": only a plain file name is accepted\n");
     }
     // Letters beyond ASCII are no control characters.

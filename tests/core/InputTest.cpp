@@ -12,6 +12,7 @@
 #include "core/WindowPort.h"
 #include "editor/ImGuiLayer.h"
 #include "support/EngineHarness.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -302,9 +303,9 @@ TEST_F(InputTest, InAFrameTheMouseIsConvertedWithTheFramesWindowSizeInWindowUnit
     backend.cursorX = 480 + 10;
     backend.cursorY = 270 - 20;
     auto frame = [] {
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         QWEngine::Instance().Update(0.0f);
-        testing::internal::GetCapturedStdout();
+        logCapture.Take();
     };
 
     probe.resizeTo = 480;

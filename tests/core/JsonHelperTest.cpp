@@ -6,6 +6,7 @@
 #include <rapidjson/document.h>
 
 #include "core/JsonHelper.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -159,9 +160,9 @@ TEST(JsonHelper, ContentParseRefusesDeepNestsAndNamesTheFile) {
     };
     for (const auto& c : cases) {
         rapidjson::Document doc;
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         const bool parsed = JsonHelper::ParseContent(doc, c.text, "Data/Things/thing.json");
-        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string out = logCapture.Take();
         EXPECT_EQ(parsed, c.parses) << c.what;
         if (c.parses) {
             EXPECT_EQ(out, "") << c.what;
@@ -178,9 +179,9 @@ TEST(JsonHelper, ContentParseRefusesDeepNestsAndNamesTheFile) {
 TEST(JsonHelper, ParseTextReportsWithoutPrinting) {
     rapidjson::Document doc;
     std::string problem;
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     EXPECT_FALSE(JsonHelper::ParseText(doc, "[1,", problem));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(logCapture.Take(), "");
     EXPECT_NE(problem.find("at line 1, column 4"), std::string::npos) << problem;
     // A document parsed before is replaced, not kept, by a failed parse.
     ASSERT_TRUE(JsonHelper::ParseText(doc, "{\"a\": 1}", problem));
@@ -190,7 +191,7 @@ TEST(JsonHelper, ParseTextReportsWithoutPrinting) {
 
 TEST(JsonHelper, ReadContentFileSaysWhenTheFileIsMissing) {
     rapidjson::Document doc;
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     EXPECT_FALSE(JsonHelper::ReadContentFile(doc, "./no/such/file.json"));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Unable to open ./no/such/file.json\n");
+    EXPECT_EQ(logCapture.Take(), "Unable to open ./no/such/file.json\n");
 }

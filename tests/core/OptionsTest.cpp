@@ -8,6 +8,7 @@
 #include "support/EngineHarness.h"
 #include "support/FailingDisk.h"
 #include "support/KillLoop.h"
+#include "support/LogCapture.h"
 #include "audio/QWSound.h"
 #include "core/QWEngine.h"
 #include "core/QWOptions.h"
@@ -191,18 +192,18 @@ TEST_F(OptionsTest, WriteFailureIsReportedAndKeepsTheOldFile) {
     {
         // The disk fails: the new text never reaches it.
         qwtest::FailingDisk disk;
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         EXPECT_FALSE(options.WriteFile(IniPath()));
-        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string out = logCapture.Take();
         EXPECT_NE(out.find("QWOptions: cannot write"), std::string::npos);
         EXPECT_EQ(home.Dir().Read(".local/share/Larkmoor/Mossgrave/ini/Editor.ini"), "{\"debugOn\": true}");
         EXPECT_EQ(std::distance(fs::directory_iterator(home.DocPath() + "ini"), fs::directory_iterator()), 1);
     }
 
     // No folder can be made below a plain file.
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     EXPECT_FALSE(options.WriteFile(IniPath() + "/sub/Editor.ini"));
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("QWOptions: cannot write"), std::string::npos);
+    EXPECT_NE(logCapture.Take().find("QWOptions: cannot write"), std::string::npos);
 }
 
 TEST_F(OptionsTest, UnreadableFileIsMovedAsideBeforeTheDefaultsAreWritten) {
@@ -220,9 +221,9 @@ TEST_F(OptionsTest, UnreadableFileIsMovedAsideBeforeTheDefaultsAreWritten) {
         fs::remove(bad);
         ResetOptions();
         WriteIni(c.text);
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         options.Init();
-        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string out = logCapture.Take();
         EXPECT_EQ(out, "QWOptions: \"" + IniPath() + "\" " + c.reason + "; moved to \"" + bad +
                            "\"; the defaults are used\n");
         ExpectDefaults(options);
@@ -236,14 +237,14 @@ TEST_F(OptionsTest, UnreadableFileIsMovedAsideBeforeTheDefaultsAreWritten) {
 
 TEST_F(OptionsTest, OptionsFileThatIsAFolderGivesTheDefaults) {
     fs::create_directories(IniPath());
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     EXPECT_NO_THROW(options.Init());
-    std::string out = testing::internal::GetCapturedStdout();
+    std::string out = logCapture.Take();
     EXPECT_EQ(out, "QWOptions: \"" + IniPath() + "\" is a folder, not an options file; the defaults are used\n");
     ExpectDefaults(options);
-    testing::internal::CaptureStdout();
+    logCapture.Take();
     EXPECT_NO_THROW(options.Shutdown());
-    out = testing::internal::GetCapturedStdout();
+    out = logCapture.Take();
     EXPECT_NE(out.find("QWOptions: cannot write \"" + IniPath() + "\""), std::string::npos) << out;
     EXPECT_TRUE(fs::is_directory(IniPath()));
 }
@@ -343,9 +344,9 @@ TEST_F(OptionsTest, EveryUnreadableFileIsKeptAside) {
     for (size_t i = 0; i < std::size(texts); ++i) {
         ResetOptions();
         WriteIni(texts[i]);
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         options.Init();
-        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string out = logCapture.Take();
         EXPECT_NE(out.find("moved to \"" + IniPath().substr(0, IniPath().size() - 10) + kept[i] + "\""),
                   std::string::npos)
             << out;

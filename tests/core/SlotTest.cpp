@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Slot.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -12,9 +13,9 @@ int* FallbackValue() { return &gFallbackValue; }
 // The lines the trace log printed while `read` ran.
 template <class Read>
 std::string TraceOf(Read read) {
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     read();
-    return testing::internal::GetCapturedStdout();
+    return logCapture.Take();
 }
 
 TEST(Slot, ReadBeforeAnythingIsInstalledSaysSoOnce) {

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "core/ThreadPool.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -158,12 +159,12 @@ TEST(ThreadPool, ThrowingTaskIsLoggedAndTheWorkerGoesOn) {
     ThreadPool pool;
     pool.Start(1);
     std::atomic<bool> after{false};
-    ::testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     pool.AddTask([] { throw std::runtime_error("broken task"); });
     pool.AddTask([&] { after = true; });
     WaitIdle(pool);
     pool.Stop();
-    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string out = logCapture.Take();
     EXPECT_NE(out.find("broken task"), std::string::npos);
     EXPECT_TRUE(after.load());
 }

@@ -7,6 +7,7 @@
 
 #include "core/Time.h"
 #include "core/Trace.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -202,9 +203,9 @@ TEST_F(TimeTest, NoRampEverGivesNegativeOrNanDt) {
 }
 
 TEST(Trace, LogWritesTheLineToStandardOutput) {
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     Trace::log("abc");
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "abc\n");
+    EXPECT_EQ(logCapture.Take(), "abc\n");
 }
 
 TEST(Trace, StreamIsEmptyBeforeInitAndKeptAfter) {

@@ -2,6 +2,7 @@
 
 #include "EcsTestTypes.h"
 #include "ecs/ECSArchetype.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 using namespace ecstest;
@@ -32,9 +33,9 @@ struct Archetypes : ::testing::Test {
     // Reads an entity of `archetype` into `ecs`; returns its id and what was printed.
     std::pair<unsigned, std::string> ReadEntity(ECS& ecs, ECSArchetype& archetypes, const std::string& archetype) {
         Entity entity(ecs.EManager().Create(), "e", &ecs);
-        ::testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         entity.Read(&ecs, &archetypes, archetype);
-        return {entity.ID(), ::testing::internal::GetCapturedStdout()};
+        return {entity.ID(), logCapture.Take()};
     }
     size_t Count(const std::string& text, const std::string& part) {
         size_t n = 0;
@@ -158,7 +159,7 @@ TEST(EntityHandle, Operations) {
 
     entity.Init();
     entity.Shutdown();
-    EXPECT_EQ(Log(), (std::vector<std::string>{"Updater.init:1", "Updater.shutdown:1"}));
+    EXPECT_EQ(CallLog(), (std::vector<std::string>{"Updater.init:1", "Updater.shutdown:1"}));
     entity.SetActive(false);
     EXPECT_FALSE(entity.IsActive());
 

@@ -4,6 +4,7 @@
 
 #include "scene/QWEntityFactory.h"
 #include "scene/SceneFixture.h"
+#include "support/LogCapture.h"
 
 using namespace scenetest;
 
@@ -176,9 +177,9 @@ TEST_F(ChildrenOf, ArchetypeHoldingItselfAsAChildStops) {
     world.Object("Nest", R"({"components": [{"type": "Lossy"},
         {"type": "Children", "children": [{"archetype": "Nest"}, {"archetype": "Egg"}]}]})");
     world.Object("Egg", R"({"components": [{"type": "Children", "children": [{"archetype": "Nest"}]}]})");
-    ::testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     const Entity nest = Spawn("Nest");
-    const std::string output = ::testing::internal::GetCapturedStdout();
+    const std::string output = logCapture.Take();
     // The egg is built; neither nest is built again inside it.
     const std::vector<unsigned> children = ChildrenOfEntity(nest.ID());
     ASSERT_EQ(children.size(), 1u);

@@ -41,7 +41,7 @@ struct MapProbe : ColliderPlatforming {
 
 struct Collisions : ::testing::Test {
     void SetUp() override {
-        Log().clear();
+        CallLog().clear();
         MapProbe::threads.clear();
         MapProbe::ids.clear();
         unsetenv("QW_SERIAL_MAP_COLLISION");
@@ -61,7 +61,7 @@ struct Collisions : ::testing::Test {
     }
     std::vector<std::string> Checks() {
         std::vector<std::string> checks;
-        for (const auto& line : Log())
+        for (const auto& line : CallLog())
             if (line.find(".check:") != std::string::npos)
                 checks.push_back(line);
         return checks;
@@ -102,7 +102,7 @@ TEST_F(Collisions, AnActiveColliderAboveOneEndsThePass) {
     ecs.GetComponent<ProbeCollider>(3).IsActive() = false;
     CheckCollisions(ecs);
     EXPECT_EQ(Checks(), std::vector<std::string>{"Collider.check:102"});
-    Log().clear();
+    CallLog().clear();
     ecs.GetComponent<ProbeCollider>(3).IsActive() = true;
     ecs.SetEntityState(3, false);
     CheckCollisions(ecs);

@@ -8,6 +8,7 @@
 #include "ecs/ComponentPages.h"
 #include "particles/ParticleEmitter.h"
 #include "world/Collider.h"
+#include "support/LogCapture.h"
 
 using namespace ecstest;
 
@@ -23,7 +24,7 @@ std::string MissingKeyText(const std::function<void()>& call) {
 }
 
 struct Fixture : ::testing::Test {
-    void SetUp() override { Log().clear(); }
+    void SetUp() override { CallLog().clear(); }
     ECS ecs;
 };
 
@@ -95,8 +96,8 @@ TEST_F(Fixture, PassesSkipDestroyedAndInactiveEntities) {
     manager->DrawAll();
     manager->InitAll();
     manager->ShutdownAll();
-    EXPECT_EQ(Log(), (std::vector<std::string>{"Updater.update:1", "Updater.draw:1", "Updater.init:1", "Updater.init:3",
-                                               "Updater.shutdown:1", "Updater.shutdown:3"}));
+    EXPECT_EQ(CallLog(), (std::vector<std::string>{"Updater.update:1", "Updater.draw:1", "Updater.init:1",
+                                                   "Updater.init:3", "Updater.shutdown:1", "Updater.shutdown:3"}));
 }
 
 TEST_F(Fixture, CloneFromKeepsTargetIdentityAndPrintsTheLine) {
@@ -106,9 +107,9 @@ TEST_F(Fixture, CloneFromKeepsTargetIdentityAndPrintsTheLine) {
     auto* target = ecs.GetComponentManager<Plain>();
     target->Add(17);
 
-    ::testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     target->CloneFrom(source, 3, 17);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Cloned: Plainfrom Archetype of ID17\n");
+    EXPECT_EQ(logCapture.Take(), "Cloned: Plainfrom Archetype of ID17\n");
     Plain& cloned = target->At(17);
     EXPECT_EQ(cloned.value, 9);
     EXPECT_EQ(cloned.ID(), 17u);
@@ -120,10 +121,10 @@ TEST_F(Fixture, CloneFromWithMissingSideThrowsBeforePrinting) {
     auto* source = archetypes.GetComponentManager<Plain>();
     source->Add(3);
     auto* target = ecs.GetComponentManager<Plain>();
-    ::testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     EXPECT_THROW(target->CloneFrom(source, 3, 17), std::out_of_range);
     EXPECT_THROW(target->CloneFrom(source, 4, 17), std::out_of_range);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(logCapture.Take(), "");
 }
 
 namespace {
@@ -152,13 +153,13 @@ TEST_F(Fixture, UpdatePassSurvivesAddingAndRemovingComponents) {
         ecs.AddComponent<Spawner>(id);
     }
     ecs.Update();
-    ASSERT_GE(Log().size(), 2u);
-    EXPECT_EQ(Log()[0], "Spawner.update:1");
-    EXPECT_EQ(Log()[1], "Spawner.update:3"); // 2 was removed during the pass, the new ones wait
+    ASSERT_GE(CallLog().size(), 2u);
+    EXPECT_EQ(CallLog()[0], "Spawner.update:1");
+    EXPECT_EQ(CallLog()[1], "Spawner.update:3"); // 2 was removed during the pass, the new ones wait
     EXPECT_EQ(ecs.GetComponentManager<Spawner>()->Size(), 102u);
-    Log().clear();
+    CallLog().clear();
     ecs.Update();
-    EXPECT_EQ(Log().size(), 102u);
+    EXPECT_EQ(CallLog().size(), 102u);
 }
 
 TEST(ComponentBase, ManagerOnlyConstructionAndAssignment) {
@@ -233,7 +234,7 @@ TEST_F(Fixture, PassesVisitIdsAscendingWhateverTheInsertionOrderAndIdSize) {
     std::vector<std::string> expected;
     for (unsigned id : sorted)
         expected.push_back("Updater.update:" + std::to_string(id));
-    EXPECT_EQ(Log(), expected);
+    EXPECT_EQ(CallLog(), expected);
     std::vector<unsigned> collected;
     manager->CollectIds(collected);
     EXPECT_EQ(collected, sorted);
@@ -303,7 +304,7 @@ TEST_F(Fixture, DestroyedEntityLeavesNothingBehindForItsReusedId) {
     ecs.AddComponent<Updater>(id).value = 5;
     ecs.SetToDestroyEntity(id, true);
     ecs.Update();
-    EXPECT_EQ(Log(), std::vector<std::string>{"Updater.shutdown:" + std::to_string(id)});
+    EXPECT_EQ(CallLog(), std::vector<std::string>{"Updater.shutdown:" + std::to_string(id)});
     EXPECT_FALSE(ecs.HasComponent<Updater>(id));
     EXPECT_FALSE(ecs.EManager().EntityExists(id));
     ASSERT_EQ(ecs.EManager().Create(), id);

@@ -8,6 +8,7 @@
 #include "particles/ParticleEmitter.h"
 #include "graphics/QWGfx.h"
 #include "world/Collider.h"
+#include "support/LogCapture.h"
 
 using namespace ecstest;
 
@@ -37,15 +38,14 @@ TEST_F(Store, ReadCreatesKnownTypesAndPrintsAddedLines) {
     rapidjson::Document doc = Parse(R"([{"type": "Transform", "PosX": 3}, {"type": "Nope"}, 12,
                                         {"value": 1}, {"type": 5}])");
     Entity entity(ecs.EManager().Create(), "Crate", &ecs);
-    ::testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     ecs.Read(&entity, doc);
     // Each skipped element says so.
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
-              "Added: Transformto entity with ID 1, Crate\n"
-              "Skipped a component of unknown type \"Nope\" on entity 1, Crate\n"
-              "Skipped a component without a string \"type\" on entity 1, Crate\n"
-              "Skipped a component without a string \"type\" on entity 1, Crate\n"
-              "Skipped a component without a string \"type\" on entity 1, Crate\n");
+    EXPECT_EQ(logCapture.Take(), "Added: Transformto entity with ID 1, Crate\n"
+                                 "Skipped a component of unknown type \"Nope\" on entity 1, Crate\n"
+                                 "Skipped a component without a string \"type\" on entity 1, Crate\n"
+                                 "Skipped a component without a string \"type\" on entity 1, Crate\n"
+                                 "Skipped a component without a string \"type\" on entity 1, Crate\n");
     EXPECT_EQ(ecs.GetComponent<Transform>(1).Translation().x, 3.0f);
     EXPECT_EQ(ecs.EManager().Components(1), std::vector<std::string>{"Transform"});
     EXPECT_EQ(ecs.EManager().GetNameByID(1), "Crate");
@@ -54,9 +54,9 @@ TEST_F(Store, ReadCreatesKnownTypesAndPrintsAddedLines) {
 TEST_F(Store, ReadingATypeTwiceReusesTheComponent) {
     rapidjson::Document doc = Parse(R"([{"type": "Plain", "value": 1}, {"type": "Plain", "value": 2}])");
     Entity entity(ecs.EManager().Create(), "", &ecs);
-    ::testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     ecs.Read(&entity, doc);
-    ::testing::internal::GetCapturedStdout();
+    logCapture.Take();
     EXPECT_EQ(ecs.GetComponent<Plain>(1).value, 2);
     EXPECT_EQ(ecs.EManager().Components(1).size(), 1u);
     EXPECT_EQ(ecs.GetComponentManager<Plain>()->Size(), 1u);
@@ -70,16 +70,15 @@ TEST_F(Store, CloneEntityCopiesEveryRegisteredComponent) {
     const unsigned source = archetypes.EManager().Create();
     Entity templateEntity(source, "Crate", &archetypes);
     rapidjson::Document doc = Parse(R"([{"type": "Plain", "value": 7}, {"type": "Transform", "PosY": 4}])");
-    ::testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     archetypes.Read(&templateEntity, doc);
     archetypes.EManager().Add(source, "Unregistered"); // listed, but the factory does not know it
-    ::testing::internal::GetCapturedStdout();
+    logCapture.Take();
 
     const unsigned id = ecs.EManager().Create();
-    ::testing::internal::CaptureStdout();
+    logCapture.Take();
     ecs.CloneEntity(id, "Crate", archetypes, source);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
-              "Cloned: Plainfrom Archetype of ID1\nCloned: Transformfrom Archetype of ID1\n");
+    EXPECT_EQ(logCapture.Take(), "Cloned: Plainfrom Archetype of ID1\nCloned: Transformfrom Archetype of ID1\n");
     EXPECT_EQ(ecs.GetComponent<Plain>(id).value, 7);
     EXPECT_EQ(ecs.GetComponent<Transform>(id).Translation().y, 4.0f);
     EXPECT_EQ(ecs.EManager().Components(id), (std::vector<std::string>{"Plain", "Transform"}));
@@ -94,11 +93,11 @@ TEST_F(Store, ReadAndCloneMakeComponentsWithoutALayer) {
     const unsigned source = archetypes.EManager().Create();
     Entity templateEntity(source, "Crate", &archetypes);
     rapidjson::Document doc = Parse(R"([{"type": "Plain", "value": 5}, {"type": "Nope"}])");
-    ::testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     archetypes.Read(&templateEntity, doc);
     const unsigned id = ecs.EManager().Create();
     ecs.CloneEntity(id, "Crate", archetypes, source);
-    ::testing::internal::GetCapturedStdout();
+    logCapture.Take();
     StoreLayer::slot.Install(layer);
 
     EXPECT_EQ(archetypes.EManager().Components(source), std::vector<std::string>{"Plain"});
@@ -122,9 +121,9 @@ TEST_F(Store, DeferredActionsRunNewestFirstAndNestedOnesBeforeOlder) {
 }
 
 TEST_F(Store, EmptyActionIsRefused) {
-    ::testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     ecs.Queue(std::function<void()>());
-    EXPECT_NE(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_NE(logCapture.Take(), "");
     EXPECT_EQ(ecs.PendingActions(), 0u);
     EXPECT_NO_THROW(ecs.Update());
 }
@@ -134,10 +133,10 @@ TEST_F(Store, MarkedEntityStopsAtOnceAndIsGoneBeforeTheNextUpdate) {
     const unsigned b = Spawn({"Updater"});
     ecs.SetToDestroyEntity(a, true);
     ecs.GetComponentManager<Updater>()->DrawAll();
-    EXPECT_EQ(Log(), std::vector<std::string>{"Updater.draw:2"});
-    Log().clear();
+    EXPECT_EQ(CallLog(), std::vector<std::string>{"Updater.draw:2"});
+    CallLog().clear();
     ecs.Update();
-    EXPECT_EQ(Log(), (std::vector<std::string>{"Updater.shutdown:1", "Updater.update:2"}));
+    EXPECT_EQ(CallLog(), (std::vector<std::string>{"Updater.shutdown:1", "Updater.update:2"}));
     EXPECT_FALSE(ecs.EManager().EntityExists(a));
     EXPECT_FALSE(ecs.HasComponent<Updater>(a));
     EXPECT_TRUE(ecs.HasComponent<Updater>(b));
@@ -166,9 +165,9 @@ TEST_F(Store, ParticleWindDownKeepsTransformAndEmitter) {
 
     ecs.SetToDestroyEntity(id, true);
     EXPECT_FALSE(ecs.EntityIsDestroyed(id)); // the mark is left alone
-    Log().clear();
+    CallLog().clear();
     ecs.Update();
-    EXPECT_EQ(Log(), std::vector<std::string>{"Updater.shutdown:1"});
+    EXPECT_EQ(CallLog(), std::vector<std::string>{"Updater.shutdown:1"});
     EXPECT_EQ(ecs.EManager().Components(id), (std::vector<std::string>{"Transform", "ParticleEmitter"}));
     EXPECT_TRUE(emitter.IsDestroyed());
 
@@ -208,14 +207,14 @@ TEST_F(Store, DeferredDestructionSparesTheNextOwnerOfTheId) {
         ecs.DestroyEntity(id);
         const unsigned next = Spawn({"Updater", "Plain"}, "Next");
         ASSERT_EQ(next, id);
-        Log().clear();
+        CallLog().clear();
         ecs.Update();
         ecs.Update();
         EXPECT_TRUE(ecs.EManager().EntityExists(next));
         EXPECT_TRUE(ecs.HasComponent<Updater>(next));
         EXPECT_TRUE(ecs.HasComponent<Plain>(next));
         EXPECT_EQ(ecs.EManager().GetNameByID(next), "Next");
-        EXPECT_EQ(std::count(Log().begin(), Log().end(), "Updater.shutdown:" + std::to_string(next)), 0);
+        EXPECT_EQ(std::count(CallLog().begin(), CallLog().end(), "Updater.shutdown:" + std::to_string(next)), 0);
         ecs.DestroyEntity(next);
     }
 }
@@ -227,7 +226,7 @@ TEST_F(Store, ManagersUpdateInPriorityOrder) {
     ecs.EManager().Add(id, "", "Prio2");
     ecs.AddComponent<Prio2>(id);
     ecs.Update();
-    EXPECT_EQ(Log(), (std::vector<std::string>{"Updater.update:1", "Prio2.update:1", "Prio3.update:1"}));
+    EXPECT_EQ(CallLog(), (std::vector<std::string>{"Updater.update:1", "Prio2.update:1", "Prio3.update:1"}));
     EXPECT_EQ(ecs.ManagerAt(0)->TypeName(), "Updater");
 }
 
@@ -242,11 +241,11 @@ TEST_F(Store, ColliderManagersDrawOnlyWithDebugDrawing) {
     bool (*const graphicsSwitch)() = ECS::debugDrawQuery.Install(&DebugDrawSwitch);
     gDebugDraw = false;
     ecs.Draw();
-    EXPECT_EQ(Log(), std::vector<std::string>{"Updater.draw:1"});
-    Log().clear();
+    EXPECT_EQ(CallLog(), std::vector<std::string>{"Updater.draw:1"});
+    CallLog().clear();
     gDebugDraw = true;
     ecs.Draw();
-    EXPECT_EQ(Log(), (std::vector<std::string>{"Updater.draw:1", "Collider.draw:1"}));
+    EXPECT_EQ(CallLog(), (std::vector<std::string>{"Updater.draw:1", "Collider.draw:1"}));
     ECS::debugDrawQuery.Install(graphicsSwitch);
 }
 
@@ -254,7 +253,7 @@ TEST_F(Store, InitAndShutdownPassesRemoveNothing) {
     const unsigned id = Spawn({"Updater", "Plain"});
     ecs.Init();
     ecs.Shutdown();
-    EXPECT_EQ(Log(), (std::vector<std::string>{"Updater.init:1", "Updater.shutdown:1"}));
+    EXPECT_EQ(CallLog(), (std::vector<std::string>{"Updater.init:1", "Updater.shutdown:1"}));
     EXPECT_TRUE(ecs.HasComponent<Updater>(id) && ecs.HasComponent<Plain>(id));
 }
 
@@ -264,10 +263,10 @@ TEST_F(Store, ShutdownDestroysAMarkedEntityWithItsComponentsShutDown) {
     const unsigned marked = Spawn({"Updater"});
     const unsigned kept = Spawn({"Updater"});
     ecs.Init();
-    Log().clear();
+    CallLog().clear();
     ecs.SetToDestroyEntity(marked, true);
     ecs.Shutdown();
-    EXPECT_EQ(Log(), (std::vector<std::string>{"Updater.shutdown:1", "Updater.shutdown:2"}));
+    EXPECT_EQ(CallLog(), (std::vector<std::string>{"Updater.shutdown:1", "Updater.shutdown:2"}));
     EXPECT_FALSE(ecs.EManager().EntityExists(marked));
     EXPECT_TRUE(ecs.HasComponent<Updater>(kept));
 }
@@ -286,7 +285,7 @@ TEST_F(Store, DestroyEntityShutsDownAndRemovesUnlistedComponentsToo) {
     const unsigned id = Spawn({"Updater"});
     ecs.AddComponent<Prio2>(id);
     ecs.DestroyEntity(id);
-    EXPECT_EQ(Log(), (std::vector<std::string>{"Updater.shutdown:1", "Prio2.shutdown:1"}));
+    EXPECT_EQ(CallLog(), (std::vector<std::string>{"Updater.shutdown:1", "Prio2.shutdown:1"}));
     EXPECT_FALSE(ecs.HasComponent<Prio2>(id));
     EXPECT_FALSE(ecs.EManager().EntityExists(id));
 }
@@ -302,7 +301,7 @@ TEST_F(Store, TypesRecordedByTypeOrByNameShareOneListInItsOrder) {
     EXPECT_EQ(ecs.EManager().GetNameByID(id), "Crate");
     // Shut down in the list's order (not the managers'), once each, then gone.
     ecs.DestroyEntity(id);
-    EXPECT_EQ(Log(), (std::vector<std::string>{"Prio2.shutdown:1", "Updater.shutdown:1"}));
+    EXPECT_EQ(CallLog(), (std::vector<std::string>{"Prio2.shutdown:1", "Updater.shutdown:1"}));
     EXPECT_FALSE(ecs.HasComponent<Prio2>(id) || ecs.HasComponent<Updater>(id));
 }
 
@@ -313,7 +312,7 @@ TEST_F(Store, RemoveComponentByNameOrAll) {
     EXPECT_EQ(ecs.EManager().Components(id), std::vector<std::string>{"Updater"});
     ecs.RemoveComponentFrommanager(id, "");
     EXPECT_FALSE(ecs.HasComponent<Updater>(id));
-    EXPECT_TRUE(Log().empty()); // no Shutdown here
+    EXPECT_TRUE(CallLog().empty()); // no Shutdown here
     EXPECT_EQ(ecs.EManager().GetNameByID(id), "Box");
 }
 
@@ -411,7 +410,7 @@ TEST_F(Store, DestructionThatDestroysOthersDuringTheSweep) {
     ecs.SetToDestroyEntity(1, true);
     ecs.SetToDestroyEntity(2, true);
     ecs.Update();
-    EXPECT_EQ(Log(), (std::vector<std::string>{"Chain.shutdown:1", "Chain.shutdown:2"}));
+    EXPECT_EQ(CallLog(), (std::vector<std::string>{"Chain.shutdown:1", "Chain.shutdown:2"}));
     EXPECT_TRUE(ecs.HasComponent<Chain>(3));
     EXPECT_FALSE(ecs.EManager().EntityExists(1) || ecs.EManager().EntityExists(2));
     EXPECT_EQ(ecs.EManager().FreeIds().size(), 2u);
@@ -422,7 +421,7 @@ TEST_F(Store, InitPassSurvivesSpawning) {
     ecs.EManager().Add(1, "", "Chain");
     ecs.AddComponent<Chain>(1);
     ecs.Init();
-    EXPECT_EQ(Log().front(), "Chain.init:1");
+    EXPECT_EQ(CallLog().front(), "Chain.init:1");
     EXPECT_EQ(ecs.GetComponentManager<Chain>()->Size(), 2u);
 }
 
@@ -436,17 +435,17 @@ TEST_F(Store, DebugDrawFollowsTheGraphicsModuleByDefault) {
     // A replaced switch that is on draws the collider...
     bool (*const graphicsSwitch)() = ECS::debugDrawQuery.Install([] { return true; });
     ecs.Draw();
-    EXPECT_EQ(Log(), std::vector<std::string>{"Collider.draw:1"});
+    EXPECT_EQ(CallLog(), std::vector<std::string>{"Collider.draw:1"});
     // ...and the graphics module's switch back is off without a graphics module,
-    Log().clear();
+    CallLog().clear();
     ECS::debugDrawQuery.Install(graphicsSwitch);
     ecs.Draw();
-    EXPECT_TRUE(Log().empty());
+    EXPECT_TRUE(CallLog().empty());
     // and off while the registered module's switch is, as it starts.
     QWGfx& gfx = scope.engine.Add<QWGfx>();
     ASSERT_FALSE(gfx.DebugDrawEnabled());
     ecs.Draw();
-    EXPECT_TRUE(Log().empty());
+    EXPECT_TRUE(CallLog().empty());
 }
 
 TEST_F(Store, ChurnedIdsComeBackLastFreedFirstAndRunInTheNextPass) {
@@ -455,12 +454,12 @@ TEST_F(Store, ChurnedIdsComeBackLastFreedFirstAndRunInTheNextPass) {
     ecs.Update();
     for (unsigned id = 1; id <= 200; id += 10)
         ecs.SetToDestroyEntity(id, true);
-    Log().clear();
+    CallLog().clear();
     ecs.Update();
     // The marked ones are shut down on their way out and take no part in the pass.
     const auto updates = [](const std::string& call) { return call.starts_with("Updater.update:"); };
-    EXPECT_EQ(std::count_if(Log().begin(), Log().end(), updates), 180);
-    EXPECT_EQ(std::count(Log().begin(), Log().end(), "Updater.shutdown:11"), 1);
+    EXPECT_EQ(std::count_if(CallLog().begin(), CallLog().end(), updates), 180);
+    EXPECT_EQ(std::count(CallLog().begin(), CallLog().end(), "Updater.shutdown:11"), 1);
     std::vector<unsigned> expected;
     std::vector<unsigned> reused;
     for (unsigned id = 191;; id -= 10) {
@@ -476,10 +475,10 @@ TEST_F(Store, ChurnedIdsComeBackLastFreedFirstAndRunInTheNextPass) {
     }
     EXPECT_EQ(ecs.EManager().GetIDByName("old1"), 0u);
     EXPECT_EQ(ecs.EManager().GetIDByName("old2"), 2u);
-    Log().clear();
+    CallLog().clear();
     ecs.Update();
     std::vector<std::string> every;
     for (unsigned id = 1; id <= 200; ++id)
         every.push_back("Updater.update:" + std::to_string(id));
-    EXPECT_EQ(Log(), every);
+    EXPECT_EQ(CallLog(), every);
 }

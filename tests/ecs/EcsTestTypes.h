@@ -13,12 +13,12 @@
 namespace ecstest {
 
 // Every call the test components receive, as "<type>.<op>:<id>".
-inline std::vector<std::string>& Log() {
+inline std::vector<std::string>& CallLog() {
     static std::vector<std::string> log;
     return log;
 }
 inline void Record(std::string_view type, const char* op, unsigned id) {
-    Log().push_back(std::string(type) + "." + op + ":" + std::to_string(id));
+    CallLog().push_back(std::string(type) + "." + op + ":" + std::to_string(id));
 }
 
 // A component that takes part in every pass and records each call.
@@ -76,7 +76,7 @@ public:
         factory.RegisterComponent<Transform>();
         factory.AddComponentCreateFunction(Updater::TypeName(), &QWComponentFactory::CreateComponent<Updater>);
         factory.AddComponentCreateFunction(Prio3::TypeName(), &QWComponentFactory::CreateComponent<Prio3>);
-        Log().clear();
+        CallLog().clear();
     }
     qwtest::EngineHarness engine{qwtest::Modules<QWComponentFactory>()};
     QWComponentFactory& factory = engine.Get<QWComponentFactory>();

@@ -15,6 +15,7 @@
 #include "ecs/ECS.h"
 #include "editor/BehaviourEditorPannel.h"
 #include "support/HeadlessImGui.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 using namespace bttest;
@@ -140,9 +141,11 @@ protected:
         EXPECT_EQ(curves, tree);
     }
     std::vector<Branch*> Children(int node) const { return *BranchOf(node)->GetChildren(); }
-    static int Count(const std::string& line) { return static_cast<int>(std::count(Log().begin(), Log().end(), line)); }
+    static int Count(const std::string& line) {
+        return static_cast<int>(std::count(CallLog().begin(), CallLog().end(), line));
+    }
     static bool AnyInit() {
-        return std::any_of(Log().begin(), Log().end(),
+        return std::any_of(CallLog().begin(), CallLog().end(),
                            [](const std::string& line) { return line.rfind("init:", 0) == 0; });
     }
 
@@ -229,7 +232,7 @@ TEST_F(GraphTest, SlotGeometrySpreadsSlotsAlongTheEdges) {
 TEST_F(GraphTest, DeletingNodeOneShutsItsBranchDownAndCompactsIdsAndLinks) {
     Open(Composite("SequenceBranch", {P("a"), P("b")}));
     EXPECT_FALSE(graph.HoldsEdits());
-    Log().clear();
+    CallLog().clear();
     Menu(Body(1), {"Delete"});
     ASSERT_EQ(graph.Nodes().size(), 2u);
     // The live tree lost a branch: the graph holds an edit that no file keeps.
@@ -239,24 +242,24 @@ TEST_F(GraphTest, DeletingNodeOneShutsItsBranchDownAndCompactsIdsAndLinks) {
     EXPECT_EQ(LinkEnds(), (std::vector<std::vector<int>>{{0, 1, 1, 0}}));
     ASSERT_EQ(Children(0).size(), 1u);
     EXPECT_EQ(Children(0)[0], BranchOf(1));
-    EXPECT_EQ(Log(), (std::vector<std::string>{"shutdown:a", "delete:a"}));
+    EXPECT_EQ(CallLog(), (std::vector<std::string>{"shutdown:a", "delete:a"}));
     EXPECT_EQ(graph.Selected(), -1);
     ExpectLinksMatchTheTree();
 }
 
 TEST_F(GraphTest, TheRootOfTheTreeIsNeitherDeletedNorLinkedUnderANode) {
     BehaviourTree& tree = Open(Decorator("Succeeder", "a"));
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     Menu(Body(0), {"Delete"});
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("is the root of its tree"), std::string::npos);
+    EXPECT_NE(logCapture.Take().find("is the root of its tree"), std::string::npos);
     EXPECT_EQ(graph.Nodes().size(), 2u);
     EXPECT_EQ(tree.GetRoot(), BranchOf(0));
     // A free sequence from the menu: a curve from it to the root is refused and not kept.
     Menu(EmptyCanvas(), {"Add", "BehaviourTree", "SequenceBranch"});
     ASSERT_EQ(graph.Nodes().size(), 3u);
-    testing::internal::CaptureStdout();
+    logCapture.Take();
     Drag(ImVec2(Out(2, 0).x + 3.0f, Out(2, 0).y), ImVec2(12.0f, 0.0f), In(0, 0));
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("goes under no node"), std::string::npos);
+    EXPECT_NE(logCapture.Take().find("goes under no node"), std::string::npos);
     EXPECT_EQ(BranchOf(0)->mParent, nullptr);
     EXPECT_TRUE(Children(2).empty());
     ExpectLinksMatchTheTree();
@@ -291,9 +294,9 @@ TEST_F(GraphTest, LinkAndUnlinkOnRealBranchesWithEachRefusal) {
     };
     for (const Case& c : refused) {
         SCOPED_TRACE(std::string(c.parent->Name) + " over " + c.child->Name);
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         EXPECT_FALSE(c.parent->Link(*c.child));
-        EXPECT_NE(testing::internal::GetCapturedStdout().find(c.line), std::string::npos);
+        EXPECT_NE(logCapture.Take().find(c.line), std::string::npos);
         EXPECT_EQ(Children(0), (std::vector<Branch*>{BranchOf(1)}));
         EXPECT_EQ(BranchOf(1)->GetChild(), BranchOf(2));
         EXPECT_EQ(BranchOf(3)->mParent, nullptr);
@@ -308,7 +311,7 @@ TEST_F(GraphTest, LinkAndUnlinkOnRealBranchesWithEachRefusal) {
     sequence.Unlink(succeeder);
     BranchOf(1)->mBlackboard = nullptr;
     BranchOf(2)->mBlackboard = nullptr;
-    Log().clear();
+    CallLog().clear();
     EXPECT_TRUE(sequence.Link(succeeder));
     EXPECT_TRUE(sequence.Link(b));
     EXPECT_EQ(Children(0), (std::vector<Branch*>{BranchOf(1), BranchOf(3)}));
@@ -321,7 +324,7 @@ TEST_F(GraphTest, LinkAndUnlinkOnRealBranchesWithEachRefusal) {
 
 TEST_F(GraphTest, SlotDragsLinkAndUnlinkAndTheCurvesFollowTheTree) {
     Open(Composite("SequenceBranch", {P("a"), P("b")}));
-    Log().clear();
+    CallLog().clear();
     const auto settled = [this] { return LinkEnds(); };
 
     // The child end of the curve into b, picked up and dropped on empty canvas: b leaves the sequence.
@@ -363,9 +366,9 @@ TEST_F(GraphTest, SlotDragsLinkAndUnlinkAndTheCurvesFollowTheTree) {
     ExpectLinksMatchTheTree();
 
     // A curve the tree refuses (a leaf over b) is not kept.
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     Drag(ImVec2(Out(1, 0).x + 3.0f, Out(1, 0).y), ImVec2(12.0f, 0.0f), In(2, 0));
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("takes no children"), std::string::npos);
+    EXPECT_NE(logCapture.Take().find("takes no children"), std::string::npos);
     EXPECT_EQ(settled(), (std::vector<std::vector<int>>{{0, 1, 1, 0}}));
     ExpectLinksMatchTheTree();
     EXPECT_FALSE(AnyInit());
@@ -373,7 +376,7 @@ TEST_F(GraphTest, SlotDragsLinkAndUnlinkAndTheCurvesFollowTheTree) {
 
 TEST_F(GraphTest, MenuBranchesBelongToTheGraphUntilLinkedAndAreNeverInitialised) {
     Open(Composite("SequenceBranch", {P("a")}));
-    Log().clear();
+    CallLog().clear();
     const ImVec2 at = EmptyCanvas();
     Menu(at, {"Add", "BehaviourTree", "Probe"});
     ASSERT_EQ(graph.Nodes().size(), 3u);
@@ -414,7 +417,7 @@ TEST_F(GraphTest, TheGraphEmptiesItselfWhenItsTreeIsReadAgainOrItsEntityIsGone) 
         // b unlinked: the graph owns it.
         Drag(ImVec2(In(2, 0).x - 3.0f, In(2, 0).y), ImVec2(-12.0f, 0.0f), EmptyCanvas());
         ASSERT_EQ(graph.Links().size(), 1u);
-        Log().clear();
+        CallLog().clear();
         if (destroyEntity) {
             ecs.DestroyEntity(entity);
         } else {
@@ -422,9 +425,9 @@ TEST_F(GraphTest, TheGraphEmptiesItselfWhenItsTreeIsReadAgainOrItsEntityIsGone) 
             rapidjson::Document doc = Parse(R"({"filename": "Other"})");
             tree.Read(doc);
         }
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         Frame();
-        EXPECT_NE(testing::internal::GetCapturedStdout().find("the graph is emptied"), std::string::npos);
+        EXPECT_NE(logCapture.Take().find("the graph is emptied"), std::string::npos);
         EXPECT_TRUE(graph.Nodes().empty());
         EXPECT_TRUE(graph.Links().empty());
         // The tree freed its own nodes; the graph freed b, once.

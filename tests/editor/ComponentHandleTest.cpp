@@ -6,6 +6,7 @@
 #include "ecs/Transform.h"
 #include "editor/ChangeLog.h"
 #include "editor/ComponentHandle.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -36,9 +37,9 @@ TEST_F(ComponentHandleTest, ARemovedComponentMakesTheActionANoOp) {
     ECS store;
     RecordMove(ComponentHandle::Of(store.AddComponent<Transform>(3)));
     store.GetIComponentManager(Transform::TypeName())->Remove(3);
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     ChangeLog::Undo();
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = logCapture.Take();
     EXPECT_FALSE(store.HasComponent<Transform>(3)) << "the undo must not bring the component back";
     EXPECT_NE(out.find("no longer exists"), std::string::npos) << out;
 }
@@ -77,9 +78,9 @@ TEST_F(ComponentHandleTest, AnEntityWhoseIdWasReusedIsNotTheOneTheHandleNamed) {
 
     EXPECT_EQ(handle.Get(), nullptr);
     EXPECT_EQ(named.Get(), nullptr);
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     ChangeLog::Undo();
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = logCapture.Take();
     EXPECT_FLOAT_EQ(store.GetComponent<Transform>(second).Translation().x, 5.0f);
     EXPECT_NE(out.find("no longer exists"), std::string::npos) << out;
 

@@ -103,7 +103,7 @@ protected:
         ComponentViewsTest::SetUp();
         branches.Init();
         branches.Register("Probe", [] { return static_cast<Branch*>(new Probe()); });
-        Log().clear();
+        CallLog().clear();
     }
     BehaviourTree& Tree(const std::string& file, const std::string& text) {
         editor.dir.Write("Data/BehaviouTrees/" + file + ".json", text);
@@ -153,7 +153,7 @@ TEST_F(TreeViewTest, OutlineColoursChildrenByStatusAndAColourStaysForLaterChildr
 TEST_F(TreeViewTest, DroppedTreeIsReadAfterShutdownWithoutInitAndEditFillsTheGraph) {
     BehaviourTree& tree = Tree("Guard", Composite("SequenceBranch", {P("a")}));
     editor.dir.Write("Data/BehaviouTrees/Patrol.json", Composite("SequenceBranch", {P("x"), P("y")}));
-    Log().clear();
+    CallLog().clear();
 
     const ImGuiID button = Id("BehaviourTree", {"Guard"});
     for (const char* refused : {"Patrol.png", "../BehaviouTrees/Patrol.json"})
@@ -163,7 +163,7 @@ TEST_F(TreeViewTest, DroppedTreeIsReadAfterShutdownWithoutInitAndEditFillsTheGra
     EXPECT_EQ(tree.GetFilename(), "Patrol");
     ASSERT_NE(tree.GetRoot(), nullptr);
     EXPECT_EQ(tree.GetRoot()->GetChildren()->size(), 2u);
-    const std::vector<std::string>& log = Log();
+    const std::vector<std::string>& log = CallLog();
     EXPECT_NE(std::find(log.begin(), log.end(), "shutdown:a"), log.end());
     EXPECT_EQ(std::find(log.begin(), log.end(), "init:x"), log.end()) << "the new tree is not initialised again";
 

@@ -7,6 +7,7 @@
 #include "ecs/Tag.h"
 #include "ecs/Transform.h"
 #include "ecs/QWComponentFactory.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -74,9 +75,9 @@ TEST_F(ComponentViewsTest, RemoveComponentWithoutAStoreTakesTheSelectedLayers) {
     // With no layer selected there is no store to take it from: one line, nothing else.
     Add<Tag>();
     editor.Host().mSelectedLayerName.clear();
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     editor.Host().GetComponentViews()->RemoveComponent(entity, "Tag", nullptr);
-    EXPECT_NE(testing::internal::GetCapturedStdout(), "");
+    EXPECT_NE(logCapture.Take(), "");
     EXPECT_TRUE(store->HasComponent<Tag>(entity));
 }
 
@@ -89,10 +90,10 @@ TEST_F(ComponentViewsTest, UndoAndRedoAfterTheComponentWasRemovedDoNothing) {
     // Taken out behind the inspector's back (as a script does), not by its remove button.
     store->RemoveComponentFrommanager(entity, "Transform");
     ASSERT_FALSE(store->HasComponent<Transform>(entity));
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     ChangeLog::Undo();
     ChangeLog::Redo();
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = logCapture.Take();
     EXPECT_FALSE(store->HasComponent<Transform>(entity));
     EXPECT_NE(out.find("no longer exists"), std::string::npos) << out;
 }
@@ -133,9 +134,9 @@ TEST_F(ComponentViewsTest, UndoAfterPlayAndStopRebuiltTheLayerDoesNothing) {
     ASSERT_EQ(entity, before);
     ASSERT_NE(store->Serial(), oldStore);
     const float y = store->GetComponent<Transform>(entity).GetTranslation().y;
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     ChangeLog::Undo();
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = logCapture.Take();
     EXPECT_EQ(store->GetComponent<Transform>(entity).GetTranslation().y, y);
     EXPECT_NE(out.find("no longer exists"), std::string::npos) << out;
 }

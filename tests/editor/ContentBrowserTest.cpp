@@ -14,6 +14,7 @@
 #include "core/MessageBox.h"
 #include "core/SaveFile.h"
 #include "support/KillLoop.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "editor/ContentBrowserPannel.h"
 #include "editor/FileOpener.h"
@@ -108,9 +109,9 @@ TEST(ContentBrowser, NewEntriesAreNumberedUpTo99) {
 
     for (int n = 3; n <= 99; ++n)
         editor.dir.Write("Data/newFile(" + std::to_string(n) + ").txt", "");
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     EXPECT_FALSE(browser.CreateFile());
-    EXPECT_EQ(Lines(testing::internal::GetCapturedStdout()), 1);
+    EXPECT_EQ(Lines(logCapture.Take()), 1);
     EXPECT_FALSE(fs::exists(editor.dir.Path() / "Data/newFile(100).txt"));
 }
 
@@ -314,9 +315,9 @@ TEST(ContentBrowser, BadRenamesAreRefusedWithOneConsoleLine) {
     editor.Frame();
     for (const char* to : {"", "sub/a.txt", "..", "a..txt", "../a.txt", "b.txt"}) {
         editor.Host().mConsole.clear();
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         EXPECT_FALSE(browser.Rename("a.txt", to)) << to;
-        EXPECT_EQ(Lines(testing::internal::GetCapturedStdout()), 1) << to;
+        EXPECT_EQ(Lines(logCapture.Take()), 1) << to;
         EXPECT_EQ(Lines(editor.Host().mConsole), 1) << to;
         EXPECT_EQ(editor.dir.Read("Data/a.txt"), "a") << to;
         EXPECT_EQ(editor.dir.Read("Data/b.txt"), "b") << to;
@@ -339,12 +340,12 @@ TEST(ContentBrowser, EnterOnAnUnchangedNameIsNoRename) {
     browser.Run(Action::Rename);
     ASSERT_TRUE(browser.Renaming());
     editor.Host().mConsole.clear();
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     editor.input.keys.insert(kEnter);
     editor.Frame();
     editor.input.keys.erase(kEnter);
     editor.Frame();
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = logCapture.Take();
     EXPECT_FALSE(browser.Renaming());
     EXPECT_EQ(out.find("refused"), std::string::npos) << out;
     EXPECT_EQ(editor.Host().mConsole.find("refused"), std::string::npos) << editor.Host().mConsole;
@@ -390,7 +391,7 @@ TEST(FileOpener, AFailedLaunchShowsItsMessageBox) {
     for (const Case& c : {Case{"/bin/true", false}, Case{"/bin/false", true}, Case{"/no/such/opener", true}}) {
         edtest::HeadlessEditor editor;
         FileOpener::SetProgram(c.program);
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         FileOpener::Open("Data/readme.txt");
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (FileOpener::Pending() != 0 && std::chrono::steady_clock::now() < end) {
@@ -399,7 +400,7 @@ TEST(FileOpener, AFailedLaunchShowsItsMessageBox) {
         }
         editor.Frame();
         editor.Frame();
-        testing::internal::GetCapturedStdout();
+        logCapture.Take();
         FileOpener::SetProgram("");
         EXPECT_EQ(FileOpener::Pending(), 0u) << c.program;
         const auto boxes = QWMessageBoxRecord();
@@ -439,9 +440,9 @@ TEST(ContentBrowser, ALinkOutOfDataIsNotEnteredAndOnlyTheLinkIsDeleted) {
     for (const auto& entry : browser.Entries())
         EXPECT_EQ(entry.outside, entry.name == "Ext") << entry.name;
 
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     browser.Enter("Ext");
-    EXPECT_EQ(Lines(testing::internal::GetCapturedStdout()), 1);
+    EXPECT_EQ(Lines(logCapture.Take()), 1);
     EXPECT_TRUE(browser.AtRoot());
     // The browser shows a folder that is then swapped for a link out of Data: each change tried
     // there is refused and leaves the linked folder as it was.
@@ -461,9 +462,9 @@ TEST(ContentBrowser, ALinkOutOfDataIsNotEnteredAndOnlyTheLinkIsDeleted) {
         {"rename", [](ContentBrowserPannel& b) { return b.Rename("keep.txt", "moved.txt"); }},
     };
     for (const Case& c : cases) {
-        testing::internal::CaptureStdout();
+        logCapture.Take();
         EXPECT_FALSE(c.run(browser)) << c.what;
-        EXPECT_EQ(Lines(testing::internal::GetCapturedStdout()), 1) << c.what;
+        EXPECT_EQ(Lines(logCapture.Take()), 1) << c.what;
         EXPECT_EQ(elsewhere.Read("keep.txt"), "keep") << c.what;
         EXPECT_EQ(elsewhere.Read("Deep/inner.txt"), "inner") << c.what;
         EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere.Path()), fs::directory_iterator()), 2) << c.what;

@@ -17,6 +17,7 @@
 #include "core/MessageBox.h"
 #include "core/QWEngine.h"
 #include "editor/ImGuiLayer.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ TEST(EditorAttach, GraveKeyAttachesTheEditorOverTheRunningGame) {
     QWSys* sys = engine.Get<QWSys>();
     ASSERT_EQ(sys->InitWindow(&info), 1);
 
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     engine.Init();
     for (int frame = 0; frame < 3; ++frame)
         engine.Update(0.0f);
@@ -114,7 +115,7 @@ TEST(EditorAttach, GraveKeyAttachesTheEditorOverTheRunningGame) {
     EXPECT_FALSE(Drawn("Console"));
 
     engine.Shutdown();
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = logCapture.Take();
     EXPECT_EQ(out.find("OpenGL Error"), std::string::npos) << out;
     EXPECT_EQ(ImGui::GetCurrentContext(), nullptr);
     EXPECT_EQ(layer->GetPannel(), nullptr);

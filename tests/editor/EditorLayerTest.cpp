@@ -12,6 +12,7 @@
 
 #include "HeadlessEditor.h"
 #include "ecs/ECS.h"
+#include "support/LogCapture.h"
 
 namespace fs = std::filesystem;
 
@@ -68,9 +69,9 @@ TEST(EditorLayout, TemplateCopiedWhenMissingOrOlderThanTheCutOff) {
 TEST(EditorLayout, MissingTemplateLeavesNoFileAndSaysSo) {
     qwtest::TempDir dir;
     const fs::path ini = dir.Path() / "imgui.ini";
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     EXPECT_FALSE(ImGuiLayer::CopyLayoutTemplate(ini.string(), (dir.Path() / "absent.ini").string()));
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = logCapture.Take();
     EXPECT_FALSE(fs::exists(ini));
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
     EXPECT_NE(out.find("default layout"), std::string::npos) << out;
@@ -152,12 +153,12 @@ TEST(EditorLayout, AnUnusableLayoutFileIsSetAsideAndTheTemplateUsed) {
         } else {
             std::ofstream(ini, std::ios::binary) << c.text;
         }
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         editor.layer.Init();
         ImGui::GetIO().DisplaySize = ImVec2(1920.0f, 1080.0f);
         editor.Frame();
         editor.Frame();
-        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string out = logCapture.Take();
         size_t lines = 0;
         for (size_t at = out.find("Editor layout:"); at != std::string::npos; at = out.find("Editor layout:", at + 1))
             ++lines;
@@ -320,10 +321,10 @@ TEST(EditorLayer, SaveSceneWritesOnlyALoadedLayer) {
     editor.AddLayer("Meadow");
     const fs::path meadow = editor.dir.Path() / "Data/Scenes/Layers/Meadow.qws";
 
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     editor.layer.SaveScene("");
     editor.layer.SaveScene("Marsh");
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = logCapture.Take();
     EXPECT_FALSE(fs::exists(meadow));
     EXPECT_FALSE(fs::exists(editor.dir.Path() / "Data/Scenes/Layers/Marsh.qws"));
     EXPECT_EQ(out, "Save: no loaded layer is named \"Marsh\"\n");

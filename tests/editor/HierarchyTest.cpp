@@ -8,6 +8,7 @@
 #include "core/MessageBox.h"
 #include "editor/ChangeLog.h"
 #include "scene/ScenePackage.h"
+#include "support/LogCapture.h"
 
 namespace fs = std::filesystem;
 using edtest::HasEntity;
@@ -96,9 +97,9 @@ TEST_F(HierarchyTest, ClickingALayerSelectsItAndRecordsTheChangeUndoneAfterASwit
     editor.scenes.LoadScene("Islands");
     editor.AddLayer("Cave");
     editor.Host().mSelectedLayerName.clear();
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     ChangeLog::Undo();
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = logCapture.Take();
     EXPECT_TRUE(editor.Host().mSelectedLayerName.empty());
     EXPECT_NE(out.find("\"Kingdom\", which is not loaded"), std::string::npos) << out;
 }
@@ -124,9 +125,9 @@ TEST_F(HierarchyTest, DeleteLayerTakesItOutUndoPutsItBackAndADroppedEntryDeletes
     // entry keeps the taken one and does nothing; dropping the history deletes it (ASan: no leak,
     // no double delete).
     editor.scenes.LoadScene("Islands");
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     ChangeLog::Undo();
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("not loaded"), std::string::npos);
+    EXPECT_NE(logCapture.Take().find("not loaded"), std::string::npos);
     EXPECT_TRUE(editor.scenes.GetSceneList().empty());
     ChangeLog::ClearForTests();
 }
@@ -165,9 +166,9 @@ TEST_F(HierarchyTest, LayerRenameOnEnterWithRefusalsAndUndo) {
     };
     for (const Case& c : refused) {
         SCOPED_TRACE(c.text);
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         Type("Layers", "##scenenamebox", c.text, true);
-        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string out = logCapture.Take();
         EXPECT_EQ(LayerNames(), (std::vector<std::string>{"Meadow", "Cave"}));
         EXPECT_EQ(ChangeLog::UndoStack().size(), entries);
         if (c.line != nullptr) {
@@ -218,9 +219,9 @@ TEST_F(HierarchyTest, PackageRenameCommitsOnEnterAndRefusesWhatWouldLoseAFile) {
     };
     for (const Case& c : refused) {
         SCOPED_TRACE(c.text);
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         Type("Scene Hierarchy", "##renamebox", c.text, true);
-        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string out = logCapture.Take();
         EXPECT_NE(out.find("Package not renamed"), std::string::npos) << out;
         EXPECT_NE(out.find(c.line), std::string::npos) << out;
         EXPECT_EQ(editor.scenes.ScenePackages(), (std::vector<std::string>{"Alpha", "Beta"}));
@@ -251,9 +252,9 @@ TEST_F(HierarchyTest, PackageRenameCommitsOnEnterAndRefusesWhatWouldLoseAFile) {
 TEST_F(HierarchyTest, PackageRenameWithoutItsFileSaysSoAndChangesNothing) {
     Packages({"Alpha", "Beta"}, {{"Meadow", "Tree"}});
     fs::remove(ScenePackage::PackagePath("Alpha"));
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     Type("Scene Hierarchy", "##renamebox", "Gamma", true);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = logCapture.Take();
     EXPECT_NE(out.find("cannot copy"), std::string::npos) << out;
     EXPECT_EQ(editor.scenes.ScenePackages(), (std::vector<std::string>{"Alpha", "Beta"}));
     EXPECT_EQ(editor.scenes.GetCurrent(), "Alpha");
@@ -300,7 +301,7 @@ TEST_F(HierarchyTest, DeleteSceneSwitchesToNoPackageWithoutAnErrorAndKeepsTheFil
     // Saved, so that leaving the package has nothing to ask about.
     Press("Scene Hierarchy", {}, "Save Scene");
     const std::string loadScreen = editor.dir.Read("Data/Scenes/ScenePkg/Load Screen.scene");
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     ContextMenu(Row("Scene Hierarchy", 0), "Delete Scene");
     EXPECT_EQ(editor.scenes.ScenePackages(), (std::vector<std::string>{"Beta"}));
     FinishSwitch();
@@ -309,7 +310,7 @@ TEST_F(HierarchyTest, DeleteSceneSwitchesToNoPackageWithoutAnErrorAndKeepsTheFil
     EXPECT_TRUE(editor.Host().mSelectedPackageName.empty());
     // Saving with no package writes the list alone; the load screen package is not overwritten.
     Press("Scene Hierarchy", {}, "Save Scene");
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = logCapture.Take();
     EXPECT_EQ(out, "");
     EXPECT_TRUE(fs::exists(ScenePackage::PackagePath("Alpha")));
     EXPECT_EQ(editor.dir.Read("Data/Scenes/ScenePkg/Load Screen.scene"), loadScreen);
@@ -334,9 +335,9 @@ TEST_F(HierarchyTest, LeavingThePackageEmptiesTheChangeLog) {
     Frame();
     EXPECT_TRUE(ChangeLog::UndoStack().empty());
     EXPECT_TRUE(ChangeLog::RedoStack().empty());
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     ChangeLog::Undo();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(logCapture.Take(), "");
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "world/LightSource.h"
 #include "world/QWNavigationMesh.h"
 #include "world/Tileset.h"
+#include "support/LogCapture.h"
 
 using mediaviews::MediaViewsTest;
 
@@ -508,10 +509,10 @@ TEST_F(MediaViewsTest, AnUndoAfterTheComponentsRemovalOrItsStoresEndDoesNothingA
         else
             store->RemoveComponentFrommanager(id, "Sprite");
 
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         ChangeLog::Undo();
         ChangeLog::Redo();
-        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string out = logCapture.Take();
         EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2) << out;
         EXPECT_NE(out.find("no longer exists"), std::string::npos) << out;
     }

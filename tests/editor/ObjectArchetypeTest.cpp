@@ -17,6 +17,7 @@
 #include "core/MessageBox.h"
 #include "ecs/Transform.h"
 #include "editor/ObjectFile.h"
+#include "support/LogCapture.h"
 #include "support/ShippedContent.h"
 #include "world/Collider.h"
 
@@ -105,9 +106,9 @@ TEST_F(ObjectArchetypeTest, SaveAsArchetypeWritesDoorWithEveryComponentInFull) {
     EXPECT_EQ(ReadFile(saved), first);
 
     RowMenu(RowId(door), "Save As Archetype");
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     const bool answered = AnswerQuestion(ObjectPannel::kReplaceCaption, "Replace");
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = logCapture.Take();
     ASSERT_TRUE(answered);
     EXPECT_NE(out.find("replaced the archetype"), std::string::npos) << out;
     ASSERT_TRUE(JsonHelper::ParseContent(doc, ReadFile(saved), saved.string()));
@@ -119,9 +120,9 @@ TEST_F(ObjectArchetypeTest, NamesThatAreNoPlainFileNameAreRefused) {
     for (const std::string& name : refused) {
         SCOPED_TRACE(name);
         store->EManager().UpdateName(crate, name);
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         RowMenu(RowId(crate), "Save As Archetype");
-        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string out = logCapture.Take();
         EXPECT_NE(out.find("Refused archetype name"), std::string::npos) << out;
         EXPECT_TRUE(fs::is_empty(Objects()));
         EXPECT_FALSE(fs::exists(editor.dir.Path() / "Data/Door.json"));
@@ -165,9 +166,9 @@ TEST_F(ObjectArchetypeTest, ABrokenFileShowsItsNameButIsNeverOverwritten) {
     DropOn("Archetype Editor###Arch", "Broken.json");
     EXPECT_EQ(Panel().ArchetypeFile(), "Broken.json");
     EXPECT_EQ(Panel().ArchetypeEntity(), 0u);
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     Press("Archetype Editor###Arch", "Save");
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = logCapture.Take();
     EXPECT_NE(out.find("did not load; nothing saved"), std::string::npos) << out;
     EXPECT_EQ(ReadFile(Objects() / "Broken.json"), R"({"components": [)");
 
@@ -253,9 +254,9 @@ TEST_F(ObjectArchetypeTest, SaveWritesOnlyWhatChangedAndKeepsARelativeColliderRe
     ImGui::SetWindowSize("Archetype Editor###Arch", ImVec2(400.0f, 1060.0f));
     Frame();
 
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     Press("Archetype Editor###Arch", "Save");
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = logCapture.Take();
     EXPECT_NE(out.find("Crate.json has no change"), std::string::npos) << out;
     EXPECT_EQ(ReadFile(file), shipped);
 

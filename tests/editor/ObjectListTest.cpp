@@ -5,6 +5,7 @@
 #include "ObjectPannelFixture.h"
 #include "editor/ObjectActions.h"
 #include "support/HeadlessImGui.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 using objtest::ObjectPannelTest;
@@ -123,9 +124,9 @@ TEST_F(ObjectPannelTest, CopyInOneLayerPastesCrateCopyIntoAnother) {
     const unsigned barrel = AddEntity(*cellar->GetECS(), "Barrel");
 
     // Paste before anything was copied: one line, nothing made.
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     RowMenu(RowId(crate), "Paste");
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("Paste: nothing has been copied"), std::string::npos);
+    EXPECT_NE(logCapture.Take().find("Paste: nothing has been copied"), std::string::npos);
     EXPECT_EQ(IdOf(*store, "Crate_Copy"), 0u);
 
     RowMenu(RowId(crate), "Copy");
@@ -151,9 +152,9 @@ TEST_F(ObjectPannelTest, CopyInOneLayerPastesCrateCopyIntoAnother) {
 
     // The copied entity gone: one line, nothing pasted.
     store->DestroyEntity(crate);
-    testing::internal::CaptureStdout();
+    logCapture.Take();
     RowMenu(RowId(barrel), "Paste");
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = logCapture.Take();
     EXPECT_NE(out.find("Paste: entity " + std::to_string(crate) + " no longer exists"), std::string::npos) << out;
     EXPECT_EQ(Named(*cellar->GetECS(), "Crate_Copy").size(), 1u);
 }
@@ -194,11 +195,11 @@ TEST_F(ObjectPannelTest, ActionsWhoseLayerIsGoneDoNothingAndSayWhy) {
     editor.Host().mSelectedLayer = nullptr;
     Frame();
 
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     ChangeLog::Undo();
     ChangeLog::Undo();
     ChangeLog::Redo();
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = logCapture.Take();
     size_t lines = 0;
     for (size_t at = out.find("no longer exists"); at != std::string::npos; at = out.find("no longer exists", at + 1))
         ++lines;

@@ -12,6 +12,7 @@
 #include "editor/ChangeLog.h"
 #include "editor/Script.h"
 #include "support/HeadlessImGui.h"
+#include "support/LogCapture.h"
 
 namespace fs = std::filesystem;
 
@@ -53,7 +54,7 @@ TEST(PanelHost, AutosavesOncePerSaveTimeOfEditingAndNeverWhilePlaying) {
     SaveCounter counter{editor.dir.Path() / "Data/Scenes/Layers/Meadow.qws"};
     const fs::path list = editor.dir.Path() / "Data/Scenes/paths.json";
 
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     for (int second = 0; second < 60; ++second) {
         editor.Frame(1.0);
         counter.Check();
@@ -85,7 +86,7 @@ TEST(PanelHost, AutosavesOncePerSaveTimeOfEditingAndNeverWhilePlaying) {
         editor.Frame(1.0);
         counter.Check();
     }
-    testing::internal::GetCapturedStdout();
+    logCapture.Take();
     EXPECT_EQ(counter.saves, 3);
 }
 
@@ -96,13 +97,13 @@ TEST(PanelHost, AutosaveIntervalWithoutAPositiveTimeIsOneSecond) {
         editor.options.autoSave = true;
         editor.options.saveTime = saveTime;
         SaveCounter counter{editor.dir.Path() / "Data/Scenes/Layers/Meadow.qws"};
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         // Ten seconds in frames of a quarter second.
         for (int frame = 0; frame < 41; ++frame) {
             editor.Frame(0.25);
             counter.Check();
         }
-        testing::internal::GetCapturedStdout();
+        logCapture.Take();
         EXPECT_EQ(counter.saves, 10) << "saveTime " << saveTime;
     }
 }

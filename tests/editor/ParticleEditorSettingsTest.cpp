@@ -9,6 +9,7 @@
 #include "editor/FileOpener.h"
 #include "graphics/SpriteSource.h"
 #include "particles/TransformMod.h"
+#include "support/LogCapture.h"
 
 namespace fs = std::filesystem;
 
@@ -156,9 +157,9 @@ TEST_F(ParticleSettingsTest, OpenSourceOpensTheShadersFragmentFileAndRefusesAPat
     // A shader name that leaves the folder launches nothing.
     fs::remove(opened);
     Emitter().GetSettings().ShaderName = "../../secret";
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     Press("Extra Settings", "Open Source");
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = logCapture.Take();
     EXPECT_EQ(FileOpener::Pending(), 0u);
     EXPECT_FALSE(fs::exists(opened));
     EXPECT_NE(out.find("../../secret"), std::string::npos) << out;

@@ -16,6 +16,7 @@
 #include "particles/LifetimeMod.h"
 #include "particles/ParticleComponent.h"
 #include "particles/SizeMod.h"
+#include "support/LogCapture.h"
 
 namespace fs = std::filesystem;
 
@@ -123,9 +124,9 @@ TEST_F(ParticleEditorTest, ElementsThatAreNoRegisteredComponentAddNothing) {
         "SizeMod",
         {"type": "SizeMod"}
     ]})");
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     Panel().LoadParticleComponents((editor.dir.Path() / "Mixed.json").string(), id);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = logCapture.Take();
     EXPECT_EQ(Names(emitter), (std::vector<std::string>{"LifetimeMod", "SizeMod"}));
     EXPECT_EQ(static_cast<LifetimeMod*>(emitter.GetComponents()[0])->MaxLifetime, 2.0f);
     EXPECT_NE(out.find("\"Sparkle\""), std::string::npos) << out;
@@ -145,15 +146,15 @@ TEST_F(ParticleEditorTest, ElementsThatAreNoRegisteredComponentAddNothing) {
     };
     for (const Case& c : cases) {
         editor.dir.Write("Broken.json", c.text);
-        testing::internal::CaptureStdout();
+        logCapture.Take();
         Panel().LoadParticleComponents((editor.dir.Path() / "Broken.json").string(), id);
-        const std::string said = testing::internal::GetCapturedStdout();
+        const std::string said = logCapture.Take();
         EXPECT_EQ(emitter.GetComponents().size(), 2u) << c.what;
         EXPECT_FALSE(said.empty()) << c.what;
     }
-    testing::internal::CaptureStdout();
+    logCapture.Take();
     Panel().LoadParticleComponents((editor.dir.Path() / "Absent.json").string(), id);
-    EXPECT_FALSE(testing::internal::GetCapturedStdout().empty());
+    EXPECT_FALSE(logCapture.Take().empty());
     EXPECT_EQ(emitter.GetComponents().size(), 2u);
 }
 
@@ -174,9 +175,9 @@ TEST_F(ParticleEditorTest, TypedNamesAreStoredAndCheckedBeforeSaving) {
     for (const Case& c : cases) {
         Type("Emitter Settings", "##name", c.typed);
         EXPECT_EQ(Store().EManager().NameOf(id), c.stored) << c.typed;
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         const bool saved = Panel().SaveSelected();
-        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string out = logCapture.Take();
         EXPECT_EQ(saved, c.file != nullptr) << c.typed;
         if (c.file != nullptr) {
             EXPECT_TRUE(fs::exists(editor.dir.Path() / "Data/ParticleBehaviours" / c.file)) << c.typed;
@@ -278,10 +279,10 @@ TEST_F(ParticleEditorTest, ATemplateWithoutAnEmitterOrATransformMakesNoEmitter) 
     for (const Case& c : cases) {
         editor.dir.Write("Data/Objects/ParticleTemplate.json", c.text);
         const unsigned ids = Store().EManager().Create();
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         EXPECT_EQ(Panel().AddEmitter(), 0u) << c.what;
         EXPECT_EQ(Panel().OpenParticleFile((editor.dir.Path() / "Sparks.json").string()), 0u) << c.what;
-        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string out = logCapture.Take();
         EXPECT_FALSE(out.empty()) << c.what;
         EXPECT_EQ(Emitters(), 0u) << c.what;
         // No id was taken.

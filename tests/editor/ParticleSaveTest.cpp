@@ -10,6 +10,7 @@
 #include "ParticleEditorFixture.h"
 #include "core/SaveFile.h"
 #include "support/KillLoop.h"
+#include "support/LogCapture.h"
 
 namespace fs = std::filesystem;
 
@@ -78,7 +79,7 @@ TEST_F(ParticleSaveTest, AFileThatDidNotLoadIsNeverWrittenOver) {
         const std::string effect = Read(kEffect), sprite = Read(kSprite);
         const std::string damaged = Damage(c.damaged);
         editor.Host().mConsole.clear();
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         unsigned id = OpenEffect();
         if (!c.opens) {
             EXPECT_EQ(id, 0u);
@@ -91,7 +92,7 @@ TEST_F(ParticleSaveTest, AFileThatDidNotLoadIsNeverWrittenOver) {
         }
         ASSERT_NE(id, 0u);
         EXPECT_FALSE(Panel().SaveSelected());
-        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string out = logCapture.Take();
         EXPECT_EQ(Read(c.damaged), damaged);
         EXPECT_EQ(Read(kEffect), c.damaged == kEffect ? damaged : effect);
         EXPECT_EQ(Read(kSprite), c.damaged == kSprite ? damaged : sprite);
@@ -118,19 +119,19 @@ TEST_F(ParticleSaveTest, BothFilesAreWrittenOrNeither) {
     emitter.GetSettings().EmitRate = emitter.GetSettings().EmitRate + 5.0f;
 
     editor.Host().mConsole.clear();
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     SaveFile::SetSyncForTests(&FailInParticleFolder);
     const bool saved = Panel().SaveSelected();
     SaveFile::SetSyncForTests(nullptr);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = logCapture.Take();
     EXPECT_FALSE(saved);
     EXPECT_EQ(Read(kEffect), effect);
     EXPECT_EQ(Read(kSprite), sprite) << out;
     EXPECT_NE(editor.Host().mConsole.find("could not write"), std::string::npos) << editor.Host().mConsole;
 
-    testing::internal::CaptureStdout();
+    logCapture.Take();
     EXPECT_TRUE(Panel().SaveSelected());
-    testing::internal::GetCapturedStdout();
+    logCapture.Take();
     EXPECT_NE(Read(kEffect), effect);
     EXPECT_NE(Read(kSprite), sprite);
 }
@@ -161,9 +162,9 @@ TEST_F(ParticleSaveTest, OnlyAChangedFileIsWrittenAndInItsOwnForm) {
     ASSERT_EQ(emitter.GetSpriteFilename(), "DustSprite");
 
     auto save = [&] {
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         Menu("Save", "Selected Particle");
-        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string out = logCapture.Take();
         EXPECT_EQ(out.find("not saved"), std::string::npos) << out;
     };
     auto replaced = [](std::string text, const std::string& from, const std::string& to) {
@@ -281,9 +282,9 @@ TEST_F(ParticleSaveTest, SavingOverAnotherEffectAsksFirst) {
     EXPECT_EQ(Read(other.c_str()), earth);
 
     // Saving every edited emitter (as on leaving) does not replace it either.
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     const std::vector<std::string> failed = Panel().SaveEdited();
-    testing::internal::GetCapturedStdout();
+    logCapture.Take();
     EXPECT_EQ(failed, std::vector<std::string>{"./" + other});
     EXPECT_EQ(Read(other.c_str()), earth);
 

@@ -14,6 +14,7 @@
 #include "editor/ObjectFile.h"
 #include "scene/ScenePackage.h"
 #include "support/KillLoop.h"
+#include "support/LogCapture.h"
 
 namespace fs = std::filesystem;
 
@@ -61,9 +62,9 @@ TEST_F(SaveKillTest, LevelOneLayersPackageAndListComeFromOneSave) {
 
     // One save made here, so that the kills fall over several saves whatever this build's speed.
     const auto start = std::chrono::steady_clock::now();
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     ASSERT_TRUE(editor.Host().SaveLayers(editor.scenes.GetSceneList()));
-    testing::internal::GetCapturedStdout();
+    logCapture.Take();
     const int longestMs = 2 * static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                                    std::chrono::steady_clock::now() - start)
                                                    .count()) +

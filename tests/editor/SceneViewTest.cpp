@@ -15,6 +15,7 @@
 #include "editor/GizmoMath.h"
 #include "core/EventList.h"
 #include "editor/Script.h"
+#include "support/LogCapture.h"
 
 namespace fs = std::filesystem;
 using edtest::HasEntity;
@@ -198,9 +199,9 @@ TEST_F(SceneViewTest, PlayThenStopRunsTheGameInPlaceAndReturnsToTheEditedPackage
     editor.scenes.PauseLayers(1);
     ASSERT_TRUE(editor.scenes.GamePaused());
 
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     View().StopPlay();
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = logCapture.Take();
     EXPECT_TRUE(Time::IsFrozen());
     EXPECT_EQ(Time::TimeScale(), 1.0f);
     EXPECT_FALSE(Time::Slowed());
@@ -225,12 +226,12 @@ TEST_F(SceneViewTest, PlayThenStopRunsTheGameInPlaceAndReturnsToTheEditedPackage
     EXPECT_EQ(lines, 1u) << out;
 
     // The switch rebuilds the package from the play copy: the unsaved rock is back.
-    testing::internal::CaptureStdout();
+    logCapture.Take();
     for (int frame = 0; frame < 600 && editor.scenes.SwitchPending(); ++frame) {
         editor.scenes.Update();
         Frame();
     }
-    testing::internal::GetCapturedStdout();
+    logCapture.Take();
     EXPECT_FALSE(editor.scenes.SwitchPending());
     ASSERT_EQ(layers.size(), 3u);
     EXPECT_TRUE(HasEntity(layers[1], "Rock"));
@@ -242,9 +243,9 @@ TEST_F(SceneViewTest, PlayThenStopRunsTheGameInPlaceAndReturnsToTheEditedPackage
 
     // The history is still there; its entry names a store that is gone and changes nothing.
     ASSERT_EQ(ChangeLog::UndoStack().size(), 1u);
-    testing::internal::CaptureStdout();
+    logCapture.Take();
     ChangeLog::Undo();
-    EXPECT_NE(testing::internal::GetCapturedStdout(), "");
+    EXPECT_NE(logCapture.Take(), "");
     ECS& rebuilt = *layers[0]->GetECS();
     const unsigned newTree = rebuilt.EManager().GetIDByName("Tree");
     EXPECT_FALSE(rebuilt.HasComponent<Transform>(newTree) &&
@@ -254,12 +255,12 @@ TEST_F(SceneViewTest, PlayThenStopRunsTheGameInPlaceAndReturnsToTheEditedPackage
 TEST_F(SceneViewTest, StopWhileEditingDoesNothing) {
     LoadPackage("Meadowland", {{"Meadow", "Tree"}});
     View().Play();
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     View().StopPlay();
     const size_t posted = QWSound::PostedEvents().size();
     Time::TimeScale() = 0.25f;
     View().StopPlay();
-    testing::internal::GetCapturedStdout();
+    logCapture.Take();
     EXPECT_EQ(QWSound::PostedEvents().size(), posted);
     EXPECT_EQ(Time::TimeScale(), 0.25f);
     EXPECT_EQ(QWSound::CountPosted("STOP_ALL", 1), 1u);
@@ -278,9 +279,9 @@ TEST_F(SceneViewTest, PlayAndStopCalledDirectlyRunWhileAScriptBuilds) {
     EXPECT_TRUE(View().mScriptsRebuilding);
     View().Play();
     EXPECT_FALSE(Time::IsFrozen());
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     View().StopPlay();
-    testing::internal::GetCapturedStdout();
+    logCapture.Take();
     EXPECT_TRUE(Time::IsFrozen());
 }
 
@@ -330,7 +331,7 @@ TEST_F(SceneViewTest, TheToolbarsPlayAndStopWaitForAScriptBuild) {
 
     // A save while playing starts a build.
     setBuilding(true);
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     ClickAt(stop, 0);
     editor.input.keys.insert(256);
     Frame();
@@ -339,7 +340,7 @@ TEST_F(SceneViewTest, TheToolbarsPlayAndStopWaitForAScriptBuild) {
     EXPECT_FALSE(Time::IsFrozen()) << "Stop and Escape wait for the build";
     setBuilding(false);
     ClickAt(stop, 0);
-    testing::internal::GetCapturedStdout();
+    logCapture.Take();
     EXPECT_TRUE(Time::IsFrozen()) << "the same click stops once the build is over";
 }
 
@@ -372,9 +373,9 @@ TEST_F(SceneViewTest, DropsOnTheGameImageByFileType) {
         QWMessageBoxClearRecord();
         editor.Host().mSelectedLayerName = c.selectedLayer;
         const size_t packages = editor.scenes.ScenePackages().size();
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         DropEntry(c.file, InView());
-        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string out = logCapture.Take();
 
         auto& layers = editor.scenes.GetSceneList();
         EXPECT_EQ(static_cast<int>(layers.size()), c.layers);
@@ -477,12 +478,12 @@ TEST_F(SceneViewTest, WhilePlayingTheCursorHidesOverTheImageAndEscapeHeldStops) 
     // The image fits the window at 16:9 while playing.
     EXPECT_EQ(editor.layer.mViewSize, glm::vec2(kWidth, kWidth / 16.0f * 9.0f));
 
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     editor.input.keys.insert(256);
     for (int frame = 0; frame < 3 && !Time::IsFrozen(); ++frame)
         Frame();
     editor.input.keys.clear();
-    testing::internal::GetCapturedStdout();
+    logCapture.Take();
     EXPECT_TRUE(Time::IsFrozen());
     EXPECT_EQ(QWSound::CountPosted("STOP_ALL", 1), 1u);
 }
@@ -527,7 +528,7 @@ TEST_F(SceneViewTest, EveryPackageLoadGivesTheHostItsPackageAndFindsTheSelectedL
     EXPECT_EQ(host.mSelectedLayerName, "Meadow");
 
     // A package without the layer: no selection.
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     editor.scenes.Shutdown();
     LoadPackage("Town", {{"Street", "Cart"}});
     EXPECT_EQ(host.mSelectedPackageName, "Town");
@@ -538,7 +539,7 @@ TEST_F(SceneViewTest, EveryPackageLoadGivesTheHostItsPackageAndFindsTheSelectedL
     host.mSelectedLayerName = "Street";
     host.mSelectedLayer = editor.scenes.GetSceneList()[0];
     editor.scenes.LoadScene("");
-    testing::internal::GetCapturedStdout();
+    logCapture.Take();
     EXPECT_TRUE(editor.scenes.GetSceneList().empty());
     EXPECT_EQ(host.mSelectedLayer, nullptr);
 }
@@ -547,9 +548,9 @@ TEST_F(SceneViewTest, TheStopEventGivesTheSceneViewTheEditorCamera) {
     QWEngine::editor = true;
     EventList::Init();
     View().mCamera = nullptr;
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     EventList::StopMainGameEvent().Invoke(1);
-    testing::internal::GetCapturedStdout();
+    logCapture.Take();
     EventList::Shutdown();
     QWEngine::editor = false;
     ASSERT_NE(EditorCamera(), nullptr);

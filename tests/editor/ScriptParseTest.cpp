@@ -9,6 +9,7 @@
 #include "editor/Script.h"
 #include "ecs/QWComponentFactory.h"
 #include "ScriptWorld.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -82,9 +83,9 @@ TEST(ScriptRead, VarsOverrideOnlyDeclaredNames) {
     Script& script = world.Add<Script>(1);
     rapidjson::Document json;
     json.Parse(R"({"name":"Mover","vars":{"speed":4,"ghost":9,"lives":"many"}})");
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     script.Read(json);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = logCapture.Take();
     EXPECT_EQ(script.mName, "Mover");
     EXPECT_EQ(script.mVars, (std::map<std::string, float>{{"lives", 3.0f}, {"speed", 4.0f}}));
     EXPECT_NE(out.find("lives"), std::string::npos) << "a var of the wrong type is named:\n" << out;
@@ -99,11 +100,11 @@ TEST(ScriptRead, BadNamesAreRefusedWithoutTouchingFiles) {
         rapidjson::Document json;
         json.SetObject();
         json.AddMember("name", rapidjson::Value(name, json.GetAllocator()), json.GetAllocator());
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         script.Read(json);
         script.compile(name);
         script.CompileAndLink(name);
-        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string out = logCapture.Take();
         EXPECT_TRUE(script.mName.empty()) << name;
         EXPECT_FALSE(script.mBuilding) << name;
         EXPECT_NE(out.find("is not a script name"), std::string::npos) << name << ": " << out;

@@ -15,6 +15,7 @@
 #include "graphics/QWTileLightManager.h"
 #include "graphics/Texture.h"
 #include "scene/QWEntityFactory.h"
+#include "support/LogCapture.h"
 #include "support/ShippedContent.h"
 #include "world/QWNavigationMesh.h"
 #include "world/QWTilesetManager.h"
@@ -34,12 +35,12 @@ protected:
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     }
     void TearDown() override {
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         checkpoints.Shutdown();
         editor.scenes.Shutdown();
         editor.scenes.Unload();
         sources.Shutdown();
-        testing::internal::GetCapturedStdout();
+        logCapture.Take();
         delete navigation.GetPolymap();
         navigation.GetPolymap() = nullptr;
         HierarchyTest::TearDown();
@@ -47,7 +48,7 @@ protected:
 
     // Starts the game's modules and opens `package`; what they printed.
     std::string Open(const std::string& package) {
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         lights.Init();
         editor.scenes.Init();
         entities.Init();
@@ -55,7 +56,7 @@ protected:
         editor.scenes.SwitchScene(package, false, -1.0f);
         FinishSwitch();
         Frame();
-        return testing::internal::GetCapturedStdout();
+        return logCapture.Take();
     }
 
     // The text of a file of the copy, relative to its root ("Data/...").

@@ -13,6 +13,7 @@
 #include "ecs/ComponentTypes.h"
 #include "editor/ExitGuard.h"
 #include "graphics/Sprite.h"
+#include "support/LogCapture.h"
 #include "support/ShippedLevel.h"
 
 using edtest::ShippedEditorTest;
@@ -58,11 +59,11 @@ TEST_P(ShownAndSaved, ChangesNoByteOfTheShippedFiles) {
         files.push_back(LayerFile(layer));
     ASSERT_GT(files.size(), 2u);
 
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     EXPECT_TRUE(editor.layer.MayClose());
     EXPECT_EQ(Questions(), 0u) << (QWMessageBoxRecord().empty() ? "" : QWMessageBoxRecord().back().text);
     Press("Scene Hierarchy", {}, "Save Scene");
-    const std::string saved = testing::internal::GetCapturedStdout();
+    const std::string saved = logCapture.Take();
     EXPECT_EQ(saved.find("not saved:"), std::string::npos) << saved;
 
     for (const std::string& file : files) {

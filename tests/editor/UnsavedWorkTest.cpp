@@ -16,6 +16,7 @@
 #include "editor/ExitGuard.h"
 #include "editor/NodeGraph.h"
 #include "editor/ObjectPannel.h"
+#include "support/LogCapture.h"
 
 using edtest::ShippedEditorTest;
 
@@ -234,9 +235,9 @@ TEST_F(DesignerDay, AnObjectAddedToALayerThatDidNotLoadIsNamed) {
     ASSERT_EQ(Questions(), 1u);
     EXPECT_NE(QuestionText().find("Level One Field.qws (did not load"), std::string::npos) << QuestionText();
     editor.Host().mConsole.clear();
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     Answer("Save");
-    testing::internal::GetCapturedStdout();
+    logCapture.Take();
     EXPECT_EQ(FileText(field), damaged);
     EXPECT_NE(editor.Host().mConsole.find("Level One Field.qws did not load"), std::string::npos)
         << editor.Host().mConsole;

@@ -9,6 +9,7 @@
 #include "ecs/Transform.h"
 #include "game/Behaviour.h"
 #include "game/QWLevelManager.h"
+#include "support/LogCapture.h"
 #include "support/StoreTest.h"
 #include "world/Collider.h"
 #include "world/ColliderEnvironment.h"
@@ -254,10 +255,10 @@ TEST_F(BehaviourTest, PlatformHandlerWithoutPhysicsReportsOnceAndMovesNothing) {
     platforming.GetCollisionRecord().absPenetration = vector2D(5, 5);
     Behaviour& behaviour = Add<HookRecorder>(id);
 
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     behaviour.Behaviour::OnPlatformCollide(&platforming);
     behaviour.Behaviour::OnPlatformCollide(&platforming);
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = logCapture.Take();
 
     EXPECT_EQ(ecs.GetComponent<Transform>(id).Translation(), vector2D(10, 10));
     EXPECT_EQ(log.find("HookRecorder of entity"), log.rfind("HookRecorder of entity")) << log;

@@ -11,6 +11,7 @@
 #include "graphics/Animation.h"
 #include "graphics/Animator.h"
 #include "graphics/Sprite.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "support/ThreadAllocations.h"
 #include "SpriteTestWorld.h"
@@ -304,9 +305,9 @@ TEST_F(AnimatorTest, FilesThatDoNotLoadSaySoOnceEach) {
         {"../Hero", "Refused animation file \"../Hero\": only a plain file name is accepted\n"},
     };
     for (const auto& c : cases) {
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         Animator& animator = Make(std::string(R"([")") + c.file + R"(", "Cape"])");
-        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string out = logCapture.Take();
         EXPECT_EQ(out.find(c.line), 0u) << c.file << ": " << out;
         EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << c.file << ": " << out;
         // The good file beside it loads.

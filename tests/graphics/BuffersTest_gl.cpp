@@ -6,6 +6,7 @@
 #include "graphics/Shader.h"
 #include "graphics/VertexBuffer.h"
 #include "support/GLTestContext.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -25,16 +26,16 @@ std::vector<QuadVertex> Quad(float half) {
 }
 
 TEST_F(BuffersGL, GuardedCallPrintsTheErrorCodeAndDrainsOlderOnes) {
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     GL_GUARDED(glEnable(0xFFFF));
-    std::string out = testing::internal::GetCapturedStdout();
+    std::string out = logCapture.Take();
     EXPECT_EQ(out, "OpenGL Error [1280]\n");
     EXPECT_EQ(glcall::LastError(), static_cast<GLenum>(GL_INVALID_ENUM));
 
     glEnable(0xFFFF); // a plain call's error is discarded by the next guarded call
-    testing::internal::CaptureStdout();
+    logCapture.Take();
     GL_GUARDED(glDisable(GL_BLEND));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(logCapture.Take(), "");
     EXPECT_EQ(glcall::LastError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
@@ -174,11 +175,11 @@ TEST_F(BuffersGL, VertexArrayKeepsItsElementBufferAndDrawsWithTheDefaultShader) 
     vao.Unbind();
 
     // Draw the quad over a small frame buffer with the shipped default program.
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     Shader shader;
     shader.Read("default");
     FrameBuffer target(8, 8, 1);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(logCapture.Take(), "");
 
     target.ClearRender();
     target.BeginRender();

@@ -20,6 +20,7 @@
 #include "graphics/QWCameraController.h"
 #include "ecs/QWComponentFactory.h"
 #include "support/EngineHarness.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -352,9 +353,9 @@ TEST_F(Cameras, HandlerRaisesAZeroZoomWithOneLine) {
         CameraHandler handler(1);
         rapidjson::Document doc;
         doc.Parse(c.json);
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         handler.Read(doc);
-        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string out = logCapture.Take();
         EXPECT_EQ(handler.Zoom(), c.zoom);
         const glm::mat4 view = handler.GetCamera().GetViewTransform();
         for (int i = 0; i < 4; ++i)

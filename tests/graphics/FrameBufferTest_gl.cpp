@@ -2,6 +2,7 @@
 
 #include "graphics/FrameBuffer.h"
 #include "support/GLTestContext.h"
+#include "support/LogCapture.h"
 
 #include <epoxy/gl.h>
 
@@ -22,9 +23,9 @@ GLint TextureWidth(unsigned texture) {
 }
 
 TEST_F(FrameBufferGL, IsCompleteAndKeepsItsNamesOnResize) {
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     FrameBuffer buffer(1920, 1080, 1);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(logCapture.Take(), "");
     EXPECT_EQ(buffer.GetDimensions(), glm::vec2(1920.0f, 1080.0f));
     EXPECT_EQ(BoundFrameBuffer(), 0);
     EXPECT_EQ(glCheckNamedFramebufferStatus(buffer.GetID(), GL_FRAMEBUFFER),

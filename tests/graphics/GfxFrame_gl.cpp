@@ -22,6 +22,7 @@
 #include "graphics/QWShaderManager.h"
 #include "graphics/Shader.h"
 #include "graphics/GraphicsFixture_gl.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ TEST_F(GfxFrameGL, EachFrameBufferIsMadeAtWindowSizeWhenFirstAsked) {
 }
 
 TEST_F(GfxFrameGL, FrameCombinesTheSceneToTheScreenAndAlphaZeroIsBlack) {
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     gfx.AddRenderCall(RenderData{});
     Frame(glm::vec4(1, 1, 1, 1));
     const glm::vec4 lit = ScreenCentre();
@@ -83,7 +84,7 @@ TEST_F(GfxFrameGL, FrameCombinesTheSceneToTheScreenAndAlphaZeroIsBlack) {
     const glm::vec4 grey = ScreenCentre();
     EXPECT_NEAR(grey.r, 0.299f, 0.01f);
     EXPECT_NEAR(grey.g, 0.299f, 0.01f);
-    EXPECT_EQ(testing::internal::GetCapturedStdout().find("OpenGL Error"), std::string::npos);
+    EXPECT_EQ(logCapture.Take().find("OpenGL Error"), std::string::npos);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

@@ -14,6 +14,7 @@
 #include "graphics/Texture.h"
 #include "support/EngineHarness.h"
 #include "support/GLTestContext.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -85,9 +86,9 @@ TEST_F(MeshGL, QuadMeshUploadsOneFrameOfTheSheet) {
 
 TEST_F(MeshGL, InstancedMeshCountsItsRecords) {
     std::vector<VBO::Instance> records(5, VBO::Instance{glm::mat4(1.0f), {0, 0}});
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     Mesh mesh("tiles", 1, 1, records);
-    testing::internal::GetCapturedStdout(); // no "instance" program is shipped yet
+    logCapture.Take(); // no "instance" program is shipped yet
     ASSERT_NE(mesh.GetVAO(), nullptr);
     EXPECT_EQ(mesh.GetVAO()->Instances(), 5u);
     EXPECT_EQ(mesh.GetVAO()->ElementCount(), 30u);
@@ -106,7 +107,7 @@ TEST_F(MeshGL, TextureDrawsLeaveUnitsAsDocumented) {
     ASSERT_NE(shader, nullptr);
     shader->use();
 
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     quad->renderTextureID(textures[0], textures[1]);
     GLint active = 0, bound = -1;
     glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
@@ -122,7 +123,7 @@ TEST_F(MeshGL, TextureDrawsLeaveUnitsAsDocumented) {
     EXPECT_EQ(active, GL_TEXTURE0);
     quad->renderMesh();
     shader->remove();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(logCapture.Take(), "");
 }
 
 TEST_F(MeshGL, SpriteSheetDecodesInTheBackgroundAndUploadsOnUpdate) {
@@ -156,10 +157,10 @@ TEST_F(MeshGL, MissingTextureLogsOnceAndStaysEmpty) {
     SpriteSource* sheet = sources.GetSpriteSource("nothere", 1, 1);
     Texture* texture = sheet->GetTexture();
     texture->WaitForDecode();
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     sources.Update();
     sources.Update();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Unable to load texture: Data/Textures/nothere.png\n");
+    EXPECT_EQ(logCapture.Take(), "Unable to load texture: Data/Textures/nothere.png\n");
     EXPECT_EQ(texture->GetWidth(), 0);
     EXPECT_EQ(texture->GetHeight(), 0);
     EXPECT_FALSE(texture->IsDecoded());
@@ -272,9 +273,9 @@ TEST_F(MeshGL, ImagesTooLargeToHoldAreRefusedBeforeDecoding) {
         const std::string path = (dir.Path() / c.file).string();
         Texture texture(path);
         texture.WaitForDecode();
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         texture.Validate();
-        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string out = logCapture.Take();
         EXPECT_EQ(texture.GetWidth(), c.width);
         if (c.width != 0) {
             EXPECT_EQ(out, "");

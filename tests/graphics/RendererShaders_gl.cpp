@@ -9,6 +9,7 @@
 #include "graphics/QWShaderManager.h"
 #include "graphics/Shader.h"
 #include "support/GLTestContext.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -22,9 +23,9 @@ class RendererShaders : public qwtest::GLTest {
 protected:
     void SetUp() override {
         qwtest::GLTest::SetUp();
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         manager.Init();
-        initOutput = testing::internal::GetCapturedStdout();
+        initOutput = logCapture.Take();
     }
     void TearDown() override { manager.Shutdown(); }
 

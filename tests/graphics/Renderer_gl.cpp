@@ -21,6 +21,7 @@
 #include "graphics/GraphicsFixture_gl.h"
 #include "world/QWNavigationMesh.h"
 #include "world/Tileset.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -204,13 +205,13 @@ TEST_F(RendererGL, SceneDrawSetsTheUniformsOfItsRecord) {
 TEST_F(RendererGL, UnknownShaderIsReportedOnceAndTheDrawFallsBackToTheMeshShader) {
     RenderData data = Quad({0.0f, 0.0f}, 3000.0f, {1, 0, 0, 1});
     data.shader = "nope";
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     for (int frame = 0; frame < 3; ++frame) {
         gfx.BeginRender();
         gfx.AddRenderCall(data);
         gfx.EndRender();
     }
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Unable to find shader!\n\n");
+    EXPECT_EQ(logCapture.Take(), "Unable to find shader!\n\n");
     EXPECT_TRUE(IsRed(ReadScreen().Centre()));
 
     // A named shader that exists replaces the mesh's.

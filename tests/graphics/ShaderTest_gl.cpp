@@ -5,6 +5,7 @@
 #include "graphics/QWShaderManager.h"
 #include "graphics/Shader.h"
 #include "support/GLTestContext.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -49,10 +50,10 @@ protected:
 TEST_F(ShaderGL, ShippedProgramsBuildWithoutMessages) {
     for (const char* name : {"default", "combineFilter"}) {
         SCOPED_TRACE(name);
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         Shader shader;
         shader.Read(name);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(logCapture.Take(), "");
         EXPECT_EQ(shader.GetName(), name);
         EXPECT_EQ(ProgramValue(shader.GetID(), GL_LINK_STATUS), GL_TRUE);
     }
@@ -76,10 +77,10 @@ TEST_F(ShaderGL, ComputeOnlyProgram) {
                                                "layout(std430, binding = 0) buffer B { float v[]; };\n"
                                                "void main() { v[gl_GlobalInvocationID.x] = 1.0; }\n");
     WriteShader("fill", R"({"name":"fill","compute":"fillC"})");
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     Shader shader;
     shader.Read("fill");
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(logCapture.Take(), "");
     EXPECT_EQ(ProgramValue(shader.GetID(), GL_LINK_STATUS), GL_TRUE);
     GLint size[3] = {};
     glGetProgramiv(shader.GetID(), GL_COMPUTE_WORK_GROUP_SIZE, size);
@@ -88,10 +89,10 @@ TEST_F(ShaderGL, ComputeOnlyProgram) {
 
 TEST_F(ShaderGL, MissingStageFileIsReportedOnceAndEveryStageFails) {
     WriteShader("broken", R"({"name":"broken","vertex":"nothere","fragment":"defaultF"})");
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     Shader shader;
     shader.Read("broken");
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = logCapture.Take();
     EXPECT_EQ(Count(out, "ERROR::SHADER::FILE_NOT_SUCCESFULLY_READ\n"), 1u);
     // Each stage is named for what it is, with its file; a program with a failed stage is not linked.
     EXPECT_EQ(Count(out, "ERROR::SHADER::VERTEX::COMPILATION_FAILED ./Data/Shaders/Data/nothere.glsl\n"), 1u);
@@ -107,10 +108,10 @@ TEST_F(ShaderGL, MissingStageFileIsReportedOnceAndEveryStageFails) {
 TEST_F(ShaderGL, AStageThatFailsToCompileLeavesTheProgramUnlinked) {
     temp.Write("Data/Shaders/Data/badF.glsl", "#version 440 core\nvoid main() { this is not glsl; }\n");
     WriteShader("bad", R"({"name":"bad","vertex":"defaultV","fragment":"badF"})");
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     Shader shader;
     shader.Read("bad");
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = logCapture.Take();
     EXPECT_EQ(Count(out, "ERROR::SHADER::FRAGMENT::COMPILATION_FAILED ./Data/Shaders/Data/badF.glsl\n"), 1u) << out;
     EXPECT_EQ(Count(out, "VERTEX::COMPILATION_FAILED"), 0u) << out;
     EXPECT_EQ(Count(out, "LINKING_FAILED"), 0u) << out;
@@ -137,10 +138,10 @@ TEST_F(ShaderGL, SwappedStagesAreRefusedBeforeLinking) {
         };
         WriteShader("swapped", R"({"name":"swapped","vertex":")" + value(fragmentAt) + R"(","fragment":")" +
                                    value(vertexAt) + R"("})");
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         Shader shader;
         shader.Read("swapped");
-        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string out = logCapture.Take();
         EXPECT_EQ(Count(out, "Shader ./Data/Shaders/swapped.json not linked: its vertex stage ./Data/Shaders/Data/" +
                                  value(fragmentAt) + ".glsl never writes gl_Position\n"),
                   1u)
@@ -156,10 +157,10 @@ TEST_F(ShaderGL, StageNamesThatLeaveTheStageFolderAreRefused) {
     for (const char* stage : {"../outsideV", "/etc/passwd", "sub\\\\x"}) {
         SCOPED_TRACE(stage);
         WriteShader("escape", std::string(R"({"name":"escape","fragment":"defaultF","vertex":")") + stage + "\"}");
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         Shader shader;
         shader.Read("escape");
-        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string out = logCapture.Take();
         EXPECT_EQ(Count(out, "Refused shader stage"), 1u) << out;
         EXPECT_EQ(Count(out, "COMPILATION_FAILED"), 0u) << out;
         EXPECT_EQ(ProgramValue(shader.GetID(), GL_ATTACHED_SHADERS), 0);
@@ -172,10 +173,10 @@ TEST_F(ShaderGL, MissingOrMalformedDescriptionBuildsAnEmptyProgram) {
     WriteShader("wrongtypes", R"({"name":["x"],"vertex":3})");
     for (const char* name : {"absent", "garbage", "wrongtypes"}) {
         SCOPED_TRACE(name);
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         Shader shader;
         shader.Read(name);
-        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string out = logCapture.Take();
         EXPECT_EQ(shader.GetName(), "unintialized");
         EXPECT_TRUE(shader.GetSources().empty());
         EXPECT_EQ(Count(out, "FILE_NOT_SUCCESFULLY_READ"), 0u);
@@ -217,9 +218,9 @@ TEST_F(ShaderGL, UniformLocationsMatchTheProgramInEveryNameForm) {
                                                 "void main() { result = colours[0] + colours[2] * scale; }\n");
     WriteShader("array", R"({"name":"array","vertex":"defaultV","fragment":"arrayF"})");
     Shader shader;
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     shader.Read("array");
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(logCapture.Take(), "");
     shader.use();
     for (int pass = 0; pass < 2; ++pass) // the second answer comes from what the first kept
         for (const char* name : {"scale", "colours", "colours[0]", "colours[2]", "colours[1]", "texOffset", "nothere",
@@ -243,18 +244,18 @@ TEST_F(ShaderGL, ManagerLoadsTheListInOrderAndFindsShadersByName) {
     WriteShader("instance", R"({"name":"inst","vertex":"defaultV","fragment":"defaultF"})");
     WriteList(R"({"list":[{"path":"default"},{"path":"instance"},{"path":"missing"}]})");
     QWShaderManager manager;
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     manager.Init();
-    testing::internal::GetCapturedStdout();
+    logCapture.Take();
     EXPECT_EQ(manager.GetShaderList(), (std::vector<std::string>{"default", "inst", "unintialized"}));
     ASSERT_NE(manager.Get("inst"), nullptr);
     EXPECT_EQ(manager.Get("inst")->GetPath(), "./Data/Shaders/instance.json");
     EXPECT_NE(manager.Get("unintialized"), nullptr);
 
-    testing::internal::CaptureStdout();
+    logCapture.Take();
     EXPECT_EQ(manager.Get("nope"), nullptr);
     EXPECT_EQ(manager.Get("instance"), nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Unable to find shader!\n\nUnable to find shader!\n\n");
+    EXPECT_EQ(logCapture.Take(), "Unable to find shader!\n\nUnable to find shader!\n\n");
     manager.Shutdown();
     EXPECT_TRUE(manager.GetShaderList().empty());
 }
@@ -262,9 +263,9 @@ TEST_F(ShaderGL, ManagerLoadsTheListInOrderAndFindsShadersByName) {
 TEST_F(ShaderGL, ManagerWithoutAListLoadsNothingQuietly) {
     fs::remove(temp.Path() / "Data/Shaders/paths.json");
     QWShaderManager manager;
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     manager.Init();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(logCapture.Take(), "");
     EXPECT_TRUE(manager.GetShaderList().empty());
     manager.Shutdown();
 }
@@ -272,9 +273,9 @@ TEST_F(ShaderGL, ManagerWithoutAListLoadsNothingQuietly) {
 TEST_F(ShaderGL, NewShaderCreatesItsFilesOnceAndNeverOverwrites) {
     QWShaderManager manager;
     manager.Init();
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     manager.NewShader("water");
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(logCapture.Take(), "");
 
     EXPECT_EQ(Read("Data/Shaders/water.json"), QWShaderManager::WriteDescription("water"));
     EXPECT_EQ(Read("Data/Shaders/Data/waterV.glsl"), Read("Data/Shaders/Data/defaultV.glsl"));
@@ -288,9 +289,9 @@ TEST_F(ShaderGL, NewShaderCreatesItsFilesOnceAndNeverOverwrites) {
     // The editor's field still says "water": a second click must change nothing.
     temp.Write("Data/Shaders/Data/waterF.glsl", "edited");
     const std::string list = Read("Data/Shaders/paths.json");
-    testing::internal::CaptureStdout();
+    logCapture.Take();
     manager.NewShader("water");
-    EXPECT_NE(testing::internal::GetCapturedStdout(), "");
+    EXPECT_NE(logCapture.Take(), "");
     EXPECT_EQ(Read("Data/Shaders/Data/waterF.glsl"), "edited");
     EXPECT_EQ(Read("Data/Shaders/water.json"), QWShaderManager::WriteDescription("water"));
     EXPECT_EQ(Read("Data/Shaders/paths.json"), list);
@@ -298,9 +299,9 @@ TEST_F(ShaderGL, NewShaderCreatesItsFilesOnceAndNeverOverwrites) {
 
     // A stray stage file of an unlisted name blocks it too.
     temp.Write("Data/Shaders/Data/lavaV.glsl", "mine");
-    testing::internal::CaptureStdout();
+    logCapture.Take();
     manager.NewShader("lava");
-    EXPECT_NE(testing::internal::GetCapturedStdout(), "");
+    EXPECT_NE(logCapture.Take(), "");
     EXPECT_FALSE(Exists("Data/Shaders/lava.json"));
     EXPECT_FALSE(Exists("Data/Shaders/Data/lavaF.glsl"));
     EXPECT_EQ(Read("Data/Shaders/paths.json"), list);
@@ -313,9 +314,9 @@ TEST_F(ShaderGL, NewShaderRejectsNamesThatAreNotPlainFileNames) {
     const std::string list = Read("Data/Shaders/paths.json");
     for (const char* name : {"", "../escape", "sub/dir", "paths", "a b"}) {
         SCOPED_TRACE(name);
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         manager.NewShader(name);
-        EXPECT_NE(testing::internal::GetCapturedStdout(), "");
+        EXPECT_NE(logCapture.Take(), "");
         EXPECT_EQ(Read("Data/Shaders/paths.json"), list);
     }
     EXPECT_FALSE(Exists("Data/escape.json"));
@@ -369,9 +370,9 @@ TEST_F(ShaderGL, NewShaderNeverReplacesAListThatDidNotRead) {
         WriteList(text);
         QWShaderManager manager;
         manager.Init();
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         manager.NewShader("water");
-        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string out = logCapture.Take();
         EXPECT_EQ(Count(out, "\n"), 1u) << out;
         EXPECT_NE(out.find("Shader \"water\" not created: the shader list"), std::string::npos) << out;
         EXPECT_EQ(Read("Data/Shaders/paths.json"), text);

@@ -14,6 +14,7 @@
 #include "graphics/SpriteSourceFile.h"
 #include "graphics/Texture.h"
 #include "support/GLTestContext.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "SpriteTestWorld.h"
 
@@ -82,10 +83,10 @@ protected:
     // Runs `load` and returns everything it wrote to the standard streams.
     template <class Load>
     static std::string Said(Load load) {
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         testing::internal::CaptureStderr();
         load();
-        return testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+        return logCapture.Take() + testing::internal::GetCapturedStderr();
     }
 
     // An entity with a Sprite on the sprite-source file, an Animation and an Animator on one file.

@@ -9,6 +9,7 @@
 #include "graphics/SpriteSource.h"
 #include "graphics/Texture.h"
 #include "support/GLCallCounter.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ protected:
 } // namespace
 
 TEST_F(SpriteRunsGL, ARunOfOneSheetIsOneDrawWithThePictureOfOneDrawEach) {
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     SpriteSource* flame = Sheet("ParticleFlame");
     std::vector<RenderData> sprites;
     for (int i = 0; i < 5; ++i)
@@ -56,7 +57,7 @@ TEST_F(SpriteRunsGL, ARunOfOneSheetIsOneDrawWithThePictureOfOneDrawEach) {
         draws = counter.Draws();
     }
     const std::vector<glm::vec4> batched = qwtest::ReadScreen();
-    testing::internal::GetCapturedStdout();
+    logCapture.Take();
     EXPECT_EQ(draws, 1);
     ASSERT_EQ(single.size(), batched.size());
     int differ = 0;
@@ -71,7 +72,7 @@ TEST_F(SpriteRunsGL, ARunOfOneSheetIsOneDrawWithThePictureOfOneDrawEach) {
 }
 
 TEST_F(SpriteRunsGL, AnotherSheetOrDepthEndsTheRun) {
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     SpriteSource* flame = Sheet("ParticleFlame");
     gfx.BeginRender();
     gfx.AddRenderCall(Sprite(flame, 0));
@@ -85,7 +86,7 @@ TEST_F(SpriteRunsGL, AnotherSheetOrDepthEndsTheRun) {
     gfx.AddRenderCall(Sprite(flame, 4));
     qwtest::GLCallCounter counter;
     gfx.EndRender();
-    testing::internal::GetCapturedStdout();
+    logCapture.Take();
     // The first two together, then the deeper one, the outlined one and the last: four, straight into
     // the window.
     EXPECT_EQ(counter.Draws(), 4);

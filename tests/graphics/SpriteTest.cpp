@@ -8,6 +8,7 @@
 #include "graphics/Mesh.h"
 #include "graphics/Sprite.h"
 #include "graphics/SpriteSource.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "SpriteTestWorld.h"
 
@@ -271,11 +272,11 @@ TEST_F(SpriteSourceFiles, AMissingFileOrEntryLeavesTheSheetEmptyAndSaysSoOnce) {
     dir.Write("Data/Spritesources/Broken.json", R"({"Entry": "Walk", "SpriteSource": [)");
     for (const char* file : {"Typo", "Missing", "Broken"}) {
         const unsigned id = world.NewEntity();
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         Sprite& sprite = world.Add<Sprite>(id, std::string(R"({"SpriteSources": ")") + file + "\"}");
         sprite.InitSpriteSource();
         sprite.InitSpriteSource();
-        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string out = logCapture.Take();
         EXPECT_EQ(sprite.GetSpriteSource(), nullptr) << file;
         EXPECT_NE(out.find(file), std::string::npos) << out;
         EXPECT_EQ(out.find('\n'), out.size() - 1) << file << ": " << out;
@@ -328,10 +329,10 @@ TEST_F(SpriteSourceFiles, AFileThatDidNotReadIsSavedUnderItsName) {
          {Case{R"({"SpriteSources": "Missing"})", "Missing", nullptr},
           Case{R"({"SpriteSources": "Broken"})", "Broken", nullptr},
           Case{R"({"SpriteSources": "Missing", "Texture": "Player", "Cols": 2})", "Missing", "Player"}}) {
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         Sprite& sprite = world.Add<Sprite>(world.NewEntity(), c.json);
         const std::string written = Written(sprite);
-        testing::internal::GetCapturedStdout();
+        logCapture.Take();
         auto doc = Parsed(written);
         ASSERT_TRUE(doc.HasMember("SpriteSources")) << c.json << ": " << written;
         EXPECT_STREQ(doc["SpriteSources"].GetString(), c.file) << c.json;

@@ -12,6 +12,7 @@
 #include "graphics/QWTileLightManager.h"
 #include "graphics/TileLight.h"
 #include "support/EngineHarness.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -297,9 +298,9 @@ TEST_F(TileLights, OffEntryIsWrittenUnderItsNameAndSavesTheSameTwice) {
 TEST_F(TileLights, EntryNamingNothingRegistersNothing) {
     for (const char* json : {R"({"Lights":[{"Name":"Fire"}]})", R"({"Entry":"Ice","Lights":[{"Name":"Fire"}]})"}) {
         TileLight& light = ReadLight(json);
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         light.Init();
-        EXPECT_NE(testing::internal::GetCapturedStdout().find("no light entry"), std::string::npos);
+        EXPECT_NE(logCapture.Take().find("no light entry"), std::string::npos);
         EXPECT_EQ(light.LightID(), -1);
         EXPECT_EQ(manager.GetCount(), 0);
         light.Update(0.016f);
@@ -338,13 +339,13 @@ TEST_F(TileLights, CopiesCompareByWhatAFileStores) {
 TEST_F(TileLights, WithoutATransformTheLayerStillStartsAndUpdates) {
     ReadLight(kList, 2); // entity 2 has no Transform
     ecs.EManager().Add(2, "Torch", TileLight::TypeName());
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     EXPECT_NO_THROW({
         ecs.Init();
         ecs.Update();
         ecs.GetComponent<TileLight>(2).UpdateLightData("Ice");
     });
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = logCapture.Take();
     EXPECT_EQ(out, "TileLight on entity 2 has no Transform: the light is skipped\n");
     EXPECT_EQ(ecs.GetComponent<TileLight>(2).LightID(), -1);
     EXPECT_EQ(manager.GetCount(), 0);

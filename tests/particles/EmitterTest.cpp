@@ -8,6 +8,7 @@
 #include "particles/ParticleComponent.h"
 #include "../core/TestHome.h"
 #include "ParticleWorld.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -183,9 +184,9 @@ TEST_F(Emission, TheEditorsParticleWindowRunsEmittersOnRealTime) {
     sys.GetGuiLayer() = &layer;
     // The layer's panel host holds the particle-mode flag; the editor starts with the clock frozen.
     layer.SetParent(&QWEngine::Instance());
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     layer.Init();
-    testing::internal::GetCapturedStdout();
+    logCapture.Take();
     Time::Unfreeze();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

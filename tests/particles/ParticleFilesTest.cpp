@@ -10,6 +10,7 @@
 #include "particles/ParticleComponent.h"
 #include "particles/ParticleSettings.h"
 #include "ParticleWorld.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -80,10 +81,10 @@ TEST_F(ParticleFiles, BadContentGivesOneLineAndASafeEmitter) {
         SCOPED_TRACE(c.name);
         if (c.fileText != nullptr)
             Effect("Bad", c.fileText);
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         const unsigned id = Spawn(c.particle, c.sprite);
         Frame();
-        const std::vector<std::string> lines = Lines(testing::internal::GetCapturedStdout());
+        const std::vector<std::string> lines = Lines(logCapture.Take());
         ASSERT_EQ(lines.size(), 1u) << testing::PrintToString(lines);
         EXPECT_NE(lines[0].find(c.line), std::string::npos) << lines[0];
         EXPECT_EQ(Drawn().size(), c.drawn);
@@ -127,11 +128,11 @@ TEST_F(ParticleFiles, CountsAndIndicesOutOfRangeGiveOneLineAndAreTakenInRange) {
             {"type": "ParticleSettings", "MaxParticles": 2, "EmitRate": 32, "Burst": true},
             {"type": "LifetimeMod", "MaxLifetime": 1}, {"type": "AnimationMod", )") +
                                c.animation + "}]}");
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         const unsigned id = Spawn("Animated", "Wild");
         for (int i = 0; i < 10; ++i)
             Frame();
-        const std::vector<std::string> lines = Lines(testing::internal::GetCapturedStdout());
+        const std::vector<std::string> lines = Lines(logCapture.Take());
         ASSERT_EQ(lines.size(), 1u) << testing::PrintToString(lines);
         EXPECT_NE(lines[0].find(c.line), std::string::npos) << lines[0];
         const SpriteData& sprite = Emitter(id).GetSprite();
@@ -166,9 +167,9 @@ TEST_F(ParticleFiles, SwitchingReplacesTheComponentsAndRestarts) {
     Frame();
     EXPECT_EQ(Drawn().size(), 2u);
     // A sprite file that has gone leaves no sheet behind: nothing is drawn.
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     emitter.SwitchParticle("Good", "Gone");
-    testing::internal::GetCapturedStdout();
+    logCapture.Take();
     Frame();
     EXPECT_EQ(Live(id), 2);
     EXPECT_TRUE(Drawn().empty());
@@ -254,11 +255,11 @@ TEST_F(ParticleFiles, AParticleFileAndItsSpriteFileSurviveAWriteAndReadBack) {
 TEST_F(ParticleFiles, ANameThatIsNotPlainIsNeverSaved) {
     Effect("Good", kGood);
     const unsigned id = Spawn("Good");
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     EXPECT_FALSE(Emitter(id).SaveParticleFile("../Outside"));
     Emitter(id).GetSpriteFilename() = "../Outside";
     EXPECT_FALSE(static_cast<ParticleSettings*>(Emitter(id).GetComponent("ParticleSettings"))->WriteSpriteFile());
-    const std::vector<std::string> lines = Lines(testing::internal::GetCapturedStdout());
+    const std::vector<std::string> lines = Lines(logCapture.Take());
     EXPECT_EQ(lines.size(), 2u);
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "Data/Outside.json"));
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "Data/ParticleBehaviours/../Outside.json"));

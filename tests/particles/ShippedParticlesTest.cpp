@@ -19,6 +19,7 @@
 #include "ecs/QWComponentFactory.h"
 #include "scene/Scene.h"
 #include "support/EngineHarness.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -55,7 +56,7 @@ TEST(ShippedParticles, EveryEffectLoadsCleanlyAndDraws) {
         ecs->EManager().Add(id, "", Transform::TypeName());
         ParticleEmitter& emitter = ecs->AddComponent<ParticleEmitter>(id);
         ecs->EManager().Add(id, "", ParticleEmitter::TypeName());
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         emitter.SwitchParticle(name, "TemplateParticleSprite");
         size_t drawn = 0;
         for (int frame = 0; frame < 64 && drawn == 0; ++frame) {
@@ -66,7 +67,7 @@ TEST(ShippedParticles, EveryEffectLoadsCleanlyAndDraws) {
             ecs->Draw();
             drawn = gfx.TransparentQueue().size() + gfx.SceneQueue().size();
         }
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(logCapture.Take(), "");
         EXPECT_EQ(emitter.GetComponents().size(), list->Size());
         if (name == "Nothing") {
             EXPECT_EQ(drawn, 0u);
@@ -93,10 +94,10 @@ TEST(ShippedParticles, ThePlayerOfTheFirstLevelWearsTheAuraOfItsElement) {
     qwtest::EngineHarness engine{qwtest::Modules<QWComponentFactory, QWParticleComponentFactory>()};
     engine.Get<QWComponentFactory>().Init();
     engine.Get<QWParticleComponentFactory>().Init();
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     Scene layer;
     layer.SceneDeserialize("Level One Field", false);
-    testing::internal::GetCapturedStdout();
+    logCapture.Take();
     ECS* ecs = layer.GetECS();
     ecs->Init();
     const unsigned player = ecs->EManager().GetIDByName("Player");

@@ -9,6 +9,7 @@
 #include "core/SaveFile.h"
 #include "platform/UserFolders.h"
 #include "support/KillLoop.h"
+#include "support/LogCapture.h"
 
 namespace fs = std::filesystem;
 using qwtest::ScopedEnv;
@@ -84,10 +85,10 @@ TEST(UserFolders, FileSystemErrorsAreLoggedNotThrown) {
     TestHome home;
     // A plain file where the "Larkmoor" folder should be.
     home.Dir().Write(".local/share/Larkmoor", "not a folder");
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     std::unique_ptr<QWSys> sys;
     EXPECT_NO_THROW(sys = std::make_unique<QWSys>());
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = logCapture.Take();
     EXPECT_NE(out.find("cannot create"), std::string::npos) << out;
     EXPECT_EQ(sys->getDocPath(), home.DocPath());
 }
@@ -106,9 +107,9 @@ TEST(UserFolders, AStartRemovesWhatAKilledOptionsWriteLeft) {
         return found;
     };
     ASSERT_EQ(leftovers(), 1);
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     QWSys next;
-    const std::string said = testing::internal::GetCapturedStdout();
+    const std::string said = logCapture.Take();
     EXPECT_EQ(leftovers(), 0) << said;
     std::ifstream in(options);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "{\"debugOn\": false}");

@@ -6,6 +6,7 @@
 #include "ecs/StoreLayer.h"
 #include "graphics/RenderedWorld.h"
 #include "particles/ParticleEmitter.h"
+#include "support/LogCapture.h"
 #include "support/ShippedContent.h"
 #include "support/ShippedLevel.h"
 #include "world/ColliderPlatforming.h"
@@ -40,21 +41,21 @@ TEST(StoreSeams, TheShippedFirstLevelRunsThroughTheSlots) {
     EXPECT_EQ(Component::SceneSpecificECS("Main Game"), &ecs);
     EXPECT_EQ(feet.ParentArchetypeECS(), static_cast<ECS*>(field->GetArchetypeECS()));
 
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     for (int i = 0; i < 120; ++i)
         run.Frame();
-    testing::internal::GetCapturedStdout();
+    logCapture.Take();
     EXPECT_EQ(feet.GetCollisionRecord().vertical, ColliderPlatforming::kFloor);
 
     ASSERT_NE(run.navigation.GetPolymap(), nullptr);
     EXPECT_EQ(RenderedWorld::slot.Get()->CurrentPolymap(), run.navigation.GetPolymap());
     EXPECT_FALSE(RenderedWorld::slot.Get()->GamePaused());
 
-    testing::internal::CaptureStdout();
+    logCapture.Take();
     const std::string burstObject =
         "{\"name\": \"Burst\", \"components\": " + qwtest::ShippedComponents("GenericParticleBurstVFX") + "}";
     Entity burst = QWEntityFactory::BuildObject(&ecs, burstObject);
-    testing::internal::GetCapturedStdout();
+    logCapture.Take();
     ASSERT_NE(burst.ID(), 0u);
     ASSERT_TRUE(ecs.HasComponent<ParticleEmitter>(burst.ID()));
     // Not marked: its other components go at the next update, and the emitter finishes first.

@@ -24,6 +24,7 @@
 #include "graphics/TileLight.h"
 #include "ecs/QWComponentFactory.h"
 #include "support/EngineHarness.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -136,7 +137,7 @@ protected:
 TEST_F(RoundTrip, EveryTypeReadsBackWhatItWrote) {
     const Samples samples;
     // The readers' own lines are not what this test is about.
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     std::vector<std::string> checked;
     std::vector<std::string> changed;
     for (const std::string& type : factory.GetNames()) {
@@ -147,7 +148,7 @@ TEST_F(RoundTrip, EveryTypeReadsBackWhatItWrote) {
             changed.push_back(type + " read from " + source + "\nwrote " + first + "\nthen " + second);
         checked.push_back(type);
     }
-    testing::internal::GetCapturedStdout();
+    logCapture.Take();
     EXPECT_EQ(changed, std::vector<std::string>{});
     EXPECT_EQ(checked.size(), 72u);
     // Most types come from shipped content, the rest from their own samples or their defaults.
@@ -354,7 +355,7 @@ protected:
 // it written.
 TEST_F(ArchetypeDiff, EqualComponentsAreLeftOutAndEachStoredChangeIsWritten) {
     const Samples samples;
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     std::vector<std::string> equalButWritten, changedButLeftOut;
     size_t types = 0, changes = 0;
     for (const std::string& type : factory.GetNames()) {
@@ -381,7 +382,7 @@ TEST_F(ArchetypeDiff, EqualComponentsAreLeftOutAndEachStoredChangeIsWritten) {
                 changedButLeftOut.push_back(type + ": " + changed);
         }
     }
-    testing::internal::GetCapturedStdout();
+    logCapture.Take();
     EXPECT_EQ(equalButWritten, std::vector<std::string>{});
     EXPECT_EQ(changedButLeftOut, std::vector<std::string>{});
     EXPECT_GE(types, 68u);
@@ -414,10 +415,10 @@ TEST_F(ArchetypeDiff, RunTimeStateNeverMakesAComponentDiffer) {
         SCOPED_TRACE(c.type);
         Archetype(c.type, c.sample);
         const unsigned id = Clone(c.type, c.sample);
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         c.run(live, id);
         const std::string diff = Diff(c.type, id);
-        testing::internal::GetCapturedStdout();
+        logCapture.Take();
         EXPECT_EQ(diff, "");
     }
 }

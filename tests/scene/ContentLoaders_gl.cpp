@@ -25,6 +25,7 @@
 #include "scene/QWSceneManager.h"
 #include "scene/ScenePackage.h"
 #include "support/GLTestContext.h"
+#include "support/LogCapture.h"
 
 namespace fs = std::filesystem;
 using namespace scenetest;
@@ -227,13 +228,13 @@ struct LoadRun {
 
 LoadRun Load(const Loader& loader) {
     LoadRun run;
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     try {
         run.good = loader.run();
     } catch (...) {
         run.threw = true;
     }
-    run.out = testing::internal::GetCapturedStdout();
+    run.out = logCapture.Take();
     return run;
 }
 

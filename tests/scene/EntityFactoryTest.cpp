@@ -9,6 +9,7 @@
 #include "particles/QWParticleComponentFactory.h"
 #include "scene/QWEntityFactory.h"
 #include "scene/QWSceneManager.h"
+#include "support/LogCapture.h"
 
 using namespace scenetest;
 
@@ -25,9 +26,9 @@ struct EntityFactory : ::testing::Test {
         return layer;
     }
     std::string InitQuietly() {
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         factory.Init();
-        return testing::internal::GetCapturedStdout();
+        return logCapture.Take();
     }
 
     SceneWorld world;
@@ -134,9 +135,9 @@ TEST_F(EntityFactory, BrokenObjectStaysRegisteredWithoutATemplate) {
 
     // Fixed on disk, the next spawn reads it.
     world.Object("Broken", kRock);
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     Entity fixed = factory.SpawnArchetype("Broken");
-    testing::internal::GetCapturedStdout();
+    logCapture.Take();
     EXPECT_TRUE(field->GetECS()->HasComponent<Transform>(fixed.ID()));
 }
 
@@ -146,9 +147,9 @@ TEST_F(EntityFactory, SpawnOfUnknownArchetypeOrMissingLayerGivesAnEmptyHandle) {
     Scene* hud = Add("HUD_UI", true);
     InitQuietly();
 
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     Entity unknown = factory.SpawnArchetype("Nobody");
-    std::string out = testing::internal::GetCapturedStdout();
+    std::string out = logCapture.Take();
     EXPECT_EQ(unknown.ID(), 0u);
     EXPECT_EQ(unknown.Parent(), nullptr);
     EXPECT_NE(out.find("Nobody"), std::string::npos);
@@ -156,9 +157,9 @@ TEST_F(EntityFactory, SpawnOfUnknownArchetypeOrMissingLayerGivesAnEmptyHandle) {
     // The package without its UI layer (a menu package, say).
     scenes.RemoveScene("HUD_UI");
     delete hud;
-    testing::internal::CaptureStdout();
+    logCapture.Take();
     Entity orphan = factory.SpawnArchetype("UI_Button");
-    out = testing::internal::GetCapturedStdout();
+    out = logCapture.Take();
     EXPECT_EQ(orphan.ID(), 0u);
     EXPECT_NE(out.find("UI_Button"), std::string::npos);
 }
@@ -172,9 +173,9 @@ TEST_F(EntityFactory, BuildNamesClonesAndGuardsStoresWithoutALayer) {
     EXPECT_NE(bare.ID(), 0u);
     EXPECT_TRUE(ecs->EManager().Components(bare.ID()).empty());
 
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     Entity named = QWEntityFactory::Build(ecs, "Rock", "Boulder");
-    testing::internal::GetCapturedStdout();
+    logCapture.Take();
     EXPECT_EQ(named.Name(), "Boulder");
     EXPECT_EQ(ecs->GetComponent<Transform>(named.ID()).Translation().x, 5.0f);
     EXPECT_NE(named.ID(), bare.ID());
@@ -192,14 +193,14 @@ TEST_F(EntityFactory, ParticleBurstFollowsTheEntityTransform) {
     world.Object("Rock", kRock);
     Scene* field = Add("Field", true);
     ECS* ecs = field->GetECS();
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     Entity rock = QWEntityFactory::Build(ecs, "Rock");
     Entity bare = QWEntityFactory::Build(ecs, "");
     ecs->AddComponent<Tag>(bare.ID());
     ecs->EManager().Add(bare.ID(), "", Tag::TypeName());
     Entity onRock = QWEntityFactory::SpawnParticleEffectOnMe(ecs->GetComponent<Transform>(rock.ID()), "Sparks");
     Entity onBare = QWEntityFactory::SpawnParticleEffectOnMe(ecs->GetComponent<Tag>(bare.ID()), "Sparks");
-    testing::internal::GetCapturedStdout();
+    logCapture.Take();
     EXPECT_EQ(ecs->GetComponent<Transform>(onRock.ID()).Translation().x, 5.0f);
     // Without a transform of its own the burst stays where its archetype puts it.
     EXPECT_EQ(ecs->GetComponent<Transform>(onBare.ID()).Translation().x, 1.0f);
@@ -224,10 +225,10 @@ TEST_F(EntityFactory, TheParticleBurstPlaysItsEffectAndGoesWhenDone) {
     Time::ResetForTests();
     sBurstClock = 0.0;
     Time::SetClockSource([] { return sBurstClock; });
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     Entity rock = QWEntityFactory::Build(ecs, "Rock");
     Entity burst = QWEntityFactory::SpawnParticleEffectOnMe(ecs->GetComponent<Transform>(rock.ID()), "Sparks");
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = logCapture.Take();
     ASSERT_TRUE(ecs->HasComponent<ParticleEmitter>(burst.ID()));
     ParticleEmitter& emitter = ecs->GetComponent<ParticleEmitter>(burst.ID());
     EXPECT_EQ(emitter.GetParticleFilename(), "Sparks");
@@ -255,19 +256,19 @@ TEST_F(EntityFactory, ArchetypesALayerLoadedFirstAreRegisteredToo) {
     world.Layer("HUD_UI", R"({"list": [{"name": "B", "archetype": "UI_Button"}]})");
     Scene* field = Add("Field", true);
     Scene* hud = Add("HUD_UI", true);
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     field->SceneDeserialize("Field", false);
     hud->SceneDeserialize("HUD_UI", false);
-    testing::internal::GetCapturedStdout();
+    logCapture.Take();
     ASSERT_TRUE(field->GetArchetypeECS()->HasArchetype("Rock"));
 
     InitQuietly();
     EXPECT_EQ(factory.ArchetypeLayers(), (std::unordered_map<std::string, std::string>{
                                              {"Rock", "Main Game"}, {"Tree", "Main Game"}, {"UI_Button", "UI"}}));
     for (const char* archetype : {"Rock", "Tree", "UI_Button"}) {
-        testing::internal::CaptureStdout();
+        logCapture.Take();
         const Entity spawned = factory.SpawnArchetype(archetype);
-        testing::internal::GetCapturedStdout();
+        logCapture.Take();
         EXPECT_NE(spawned.ID(), 0u) << archetype;
     }
 }

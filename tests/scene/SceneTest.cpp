@@ -12,6 +12,7 @@
 #include "graphics/Sprite.h"
 #include "graphics/SpriteSource.h"
 #include "support/FailingDisk.h"
+#include "support/LogCapture.h"
 
 using namespace scenetest;
 namespace fs = std::filesystem;
@@ -168,9 +169,9 @@ TEST_F(Layers, FailedWriteIsReportedAndKeepsTheOldFile) {
     layer.SceneDeserialize("Level", false);
     // The disk fails: the new text never reaches it.
     qwtest::FailingDisk disk;
-    ::testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     EXPECT_NE(layer.SceneSerialize(false), 0);
-    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string out = logCapture.Take();
     EXPECT_NE(out.find("Layer not saved"), std::string::npos) << out;
     EXPECT_EQ(world.LayerText("Level"), kLevel);
 }
@@ -186,9 +187,9 @@ TEST_F(Layers, ASaveDoesNotFollowALinkedFolderOutOfData) {
     fs::rename(layers, elsewhere.Path() / "Layers");
     fs::create_directory_symlink(elsewhere.Path() / "Layers", layers);
     for (bool temp : {false, true}) {
-        ::testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         EXPECT_NE(layer.SceneSerialize(temp), 0) << temp;
-        const std::string out = ::testing::internal::GetCapturedStdout();
+        const std::string out = logCapture.Take();
         EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
         EXPECT_NE(out.find("leads out of Data"), std::string::npos) << out;
         EXPECT_EQ(elsewhere.Read("Layers/Level.qws"), kLevel);
@@ -208,9 +209,9 @@ TEST_F(Layers, NonFiniteNumbersAreSavedAsZeroInAValidFile) {
         transform.Translation().y = 4.0f;
         transform.Rotation() = std::numeric_limits<float>::infinity();
     }
-    ::testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     const int result = layer.SceneSerialize(false);
-    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string out = logCapture.Take();
     ASSERT_EQ(result, 0) << out;
 
     rapidjson::Document doc = Parse(world.LayerText("Level"));
@@ -254,9 +255,9 @@ TEST_F(Layers, TextThatIsNotJsonIsNeverSaved) {
     world.Layer("Level", text);
     Scene layer;
     layer.SceneDeserialize("Level", false);
-    ::testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     EXPECT_NE(layer.SceneSerialize(false), 0);
-    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string out = logCapture.Take();
     EXPECT_NE(out.find("Layer not saved"), std::string::npos) << out;
     EXPECT_EQ(world.LayerText("Level"), text);
 }
@@ -267,9 +268,9 @@ TEST_F(Layers, NamesThatWouldLeaveTheLayersFolderAreRefused) {
         layer.AddName(name);
         layer.GetECS()->AddComponent<Lossy>(1);
         layer.GetECS()->EManager().Add(1, "e", "Lossy");
-        ::testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         EXPECT_NE(layer.SceneSerialize(false), 0) << name;
-        EXPECT_NE(::testing::internal::GetCapturedStdout().find("invalid layer name"), std::string::npos) << name;
+        EXPECT_NE(logCapture.Take().find("invalid layer name"), std::string::npos) << name;
     }
     EXPECT_TRUE(std::filesystem::is_empty(world.dir.Path() / "Data/Scenes/Layers"));
     EXPECT_FALSE(world.Exists("Data/Scenes/Level.qws"));
@@ -290,9 +291,9 @@ TEST_F(Layers, NamesTooLongForTheirFilesAreRefusedWhenRead) {
         const std::string name(length, 'n');
         world.Layer(name, kLevel);
         Scene layer;
-        ::testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         layer.SceneDeserialize(name, false);
-        const std::string out = ::testing::internal::GetCapturedStdout();
+        const std::string out = logCapture.Take();
         const bool fits = length <= 247;
         EXPECT_EQ(layer.GetECS()->ManagerCount() != 0, fits) << out;
         EXPECT_EQ(out.find("more than the 255 a file name may have") != std::string::npos, !fits) << out;
@@ -305,9 +306,9 @@ TEST_F(Layers, UnwritableComponentTypeFailsBeforeTheFileIsTouched) {
     layer.SceneDeserialize("Level", false);
     // A type with a create function but no write function.
     layer.GetECS()->EManager().Add(Named(layer, "Loose"), "Unwritable");
-    ::testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     EXPECT_NE(layer.SceneSerialize(false), 0);
-    ::testing::internal::GetCapturedStdout();
+    logCapture.Take();
     EXPECT_EQ(world.LayerText("Level"), kLevel);
 }
 
@@ -345,9 +346,9 @@ TEST_F(Layers, ValuesOfTheWrongTypeAreIgnored) {
             {"type": "Lossy", "a": "x", "b": 2.5}, {"type": "Children", "children": {"a": 1}}]},
         {"name": "C", "archetype": ["Odd"]}]})");
     Scene layer;
-    ::testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     layer.SceneDeserialize("Odd", false);
-    ::testing::internal::GetCapturedStdout();
+    logCapture.Take();
     ECS& ecs = *layer.GetECS();
 
     EXPECT_EQ(layer.GetECS()->EManager().GetNameByID(1), ""); // a number is no name: nothing recorded
@@ -381,9 +382,9 @@ TEST_F(Layers, EntityWhoseArchetypeDidNotLoadSurvivesASave) {
         {"name": "Lost", "archetype": "Ghost"},
         {"name": "Broken", "archetype": "Cracked", "components": [{"type": "Lossy", "a": 1, "b": 7}]}]})");
     Scene layer;
-    ::testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     layer.SceneDeserialize("Level", false);
-    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string out = logCapture.Take();
     EXPECT_NE(out.find("Entity \"Lost\": archetype file ./Data/Objects/Ghost.json not found"), std::string::npos)
         << out;
     EXPECT_NE(out.find("Could not Open file in path:./Data/Objects/Cracked.json\n"), std::string::npos) << out;
@@ -401,9 +402,9 @@ TEST_F(Layers, EntityWhoseArchetypeDidNotLoadSurvivesASave) {
 
     world.Object("Ghost", R"({"components": [{"type": "Tag", "Tag": "ghost"}]})");
     Scene mended;
-    ::testing::internal::CaptureStdout();
+    logCapture.Take();
     mended.SceneDeserialize("Level", false);
-    ::testing::internal::GetCapturedStdout();
+    logCapture.Take();
     EXPECT_EQ(mended.GetECS()->GetComponent<Tag>(Named(mended, "Lost")).ETag(), "ghost");
     EXPECT_EQ(mended.GetECS()->GetComponent<Lossy>(Named(mended, "Broken")).b, 7);
 }
@@ -413,9 +414,9 @@ TEST_F(Layers, SkippedEntriesAndComponentsAreReported) {
         {"name": "Odd", "archetype": 5, "components": [{"type": "Lossy"}]},
         {"name": "Rock", "components": [{"type": "Boulder"}, {"kind": "Lossy"}, {"type": "Lossy", "a": 3}]}]})");
     Scene layer;
-    ::testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     layer.SceneDeserialize("Level", false);
-    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string out = logCapture.Take();
     for (const char* line :
          {"Layer ./Data/Scenes/Layers/Level.qws: skipped an entry that is not an object\n",
           "Entity \"Odd\": \"archetype\" is not a string; ignored\n",
@@ -434,9 +435,9 @@ TEST_F(Layers, UnknownComponentTypesNameTheirFile) {
     world.Layer("Level", R"({"list": [{"name": "Heap", "archetype": "Rubble", "components": [{"type": "Gravel"}]},
                                       {"name": "Rock", "components": [{"type": "Lossy", "a": 5}]}]})");
     Scene layer;
-    ::testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     layer.SceneDeserialize("Level", false);
-    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string out = logCapture.Take();
     for (const char* line :
          {"Skipped a component of unknown type \"Pebble\" in ./Data/Objects/Rubble.json on entity ",
           "Skipped a component of unknown type \"Gravel\" in ./Data/Scenes/Layers/Level.qws on entity "}) {
@@ -459,9 +460,9 @@ TEST_F(Layers, MissingOrUnparsableLayerFilesSaySo) {
     };
     for (const auto& c : cases) {
         Scene layer;
-        ::testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         layer.SceneDeserialize(c.layer, false);
-        const std::string out = ::testing::internal::GetCapturedStdout();
+        const std::string out = logCapture.Take();
         EXPECT_EQ(out.find(c.line), 0u) << out;
         EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
     }
@@ -483,10 +484,10 @@ TEST(LayerSprites, AnOverrideKeepsTheArchetypeSheetShape) {
         {"name": "Named", "archetype": "Text", "components": [{"type": "Sprite", "SpriteSources": "Font", "Text": "ONE"}]},
         {"name": "Unnamed", "archetype": "Text", "components": [{"type": "Sprite", "Text": "TWO", "UILayer": 2}]}
     ]})");
-    testing::internal::CaptureStdout(); // the sheet's texture is not on disk
+    qwtest::LogCapture logCapture; // the sheet's texture is not on disk
     Scene layer;
     layer.SceneDeserialize("Captions", false);
-    testing::internal::GetCapturedStdout();
+    logCapture.Take();
     const Mesh* fontMesh = meshes.GetMesh(16, 6);
     for (const char* name : {"Plain", "Named", "Unnamed"}) {
         SCOPED_TRACE(name);
@@ -514,11 +515,11 @@ TEST_F(Layers, MapEntitiesKeepTheirOwnComponentsAndTheirMapName) {
         {"name": "Shipped", "archetype": "GoneMap"},
         {"name": "MovedMap", "archetype": "GoneMap", "components": [{"type": "Transform", "PosX": 40}]}
     ]})");
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     Scene layer;
     ASSERT_EQ(layer.SceneDeserialize("Maps", false), 1);
     ASSERT_EQ(layer.SceneSerialize(false), 0);
-    testing::internal::GetCapturedStdout();
+    logCapture.Take();
     rapidjson::Document doc = Parse(world.LayerText("Maps"));
     auto entries = Entries(doc);
     struct Case {

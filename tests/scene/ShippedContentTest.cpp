@@ -6,6 +6,7 @@
 #include "graphics/CameraHandler.h"
 #include "scene/QWEntityFactory.h"
 #include "scene/QWSceneManager.h"
+#include "support/LogCapture.h"
 
 using namespace scenetest;
 
@@ -17,7 +18,7 @@ TEST(ShippedContent, PackagesLoadCleanly) {
     QWSceneManager& scenes = world.engine.Add<QWSceneManager>();
     QWEntityFactory& factory = world.engine.Add<QWEntityFactory>();
 
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     scenes.Init();
     factory.Init();
     std::vector<std::string> packages = scenes.ScenePackages();
@@ -36,7 +37,7 @@ TEST(ShippedContent, PackagesLoadCleanly) {
     const unsigned caption = scenes.GetSceneList().empty() ? 0 : Named(*scenes.GetSceneList()[0], "Loading");
     scenes.Shutdown();
     scenes.Unload();
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = logCapture.Take();
 
     EXPECT_EQ(packages,
               (std::vector<std::string>{"Splash", "Main Menu", "Level One", "Level Two", "Throne Room", "Credits"}));

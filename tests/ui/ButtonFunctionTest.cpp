@@ -13,6 +13,7 @@
 #include "ui/ButtonFunctionList.h"
 #include "ui/TextManager.h"
 #include "world/Collider.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -260,11 +261,11 @@ TEST_F(ButtonFunctionTest, MissingComponentsDoNothing) {
     Load(R"({"name": "Bare", "components": [
         {"type": "Collider", "cType": 2, "cRidgidBody": 0, "Width": 50, "Height": 50, "Active": true},
         {"type": "Button", "OnHover": "Grow TintGrey ToHoverFrame ToDownFrame ChainsToHoverFrame ExtendRight"}]})");
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     CursorAt(0.0f);
     Frame();
     Frame([&] { backend.buttons.insert(0); });
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(logCapture.Take(), "");
     EXPECT_EQ(ButtonOf("Bare").PendingModUndos(), 0u);
     EXPECT_EQ(ButtonOf("Bare").PendingDelayedModUndos(), 0u);
 }
@@ -287,9 +288,9 @@ TEST_F(ButtonFunctionTest, SwitchToSettingsRight) {
     Settle();
     menus.GoToNode("Settings Menu");
     Settle();
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     Click();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(logCapture.Take(),
               "Tried to navigate to node Where Are We? Menu in menu Settings Menu but node was not found\n");
     EXPECT_EQ(menus.CurrentNode(), "Settings Menu");
 }

@@ -15,6 +15,7 @@
 #include "ui/Button.h"
 #include "ui/ButtonFunction.h"
 #include "ui/QWMenuManager.h"
+#include "support/LogCapture.h"
 
 namespace buttontest {
 
@@ -64,9 +65,9 @@ public:
             {"type": "Collider", "cType": 2, "cRidgidBody": 1, "Width": 4, "Height": 4, "Active": true}]})" +
                                    (entries.empty() ? "" : ", " + entries) + "]}");
         world.engine.Add(scenes);
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         scenes.Init();
-        loadOutput = testing::internal::GetCapturedStdout();
+        loadOutput = logCapture.Take();
         layer = scenes.GetScene("Buttons");
         ASSERT_NE(layer, nullptr);
         ecs = layer->GetECS();
@@ -75,10 +76,10 @@ public:
     // Registers the menu manager over the menus written to Data/Menus/ and starts it.
     std::string StartMenus() {
         world.engine.Add(menus);
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         menus.Init();
         menusStarted = true;
-        return testing::internal::GetCapturedStdout();
+        return logCapture.Take();
     }
 
     unsigned Named(const std::string& name) { return scenetest::Named(*layer, name); }

@@ -15,6 +15,7 @@
 #include "ecs/QWComponentFactory.h"
 #include "scene/QWSceneManager.h"
 #include "scene/Scene.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "game/hud/UIFunction.h"
 
@@ -49,9 +50,9 @@ public:
         ui = Layer("InGame UI", false);
     }
     ~HudWorld() {
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         scenes.Shutdown();
-        testing::internal::GetCapturedStdout();
+        logCapture.Take();
     }
 
     Scene* Layer(const std::string& name, bool mainGame) { return AddLayer(scenes, name, mainGame); }

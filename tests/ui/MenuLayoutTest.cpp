@@ -4,6 +4,7 @@
 
 #include "MenuFixture.h"
 #include "ui/MenuLayout.h"
+#include "support/LogCapture.h"
 
 using namespace menutest;
 
@@ -46,9 +47,9 @@ TEST(MenuLayoutRead, BuildsTheTreeAndReportsEachNamelessNodeOnce) {
     for (const ReadCase& c : kReadCases) {
         folder.Menu("Case.json", c.json);
         MenuLayout layout;
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         const bool read = layout.Read("Case");
-        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string out = logCapture.Take();
         EXPECT_TRUE(read) << c.what;
         EXPECT_EQ(Outline(layout.FirstNode()), c.outline) << c.what;
         EXPECT_EQ(CountOf(out, kNamelessLine), c.namelessLines) << c.what;
@@ -60,9 +61,9 @@ TEST(MenuLayoutRead, AnEmptyMenuFindsNothing) {
     MenuFolder folder;
     folder.Menu("Nameless.json", R"({"NextNodes": [{"NodeName": "A"}]})");
     MenuLayout layout;
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     layout.Read("Nameless");
-    testing::internal::GetCapturedStdout();
+    logCapture.Take();
     EXPECT_EQ(layout.FirstNode(), nullptr);
     EXPECT_EQ(layout.Find("A"), nullptr);
     EXPECT_EQ(layout.Find(""), nullptr);
@@ -92,10 +93,10 @@ TEST(MenuLayoutRead, UnreadableFileKeepsTheTreeAndGivesTheReason) {
         MenuLayout layout;
         ASSERT_TRUE(layout.Read("Kept"));
         std::string problem;
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         EXPECT_FALSE(layout.Read("Menu", &problem)) << c.what;
         EXPECT_FALSE(layout.Read("Menu")) << c.what;
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.what;
+        EXPECT_EQ(logCapture.Take(), "") << c.what;
         EXPECT_EQ(problem.rfind(c.reason, 0), 0u) << c.what << ": " << problem;
         EXPECT_EQ(Outline(layout.FirstNode()), "A(A2)") << c.what;
     }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "MenuWorld.h"
+#include "support/LogCapture.h"
 
 using namespace menutest;
 
@@ -47,9 +48,9 @@ TEST(MenuNavigation, WalkShowsTheTargetHidesWhatComesBeforeAndKeepsASharedBackdr
     WalkWorld world;
     for (const Step& step : steps) {
         world.Settle();
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         step.move(world.menus);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << step.what;
+        EXPECT_EQ(logCapture.Take(), "") << step.what;
         EXPECT_EQ(world.Active(), step.active) << step.what;
         EXPECT_EQ(world.menus.CurrentNode(), step.node) << step.what;
         EXPECT_EQ(world.menus.CurrentMenu(), "Walk") << step.what;
@@ -60,10 +61,9 @@ TEST(MenuNavigation, GoingBackFromTheRootSaysSoAndShowsTheRootAgain) {
     WalkWorld world;
     world.menus.OpenMenu("Walk", true);
     world.Settle();
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     world.menus.GoBackFromCurrentNode();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Tried to go back from node R in menu Walk but it was the beginning of the menu\n");
+    EXPECT_EQ(logCapture.Take(), "Tried to go back from node R in menu Walk but it was the beginning of the menu\n");
     EXPECT_EQ(world.Active(), "11111111");
     EXPECT_EQ(world.menus.CurrentNode(), "R");
     EXPECT_EQ(world.menus.SwitchCooldown(), 5);
@@ -170,9 +170,9 @@ TEST(MenuNavigation, MessagesAreWordedExactly) {
     };
     for (const Case& c : cases) {
         world.Settle();
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         c.action(world.menus);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.out) << c.what;
+        EXPECT_EQ(logCapture.Take(), c.out) << c.what;
     }
     // The step back from the root showed the root again, after the missing node had hidden it.
     EXPECT_EQ(world.Active(), "11000000");

@@ -8,6 +8,7 @@
 #include "core/QWOptions.h"
 #include "platform/QWSys.h"
 #include "editor/ImGuiLayer.h"
+#include "support/LogCapture.h"
 
 using namespace menutest;
 
@@ -130,9 +131,9 @@ TEST(PauseMenu, NothingWithoutAPauseMenuLayerOrWithoutAGameLayer) {
     for (const Case& c : cases) {
         PauseWorld world(c.pauseLayer, c.mainGame);
         world.Start();
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         world.Press(kEscape);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.what;
+        EXPECT_EQ(logCapture.Take(), "") << c.what;
         EXPECT_FALSE(world.menus.PauseMenuActive()) << c.what;
         EXPECT_TRUE(world.pauses.empty()) << c.what;
         EXPECT_EQ(world.Active(), c.active) << c.what;

@@ -6,6 +6,7 @@
 #include "MenuWorld.h"
 #include "audio/QWSound.h"
 #include "core/Time.h"
+#include "support/LogCapture.h"
 
 using namespace menutest;
 
@@ -52,10 +53,9 @@ TEST(MenuScan, MissingFolderLeavesNoMenusWithOneLine) {
     EXPECT_EQ(world.menus.MenuCount(), 0u);
     EXPECT_EQ(world.menus.CurrentMenu(), "Settings Menu");
     // Navigation then reports the missing menus and changes nothing.
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     world.menus.OpenMenu("Pause Menu", true);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "OpenMenu: tried to switch to menu Pause Menu, but it does not exist\n");
+    EXPECT_EQ(logCapture.Take(), "OpenMenu: tried to switch to menu Pause Menu, but it does not exist\n");
 }
 
 // Stopping play in the editor reads the menus again through the game-flow stop handler.

@@ -11,6 +11,7 @@
 #include "scene/QWSceneManager.h"
 #include "scene/Scene.h"
 #include "support/EngineHarness.h"
+#include "support/LogCapture.h"
 #include "ui/QWMenuManager.h"
 
 namespace menutest {
@@ -20,9 +21,9 @@ namespace menutest {
 // input snapshot, then the menu manager's own Update.
 struct MenuWorld : qwtest::InputFixtureBase {
     MenuWorld() {
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         scenes.Init(); // no package list: no layers, pause and resume subscribed
-        testing::internal::GetCapturedStdout();
+        logCapture.Take();
         EventList::PauseGameEvent().Subscribe([this](int value) { pauses.push_back(value); }, "MenuWorldPause");
         EventList::ResumeGameEvent().Subscribe([this](int value) { resumes.push_back(value); }, "MenuWorldResume");
     }
@@ -37,9 +38,9 @@ struct MenuWorld : qwtest::InputFixtureBase {
     // Registers the menu manager and runs its Init; gives what Init printed.
     std::string Start() {
         engine.Add(menus);
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         menus.Init();
-        return testing::internal::GetCapturedStdout();
+        return logCapture.Take();
     }
 
     Scene* Layer(const std::string& name, bool active, bool mainGame = false) {

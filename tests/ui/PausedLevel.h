@@ -11,6 +11,7 @@
 #include "ecs/ECS.h"
 #include "ecs/Transform.h"
 #include "scene/SceneFixture.h"
+#include "support/LogCapture.h"
 #include "support/ShippedLevel.h"
 #include "ui/ButtonFunction.h"
 #include "ui/QWMenuManager.h"
@@ -31,9 +32,9 @@ struct PausedLevel : qwtest::InputFixtureBase {
         if (beforeLoad)
             beforeLoad();
         level.Load(package);
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         menus.Init();
-        testing::internal::GetCapturedStdout();
+        logCapture.Take();
         EventList::ResumeGameEvent().Subscribe([this](int value) { resumes.push_back(value); }, "PausedLevelResume");
         pause = level.scenes.GetScene("Pause Menu");
         if (pause == nullptr)

@@ -13,6 +13,7 @@
 #include "ui/Button.h"
 #include "ui/ButtonFunction.h"
 #include "scene/ScenePackage.h"
+#include "support/LogCapture.h"
 
 using namespace menutest;
 
@@ -77,9 +78,9 @@ TEST(ShippedMenus, EveryGamePackagePausesIntoItsPauseMenuLayer) {
     ASSERT_FALSE(packages.empty());
     size_t games = 0;
     for (const std::string& package : packages) {
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         world.Load(package);
-        testing::internal::GetCapturedStdout();
+        logCapture.Take();
         // The splash, the main menu and the credits are no game packages.
         if (!world.scenes.SceneHasMainGame())
             continue;
@@ -111,21 +112,21 @@ TEST(ShippedMenus, ThePauseMenuReachesEverySettingsPageInEveryGamePackage) {
     size_t games = 0;
     for (const std::string& package : ScenePackage::ReadPackageList()) {
         SCOPED_TRACE(package);
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         world.Load(package);
-        testing::internal::GetCapturedStdout();
+        logCapture.Take();
         if (!world.scenes.SceneHasMainGame())
             continue;
         ++games;
         const std::vector<std::string> playing = world.Shown();
-        testing::internal::CaptureStdout();
+        logCapture.Take();
         world.Settle();
         world.Press(256);
         WalkTheSettingsPages(world);
         EXPECT_EQ(world.Shown(), std::vector<std::string>{"Pause Menu"});
         world.Settle();
         world.Press(256);
-        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string out = logCapture.Take();
         EXPECT_EQ(world.Shown(), playing);
         EXPECT_EQ(out.find("Tried to"), std::string::npos);
         // The failures above were printed into the captured text.
@@ -141,9 +142,9 @@ TEST(ShippedMenus, MainMenuPackageHoldsTheSettingsLayers) {
     ButtonFunction::Init();
     ShippedWorld world;
     world.Start();
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     world.Load("Main Menu");
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = logCapture.Take();
     EXPECT_EQ(out.find("ould not"), std::string::npos) << out;
 
     std::set<std::string> named;

@@ -5,6 +5,7 @@
 #include "MenuWorld.h"
 #include "ecs/QWComponentFactory.h"
 #include "scene/QWEntityFactory.h"
+#include "support/LogCapture.h"
 
 namespace menutest {
 
@@ -12,9 +13,9 @@ namespace menutest {
 struct ShippedWorld : MenuWorld {
     ShippedWorld() {
         components.Init();
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         entities.Init();
-        testing::internal::GetCapturedStdout();
+        logCapture.Take();
     }
     ~ShippedWorld() { scenes.Shutdown(); }
 

@@ -13,6 +13,7 @@
 #include "graphics/QWSpriteSourceManager.h"
 #include "graphics/Sprite.h"
 #include "ui/StatBar.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -133,10 +134,10 @@ TEST(StatBar, BarsWithoutAPoolAreSkipped) {
     BarWorld world(R"({"StatBars": [{"StatPoolName": "ManaPool"}, {"StatPoolName": "Tag"},
                                     {"StatPoolName": ""}, {"StatPoolName": "HealthPool"}]})");
     world.Add<Tag>(world.id);
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     const auto first = world.Drawn();
     const auto second = world.Drawn();
-    const std::string printed = testing::internal::GetCapturedStdout();
+    const std::string printed = logCapture.Take();
     ASSERT_EQ(first.size(), 1u);
     EXPECT_EQ(second.size(), 1u);
     EXPECT_FLOAT_EQ(first[0].model[0][0], 2.5f);

@@ -13,6 +13,7 @@
 #include "graphics/Animation.h"
 #include "graphics/Sprite.h"
 #include "ui/UIDisplay.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -27,9 +28,9 @@ const char* kManaBar = R"({"components": [
 unsigned ReadEntity(HudWorld& world, const std::string& json) {
     rapidjson::Document object;
     object.Parse(json.c_str());
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     const unsigned id = Scene::ReadObject(object, world.ui->GetECS(), world.ui->GetArchetypeECS(), "Entity");
-    testing::internal::GetCapturedStdout();
+    logCapture.Take();
     return id;
 }
 

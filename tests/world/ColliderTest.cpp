@@ -14,6 +14,7 @@
 #include "world/ColliderInteractive.h"
 #include "world/CollisionPass.h"
 #include "world/QWNavigationMesh.h"
+#include "support/LogCapture.h"
 
 using namespace worldtest;
 
@@ -264,9 +265,9 @@ TEST(ColliderRead, ValuesOfTheWrongTypeKeepTheField) {
         collider.RidgidbodyType() = static_cast<RidgidBody>(0);
         rapidjson::Document doc;
         doc.Parse(c.json);
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         collider.Read(doc);
-        testing::internal::GetCapturedStdout();
+        logCapture.Take();
         EXPECT_EQ(collider.GetColliderType(), c.type);
         EXPECT_EQ(collider.RidgidbodyType(), c.kind);
         EXPECT_EQ(collider.IsActive(), c.active);

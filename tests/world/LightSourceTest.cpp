@@ -17,6 +17,7 @@
 #include "graphics/QWGfx.h"
 #include "graphics/QWRenderer.h"
 #include "support/EngineHarness.h"
+#include "support/LogCapture.h"
 #include "world/LightSource.h"
 #include "world/QWNavigationMesh.h"
 #include "world/Tileset.h"
@@ -303,13 +304,12 @@ TEST_F(DebugTileLights, WithoutATransformTheLayerStillStartsAndUpdates) {
     rapidjson::Document doc = Parse(R"({"radius":2})");
     ecs.AddComponent<LightSource>(2).Read(doc); // entity 2 has no Transform
     ecs.EManager().Add(2, "Lamp", LightSource::TypeName());
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     EXPECT_NO_THROW({
         ecs.Init();
         ecs.Update();
         ecs.Update();
     });
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "LightSource on entity 2 has no Transform: the light is skipped\n");
+    EXPECT_EQ(logCapture.Take(), "LightSource on entity 2 has no Transform: the light is skipped\n");
     EXPECT_TRUE(gfx.DebugShapes().empty());
 }

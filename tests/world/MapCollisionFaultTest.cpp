@@ -5,6 +5,7 @@
 
 #include "MapCollisionFixture.h"
 #include "world/CollisionPass.h"
+#include "support/LogCapture.h"
 
 using collisiontest::CountingBehaviour;
 using collisiontest::MapWorld;
@@ -30,10 +31,10 @@ TEST(MapCollisionFaults, BodyWithoutPhysicsOrTagIsSkippedWithOneLine) {
     world.ecs.RemoveComponentFrommanager(noPhysics, "Physics");
     world.ecs.Init();
 
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     for (int frame = 0; frame < 3; ++frame)
         CheckCollisions(world.ecs);
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = logCapture.Take();
 
     EXPECT_EQ(CountLines(log, "ColliderPlatforming of entity " + std::to_string(noTag) + ":"), 1) << log;
     EXPECT_EQ(CountLines(log, "ColliderEnvironment of entity " + std::to_string(noPhysics) + ":"), 1) << log;
@@ -57,12 +58,12 @@ TEST(MapCollisionFaults, ThrowingHandlerIsCaughtAndLoggedOnce) {
         },
         "Broken");
 
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     for (int frame = 0; frame < 3; ++frame) {
         world.Get<Transform>(other).Translation() = vector2D(floor.x, floor.y + 77);
         CheckCollisions(world.ecs);
     }
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = logCapture.Take();
 
     EXPECT_EQ(thrown, 3);
     EXPECT_EQ(CountLines(log, "broken handler"), 1) << log;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/QWEngine.h"
+#include "support/LogCapture.h"
 #include "support/ShippedLevel.h"
 
 namespace {
@@ -12,9 +13,9 @@ TEST(NavigationShutdown, TheEngineEndFreesThePolymapOfTheLastLevel) {
     const std::string loadOutput = run.Load("Level One");
     ASSERT_NE(run.Field(), nullptr) << loadOutput;
     ASSERT_NE(run.navigation.GetPolymap(), nullptr);
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     QWEngine::Instance().Shutdown();
-    testing::internal::GetCapturedStdout();
+    logCapture.Take();
     EXPECT_EQ(run.navigation.GetPolymap(), nullptr);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/LogCapture.h"
 #include "support/ShippedLevel.h"
 #include "world/ColliderPlatforming.h"
 #include "world/Physics.h"
@@ -28,12 +29,12 @@ TEST(PlayerLanding, PlayerFallsOntoTheLevelOneFloorAndStands) {
 
     // Two seconds of 60 frames, each a real scene-manager frame.
     std::vector<float> heights;
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     for (int i = 0; i < 120; ++i) {
         run.Frame();
         heights.push_back(transform.Translation().y);
     }
-    testing::internal::GetCapturedStdout();
+    logCapture.Take();
 
     // It fell ...
     EXPECT_LT(heights[10], start - 1.0f);

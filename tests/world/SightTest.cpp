@@ -13,6 +13,7 @@
 #include "world/Physics.h"
 #include "world/QWNavigationMesh.h"
 #include "world/Sight.h"
+#include "support/LogCapture.h"
 
 using namespace navtest;
 using namespace worldtest;
@@ -169,10 +170,10 @@ TEST(Sight, WithoutItsColliderItSaysSoOnceAndSeesNothing) {
     navigation.Init();
     Sight& sight = world.Add<Sight>(world.Placed({0, 0}));
     sight.UpdateFOV() = true;
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     world.ecs.Update();
     world.ecs.Update();
-    const std::string said = testing::internal::GetCapturedStdout();
+    const std::string said = logCapture.Take();
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_TRUE(sight.SeenCells().empty());
 }

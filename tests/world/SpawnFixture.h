@@ -18,6 +18,7 @@
 #include "scene/QWSceneManager.h"
 #include "scene/SceneFixture.h"
 #include "support/EngineHarness.h"
+#include "support/LogCapture.h"
 #include "world/QWNavigationMesh.h"
 #include "world/QWTilesetManager.h"
 
@@ -121,13 +122,13 @@ protected:
         sClock = 0.0;
         Time::ResetForTests();
         Time::SetClockSource(&Clock);
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         lights.Init();
         scenes.Init(); // the package loads before the checkpoint module initialises, as in the game
         factory.Init();
         checkpoints.Init();
         barriers.Init();
-        output = testing::internal::GetCapturedStdout();
+        output = logCapture.Take();
         field = scenes.GetScene("Main Game");
         ASSERT_NE(field, nullptr) << output;
         ecs = field->GetECS();

@@ -13,6 +13,7 @@
 #include "graphics/QWSpriteSourceManager.h"
 #include "graphics/Texture.h"
 #include "support/EngineHarness.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "world/QWNavigationMesh.h"
 #include "world/QWTilesetManager.h"
@@ -100,9 +101,9 @@ public:
         Tilemap& map = ecs.AddComponent<Tilemap>(id);
         rapidjson::Document doc;
         doc.Parse(component.c_str());
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         map.Read(doc);
-        output = testing::internal::GetCapturedStdout();
+        output = logCapture.Take();
         return map;
     }
     Tilemap& ReadMap(const std::string& name) { return Read("{\"name\":\"" + name + "\"}"); }

@@ -15,6 +15,7 @@
 #include "scene/QWSceneManager.h"
 #include "scene/Scene.h"
 #include "support/EngineHarness.h"
+#include "support/LogCapture.h"
 #include "world/Tileset.h"
 
 using namespace tilemaptest;
@@ -50,9 +51,9 @@ TEST(TilemapShipped, LevelOneReadsCleanlyAndIsSolidWhereItDrawsGround) {
     rapidjson::Value& component = object["components"][0];
     ASSERT_EQ(JsonHelper::GetString(component, "type"), "Tilemap");
     Tilemap map(1);
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     map.Read(component);
-    const std::string output = testing::internal::GetCapturedStdout();
+    const std::string output = logCapture.Take();
     // Read outside a game, the map has no main-game layer to place its objects in: it says so once for
     // each spawning layer, and nothing else.
     const std::vector<std::string> kSpawning = {"Props",    "Entities",     "Barriers", "BarrierEnemySections",

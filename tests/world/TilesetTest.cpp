@@ -7,6 +7,7 @@
 
 #include <rapidjson/document.h>
 
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "core/JsonHelper.h"
 #include "graphics/QWSpriteSourceManager.h"
@@ -46,9 +47,9 @@ struct TilesetFixture : ::testing::Test {
         EXPECT_FALSE(doc.HasParseError()) << text;
         Tileset tileset;
         tileset.SetFilepath("Test");
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         tileset.Read(doc);
-        lines = Lines(testing::internal::GetCapturedStdout());
+        lines = Lines(logCapture.Take());
         return tileset;
     }
 
@@ -166,24 +167,24 @@ TEST_F(TilesetFixture, MissingOrBrokenFilesGiveOneLineAndAnEmptyTilesetCachedLik
     qwtest::ScopedCwd cwd(dir.Path());
     for (const char* name : {"NoSuchTileset", "Broken"}) {
         SCOPED_TRACE(name);
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         Tileset* first = tilesets.GetTileset(name);
-        const std::string said = testing::internal::GetCapturedStdout();
+        const std::string said = logCapture.Take();
         ASSERT_NE(first, nullptr);
         EXPECT_EQ(Lines(said), 1) << said;
         EXPECT_NE(said.find(std::string(name) + ".tsj"), std::string::npos) << said;
         EXPECT_EQ(first->GetTileCount(), 0);
         EXPECT_EQ(first->GetSpriteSource(), nullptr);
-        testing::internal::CaptureStdout();
+        logCapture.Take();
         EXPECT_EQ(tilesets.GetTileset(name), first);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(logCapture.Take(), "");
     }
     // A name that is not a plain file name reads nothing, not even a file it would reach.
     for (const char* name : {"../Tilesets/Ground", "Tilesets/Ground", "..\\Ground", "", "/tmp/Ground"}) {
         SCOPED_TRACE(name);
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         Tileset* refused = tilesets.GetTileset(name);
-        EXPECT_EQ(Lines(testing::internal::GetCapturedStdout()), 1);
+        EXPECT_EQ(Lines(logCapture.Take()), 1);
         ASSERT_NE(refused, nullptr);
         EXPECT_FALSE(refused->IsNavMeshObstacle(0));
         EXPECT_EQ(tilesets.GetTileset(name), refused);

@@ -6,6 +6,7 @@
 #include "world/ColliderHurt.h"
 #include "world/CollisionPass.h"
 #include "world/Physics.h"
+#include "support/LogCapture.h"
 
 using namespace scenetest;
 
@@ -16,12 +17,12 @@ TEST(WorldContent, PlayerTouchesTheCrateInTheFirstLevel) {
     qwtest::ScopedCwd cwd(qwtest::SourceDir());
     QWSceneManager& scenes = world.engine.Add<QWSceneManager>();
     QWEntityFactory& factory = world.engine.Add<QWEntityFactory>();
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     scenes.Init();
     factory.Init();
     scenes.SwitchScene("Level One", false, -1.0f);
     scenes.LoadScene("");
-    testing::internal::GetCapturedStdout();
+    logCapture.Take();
 
     Scene* field = scenes.GetScene("Main Game");
     ASSERT_NE(field, nullptr);

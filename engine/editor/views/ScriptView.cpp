@@ -2,10 +2,10 @@
 #include <imgui.h>
 
 #include <filesystem>
-#include <iostream>
 #include <map>
 
 #include "core/ContentName.h"
+#include "core/Log.h"
 #include "editor/ComponentViews.h"
 #include "editor/FileOpener.h"
 #include "editor/ImGuiPannel.h"
@@ -33,7 +33,7 @@ void Refuse(ImGuiPannel* host, const std::string& line) {
     if (host != nullptr)
         host->ConsoleLine(line);
     else
-        std::cout << line << std::endl;
+        Log::Line() << line;
 }
 
 void Recompile(ImGuiPannel* host, const std::string& name) {

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <iostream>
 #include <variant>
 
+#include "core/Log.h"
 #include "core/QWEngine.h"
 #include "editor/ComponentFields.h"
 #include "editor/ComponentViews.h"
@@ -64,8 +64,8 @@ auto CycleSetter(std::string sheet, std::string name, V Cycle::*field) {
         if (Cycle* cycle = animator.FindCycle(sheet, name))
             cycle->*field = value;
         else
-            std::cout << "Change Log: the animator of entity " << animator.ID() << " has no cycle \"" << name
-                      << "\" of sheet \"" << sheet << "\" any more; the change is skipped" << std::endl;
+            Log::Line() << "Change Log: the animator of entity " << animator.ID() << " has no cycle \"" << name
+                        << "\" of sheet \"" << sheet << "\" any more; the change is skipped";
     };
 }
 
@@ -173,8 +173,7 @@ void SpriteSheet(ComponentViews& views, Sprite& sprite) {
     auto* sources = QWEngine::Instance().Get<QWSpriteSourceManager>();
     auto* meshes = QWEngine::Instance().Get<QWMeshManager>();
     if (sources == nullptr || meshes == nullptr) {
-        std::cout << "Sprite view: no sprite-source or mesh manager; the sheet of entity " << sprite.ID() << " stays"
-                  << std::endl;
+        Log::Line() << "Sprite view: no sprite-source or mesh manager; the sheet of entity " << sprite.ID() << " stays";
         return;
     }
     SpriteSource* next = textureName.empty() ? sources->GetBlankSpriteSource(views.mCols, views.mRows)

@@ -1,8 +1,7 @@
 #include "game/ability/AbilityJson.h"
 
-#include <iostream>
-
 #include "core/JsonHelper.h"
+#include "core/Log.h"
 #include "core/SaveFile.h"
 
 namespace abilityjson {
@@ -13,8 +12,8 @@ void ReadNumber(const Behaviour& self, rapidjson::Value& object, const char* key
     if (JsonHelper::IsNumber(object, key))
         field = JsonHelper::GetFloat(object, key, field);
     else
-        std::cout << self.Name() << " of entity " << self.ID() << ": \"" << key << "\" is not a number; it keeps "
-                  << field << std::endl;
+        Log::Line() << self.Name() << " of entity " << self.ID() << ": \"" << key << "\" is not a number; it keeps "
+                    << field;
 }
 
 void ReadElement(const Behaviour& self, rapidjson::Value& object, BehaviourUnit::Elements& element) {
@@ -25,8 +24,8 @@ void ReadElement(const Behaviour& self, rapidjson::Value& object, BehaviourUnit:
         if (value.IsInt() && value.GetInt() >= BehaviourUnit::Powerless && value.GetInt() <= BehaviourUnit::Flare)
             element = static_cast<BehaviourUnit::Elements>(value.GetInt());
         else
-            std::cout << self.Name() << " of entity " << self.ID() << ": \"" << key
-                      << "\" is not an element number from 0 to 4; the element stays " << element << std::endl;
+            Log::Line() << self.Name() << " of entity " << self.ID() << ": \"" << key
+                        << "\" is not an element number from 0 to 4; the element stays " << element;
         return;
     }
 }
@@ -37,8 +36,8 @@ void ReadText(const Behaviour& self, rapidjson::Value& object, const char* key, 
     if (JsonHelper::IsString(object, key))
         field = JsonHelper::GetString(object, key);
     else
-        std::cout << self.Name() << " of entity " << self.ID() << ": \"" << key << "\" is not a string; it keeps \""
-                  << field << "\"" << std::endl;
+        Log::Line() << self.Name() << " of entity " << self.ID() << ": \"" << key << "\" is not a string; it keeps \""
+                    << field << "\"";
 }
 
 void WriteNumber(const Behaviour& self, Behaviour::PrettyWriter& writer, const char* key, float value) {

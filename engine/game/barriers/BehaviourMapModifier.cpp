@@ -1,9 +1,9 @@
 #include "game/barriers/BehaviourMapModifier.h"
 
-#include <iostream>
 #include <string>
 
 #include "core/JsonHelper.h"
+#include "core/Log.h"
 #include "core/QWEngine.h"
 #include "ecs/ECS.h"
 #include "ecs/Transform.h"
@@ -71,7 +71,7 @@ void BehaviourMapModifier::Read(rapidjson::Value& object) {
         if (type->IsInt())
             mType = type->GetInt();
         else
-            std::cout << Name() << " of entity " << ID() << ": \"Type\" is not an integer; ignored" << std::endl;
+            Log::Line() << Name() << " of entity " << ID() << ": \"Type\" is not an integer; ignored";
     }
 }
 
@@ -129,8 +129,8 @@ Collider* BehaviourMapModifier::EnvironmentCollider() {
         return collider;
     if (!mFaultReported) {
         mFaultReported = true;
-        std::cout << Name() << " of entity " << ID() << " (type " << mType
-                  << ") needs a ColliderEnvironment to find its cells; it changes nothing" << std::endl;
+        Log::Line() << Name() << " of entity " << ID() << " (type " << mType
+                    << ") needs a ColliderEnvironment to find its cells; it changes nothing";
     }
     return nullptr;
 }

@@ -1,8 +1,7 @@
 #include "game/barriers/BehaviourTrapBarrier.h"
 
-#include <iostream>
-
 #include "core/EventList.h"
+#include "core/Log.h"
 #include "core/QWEngine.h"
 #include "ecs/ECS.h"
 #include "ecs/Tag.h"
@@ -80,7 +79,7 @@ void BehaviourTrapBarrier::onUpdate(float dt) {
     Collider* body = colliders != nullptr ? colliders->Find(player) : nullptr;
     if (body == nullptr) {
         mTimer = -1.0f;
-        std::cout << "Player unable to trigger trap because it has no collider component" << std::endl;
+        Log::Line() << "Player unable to trigger trap because it has no collider component";
         return;
     }
     if (SideOf(*body) == mEntrySide)

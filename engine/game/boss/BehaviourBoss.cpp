@@ -1,10 +1,10 @@
 #include "game/boss/BehaviourBoss.h"
 
 #include <cmath>
-#include <iostream>
 
 #include "behaviour_tree/BehaviourTree.h"
 #include "core/JsonHelper.h"
+#include "core/Log.h"
 #include "core/QWEngine.h"
 #include "ecs/ECS.h"
 #include "ecs/Tag.h"
@@ -103,8 +103,8 @@ void ReadWeights(const BehaviourBoss& boss, rapidjson::Value& object, const Weig
         if (ReadWhole(object, entry.key, weight))
             bin.SetItem(entry.item, weight);
         else
-            std::cout << boss.Name() << " of entity " << boss.ID() << ": \"" << entry.key
-                      << "\" is not a whole-number weight; it is not read" << std::endl;
+            Log::Line() << boss.Name() << " of entity " << boss.ID() << ": \"" << entry.key
+                        << "\" is not a whole-number weight; it is not read";
     }
 }
 
@@ -116,8 +116,8 @@ void ReadCap(const BehaviourBoss& boss, rapidjson::Value& object, const char* ke
     if (ReadWhole(object, key, cap))
         bin.SetMaxValue(cap);
     else
-        std::cout << boss.Name() << " of entity " << boss.ID() << ": \"" << key
-                  << "\" is not a whole number; the cap stays " << bin.GetMaxValue() << std::endl;
+        Log::Line() << boss.Name() << " of entity " << boss.ID() << ": \"" << key
+                    << "\" is not a whole number; the cap stays " << bin.GetMaxValue();
 }
 
 template <class T, size_t N>

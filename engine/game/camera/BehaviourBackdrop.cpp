@@ -1,8 +1,7 @@
 #include "game/camera/BehaviourBackdrop.h"
 
-#include <iostream>
-
 #include "core/JsonHelper.h"
+#include "core/Log.h"
 #include "core/SaveFile.h"
 #include "ecs/ECS.h"
 #include "ecs/Transform.h"
@@ -34,8 +33,7 @@ void BehaviourBackdrop::Read(rapidjson::Value& object) {
     const glm::vec2 offset = Component::readVector(object["PosOffset"]);
     const rapidjson::Value& value = object["PosOffset"];
     if (!value.IsArray() || value.Size() != 2 || !value[0].IsNumber() || !value[1].IsNumber())
-        std::cout << Name() << " of entity " << ID() << ": \"PosOffset\" is not two numbers; (0, 0) is used"
-                  << std::endl;
+        Log::Line() << Name() << " of entity " << ID() << ": \"PosOffset\" is not two numbers; (0, 0) is used";
     mPosOffset = vector2D(offset.x, offset.y);
 }
 
@@ -72,8 +70,8 @@ void BehaviourBackdrop::onUpdate(float) {
     auto* handler = BehaviourSupport::Find<CameraHandler>(*main, player);
     if (handler == nullptr) {
         if (!mNoCameraReported)
-            std::cout << Name() << " of entity " << ID() << ": the \"Player\" has no CameraHandler; the backdrop stays"
-                      << std::endl;
+            Log::Line() << Name() << " of entity " << ID()
+                        << ": the \"Player\" has no CameraHandler; the backdrop stays";
         mNoCameraReported = true;
         return;
     }

@@ -1,9 +1,9 @@
 #include "game/effects/BehaviourRadialForce.h"
 
-#include <iostream>
 #include <string>
 
 #include "core/JsonHelper.h"
+#include "core/Log.h"
 #include "core/SaveFile.h"
 #include "core/Time.h"
 #include "ecs/ECS.h"
@@ -25,8 +25,8 @@ void ReadFloat(BehaviourRadialForce& wave, rapidjson::Value& object, const char*
     if (JsonHelper::IsNumber(object, key))
         field = JsonHelper::GetFloat(object, key, field);
     else
-        std::cout << wave.Name() << " of entity " << wave.ID() << ": \"" << key << "\" is not a number; it keeps "
-                  << field << std::endl;
+        Log::Line() << wave.Name() << " of entity " << wave.ID() << ": \"" << key << "\" is not a number; it keeps "
+                    << field;
 }
 
 void WriteFloat(Behaviour::PrettyWriter& writer, const char* key, float value) {
@@ -46,8 +46,7 @@ void BehaviourRadialForce::Read(rapidjson::Value& object) {
         if (JsonHelper::IsNumber(object, "Frame") && object["Frame"].IsInt())
             mFrameCount = object["Frame"].GetInt();
         else
-            std::cout << Name() << " of entity " << ID() << ": \"Frame\" is not an integer; it keeps " << mFrameCount
-                      << std::endl;
+            Log::Line() << Name() << " of entity " << ID() << ": \"Frame\" is not an integer; it keeps " << mFrameCount;
     }
     ReadFloat(*this, object, "Rate", mRate);
 }

@@ -1,8 +1,7 @@
 #include "game/effects/BehaviourRideAlong.h"
 
-#include <iostream>
-
 #include "core/JsonHelper.h"
+#include "core/Log.h"
 #include "core/SaveFile.h"
 #include "core/Time.h"
 #include "ecs/ECS.h"
@@ -38,8 +37,7 @@ void BehaviourRideAlong::Read(rapidjson::Value& object) {
         if (JsonHelper::IsNumber(object, "LifeTime"))
             mLifeTime = JsonHelper::GetFloat(object, "LifeTime", mLifeTime);
         else
-            std::cout << Name() << " of entity " << ID() << ": \"LifeTime\" is not a number; it keeps " << mLifeTime
-                      << std::endl;
+            Log::Line() << Name() << " of entity " << ID() << ": \"LifeTime\" is not a number; it keeps " << mLifeTime;
     }
     if (JsonHelper::Has(object, "IsPersistent"))
         mPersistent = JsonHelper::IsBool(object, "IsPersistent") && object["IsPersistent"].IsTrue();
@@ -70,8 +68,8 @@ void BehaviourRideAlong::SetDriver(unsigned id) {
         mDriverName = std::move(name);
     mDriverSerial = entities.Serial(id);
     if (!entities.EntityExists(id))
-        std::cout << "Tried to set the driver of the ride along behaviour for entity " << ID() << " to invalid ID "
-                  << id << "\n";
+        Log::Line() << "Tried to set the driver of the ride along behaviour for entity " << ID() << " to invalid ID "
+                    << id;
 }
 
 void BehaviourRideAlong::onUpdate(float) {

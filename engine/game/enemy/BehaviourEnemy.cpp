@@ -1,13 +1,13 @@
 #include "game/enemy/BehaviourEnemy.h"
 
 #include <cmath>
-#include <iostream>
 #include <limits>
 #include <string>
 
 #include "behaviour_tree/BehaviourTree.h"
 #include "core/EventList.h"
 #include "core/JsonHelper.h"
+#include "core/Log.h"
 #include "core/QWEngine.h"
 #include "core/SaveFile.h"
 #include "core/Time.h"
@@ -130,8 +130,8 @@ void BehaviourEnemy::Read(rapidjson::Value& object) {
         if (JsonHelper::IsNumber(object, entry.key))
             field = JsonHelper::GetFloat(object, entry.key, field);
         else
-            std::cout << Name() << " of entity " << ID() << ": \"" << entry.key << "\" is not a number; it keeps "
-                      << field << std::endl;
+            Log::Line() << Name() << " of entity " << ID() << ": \"" << entry.key << "\" is not a number; it keeps "
+                        << field;
     }
     mTransformBin.SetItem(Powerless, kDefaultNoneChance);
     mTransformBin.SetItem(Fire, kDefaultElementChance);
@@ -143,9 +143,8 @@ void BehaviourEnemy::Read(rapidjson::Value& object) {
         if (JsonHelper::IsNumber(object, entry.key))
             mTransformBin.SetItem(entry.element, ToWeight(JsonHelper::GetDouble(object, entry.key)));
         else
-            std::cout << Name() << " of entity " << ID() << ": \"" << entry.key
-                      << "\" is not a number; the weight stays " << mTransformBin.GetItemWeight(entry.element)
-                      << std::endl;
+            Log::Line() << Name() << " of entity " << ID() << ": \"" << entry.key
+                        << "\" is not a number; the weight stays " << mTransformBin.GetItemWeight(entry.element);
     }
 }
 

@@ -1,11 +1,11 @@
 #include "game/level/BehaviourExitDoor.h"
 
 #include <cmath>
-#include <iostream>
 
 #include "audio/QWSound.h"
 #include "core/EventList.h"
 #include "core/JsonHelper.h"
+#include "core/Log.h"
 #include "core/QWEngine.h"
 #include "ecs/ECS.h"
 #include "ecs/Tag.h"
@@ -28,7 +28,7 @@ void BehaviourExitDoor::Read(rapidjson::Value& object) {
         if (JsonHelper::IsNumber(object, "OpenTime"))
             mOpenTime = JsonHelper::GetFloat(object, "OpenTime");
         else
-            std::cout << "BehaviourExitDoor: \"OpenTime\" is not a number; it stays " << mOpenTime << std::endl;
+            Log::Line() << "BehaviourExitDoor: \"OpenTime\" is not a number; it stays " << mOpenTime;
     }
     if (JsonHelper::Has(object, "LeadsToNextLevel"))
         mLeadsToNextLevel = JsonHelper::IsBool(object, "LeadsToNextLevel") && object["LeadsToNextLevel"].GetBool();

@@ -2,9 +2,8 @@
 // become game objects.
 #include "game/map/GameMapSpawner.h"
 
-#include <iostream>
-
 #include "core/ContentName.h"
+#include "core/Log.h"
 #include "core/QWEngine.h"
 #include "ecs/ECS.h"
 #include "ecs/ECSArchetype.h"
@@ -83,7 +82,7 @@ namespace {
 Entity SpawnFromTile(ECS* ecs, ECSArchetype* archetypes, std::string_view type, const char* what) {
     const std::string name(type);
     auto refuse = [&] {
-        std::cout << "Tried to spawn " << what << " \"" << name << "\" but no valid object file exists" << std::endl;
+        Log::Line() << "Tried to spawn " << what << " \"" << name << "\" but no valid object file exists";
         return Entity();
     };
     if (ecs == nullptr || archetypes == nullptr || !ContentName::IsPlain(name))

@@ -1,13 +1,13 @@
 #include "game/player/BehaviourPlayer.h"
 
 #include <algorithm>
-#include <iostream>
 
 #include "audio/Audio.h"
 #include "behaviour_tree/BehaviourTree.h"
 #include "core/EventList.h"
 #include "core/Input.h"
 #include "core/JsonHelper.h"
+#include "core/Log.h"
 #include "core/QWEngine.h"
 #include "core/QWOptions.h"
 #include "core/SaveFile.h"
@@ -38,7 +38,7 @@ void ReadText(rapidjson::Value& object, const char* key, std::string& field) {
     if (JsonHelper::IsString(object, key))
         field = JsonHelper::GetString(object, key);
     else
-        std::cout << "BehaviourPlayer: \"" << key << "\" is not a string; it keeps \"" << field << "\"" << std::endl;
+        Log::Line() << "BehaviourPlayer: \"" << key << "\" is not a string; it keeps \"" << field << "\"";
 }
 
 void ReadNumber(rapidjson::Value& object, const char* key, float& field) {
@@ -47,7 +47,7 @@ void ReadNumber(rapidjson::Value& object, const char* key, float& field) {
     if (JsonHelper::IsNumber(object, key))
         field = JsonHelper::GetFloat(object, key, field);
     else
-        std::cout << "BehaviourPlayer: \"" << key << "\" is not a number; it keeps " << field << std::endl;
+        Log::Line() << "BehaviourPlayer: \"" << key << "\" is not a number; it keeps " << field;
 }
 
 void WriteText(Behaviour::PrettyWriter& writer, const char* key, const std::string& value) {
@@ -140,9 +140,8 @@ void BehaviourPlayer::Init() {
     HealthPool* health = FindComponent<HealthPool>();
     ManaPool* mana = FindComponent<ManaPool>();
     if (health == nullptr || mana == nullptr) {
-        std::cout << "BehaviourPlayer of entity " << ID()
-                  << ": without a HealthPool and a ManaPool it registers no checkpoint, tree unit or restart"
-                  << std::endl;
+        Log::Line() << "BehaviourPlayer of entity " << ID()
+                    << ": without a HealthPool and a ManaPool it registers no checkpoint, tree unit or restart";
         return;
     }
     if (checkpoints != nullptr) {

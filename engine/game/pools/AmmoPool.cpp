@@ -1,8 +1,7 @@
 #include "game/pools/AmmoPool.h"
 
-#include <iostream>
-
 #include "audio/QWSound.h"
+#include "core/Log.h"
 
 AmmoPool::AmmoPool(const AmmoPool& other)
     : Pool(other), mType(other.mType), mMaxCharge(other.mMaxCharge), mCurrCharge(other.mCurrCharge) {}
@@ -57,8 +56,8 @@ void AmmoPool::EquipAmmoType(AmmoType type) {
     auto wanted = mEquipStatus.find(type);
     if (equipped == mEquipStatus.end() || wanted == mEquipStatus.end()) {
         const AmmoType missing = equipped == mEquipStatus.end() ? mType : type;
-        std::cout << Name() << " of entity " << ID() << ": ammunition type " << static_cast<int>(missing)
-                  << " has no equip status; nothing is equipped" << std::endl;
+        Log::Line() << Name() << " of entity " << ID() << ": ammunition type " << static_cast<int>(missing)
+                    << " has no equip status; nothing is equipped";
         return;
     }
     equipped->second = false;

@@ -1,10 +1,10 @@
 #include "game/pools/ManaPool.h"
 
 #include <cmath>
-#include <iostream>
 #include <rapidjson/writer.h>
 
 #include "core/Input.h"
+#include "core/Log.h"
 #include "core/QWEngine.h"
 #include "core/QWOptions.h"
 #include "core/Time.h"
@@ -37,7 +37,7 @@ void ManaPool::onUpdate(float dt) {
             Lose(Time::DeltaTime() * mDrainRate);
     } else if (!mMissingPlayerReported) {
         mMissingPlayerReported = true;
-        std::cout << Name() << " of entity " << ID() << " has no BehaviourPlayer; its mana does not drain" << std::endl;
+        Log::Line() << Name() << " of entity " << ID() << " has no BehaviourPlayer; its mana does not drain";
     }
     QWOptions* options = QWEngine::Instance().Get<QWOptions>();
     if (options != nullptr && options->debugOn && Input::KeyReleased(kRefillKey, -1))

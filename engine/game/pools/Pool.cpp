@@ -1,17 +1,16 @@
 #include "game/pools/Pool.h"
 
 #include <cmath>
-#include <iostream>
 #include <limits>
 
 #include "core/JsonHelper.h"
+#include "core/Log.h"
 #include "core/SaveFile.h"
 
 namespace {
 
 void ReportWrongType(std::string_view pool, unsigned entity, const char* key, const char* wanted) {
-    std::cout << pool << " of entity " << entity << ": \"" << key << "\" is not " << wanted << "; it is ignored"
-              << std::endl;
+    Log::Line() << pool << " of entity " << entity << ": \"" << key << "\" is not " << wanted << "; it is ignored";
 }
 
 } // namespace

@@ -1,9 +1,8 @@
 #include "game/pools/ShieldPool.h"
 
-#include <iostream>
-
 #include "audio/QWSound.h"
 #include "core/JsonHelper.h"
+#include "core/Log.h"
 
 namespace {
 
@@ -13,7 +12,7 @@ void ReadName(rapidjson::Value& object, const char* key, std::string& name, std:
     if (JsonHelper::IsString(object, key))
         name = JsonHelper::GetString(object, key, name);
     else
-        std::cout << pool << " of entity " << id << ": \"" << key << "\" is not a string; it is ignored" << std::endl;
+        Log::Line() << pool << " of entity " << id << ": \"" << key << "\" is not a string; it is ignored";
 }
 
 void WriteName(Pool::PrettyWriter& writer, const char* key, const std::string& name) {

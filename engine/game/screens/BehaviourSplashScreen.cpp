@@ -1,10 +1,9 @@
 #include "game/screens/BehaviourSplashScreen.h"
 
-#include <iostream>
-
 #include "core/Input.h"
 #include "core/InputBackend.h"
 #include "core/JsonHelper.h"
+#include "core/Log.h"
 #include "core/QWEngine.h"
 #include "core/Time.h"
 #include "ecs/ECS.h"
@@ -92,7 +91,7 @@ void BehaviourSplashScreen::MoveOn() {
     mMovedOn = true;
     QWSceneManager* scenes = QWSceneManager::Instance();
     if (scenes == nullptr) {
-        std::cout << "BehaviourSplashScreen of entity " << ID() << ": no scene manager to move on with" << std::endl;
+        Log::Line() << "BehaviourSplashScreen of entity " << ID() << ": no scene manager to move on with";
         return;
     }
     scenes->deactivateScene(mParentScene);

@@ -1,9 +1,8 @@
 #include "game/unit/BehaviourUnit.h"
 
-#include <iostream>
-
 #include "behaviour_tree/BehaviourTree.h"
 #include "core/JsonHelper.h"
+#include "core/Log.h"
 #include "core/SaveFile.h"
 #include "ecs/ECS.h"
 #include "game/pools/HealthPool.h"
@@ -18,8 +17,7 @@ void BehaviourUnit::Read(rapidjson::Value& object) {
     if (JsonHelper::IsNumber(object, "speed"))
         mSpeed = JsonHelper::GetFloat(object, "speed", mSpeed);
     else
-        std::cout << Name() << " of entity " << ID() << ": \"speed\" is not a number; the speed stays " << mSpeed
-                  << std::endl;
+        Log::Line() << Name() << " of entity " << ID() << ": \"speed\" is not a number; the speed stays " << mSpeed;
 }
 
 void BehaviourUnit::WriteSpeed(PrettyWriter& writer) const {

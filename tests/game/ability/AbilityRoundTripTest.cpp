@@ -11,6 +11,7 @@
 #include "game/ability/BehaviourLightning.h"
 #include "game/ability/BehaviourWisp.h"
 #include "game/ability/BehaviourWispVolley.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -105,9 +106,9 @@ TEST(AbilityRoundTrip, ReadsTheElementUnderEitherKeyAndKeepsItOtherwise) {
         SCOPED_TRACE(c.json);
         BehaviourFireball fireball(3);
         fireball.SetElement(BehaviourUnit::Fire);
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         ReadText(fireball, c.json);
-        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string out = logCapture.Take();
         EXPECT_EQ(fireball.GetElement(), c.element);
         EXPECT_EQ(!out.empty(), c.reported) << out;
     }
@@ -117,9 +118,9 @@ TEST(AbilityRoundTrip, ReadsTheElementUnderEitherKeyAndKeepsItOtherwise) {
 TEST(AbilityRoundTrip, AKeyOfTheWrongTypeKeepsTheField) {
     BehaviourWispVolley volley(4);
     ReadText(volley, R"({"speed": 200, "SFX_Attack": "PLAY_VOLLEY_ATTACK", "damage": 6})");
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     ReadText(volley, R"({"speed": "fast", "SFX_Attack": 5, "damage": null})");
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = logCapture.Take();
     EXPECT_FLOAT_EQ(volley.Speed(), 200.0f);
     EXPECT_EQ(volley.AttackSound(), "PLAY_VOLLEY_ATTACK");
     EXPECT_FLOAT_EQ(volley.Damage(), 6.0f);

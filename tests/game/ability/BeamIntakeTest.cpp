@@ -9,6 +9,7 @@
 #include "ui/StatBar.h"
 #include "world/ColliderHurt.h"
 #include "world/CollisionPass.h"
+#include "support/LogCapture.h"
 
 using enemytest::EnemyWorld;
 using Elements = BehaviourUnit::Elements;
@@ -115,12 +116,12 @@ TEST(LightningBeam, AnEnemyWithoutAnEnemyBehaviourIsReportedOnce) {
     const unsigned beam = world.MakeTagged(1000.0f, 0.0f, "Lightning");
     world.Add<BehaviourLightning>(beam, R"({"damage": 2, "element": 2})");
     world.ecs.Init();
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     for (int frame = 0; frame < 10; ++frame) {
         world.Frame(kDt);
         CheckCollisions(world.ecs);
     }
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = logCapture.Take();
     const char* kLine = "touched an \"Enemy\" without an enemy or boss behaviour";
     EXPECT_NE(out.find(kLine), std::string::npos) << out;
     EXPECT_EQ(out.find(kLine), out.rfind(kLine)) << out;

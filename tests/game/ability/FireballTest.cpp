@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AbilityWorld.h"
+#include "support/LogCapture.h"
 
 using namespace abilitytest;
 
@@ -148,10 +149,10 @@ TEST(Fireball, TransformingOrBehaviourlessEnemiesTakeNoHit) {
     const unsigned high = Fireball(world, 500.0f, 1, R"("speed": 600, "lifeTime": 5)");
     world.At(high).y = 400.0f;
     world.Start();
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     for (int i = 0; i < 4; ++i)
         world.Step(kDt);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = logCapture.Take();
     EXPECT_FLOAT_EQ(world.FoeHealth(changing), kFoeHealth);
     EXPECT_TRUE(world.Get<BehaviourFireball>(low).Spent());
     EXPECT_TRUE(world.Get<BehaviourFireball>(high).Spent());

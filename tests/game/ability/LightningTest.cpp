@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AbilityWorld.h"
+#include "support/LogCapture.h"
 
 using namespace abilitytest;
 
@@ -79,9 +80,9 @@ TEST(Lightning, ACrackleNameUnderFiveCharactersSkipsTheStop) {
     const unsigned beam = Beam(world, "ZAP");
     world.Start();
     world.Player().SetElement(BehaviourUnit::Fire);
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     world.StepUntil([&] { return !world.ecs.EntityIsActive(beam); }, 1.0f);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = logCapture.Take();
     EXPECT_FALSE(world.ecs.EntityIsActive(beam));
     EXPECT_TRUE(world.Get<TileLight>(beam).IsCurrentLight("Off"));
     size_t stops = 0;

@@ -17,6 +17,7 @@
 #include "scene/QWSceneManager.h"
 #include "scene/SceneFixture.h"
 #include "ui/TextManager.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ TEST(ShippedAbilities, ArchetypesBuildWithTheirCyclesAndSounds) {
     QWSceneManager& scenes = world.engine.Add<QWSceneManager>();
     QWEntityFactory& factory = world.engine.Add<QWEntityFactory>();
 
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     sound.Init();
     lights.Init();
     scenes.Init();
@@ -114,7 +115,7 @@ TEST(ShippedAbilities, ArchetypesBuildWithTheirCyclesAndSounds) {
     scenes.Shutdown();
     scenes.Unload();
     sound.Shutdown();
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = logCapture.Take();
     for (const char* complaint : {"Could not", "could not", "is not a", "rejected", "without"})
         EXPECT_EQ(out.find(complaint), std::string::npos) << complaint << " in:\n" << out;
 }

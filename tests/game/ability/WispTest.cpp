@@ -5,6 +5,7 @@
 #include "AbilityWorld.h"
 #include "core/QWControllerInput.h"
 #include "ui/TextManager.h"
+#include "support/LogCapture.h"
 
 using namespace abilitytest;
 
@@ -160,11 +161,11 @@ TEST(Wisp, KeepsABoundedListOfSpokenLines) {
 TEST(Wisp, WithoutAPlayerItStaysAndSaysSoOnce) {
     AbilityWorld world;
     const unsigned wisp = Wisp(world, 50.0f, 60.0f);
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     world.Start();
     for (int i = 0; i < 90; ++i)
         world.Step(kDt);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = logCapture.Take();
     EXPECT_EQ(world.At(wisp), vector2D(50.0f, 60.0f));
     const std::string line = "no \"Player\"";
     ASSERT_NE(out.find(line), std::string::npos) << out;
@@ -202,13 +203,13 @@ TEST(Wisp, WithoutATextManagerItSaysOnceThatItsLinesAreNotShown) {
     const unsigned wisp = Wisp(world, 0.0f, 0.0f);
     world.Start();
     BehaviourWisp& behaviour = world.Get<BehaviourWisp>(wisp);
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     behaviour.Speak("Press J to attack", "");
     for (int i = 0; i < 60; ++i)
         world.Step(kDt);
     behaviour.Speak("Onwards", "");
     world.Step(kDt);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = logCapture.Take();
     EXPECT_NE(out.find("has no TextManager"), std::string::npos) << out;
     EXPECT_EQ(out.find('\n'), out.size() - 1) << out;
     EXPECT_EQ(behaviour.ShownLine(), "Onwards");

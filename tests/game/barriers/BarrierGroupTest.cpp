@@ -11,6 +11,7 @@
 #include "game/enemy/BehaviourEnemy.h"
 #include "graphics/Animator.h"
 #include "support/EngineHarness.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -234,10 +235,10 @@ TEST_F(ArenaTest, AOneCellColumnCarriesAllThreeEffectsAndClosesAgainAtTheSameCel
 TEST_F(ArenaTest, APlayerWithoutAColliderCannotTriggerTheTrap) {
     PlayerTo(-320.0f);
     ecs->RemoveComponentFrommanager(Named("Player"), "Collider");
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     At("Player").x = -100.0f;
     Frames(8);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = logCapture.Take();
     EXPECT_NE(out.find("Player unable to trigger trap because it has no collider component\n"), std::string::npos);
     EXPECT_EQ(Get<BehaviourTrapBarrier>("GateA").Timer(), -1.0f);
     EXPECT_EQ(barriers.ActiveGroup(), -1);
@@ -289,9 +290,9 @@ TEST(BarrierManager, RefusalsPrintTheirLineAndChangeNothing) {
          "Tried to activate barrier group of ID: 7, but no barrier group exists\n"},
     };
     for (const Case& c : cases) {
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         c.call();
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.line);
+        EXPECT_EQ(logCapture.Take(), c.line);
     }
     EXPECT_TRUE(barriers.Groups().empty());
     EXPECT_EQ(barriers.ActiveGroup(), -1);

@@ -8,6 +8,7 @@
 #include "ecs/Transform.h"
 #include "game/barriers/BehaviourMapModifier.h"
 #include "support/EngineHarness.h"
+#include "support/LogCapture.h"
 #include "support/StoreTest.h"
 #include "world/ColliderEnvironment.h"
 #include "world/QWNavigationMesh.h"
@@ -137,10 +138,10 @@ TEST_F(ModifierTest, WithoutAnEnvironmentColliderOrOfAnotherTypeNothingHappens) 
     auto& other = Make(R"({"Type": 4})", 5, 5, {64.0f, 64.0f});
     auto& none = Make(R"({"Type": 0, "lifeTimer": 1})", 6, 6, {64.0f, 64.0f});
     ecs.Init();
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     Frame();
     Frame();
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = logCapture.Take();
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2) << out;
     EXPECT_NE(out.find("needs a ColliderEnvironment"), std::string::npos);
     EXPECT_FLOAT_EQ(hazard.LifeTime(), 1.0f);
@@ -173,9 +174,9 @@ TEST_F(ModifierTest, ReadsItsKeysWritesThemBackAndACopyHoldsNoLasers) {
     EXPECT_EQ(copy.ExistingCells(), (std::vector<NavNode>{{1, 2}}));
     // A "Type" that is no integer is reported and ignored.
     doc.Parse(R"({"Type": "wall"})");
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     modifier.Read(doc);
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("\"Type\" is not an integer"), std::string::npos);
+    EXPECT_NE(logCapture.Take().find("\"Type\" is not an integer"), std::string::npos);
     EXPECT_EQ(modifier.Type(), 3);
 }
 

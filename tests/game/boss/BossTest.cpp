@@ -6,6 +6,7 @@
 #include "BossWorld.h"
 #include "behaviour_tree/BehaviourTree.h"
 #include "core/EventList.h"
+#include "support/LogCapture.h"
 #include "support/StoreTest.h"
 #include "world/CollisionPass.h"
 
@@ -272,14 +273,14 @@ TEST(BossShield, AFireballIsStoppedAndTakenByTheShield) {
 // and left out.
 TEST_F(BossStore, WriteReadRoundTripKeepsEveryKey) {
     const unsigned first = Entity();
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     BehaviourBoss& boss = qwtest::AddFromJson<BehaviourBoss>(ecs, first, R"({"speed": 3, "DetectRange": 600,
         "ChaseRange": 500, "AttackRange": 90, "Speed": 110, "ChaseSpeed": 210, "Damage": 14, "Strength": 4,
         "AttackSpeed": 1.5, "TransformChanceNone": 70, "TransformChanceFire": 10, "TransformChanceEarth": 10,
         "TransformChanceLightning": 10, "IdleChance": 40.9, "HoverChance": 30, "SpellcastChance": 30,
         "ActionMaxChance": 100, "EarthChance": 20, "LightningChance": "many", "FireChance": 40,
         "PowerlessChance": 40, "SpellMaxChance": 100})");
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = logCapture.Take();
     EXPECT_NE(out.find("\"LightningChance\""), std::string::npos) << out;
     EXPECT_EQ(boss.ActionBin().GetItemWeight(BossState::Idle), 40.0f);
     EXPECT_FALSE(boss.SpellBin().HasItem(SPELL::Lightning));

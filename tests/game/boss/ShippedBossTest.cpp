@@ -16,6 +16,7 @@
 #include "game/pools/HealthPool.h"
 #include "game/pools/ShieldPool.h"
 #include "graphics/Animator.h"
+#include "support/LogCapture.h"
 #include "support/ShippedLevel.h"
 #include "world/ColliderHurt.h"
 #include "world/Physics.h"
@@ -63,7 +64,7 @@ protected:
 // Each archetype builds with its behaviour and the cycles its behaviour plays, on every element sheet
 // for the boss; the sound events the spells name play from the shipped banks and stop again.
 TEST_F(ShippedBoss, ArchetypesBuildWithTheirCyclesAndSounds) {
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     const unsigned boss = Build("Boss");
     ASSERT_NE(Find<BehaviourBoss>(*ecs, boss), nullptr);
     EXPECT_TRUE(ecs->GetComponent<Tag>(boss).HasTag("Boss"));
@@ -99,7 +100,7 @@ TEST_F(ShippedBoss, ArchetypesBuildWithTheirCyclesAndSounds) {
     const unsigned trap = Named(*field, "LightningTrap");
     const unsigned volley = Named(*field, "FireVolley");
     const unsigned blast = Named(*field, "VoidBlast");
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = logCapture.Take();
     for (const char* complaint : {"Could not", "could not", "is not a", "rejected", "without", "no "})
         EXPECT_EQ(out.find(complaint), std::string::npos) << complaint << " in:\n" << out;
     ASSERT_NE(Find<BehaviourEarthSpike>(*ecs, spike), nullptr);

@@ -6,6 +6,7 @@
 #include "BossWorld.h"
 #include "core/Random.h"
 #include "world/CollisionPass.h"
+#include "support/LogCapture.h"
 
 using namespace bosstest;
 
@@ -130,9 +131,9 @@ TEST(BossLightningTrap, DrawsItsLifeFromThreeSecondsUp) {
         BossWorld world;
         world.MakeNamedPlayer();
         const unsigned trap = world.MakeSpell<BehaviourLightningTraps>(1000.0f, 0.0f, StationaryKeys(c.configured));
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         world.Start();
-        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string out = logCapture.Take();
         EXPECT_EQ(out.find("\"lifeTime\" below 3") != std::string::npos, c.reported) << out;
         EXPECT_FLOAT_EQ(world.Get<BehaviourLightningTraps>(trap).GetLifetime(), c.life);
 
@@ -275,11 +276,11 @@ TEST(BossVoidBlast, HuntsThePlayerAndFliesOnWithoutOne) {
             "speed": 250, "lifeTime": 0, "spelltimer": 2})");
         world.Get<Transform>(blast).Scale() = vector2D(50.0f, 50.0f);
         world.Get<Physics>(blast).Velocity() = vector2D(0.0f, 100.0f);
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         world.ecs.Init();
         for (int i = 0; i < 5; ++i)
             world.Frame(kDt);
-        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string out = logCapture.Take();
         const vector2D v = world.Get<Physics>(blast).Velocity();
         if (withPlayer) {
             EXPECT_LT(v.x, -150.0f);
@@ -353,10 +354,10 @@ TEST(BossVoidBlast, ASpellTimerOfZeroBurstsAtOnce) {
     world.Get<Transform>(blast).Scale() = vector2D(50.0f, 50.0f);
     world.ecs.Init();
     world.Player().SetInvulnerableTime(1000.0f);
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     world.Frame(kDt);
     world.Frame(kDt);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = logCapture.Take();
     EXPECT_EQ(world.Get<Transform>(blast).Scale(), vector2D(200.0f, 200.0f));
     EXPECT_TRUE(world.Dying(blast));
     EXPECT_NE(out.find("\"spelltimer\""), std::string::npos) << out;

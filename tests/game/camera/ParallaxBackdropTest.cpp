@@ -9,6 +9,7 @@
 #include "scene/QWSceneManager.h"
 #include "scene/Scene.h"
 #include "world/Collider.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -103,9 +104,9 @@ TEST(Parallax, WritesItsFactorAndItsMode) {
 class BackdropTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         scenes.Init();
-        testing::internal::GetCapturedStdout();
+        logCapture.Take();
         field = Layer("Field", true);
         backdrop = Layer("Backdrop", false);
         ECS& ecs = *field->GetECS();
@@ -161,9 +162,9 @@ TEST_F(BackdropTest, PlacesThePictureRelativeToThePlayersCamera) {
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.json);
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         const unsigned id = Picture(c.json);
-        testing::internal::GetCapturedStdout();
+        logCapture.Take();
         world.Frame();
         scenes.Update();
         EXPECT_EQ(PictureAt(id), c.at);
@@ -173,12 +174,12 @@ TEST_F(BackdropTest, PlacesThePictureRelativeToThePlayersCamera) {
 TEST_F(BackdropTest, APlayerWithoutACameraHandlerLeavesThePictureWhereItIsWithOneLine) {
     field->GetECS()->RemoveComponentFrommanager(player, CameraHandler::TypeName());
     const unsigned id = Picture(R"({"xOffset": 2, "yOffset": 4})");
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     for (int i = 0; i < 3; ++i) {
         world.Frame();
         scenes.Update();
     }
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = logCapture.Take();
     EXPECT_EQ(PictureAt(id), glm::vec2(0.0f, 0.0f));
     EXPECT_NE(out.find("has no CameraHandler"), std::string::npos);
     EXPECT_EQ(out.find("has no CameraHandler"), out.rfind("has no CameraHandler"));

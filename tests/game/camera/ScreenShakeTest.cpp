@@ -7,6 +7,7 @@
 #include "game/camera/BehaviourScreenShake.h"
 #include "game/camera/CameraWorld.h"
 #include "graphics/QWCameraController.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -132,9 +133,9 @@ TEST(ScreenShake, ReadsWritesAndCopiesItsSettings) {
     // A wrong type is reported and leaves the value; "IsPersistent" is true only for true.
     rapidjson::Document bad;
     bad.Parse(R"({"duration": "long", "IsPersistent": 1})");
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     shake.Read(bad);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = logCapture.Take();
     EXPECT_NE(out.find("\"duration\" is not a number"), std::string::npos);
     EXPECT_EQ(shake.Duration(), 1.5f);
     EXPECT_FALSE(shake.Persistent());

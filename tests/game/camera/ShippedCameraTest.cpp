@@ -6,6 +6,7 @@
 
 #include "game/camera/BehaviourScreenShake.h"
 #include "graphics/QWCameraController.h"
+#include "support/LogCapture.h"
 #include "support/ShippedLevel.h"
 #include "world/Physics.h"
 
@@ -45,7 +46,7 @@ protected:
 
 TEST_F(ShippedCamera, TheMainCameraFollowsThePlayerAcrossTheLevel) {
     ASSERT_NE(cameras.GetMainCamera(), nullptr);
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     for (int i = 0; i < 120; ++i)
         Frame();
     EXPECT_LT(glm::length(Camera() - Player()), 10.0f);
@@ -56,16 +57,16 @@ TEST_F(ShippedCamera, TheMainCameraFollowsThePlayerAcrossTheLevel) {
     EXPECT_GT(glm::length(Camera() - Player()), 100.0f);
     for (int i = 0; i < 120; ++i)
         Frame();
-    testing::internal::GetCapturedStdout();
+    logCapture.Take();
     EXPECT_LT(glm::length(Camera() - Player()), 10.0f);
 }
 
 TEST_F(ShippedCamera, TheThreeScreenShakersShakeAndGo) {
     for (const char* name : {"ScreenShaker", "ScreenShaker2", "ScreenShaker3"}) {
         SCOPED_TRACE(name);
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         const Entity shaker = level.factory.SpawnArchetype(name);
-        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string out = logCapture.Take();
         ASSERT_NE(shaker.ID(), 0u) << out;
         ECS& ecs = *field->GetECS();
         ASSERT_TRUE(ecs.HasComponent<BehaviourScreenShake>(shaker.ID()));
@@ -91,7 +92,7 @@ TEST_F(ShippedCamera, TheBackdropLayersScrollAgainstEachOther) {
     ECS& ecs = *scenery->GetECS();
     const char* names[] = {"BackdropFar", "BackdropMiddle", "BackdropNear"};
     float before[3];
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     for (int i = 0; i < 120; ++i)
         Frame();
     for (int i = 0; i < 3; ++i)
@@ -100,7 +101,7 @@ TEST_F(ShippedCamera, TheBackdropLayersScrollAgainstEachOther) {
     field->GetECS()->GetComponent<Transform>(player).Translation().x += 800.0f;
     for (int i = 0; i < 120; ++i)
         Frame();
-    testing::internal::GetCapturedStdout();
+    logCapture.Take();
     const float moved = Camera().x - cameraBefore;
     ASSERT_GT(moved, 700.0f);
     float share[3];
@@ -119,7 +120,7 @@ namespace {
 // zoom eases in (no frame changes it by more than a little, the first ones least), never comes closer
 // than the level's own view, and the platforms around the wall block stay on the screen.
 TEST_F(ShippedCamera, TheArenasCameraTriggerEasesAndKeepsTheNextPlatformsInView) {
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     for (int i = 0; i < 60; ++i)
         Frame();
     const float levelZoom = cameras.GetMainCamera()->GetZoomMat2()[0][0];
@@ -158,7 +159,7 @@ TEST_F(ShippedCamera, TheArenasCameraTriggerEasesAndKeepsTheNextPlatformsInView)
                 std::abs(platform.centre.y - at.y) > half.y - 32.0f)
                 wrong += std::string(platform.what) + " off the screen at " + std::to_string(heroX) + "; ";
     }
-    testing::internal::GetCapturedStdout();
+    logCapture.Take();
     EXPECT_EQ(wrong, "");
 }
 

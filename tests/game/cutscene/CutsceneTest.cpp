@@ -9,6 +9,7 @@
 #include "core/ScriptedInputBackend.h"
 #include "game/barriers/FlowWorld.h"
 #include "game/cutscene/BehaviourCutsceneMachine.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -155,9 +156,9 @@ TEST(CutsceneMachine, ReadsAndWritesItsNameAndComparesByIt) {
     EXPECT_STREQ(written["type"].GetString(), "BehaviourCutsceneMachine");
     EXPECT_STREQ(written["CutsceneName"].GetString(), "ViewHighGround");
     doc.Parse(R"({"CutsceneName": 3})");
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     a.Read(doc);
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("\"CutsceneName\" is not a string"), std::string::npos);
+    EXPECT_NE(logCapture.Take().find("\"CutsceneName\" is not a string"), std::string::npos);
     EXPECT_EQ(a.CutsceneName(), "ViewHighGround");
 }
 

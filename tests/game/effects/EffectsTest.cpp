@@ -9,6 +9,7 @@
 #include "game/effects/BehaviourRideAlong.h"
 #include "world/ColliderHurt.h"
 #include "world/CollisionPass.h"
+#include "support/LogCapture.h"
 
 using enemytest::EnemyWorld;
 
@@ -67,10 +68,10 @@ TEST_F(Effects, AWaveSpreadsItsTimeOverItsFramesAndSurvivesNoFrames) {
     const unsigned wave = MakeWave(0.0f, R"({"Curr": -1, "MaxRange": 200, "Time": 0.5, "Frame": 5, "Rate": 0})");
     const unsigned flat = MakeWave(0.0f, R"({"Curr": -1, "MaxRange": 200, "Time": 0.5, "Frame": 0, "Rate": 1})");
     world.ecs.Init();
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     world.Frame(kStep);
     world.Frame(kStep);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = logCapture.Take();
     EXPECT_FLOAT_EQ(world.Get<Animation>(wave).FrameDuration(), 0.1f);
     EXPECT_NE(out.find("\"Frame\""), std::string::npos) << out;
     EXPECT_EQ(out.find('\n'), out.size() - 1) << out;
@@ -250,9 +251,9 @@ TEST_F(RideAlong, ASameNamedSuccessorKeepsTheRideGoing) {
 TEST_F(RideAlong, AnInvalidDriverIsReportedAndKept) {
     const unsigned ride = MakeRide(R"({"LifeTime": 1})");
     world.ecs.Init();
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     Ride(ride).SetDriver(4242);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = logCapture.Take();
     EXPECT_EQ(out, "Tried to set the driver of the ride along behaviour for entity " + std::to_string(ride) +
                        " to invalid ID 4242\n");
     EXPECT_EQ(Ride(ride).Driver(), 4242u);

@@ -8,6 +8,7 @@
 #include "behaviour_tree/BehaviourTree.h"
 #include "core/EventList.h"
 #include "graphics/QWTileLightManager.h"
+#include "support/LogCapture.h"
 
 using enemytest::EnemyWorld;
 using Elements = BehaviourUnit::Elements;
@@ -204,10 +205,10 @@ TEST(EnemyBehaviour, ReadWithoutChancesGivesTheDefaultWeightsAndWriteReadKeepsEv
 
 TEST(EnemyBehaviour, AKeyOfTheWrongTypeIsReportedOnceAndKept) {
     EnemyWorld world;
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     const unsigned id = world.MakeEnemy(0.0f, 0.0f, R"({"DetectRange": "far", "AttackRange": 80,
         "TransformChanceFire": [1]})");
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = logCapture.Take();
     EXPECT_EQ(world.Enemy(id).DetectRange(), 0.0f);
     EXPECT_EQ(world.Enemy(id).AttackRange(), 80.0f);
     EXPECT_EQ(world.Enemy(id).mTransformBin.GetItemWeight(BehaviourUnit::Fire), 5.0f);

@@ -7,6 +7,7 @@
 #include "audio/QWSound.h"
 #include "ui/StatBar.h"
 #include "world/ColliderHurt.h"
+#include "support/LogCapture.h"
 
 using enemytest::EnemyWorld;
 using Elements = BehaviourUnit::Elements;
@@ -144,10 +145,10 @@ TEST_F(Intake, ABossImmuneToTheHitPlaysTheIneffectiveSoundAndKeepsItsHealth) {
 
 TEST_F(Intake, WithoutAPlayerAHitStillLandsAndSaysOnceThatNoManaIsGiven) {
     world.ecs.EManager().UpdateName(world.player, "Someone");
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     Enemy().TakeAttack(BehaviourUnit::AttackData{BehaviourUnit::Powerless, 10.0f, 0.0f, 5.0f});
     Enemy().TakeAttack(BehaviourUnit::AttackData{BehaviourUnit::Powerless, 10.0f, 0.0f, 5.0f});
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = logCapture.Take();
     EXPECT_FLOAT_EQ(Health(), 60.0f);
     EXPECT_FLOAT_EQ(Mana(), 50.0f);
     EXPECT_NE(out.find("no \"Player\""), std::string::npos) << out;
@@ -212,10 +213,10 @@ TEST(IntakeFaults, AShieldWithoutHealthIsReportedOnceAndTheHitStillLands) {
     world.ecs.GetComponentManager<HealthPool>()->Remove(id);
     world.ecs.EManager().RemoveComponentFromList(id, HealthPool::TypeName());
     world.Get<StaggerPool>(id).PoolCurr() = 0.0f;
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     for (int i = 0; i < 3; ++i)
         world.Enemy(id).TakeAttack(BehaviourUnit::AttackData{BehaviourUnit::Fire, 10.0f, 10.0f, 0.0f});
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = logCapture.Take();
     EXPECT_NE(out.find("has a ShieldPool but no HealthPool"), std::string::npos) << out;
     EXPECT_EQ(out.find("has a ShieldPool"), out.rfind("has a ShieldPool")) << out;
     EXPECT_FLOAT_EQ(world.Get<StaggerPool>(id).PoolCurr(), 30.0f);
@@ -229,10 +230,10 @@ TEST(IntakeFaults, AnImmuneHitWithoutAStatBarIsTakenQuietly) {
     const unsigned id = world.MakeEnemy(0.0f, 0.0f, EnemyWorld::kTuning, true);
     world.Enemy(id).mElement = BehaviourUnit::Fire;
     world.Get<StaggerPool>(id).PoolCurr() = 0.0f;
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     for (int i = 0; i < 3; ++i)
         world.Enemy(id).TakeAttack(BehaviourUnit::AttackData{BehaviourUnit::Fire, 10.0f, 10.0f, 0.0f});
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = logCapture.Take();
     EXPECT_EQ(out.find("StatBar"), std::string::npos) << out;
     EXPECT_EQ(out.find("shield bar"), std::string::npos) << out;
     EXPECT_EQ(QWSound::CountPosted(kIneffective, QWSound::UniversalGOID()), 3u);

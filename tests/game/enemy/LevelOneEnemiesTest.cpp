@@ -7,6 +7,7 @@
 #include "game/enemy/BehaviourEnemy.h"
 #include "game/pools/HealthPool.h"
 #include "graphics/Animator.h"
+#include "support/LogCapture.h"
 #include "support/ShippedLevel.h"
 #include "world/ColliderPlatforming.h"
 #include "world/Physics.h"
@@ -33,10 +34,10 @@ TEST(LevelOneEnemies, TwoMeleeEnemiesAndAnArcherStandOnTheFloor) {
     };
     const Expected enemies[] = {
         {"EnemyMelee0", 224.0f, false}, {"EnemyMelee1", 900.0f, false}, {"EnemyRanged0", 1500.0f, true}};
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     for (int i = 0; i < 120; ++i)
         run.Frame();
-    const std::string output = testing::internal::GetCapturedStdout();
+    const std::string output = logCapture.Take();
     for (const Expected& e : enemies) {
         SCOPED_TRACE(e.name);
         const unsigned id = Named(*field, e.name);

@@ -11,6 +11,7 @@
 #include "graphics/Animator.h"
 #include "graphics/Sprite.h"
 #include "ui/UIDisplay.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -186,10 +187,10 @@ TEST(HudBars, MissingComponentIsReportedOnce) {
     world.Place(world.ui, frame, 0.0f, 0.0f, 10.0f, 10.0f);
     world.Add<UIDisplay>(world.ui, frame, R"({"UpdateFunc": "UpdatePlayerHealthFrame"})");
     world.Start();
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     for (int i = 0; i < 3; ++i)
         world.Frame();
-    const std::string printed = testing::internal::GetCapturedStdout();
+    const std::string printed = logCapture.Take();
     EXPECT_EQ(printed, "UIDisplay of entity " + std::to_string(bar) +
                            " (\"UpdatePlayerManaBar\"): the HUD entity has no Transform; the display is not updated\n"
                            "UIDisplay of entity " +

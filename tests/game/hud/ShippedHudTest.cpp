@@ -17,6 +17,7 @@
 #include "graphics/Texture.h"
 #include "scene/ScenePackage.h"
 #include "ui/UIDisplay.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -48,10 +49,10 @@ TEST(ShippedHud, InGameLayerShowsThePlayer) {
     hero.mUnlockedElements[BehaviourUnit::Lightning] = true;
     hero.mElement = BehaviourUnit::Fire;
 
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     world.ui->SceneDeserialize("InGame UI", false);
     world.ui->GetECS()->Init();
-    testing::internal::GetCapturedStdout();
+    logCapture.Take();
     const auto drawn = world.Frame();
 
     ECS& ui = *world.ui->GetECS();
@@ -121,10 +122,10 @@ HudBox BoxOf(const vector2D& at, const vector2D& scale) {
 // The shipped layer read and started over a "Player" with a BehaviourPlayer, which it gives.
 BehaviourPlayer& ShippedLayerOverAHero(HudWorld& world) {
     BehaviourPlayer& hero = world.Add<BehaviourPlayer>(world.field, world.Entity(world.field, "Player"));
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     world.ui->SceneDeserialize("InGame UI", false);
     world.ui->GetECS()->Init();
-    testing::internal::GetCapturedStdout();
+    logCapture.Take();
     return hero;
 }
 

@@ -15,6 +15,7 @@
 #include "game/level/LevelFixture.h"
 #include "world/ColliderInteractive.h"
 #include "world/Tilemap.h"
+#include "support/LogCapture.h"
 
 using namespace leveltest;
 
@@ -149,9 +150,9 @@ TEST_F(Checkpoints, RestartGivesThePlayerTheCarriedElement) {
     for (auto [carried, expected] : cases) {
         player.SetElement(BehaviourUnit::Earth);
         checkpoints.SetLastElement(carried);
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         EventList::RestartMainGameEvent().Invoke(1);
-        testing::internal::GetCapturedStdout();
+        logCapture.Take();
         EXPECT_EQ(player.GetElement(), expected) << carried;
     }
 }
@@ -174,9 +175,9 @@ TEST_F(Checkpoints, RestartWithoutAPlayerReportsOneLine) {
     playerEntry.clear();
     Load();
     Light(2);
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     EXPECT_NO_THROW(EventList::RestartMainGameEvent().Invoke(1));
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = logCapture.Take();
     EXPECT_EQ(out, "Restart to checkpoint: the main-game layer has no \"Player\"; nobody is moved\n");
 }
 
@@ -188,9 +189,9 @@ TEST_F(Checkpoints, ReadingAMapClearsTheCheckpoints) {
     Tilemap map(0);
     rapidjson::Document doc;
     doc.Parse(R"({"name": "NoSuchMap"})");
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     map.Read(doc);
-    testing::internal::GetCapturedStdout();
+    logCapture.Take();
     EXPECT_TRUE(checkpoints.Checkpoints().empty());
     EXPECT_EQ(checkpoints.LastCheckpoint(), -1);
     EXPECT_EQ(checkpoints.DefaultCheckpoint(), glm::vec2(0.0f, 0.0f));

@@ -11,6 +11,7 @@
 #include "game/pools/ManaPool.h"
 #include "graphics/Sprite.h"
 #include "game/level/LevelFixture.h"
+#include "support/LogCapture.h"
 
 using namespace leveltest;
 
@@ -66,12 +67,12 @@ TEST_F(ExitDoor, RaisesLevelFinishAfterOpenTimeAndPlaysItsTwoSounds) {
     RecordingSoundOutput output;
     SoundOutput::slot.Install(&output);
     QWSound sound;
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     {
         qwtest::ScopedCwd root(qwtest::SourceDir());
         sound.Init();
     }
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(logCapture.Take(), "");
 
     LoadWithDoor(R"(, "OpenTime": 0.5)");
     Sprite& picture = ecs->GetComponent<Sprite>(Named("ExitDoor"));
@@ -180,9 +181,9 @@ TEST_F(ExitDoor, ReadsAndWritesItsKeys) {
         BehaviourExitDoor door(1);
         rapidjson::Document doc;
         doc.Parse(c.text);
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         door.Read(doc);
-        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string out = logCapture.Take();
         EXPECT_EQ(door.OpenTime(), c.openTime) << c.text;
         EXPECT_EQ(door.LeadsToNextLevel(), c.leads) << c.text;
         EXPECT_EQ(out.empty(), !c.reported) << out;

@@ -13,6 +13,7 @@
 #include "scene/QWSceneManager.h"
 #include "scene/SceneFixture.h"
 #include "support/EngineHarness.h"
+#include "support/LogCapture.h"
 
 namespace leveltest {
 
@@ -68,11 +69,11 @@ protected:
         sClock = 0.0;
         Time::ResetForTests();
         Time::SetClockSource(&Clock);
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         scenes.Init(); // loads the package before the checkpoint module initialises
         factory.Init();
         checkpoints.Init();
-        loadOutput = testing::internal::GetCapturedStdout();
+        loadOutput = logCapture.Take();
         field = scenes.GetScene("Main Game");
         ASSERT_NE(field, nullptr);
         ecs = field->GetECS();

@@ -13,6 +13,7 @@
 #include "graphics/QWTileLightManager.h"
 #include "graphics/Sprite.h"
 #include "ui/TextManager.h"
+#include "support/LogCapture.h"
 #include "support/ShippedLevel.h"
 #include "world/Physics.h"
 
@@ -58,7 +59,7 @@ protected:
 
 // The ghosts and the archer, idle and after a hit has flashed, are drawn in their own colours.
 TEST_F(LevelOneLooks, GhostsAndArchersKeepTheirOwnColours) {
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     for (int i = 0; i < 30; ++i)
         run->Frame();
     const char* const enemies[] = {"EnemyMelee0", "EnemyMelee1", "EnemyRanged0"};
@@ -77,7 +78,7 @@ TEST_F(LevelOneLooks, GhostsAndArchersKeepTheirOwnColours) {
         if (id != 0 && Silhouette(ecs->GetComponent<Sprite>(id).GetTint()))
             silhouettes += std::string(name) + " after a hit; ";
     }
-    testing::internal::GetCapturedStdout();
+    logCapture.Take();
     EXPECT_EQ(silhouettes, "");
 }
 
@@ -86,7 +87,7 @@ TEST_F(LevelOneLooks, GhostsAndArchersKeepTheirOwnColours) {
 TEST_F(LevelOneLooks, TheHeroLooksAsAtTheStartAfterDyingAndRestarting) {
     HealthPool& health = ecs->GetComponent<HealthPool>(player);
     const Sprite& sprite = ecs->GetComponent<Sprite>(player);
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     for (int i = 0; i < 60; ++i)
         run->Frame();
     const glm::vec4 start = sprite.GetTint();
@@ -97,7 +98,7 @@ TEST_F(LevelOneLooks, TheHeroLooksAsAtTheStartAfterDyingAndRestarting) {
     const int restarting = RunUntil([&] { return health.PoolCurr() == health.PoolStart(); }, 600);
     for (int i = 0; i < 60; ++i)
         run->Frame();
-    testing::internal::GetCapturedStdout();
+    logCapture.Take();
     ASSERT_GT(dying, 0) << "did not die on the spikes";
     ASSERT_GT(restarting, 0) << "no restart";
     EXPECT_FALSE(Silhouette(start));
@@ -121,10 +122,10 @@ TEST_F(LevelOneLooks, TheWispsHintsAreReadable) {
 // At the spawn, the tile lights (the sum the tile pass multiplies each tile's colour by) reach the
 // first pit's spikes and the platforms of the path: none of them is drawn black.
 TEST_F(LevelOneLooks, TheFirstPitsSpikesAndThePathsPlatformsAreLitAtTheSpawn) {
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     for (int i = 0; i < 60; ++i)
         run->Frame();
-    testing::internal::GetCapturedStdout();
+    logCapture.Take();
     struct Spot {
         const char* what;
         glm::vec2 at; // a cell's centre: x = -1888 + 64 column, y = 608 - 64 row

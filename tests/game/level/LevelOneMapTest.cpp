@@ -13,6 +13,7 @@
 #include "game/pools/HealthPool.h"
 #include "game/props/BehaviourProps.h"
 #include "graphics/Animator.h"
+#include "support/LogCapture.h"
 #include "support/ShippedLevel.h"
 #include "world/Collider.h"
 #include "world/ColliderHurt.h"
@@ -65,9 +66,9 @@ TEST_F(LevelOneMap, TheMapPlacesTheLevelsObjects) {
     EXPECT_EQ(loadOutput.find("Tried to spawn"), std::string::npos) << loadOutput;
     EXPECT_EQ(loadOutput.find("Tile map"), std::string::npos) << loadOutput;
     // Two seconds of play: the spawned things run without a word.
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     Frames(120);
-    const std::string played = testing::internal::GetCapturedStdout();
+    const std::string played = logCapture.Take();
     for (const char* who : {"BehaviourPickup", "BehaviourProps", "BehaviourCheckpoint", "BehaviourExitDoor"})
         EXPECT_EQ(played.find(who), std::string::npos) << played;
 

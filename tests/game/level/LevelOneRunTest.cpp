@@ -7,6 +7,7 @@
 #include "ecs/Tag.h"
 #include "game/player/BehaviourPlayer.h"
 #include "game/pools/HealthPool.h"
+#include "support/LogCapture.h"
 #include "support/ShippedLevel.h"
 #include "world/ColliderInteractive.h"
 #include "world/ColliderPlatforming.h"
@@ -97,7 +98,7 @@ TEST_F(LevelOneRun, FallStandDieOnTheSpikesAndRestartAtTheFirstCheckpoint) {
     const unsigned first = checkpoints.Checkpoints().at(0).entity;
     ASSERT_NE(first, 0u);
     ASSERT_EQ(ecs->EManager().GetNameByID(first), "Checkpoint");
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     // Falls and stands: the second of two seconds without a change of height, on the floor.
     const float start = Position(player).y;
     std::vector<float> heights;
@@ -135,7 +136,7 @@ TEST_F(LevelOneRun, FallStandDieOnTheSpikesAndRestartAtTheFirstCheckpoint) {
     ASSERT_LT(run.frames, 540);
     while (run.frames < 600)
         Frame();
-    const std::string output = testing::internal::GetCapturedStdout();
+    const std::string output = logCapture.Take();
     EXPECT_EQ(physics.GetVerticalDispalcement(), Physics::Grounded);
     EXPECT_NEAR(FeetBottom(), kFloorTop - 0.9f, 0.01f);
     EXPECT_NEAR(Position(player).x, checkpoint.x, 1.0f);

@@ -38,6 +38,7 @@
 #include "scene/QWSceneManager.h"
 #include "scene/SceneFixture.h"
 #include "support/EngineHarness.h"
+#include "support/LogCapture.h"
 #include "ui/QWMenuManager.h"
 #include "world/Physics.h"
 #include "world/QWNavigationMesh.h"
@@ -89,17 +90,17 @@ protected:
         Time::SetClockSource(&FrameStart::Now);
         QWSound::ResetForTests();
         SoundOutput::slot.Install(&speakers);
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         QWEngine::Instance().Init();
-        Keep(testing::internal::GetCapturedStdout());
+        Keep(logCapture.Take());
         // The engine seeds the draws from the wall clock; a fixed seed draws the same every run.
         Random::Seed(45);
     }
 
     void TearDown() override {
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         QWEngine::Instance().Shutdown();
-        Keep(testing::internal::GetCapturedStdout());
+        Keep(logCapture.Take());
         if (HasFailure())
             std::cout << "Last printed:\n" << printed;
         delete navigation.GetPolymap();
@@ -113,9 +114,9 @@ protected:
             Hold(kKeyRight, keys & Right);
             Hold(kKeySpace, (keys & Jump) && tap);
         };
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         QWEngine::Instance().Update(0.0f);
-        Keep(testing::internal::GetCapturedStdout());
+        Keep(logCapture.Take());
     }
     // What the game prints is captured around its own calls only, so that the test's messages go out
     // as they come; its last lines are kept for a failure's message.

@@ -6,6 +6,7 @@
 
 #include "core/JsonHelper.h"
 #include "game/QWCutsceneManager.h"
+#include "support/LogCapture.h"
 #include "support/ShippedLevel.h"
 
 namespace {
@@ -50,9 +51,9 @@ TEST(Sandbox, HoldsOneOfEachArchetypeAndLoadsCleanly) {
     EXPECT_EQ(run.navigation.MapWidth(), 100);
 
     // Two seconds of play: nothing in it complains about a missing part.
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     for (int i = 0; i < 120; ++i)
         run.Frame();
-    const std::string played = testing::internal::GetCapturedStdout();
+    const std::string played = logCapture.Take();
     EXPECT_EQ(played, "");
 }

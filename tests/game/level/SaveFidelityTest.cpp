@@ -14,6 +14,7 @@
 
 #include "core/JsonHelper.h"
 #include "game/QWCutsceneManager.h"
+#include "support/LogCapture.h"
 #include "support/ShippedLevel.h"
 #include "support/TempDir.h"
 
@@ -130,12 +131,12 @@ TEST_P(SaveFidelity, SavedTwiceTheSameAndNothingLost) {
         run.scenes.SwitchScene(package, false, -1.0f);
         run.scenes.LoadScene("");
     };
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     reload();
     const std::map<std::string, std::string> first = SaveLayers(run);
     reload();
     const std::map<std::string, std::string> second = SaveLayers(run);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = logCapture.Take();
     EXPECT_EQ(out.find("not saved"), std::string::npos) << out;
 
     for (const auto& [name, text] : first) {

@@ -19,6 +19,7 @@
 #include "particles/QWParticleComponentFactory.h"
 #include "world/Collider.h"
 #include "world/CollisionPass.h"
+#include "support/LogCapture.h"
 
 using playertest::PlayerWorld;
 using Elements = BehaviourUnit::Elements;
@@ -438,11 +439,11 @@ TEST(PlayerBehaviour, WritesItsKeysInOrderAndReadsThemBack) {
     EXPECT_EQ(Written(copy), Written(player));
 
     // Keys of the wrong type are reported and keep their values.
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     rapidjson::Document wrong;
     wrong.Parse(R"({"damage": "lots", "FireActiveParticleEmitter": 3})");
     copy.Read(wrong);
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = logCapture.Take();
     EXPECT_EQ(copy.Damage(), 10.0f);
     EXPECT_EQ(Written(copy), Written(player));
     EXPECT_NE(log.find("\"damage\" is not a number"), std::string::npos);

@@ -6,6 +6,7 @@
 #include "core/EventList.h"
 #include "world/CollisionPass.h"
 #include "world/MapCollisionFixture.h"
+#include "support/LogCapture.h"
 
 using collisiontest::MapWorld;
 using playertest::PlayerWorld;
@@ -82,7 +83,7 @@ TEST(PlayerHazards, DeadlyCellWithoutAHealthPoolIsReportedOnce) {
     feet.Type() = ColliderType::Square;
     feet.SetCollisionscale(vector2D(48.0f, 32.0f));
     world.Add<BehaviourPlayer>(id);
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     world.ecs.Init();
 
     for (int frame = 0; frame < 3; ++frame) {
@@ -90,7 +91,7 @@ TEST(PlayerHazards, DeadlyCellWithoutAHealthPoolIsReportedOnce) {
         EXPECT_NO_THROW(CheckCollisions(world.ecs));
     }
 
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = logCapture.Take();
     EXPECT_EQ(Count(log, "has no HealthPool; a deadly cell cannot hurt it"), 1u) << log;
 }
 
@@ -106,7 +107,7 @@ TEST(PlayerHazards, MissingComponentsGiveOneLineAndNoThrow) {
     BehaviourPlayer& player = world.Add<BehaviourPlayer>(id);
     const unsigned foe = world.MakeFoe(30.0f, 0.0f);
     world.FoeAttacks(foe);
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
 
     EXPECT_NO_THROW({
         world.ecs.Init();
@@ -122,7 +123,7 @@ TEST(PlayerHazards, MissingComponentsGiveOneLineAndNoThrow) {
         world.ecs.Shutdown();
     });
 
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = logCapture.Take();
     EXPECT_EQ(Count(log, "has no ColliderPlatforming"), 1u) << log;
     EXPECT_EQ(Count(log, "without a HealthPool and a ManaPool it registers no checkpoint"), 1u) << log;
     EXPECT_EQ(Count(log, "needs a Transform, a Physics, an Animator and a Sprite to fight"), 1u) << log;
@@ -137,12 +138,12 @@ TEST(PlayerHazards, EnemyWithoutAnEnemyBehaviourIsReportedOnce) {
     world.MakeTagged(30.0f, 0.0f, "Enemy");
     world.ecs.Init();
     world.PlayerPlays("Attack_Release");
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
 
     for (int frame = 0; frame < 3; ++frame)
         EXPECT_NO_THROW(CheckCollisions(world.ecs));
 
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = logCapture.Take();
     EXPECT_EQ(Count(log, "touched an \"Enemy\" without an enemy behaviour"), 1u) << log;
     EXPECT_FALSE(world.Player().HitRegistered());
     EXPECT_FLOAT_EQ(world.Health().PoolCurr(), 100.0f);
@@ -153,14 +154,14 @@ TEST(PlayerHazards, HitWithoutAHealthPoolIsReportedOnce) {
     world.MakePlayer(false);
     const unsigned foe = world.MakeFoe(30.0f, 0.0f);
     world.ecs.Init();
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
 
     for (int frame = 0; frame < 3; ++frame) {
         world.FoeAttacks(foe);
         EXPECT_NO_THROW(CheckCollisions(world.ecs));
     }
 
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = logCapture.Take();
     EXPECT_EQ(Count(log, "cannot be hurt without a HealthPool"), 1u) << log;
     EXPECT_EQ(world.Player().mInvulnerableTime, 0.0f);
 }

@@ -10,6 +10,7 @@
 #include "game/pools/ManaPool.h"
 #include "game/pools/ShieldPool.h"
 #include "game/pools/StaggerPool.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -66,9 +67,9 @@ TEST_F(PoolBehaviourTest, ManaDrainsOnlyInFlareAndStopsAtZero) {
 
 TEST_F(PoolBehaviourTest, ManaWithoutAPlayerSaysSoOnce) {
     auto& mana = static_cast<ManaPool&>(Make("ManaPool", R"({"Max": 100, "Start": 10, "ManaGain/Second": 20})"));
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     Frames(5);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = logCapture.Take();
     EXPECT_EQ(out,
               "ManaPool of entity " + std::to_string(mana.ID()) + " has no BehaviourPlayer; its mana does not drain\n");
     EXPECT_FLOAT_EQ(Unclamped(mana), 10.0f);

@@ -5,6 +5,7 @@
 #include "game/screens/BehaviourFade.h"
 #include "game/screens/BehaviourSplashScreen.h"
 #include "graphics/Sprite.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -95,11 +96,11 @@ TEST_F(FadeTest, ReadsWritesAndLeavesBadValuesWithALine) {
     world.Get<BehaviourFadeIn>(id).Write(writer);
     EXPECT_STREQ(buffer.GetString(),
                  "{\n    \"type\": \"BehaviourFadeIn\",\n    \"FadeDuration\": 3.0,\n    \"Active\": false\n}");
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     rapidjson::Document bad;
     bad.Parse(R"({"FadeDuration": [1]})");
     world.Get<BehaviourFadeIn>(id).Read(bad);
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("\"FadeDuration\" is not a number"), std::string::npos);
+    EXPECT_NE(logCapture.Take().find("\"FadeDuration\" is not a number"), std::string::npos);
     EXPECT_EQ(world.Get<BehaviourFadeIn>(id).FadeDuration(), 3.0f);
 }
 

@@ -13,6 +13,7 @@
 #include "scene/QWEntityFactory.h"
 #include "scene/QWSceneManager.h"
 #include "scene/SceneFixture.h"
+#include "support/LogCapture.h"
 
 using namespace scenetest;
 
@@ -30,11 +31,11 @@ protected:
         gClock = 0.0;
         Time::ResetForTests();
         Time::SetClockSource([] { return gClock; });
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         cameras.Init();
         scenes.Init();
         factory.Init();
-        output = testing::internal::GetCapturedStdout();
+        output = logCapture.Take();
     }
     void TearDown() override {
         scenes.Shutdown();
@@ -68,7 +69,7 @@ TEST_F(ShippedScreens, TheGameOpensOnTheSplashCardWhichFadesInAndOutAndMovesOnTo
     Sprite& sprite = layer->GetECS()->GetComponent<Sprite>(card);
     float brightest = 0.0f, tinted = 0.0f;
     int frames = 0;
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     for (; frames < 900 && scenes.GetCurrent() == "Splash"; ++frames) {
         Frame();
         if (scenes.GetCurrent() == "Splash") {
@@ -78,7 +79,7 @@ TEST_F(ShippedScreens, TheGameOpensOnTheSplashCardWhichFadesInAndOutAndMovesOnTo
     }
     for (int i = 0; i < 600 && scenes.SwitchPending(); ++i)
         Frame();
-    testing::internal::GetCapturedStdout();
+    logCapture.Take();
     EXPECT_GT(brightest, 0.95f);
     // Faded by its alpha, never washed out by the tint.
     EXPECT_EQ(tinted, 0.0f);
@@ -95,19 +96,19 @@ TEST_F(ShippedScreens, TheSplashCardAsksForTheMenuOnTimeAtAnyFrameRate) {
     for (const double frame : {1.0 / 60.0, 0.1, 0.25}) {
         SCOPED_TRACE(frame);
         if (scenes.GetCurrent() != "Splash") {
-            testing::internal::CaptureStdout();
+            qwtest::LogCapture logCapture;
             scenes.LoadScene("Splash");
-            testing::internal::GetCapturedStdout();
+            logCapture.Take();
         }
         ASSERT_EQ(scenes.GetCurrent(), "Splash");
         const double start = gClock;
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         for (int frames = 0; frames < 2000 && !scenes.SwitchPending(); ++frames)
             Frame(frame);
         const double asked = gClock - start;
         for (int i = 0; i < 2000 && scenes.SwitchPending(); ++i)
             Frame(frame);
-        testing::internal::GetCapturedStdout();
+        logCapture.Take();
         EXPECT_EQ(scenes.GetCurrent(), "Main Menu");
         EXPECT_GT(asked, 4.4);
         EXPECT_LT(asked, 5.3 + frame);
@@ -115,9 +116,9 @@ TEST_F(ShippedScreens, TheSplashCardAsksForTheMenuOnTimeAtAnyFrameRate) {
 }
 
 TEST_F(ShippedScreens, TheCreditsRollUpAndMoveOnToTheMainMenuOnceTheLastLineIsGone) {
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     scenes.LoadScene("Credits");
-    testing::internal::GetCapturedStdout();
+    logCapture.Take();
     cameras.InitCameras();
     ASSERT_NE(cameras.GetCamera("other"), nullptr);
     Scene* roll = scenes.GetScene("Credits Roll");
@@ -126,12 +127,12 @@ TEST_F(ShippedScreens, TheCreditsRollUpAndMoveOnToTheMainMenuOnceTheLastLineIsGo
     const size_t lines = ecs.EManager().ID().size();
     ASSERT_GT(lines, 5u);
     int frames = 0;
-    testing::internal::CaptureStdout();
+    logCapture.Take();
     for (; frames < 60 * 60 && scenes.GetCurrent() == "Credits"; ++frames)
         Frame();
     for (int i = 0; i < 600 && scenes.SwitchPending(); ++i)
         Frame();
-    testing::internal::GetCapturedStdout();
+    logCapture.Take();
     EXPECT_EQ(scenes.GetCurrent(), "Main Menu");
     // Every line had to rise past the top first: more than ten seconds.
     EXPECT_GT(frames, 10 * 60);

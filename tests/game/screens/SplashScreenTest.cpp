@@ -14,6 +14,7 @@
 #include "scene/QWSceneManager.h"
 #include "scene/Scene.h"
 #include "support/EngineHarness.h"
+#include "support/LogCapture.h"
 #include "support/StoreTest.h"
 
 namespace {
@@ -27,9 +28,9 @@ constexpr int kLeftMouse = 0;
 class SplashScreenTest : public ::testing::Test, public qwtest::InputFixtureBase {
 protected:
     void SetUp() override {
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         scenes.Init();
-        testing::internal::GetCapturedStdout();
+        logCapture.Take();
         card = Layer("Card", true);
         Layer("Other", true);
         next = Layer("Next", false);

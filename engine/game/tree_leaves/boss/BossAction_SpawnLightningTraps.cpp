@@ -1,8 +1,8 @@
 #include "game/tree_leaves/boss/BossAction_SpawnLightningTraps.h"
 
 #include <algorithm>
-#include <iostream>
 
+#include "core/Log.h"
 #include "core/Random.h"
 #include "ecs/Transform.h"
 #include "game/boss/BehaviourLightningTraps.h"
@@ -25,9 +25,8 @@ BranchStatus BossAction_SpawnLightningTraps::Tick() {
     const int height = static_cast<int>(grid->MapHeight());
     if (width < kNarrowest || height < kLowest) {
         if (!mSmallMapNoted)
-            std::cout << "Behaviour tree: " << GetName() << " needs a map of at least " << kNarrowest << " x "
-                      << kLowest << " cells, this one has " << width << " x " << height << "; no traps placed"
-                      << std::endl;
+            Log::Line() << "Behaviour tree: " << GetName() << " needs a map of at least " << kNarrowest << " x "
+                        << kLowest << " cells, this one has " << width << " x " << height << "; no traps placed";
         mSmallMapNoted = true;
         return mStatus = BranchStatus::Running;
     }

@@ -1,9 +1,9 @@
 #include "game/tree_leaves/boss/BossAction_UpdateSpellCooldown.h"
 
 #include <algorithm>
-#include <iostream>
 #include <limits>
 
+#include "core/Log.h"
 #include "game/tree_leaves/boss/BossNode.h"
 #include "core/JsonHelper.h"
 #include "core/Time.h"
@@ -34,11 +34,11 @@ void BossAction_UpdateSpellCooldown::Read(rapidjson::Value& value) {
             wrong = true;
     }
     if (wrong)
-        std::cout << "Behaviour tree: " << GetName() << " \"SpellCooldown\" holds a value that is not a number; "
-                  << "that spell's cooldown is 0" << std::endl;
+        Log::Line() << "Behaviour tree: " << GetName() << " \"SpellCooldown\" holds a value that is not a number; "
+                    << "that spell's cooldown is 0";
     if (count > kSpells)
-        std::cout << "Behaviour tree: " << GetName() << " \"SpellCooldown\" lists " << count
-                  << " cooldowns; only the first four (Earth, Lightning, Fire, Powerless) are used" << std::endl;
+        Log::Line() << "Behaviour tree: " << GetName() << " \"SpellCooldown\" lists " << count
+                    << " cooldowns; only the first four (Earth, Lightning, Fire, Powerless) are used";
 }
 
 BranchStatus BossAction_UpdateSpellCooldown::Tick() {

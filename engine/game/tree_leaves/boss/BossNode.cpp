@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 
 #include "audio/QWSound.h"
 #include "core/JsonHelper.h"
+#include "core/Log.h"
 #include "core/QWEngine.h"
 #include "core/QWOptions.h"
 #include "ecs/Transform.h"
@@ -46,8 +46,7 @@ bool Resolve(const Branch& node, unsigned needs, BossParts& parts, MissingNote& 
 }
 
 void ReportWrongType(const Branch& node, const char* key, const char* wanted) {
-    std::cout << "Behaviour tree: " << node.GetName() << " \"" << key << "\" is not " << wanted << "; it is ignored"
-              << std::endl;
+    Log::Line() << "Behaviour tree: " << node.GetName() << " \"" << key << "\" is not " << wanted << "; it is ignored";
 }
 
 void ReadFloat(const Branch& node, const rapidjson::Value& object, const char* key, float& value) {

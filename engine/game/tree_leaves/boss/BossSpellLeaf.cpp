@@ -1,8 +1,8 @@
 #include "game/tree_leaves/boss/BossSpellLeaf.h"
 
-#include <iostream>
 #include <string>
 
+#include "core/Log.h"
 #include "core/QWEngine.h"
 #include "ecs/Transform.h"
 #include "scene/QWEntityFactory.h"
@@ -65,8 +65,8 @@ void BossSpellLeaf::Discard(ECS& ecs, unsigned id, const char* archetype) {
 void CountedSpellLeaf::Read(rapidjson::Value& value) {
     BossNode::ReadInt(*this, value, "Max", mMax);
     if (mMax > kMostSpells) {
-        std::cout << "Behaviour tree: " << GetName() << " \"Max\" " << mMax << " is more than " << kMostSpells
-                  << " spells a cast; it casts " << kMostSpells << std::endl;
+        Log::Line() << "Behaviour tree: " << GetName() << " \"Max\" " << mMax << " is more than " << kMostSpells
+                    << " spells a cast; it casts " << kMostSpells;
         mMax = kMostSpells;
     }
 }

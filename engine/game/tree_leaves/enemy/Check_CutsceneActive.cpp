@@ -1,7 +1,6 @@
 #include "game/tree_leaves/enemy/Check_CutsceneActive.h"
 
-#include <iostream>
-
+#include "core/Log.h"
 #include "game/tree_leaves/enemy/EnemyNode.h"
 #include "core/JsonHelper.h"
 #include "core/QWEngine.h"
@@ -10,16 +9,15 @@
 void Check_CutsceneActive::Read(rapidjson::Value& value) {
     if (const rapidjson::Value* names = JsonHelper::Find(value, "CutsceneName")) {
         if (!names->IsArray()) {
-            std::cout << "Behaviour tree: Check_CutsceneActive \"CutsceneName\" is not an array of names; it is ignored"
-                      << std::endl;
+            Log::Line()
+                << "Behaviour tree: Check_CutsceneActive \"CutsceneName\" is not an array of names; it is ignored";
         } else {
             for (const rapidjson::Value& name : names->GetArray()) {
                 if (name.IsString())
                     mNames.emplace(name.GetString(), name.GetStringLength());
                 else
-                    std::cout << "Behaviour tree: Check_CutsceneActive \"CutsceneName\" holds an entry that is not a "
-                                 "string; it is skipped"
-                              << std::endl;
+                    Log::Line() << "Behaviour tree: Check_CutsceneActive \"CutsceneName\" holds an entry that is not a "
+                                   "string; it is skipped";
             }
         }
     }

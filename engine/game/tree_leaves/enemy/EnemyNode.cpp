@@ -1,11 +1,10 @@
 #include "game/tree_leaves/enemy/EnemyNode.h"
 
-#include <iostream>
-
 #include "audio/Audio.h"
 #include "audio/QWSound.h"
 #include "core/EventList.h"
 #include "core/JsonHelper.h"
+#include "core/Log.h"
 #include "core/QWEngine.h"
 #include "ecs/ECS.h"
 #include "ecs/Tag.h"
@@ -27,8 +26,7 @@ namespace {
 bool Readable(const Branch& node, const char* key, bool rightType, const char* wanted) {
     if (rightType)
         return true;
-    std::cout << "Behaviour tree: " << node.GetName() << " \"" << key << "\" is not " << wanted << "; it is ignored"
-              << std::endl;
+    Log::Line() << "Behaviour tree: " << node.GetName() << " \"" << key << "\" is not " << wanted << "; it is ignored";
     return false;
 }
 

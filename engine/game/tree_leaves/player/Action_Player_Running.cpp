@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 
+#include "core/Log.h"
 #include "core/QWEngine.h"
 #include "core/Time.h"
 #include "ecs/Transform.h"
@@ -139,7 +139,7 @@ void Action_Player_Running::StandStill(PlayerParts& parts, float dt) {
         vx = 0.0f;
         mCurrentFrame = mFrameDelay;
         if (animator.IsCurrentAnim("TakeOver"))
-            std::cout << "Your mother is very kind" << std::flush;
+            Log::Write("Your mother is very kind");
         else
             animator.Play(mIdleAnim, false, mSpriteSheet);
     }

@@ -1,8 +1,7 @@
 #include "game/tree_leaves/player/Check_Player_Elements.h"
 
-#include <iostream>
-
 #include "core/JsonHelper.h"
+#include "core/Log.h"
 #include "game/player/BehaviourPlayer.h"
 
 void Check_Player_Elements::Read(rapidjson::Value& value) {
@@ -10,8 +9,7 @@ void Check_Player_Elements::Read(rapidjson::Value& value) {
         if (JsonHelper::IsNumber(value, "Element"))
             mElement = static_cast<BehaviourUnit::Elements>(JsonHelper::GetInt(value, "Element", mElement));
         else
-            std::cout << "Behaviour tree: Check_Player_Elements \"Element\" is not a number; it is ignored"
-                      << std::endl;
+            Log::Line() << "Behaviour tree: Check_Player_Elements \"Element\" is not a number; it is ignored";
     }
     DecoratorBranch::Read(value);
 }

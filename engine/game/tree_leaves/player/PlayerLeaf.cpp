@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 
 #include "audio/Audio.h"
 #include "audio/QWSound.h"
 #include "core/Input.h"
 #include "core/JsonHelper.h"
+#include "core/Log.h"
 #include "core/QWControllerInput.h"
 #include "ecs/Transform.h"
 #include "game/player/BehaviourPlayer.h"
@@ -25,7 +25,7 @@ using BranchContext::Need;
 constexpr float kBackStep = 2.0f;
 
 void ReportWrongType(std::string_view node, const char* key, const char* wanted) {
-    std::cout << "Behaviour tree: " << node << " \"" << key << "\" is not " << wanted << "; it is ignored" << std::endl;
+    Log::Line() << "Behaviour tree: " << node << " \"" << key << "\" is not " << wanted << "; it is ignored";
 }
 
 } // namespace

@@ -1,8 +1,7 @@
 #include "game/tree_leaves/sequence/Action_Wait.h"
 
-#include <iostream>
-
 #include "core/JsonHelper.h"
+#include "core/Log.h"
 #include "core/QWEngine.h"
 #include "core/Time.h"
 #include "game/QWCutsceneManager.h"
@@ -15,7 +14,7 @@ void Action_Wait::Read(rapidjson::Value& value) {
         return;
     const rapidjson::Value* entries = JsonHelper::GetArray(value, "CutsceneWaitTimes");
     if (entries == nullptr) {
-        std::cout << "Behaviour tree: Action_Wait \"CutsceneWaitTimes\" is not an array; it is ignored" << std::endl;
+        Log::Line() << "Behaviour tree: Action_Wait \"CutsceneWaitTimes\" is not an array; it is ignored";
         return;
     }
     for (const rapidjson::Value& entry : entries->GetArray()) {

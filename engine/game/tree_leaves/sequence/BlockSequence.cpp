@@ -1,8 +1,7 @@
 #include "game/tree_leaves/sequence/BlockSequence.h"
 
-#include <iostream>
-
 #include "core/JsonHelper.h"
+#include "core/Log.h"
 #include "core/Time.h"
 
 void BlockSequence::Read(const rapidjson::Value& value) {
@@ -18,8 +17,8 @@ void BlockSequence::Read(const rapidjson::Value& value) {
         if (JsonHelper::IsNumber(element, "Length"))
             endTime += JsonHelper::GetFloat(element, "Length");
         else if (JsonHelper::Has(element, "Length"))
-            std::cout << "BlockSequence: \"Length\" of block \"" << block.mName
-                      << "\" is not a number; the block lasts no time" << std::endl;
+            Log::Line() << "BlockSequence: \"Length\" of block \"" << block.mName
+                        << "\" is not a number; the block lasts no time";
         block.mEndTime = endTime;
         mBlocks.push_back(std::move(block));
     }

@@ -4,6 +4,7 @@
 
 #include "BossActionWorld.h"
 #include "game/tree_leaves/boss/BossAction_Hovering.h"
+#include "support/LogCapture.h"
 
 using namespace bosstree;
 
@@ -53,9 +54,9 @@ TEST(BossHovering, NoSpeedOrNoDirectionBringsTheBossToRest) {
     EXPECT_NEAR(none.BossBody().Velocity().x, 0.0f, 0.01f);
     EXPECT_NEAR(none.BossBody().Velocity().y, 0.0f, 0.01f);
 
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     BossActionWorld wrong(WrappedLeaf("BossAction_Hovering", R"({"Speed": "fast"})"));
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("\"Speed\" is not a number"), std::string::npos);
+    EXPECT_NE(logCapture.Take().find("\"Speed\" is not a number"), std::string::npos);
     wrong.Boss().SetMoveDirection(vector2D());
     wrong.BossBody().Velocity() = vector2D(100.0f, 0.0f);
     EXPECT_EQ(wrong.Tick(), kRunning);
@@ -112,10 +113,10 @@ TEST(BossMovement, WithoutABossTheActionsSucceedAndSayWhy) {
         SCOPED_TRACE(type);
         BossActionWorld f(WrappedLeaf(type, R"({"Speed": 200})"));
         f.RemoveFromBoss<Physics>();
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         EXPECT_EQ(f.Tick(), kSuccess);
         EXPECT_EQ(f.Tick(), kSuccess);
-        const std::string said = testing::internal::GetCapturedStdout();
+        const std::string said = logCapture.Take();
         EXPECT_NE(said.find(std::string(type) + " on entity"), std::string::npos) << said;
         EXPECT_EQ(said.find("has no"), said.rfind("has no")) << said;
     }

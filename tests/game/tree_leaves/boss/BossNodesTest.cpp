@@ -8,6 +8,7 @@
 #include "game/tree_leaves/boss/BossChecks.h"
 #include "game/tree_leaves/boss/BossDraws.h"
 #include "game/tree_leaves/boss/BossTimers.h"
+#include "support/LogCapture.h"
 
 using namespace bosstree;
 
@@ -57,10 +58,10 @@ TEST(BossNodes, MissingPartsGiveOneLineAndTheSafeResult) {
             f.Boss().SetSpellReady(s, true);
         f.Boss().SetMoveDirection(vector2D(3.0f, 4.0f));
         c.remove(f);
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(f.Tick(), c.status);
-        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string out = logCapture.Take();
         EXPECT_EQ(Occurrences(out, std::string("Behaviour tree: ") + c.name), 1u) << out;
         if (auto* child = f.ChildProbe()) {
             EXPECT_EQ(child->ticks, 0);
@@ -76,14 +77,14 @@ TEST(BossNodes, MissingPartsGiveOneLineAndTheSafeResult) {
 TEST(BossNodes, APlayerWithoutFeetLeavesTheSpellWeights) {
     BossTreeFixture f(LeafTree("BossAction_SetNextSpell", "{}"));
     f.ecs.RemoveComponentFrommanager(f.player, ColliderPlatforming::TypeName());
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     // The first draw is the spell's (Fire lies at 50..74), the second its weight.
     f.ScriptDraws({50, 0});
     EXPECT_EQ(f.Tick(), kSuccess);
     EXPECT_EQ(f.Boss().GetCurrentSpell(), SPELL::Fire);
     EXPECT_EQ(f.ScriptedLeft(), 0u);
     EXPECT_EQ(f.Tick(), kSuccess);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = logCapture.Take();
     EXPECT_EQ(Occurrences(out, "Behaviour tree: BossAction_SetNextSpell"), 1u) << out;
 }
 
@@ -198,11 +199,11 @@ TEST(BossNodes, FactoryKindsAndClones) {
 // Parameters of the wrong type are reported in one line each and keep their defaults.
 TEST(BossNodes, WrongParameterTypesKeepTheDefaults) {
     BossTreeFixture f(kIdlePlayerTree);
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     auto action = std::unique_ptr<Branch>(bttest::Build(LeafTree("Check_Boss_Action", R"({"Action": "Hover"})")));
     auto spell = std::unique_ptr<Branch>(bttest::Build(LeafTree("BossAction_SetNextSpell", R"({"OneSpell": 1})")));
     auto delay = std::unique_ptr<Branch>(bttest::Build(LeafTree("BossTimer_ActionDelay", R"({"Delay": [1]})")));
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = logCapture.Take();
     EXPECT_EQ(static_cast<Check_Boss_Action&>(*action).mAction, BossState::Spellcast);
     EXPECT_FALSE(static_cast<BossAction_SetNextSpell&>(*spell).mOneSpell);
     EXPECT_EQ(static_cast<BossTimer_ActionDelay&>(*delay).mDelay, 0.0f);

@@ -6,6 +6,7 @@
 
 #include "BossActionWorld.h"
 #include "core/EventList.h"
+#include "support/LogCapture.h"
 
 using namespace bosstree;
 
@@ -188,9 +189,9 @@ TEST(BossScenes, AMissingTextManagerOrAnimatorDoesNotStopTheScene) {
                                 R"([{"Length": 0.1, "BlockName": "Line1"}, {"Length": 0.1, "BlockName": "Undress"}])"));
     f.RemoveFromBoss<TextManager>();
     f.RemoveFromBoss<Animator>();
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     f.FramesUntil([&] { return f.BossStatus() == kSuccess; }, 60);
-    const std::string said = testing::internal::GetCapturedStdout();
+    const std::string said = logCapture.Take();
     EXPECT_EQ(f.BossStatus(), kSuccess);
     EXPECT_EQ(Count(f.PostedNames(), "TO_BATTLE_BGM"), 1u);
     for (const char* what : {"has no TextManager", "has no Animator"}) {

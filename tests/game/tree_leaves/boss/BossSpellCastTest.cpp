@@ -9,6 +9,7 @@
 #include "BossTreeFixture.h"
 #include "game/tree_leaves/boss/BossAction_SpawnFireVolleys.h"
 #include "game/tree_leaves/boss/BossAction_SpawnLightningTraps.h"
+#include "support/LogCapture.h"
 
 using namespace bosstree;
 
@@ -252,7 +253,7 @@ TEST(BossLightningTraps, SmallMaxCountsAsTenAndSmallMapsGetNoTraps) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(std::string(c.params) + " on " + std::to_string(c.width) + " x " + std::to_string(c.height));
         Cast f("BossAction_SpawnLightningTraps", c.params, c.width, c.height);
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         EXPECT_EQ(f.Tick(), kRunning);
         const size_t first = f.Named("LightningTrap").size();
         EXPECT_EQ(first, c.traps);
@@ -260,7 +261,7 @@ TEST(BossLightningTraps, SmallMaxCountsAsTenAndSmallMapsGetNoTraps) {
             f.Frames(2);
             EXPECT_EQ(f.Named("LightningTrap").size(), 0u);
         }
-        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string out = logCapture.Take();
         EXPECT_EQ(Lines(out, "no traps placed"), c.lines) << out;
         if (c.width == 10 && c.traps != 0) {
             const std::vector<unsigned> traps = f.Named("LightningTrap");
@@ -305,10 +306,10 @@ TEST(BossSpellCasts, WithoutAPlayerNothingIsCastAndOneLineSaysSo) {
         SCOPED_TRACE(node[0]);
         Cast f(node[0], R"({"Max": 10, "speed": 100})", 30, 20);
         f.ecs.EManager().UpdateName(f.player, "Someone");
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(f.Tick(), kRunning);
-        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string out = logCapture.Take();
         EXPECT_TRUE(f.Named(node[1]).empty());
         EXPECT_EQ(f.Stored(), kRunning);
         EXPECT_EQ(Lines(out, std::string(node[0]) + " on entity " + std::to_string(f.boss) + " has no \"Player\""), 1)
@@ -323,9 +324,9 @@ TEST(BossSpellCasts, MissingPartsAndBrokenArchetypesCastNothing) {
     {
         Cast f("BossAction_SpawnEarthSpikes", R"({"Max": 3})");
         f.RemoveFromBoss<Animator>();
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         f.Frames(3);
-        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string out = logCapture.Take();
         EXPECT_EQ(f.Stored(), kRunning);
         EXPECT_TRUE(f.Named("EarthSpike").empty());
         EXPECT_EQ(Lines(out, "BossAction_SpawnEarthSpikes on entity " + std::to_string(f.boss) + " has no Animator"), 1)
@@ -334,9 +335,9 @@ TEST(BossSpellCasts, MissingPartsAndBrokenArchetypesCastNothing) {
     }
     {
         Cast f("BossAction_SpawnEarthSpikes", R"({"Max": 3})", 50, 20, {{"EarthSpike", R"([{"type": "Transform"}])"}});
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         f.Frames(4);
-        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string out = logCapture.Take();
         EXPECT_EQ(f.Stored(), kRunning);
         EXPECT_LE(f.Named("EarthSpike").size(), 1u);
         EXPECT_EQ(Lines(out, "\"EarthSpike\" archetype with a Transform and its spell behaviour"), 1) << out;
@@ -345,9 +346,9 @@ TEST(BossSpellCasts, MissingPartsAndBrokenArchetypesCastNothing) {
 
 // Parameters of the wrong type are reported and ignored; a clone keeps "Max", "Offset" and "speed".
 TEST(BossSpellCasts, ReadsAndClonesTheirParameters) {
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     Cast f("BossAction_SpawnFireVolleys", R"({"Max": 7.9, "Offset": "wide", "speed": 250})");
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = logCapture.Take();
     EXPECT_NE(out.find("\"Offset\" is not a number"), std::string::npos) << out;
     auto& volleys = dynamic_cast<BossAction_SpawnFireVolleys&>(f.BossLeaf());
     EXPECT_EQ(volleys.mMax, 7);
@@ -379,9 +380,9 @@ TEST(BossSpellCasts, AMaxBeyondTheBoundIsCutWithOneLine) {
     for (const Case& c :
          {Case{"BossAction_SpawnEarthSpikes", "EarthSpike"}, Case{"BossAction_SpawnLightningTraps", "LightningTrap"}}) {
         SCOPED_TRACE(c.node);
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         Cast f(c.node, R"({"Max": 20000})");
-        const std::string read = testing::internal::GetCapturedStdout();
+        const std::string read = logCapture.Take();
         EXPECT_EQ(Lines(read, "\"Max\" 20000 is more than 64"), 1) << read;
         EXPECT_EQ(dynamic_cast<CountedSpellLeaf&>(f.BossLeaf()).mMax, CountedSpellLeaf::kMostSpells);
         EXPECT_EQ(f.Tick(), kRunning);

@@ -9,6 +9,7 @@
 #include "ecs/ECSArchetype.h"
 #include "particles/LifetimeMod.h"
 #include "particles/TransformMod.h"
+#include "support/LogCapture.h"
 
 using namespace bosstree;
 
@@ -133,9 +134,9 @@ TEST(BossIsTransforming, ToAnElementPlaysTheEffectThenTheElementsOwnTransformAnd
 TEST(BossIsTransforming, AnEffectWithoutItsParticlesIsNotShaped) {
     Change f(R"({"TransformTimer": 0.2})");
     f.Request(BehaviourUnit::Earth, BehaviourUnit::Fire);
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     EXPECT_EQ(f.Tick(), kRunning);
-    std::string said = testing::internal::GetCapturedStdout();
+    std::string said = logCapture.Take();
     EXPECT_NE(said.find("transformation effect"), std::string::npos) << said;
     EXPECT_NE(said.find("ParticleEmitter, TransformMod, PhysicsMod and LifetimeMod"), std::string::npos) << said;
     ASSERT_EQ(f.Named("VFX_FireTransform").size(), 1u);

@@ -127,7 +127,7 @@ public:
         Random::Seed(1);
         Scripted().clear();
         branches.Register("Probe", [] { return static_cast<Branch*>(new bttest::Probe()); });
-        bttest::Log().clear();
+        bttest::CallLog().clear();
         lights.Init();
         dir.Write("Data/BehaviouTrees/BossTest.json", tree);
 

@@ -10,6 +10,7 @@
 #include "scene/QWEntityFactory.h"
 #include "scene/Scene.h"
 #include "support/EngineHarness.h"
+#include "support/LogCapture.h"
 #include "support/StoreTest.h"
 #include "support/TempDir.h"
 
@@ -41,10 +42,10 @@ TEST(ShippedBossActions, EverySheetHasTheCyclesTheActionsPlay) {
     qwtest::EngineHarness engine;
     ECS ecs;
     const unsigned boss = ecs.EManager().Create();
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     Animator& animator = qwtest::AddFromJson<Animator>(
         ecs, boss, R"({"filename": ["Boss_Powerless", "Boss_Fire", "Boss_Lightning", "Boss_Earth"]})");
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(logCapture.Take(), "");
     for (const std::string sheet : {"Powerless", "Fire", "Lightning", "Earth"}) {
         for (const char* suffix : {"_Side", "_3/4", "_Forward", "_3/4_Backwards", "_Backwards"}) {
             const std::string idle = std::string("Idle") + suffix;
@@ -79,9 +80,9 @@ TEST(ShippedBossActions, TheTransformationEffectsAreEmittersTheChangeCanShape) {
         ECS& ecs = *layer.GetECS();
         for (const char* archetype : {"VFX_FireTransform", "VFX_LightningTransform", "VFX_EarthTransform"}) {
             SCOPED_TRACE(archetype);
-            testing::internal::CaptureStdout();
+            qwtest::LogCapture logCapture;
             const unsigned effect = QWEntityFactory::Build(&ecs, archetype).ID();
-            const std::string said = testing::internal::GetCapturedStdout();
+            const std::string said = logCapture.Take();
             ASSERT_TRUE(ecs.HasComponent<ParticleEmitter>(effect)) << said;
             const ParticleEmitter& emitter = ecs.GetComponent<ParticleEmitter>(effect);
             for (const char* part : {"TransformMod", "PhysicsMod", "LifetimeMod"})

@@ -9,6 +9,7 @@
 
 #include "BossActionWorld.h"
 #include "support/EngineHarness.h"
+#include "support/LogCapture.h"
 #include "support/ShippedContent.h"
 #include "support/StoreTest.h"
 
@@ -102,7 +103,7 @@ struct Seen {
 TEST(ShippedBossTree, TheIntroductionThenTwentySecondsOfBattle) {
     ShippedBossTree f;
     ASSERT_NE(f.BossTree().GetRoot(), nullptr);
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     Seen seen;
     bool threw = false;
     try {
@@ -138,7 +139,7 @@ TEST(ShippedBossTree, TheIntroductionThenTwentySecondsOfBattle) {
         threw = true;
         ADD_FAILURE() << "a frame threw: " << error.what();
     }
-    const std::string printed = testing::internal::GetCapturedStdout();
+    const std::string printed = logCapture.Take();
     EXPECT_FALSE(threw);
     EXPECT_EQ(printed.find("has no"), std::string::npos) << printed;
     EXPECT_GE(seen.spells.size(), 2u) << testing::PrintToString(seen.spells);

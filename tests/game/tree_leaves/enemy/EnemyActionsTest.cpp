@@ -15,6 +15,7 @@
 #include "particles/QWParticleComponentFactory.h"
 #include "particles/TransformMod.h"
 #include "world/NavFixture.h"
+#include "support/LogCapture.h"
 
 using enemytree::EnemyTreeFixture;
 using enemytree::LeafTree;
@@ -685,9 +686,9 @@ TEST(EnemyActions, AMissingAnimatorGivesOneLineAndSuccessAndNoPlayerFailsTheAtta
             f.Load();
             SetGrounded(f, true);
             f.ecs->RemoveComponentFrommanager(f.enemy(), "Animator");
-            testing::internal::CaptureStdout();
+            qwtest::LogCapture logCapture;
             f.Frames(3);
-            const std::string printed = testing::internal::GetCapturedStdout();
+            const std::string printed = logCapture.Take();
             const std::string line = std::string("Behaviour tree: ") + c.leaf + " on entity " +
                                      std::to_string(f.enemy()) + " has no Animator; skipped\n";
             EXPECT_EQ(Occurrences(printed, line), 1u) << printed;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "EnemyTreeFixture.h"
+#include "support/LogCapture.h"
 
 using enemytree::EnemyTreeFixture;
 
@@ -147,9 +148,9 @@ TEST(EnemyConditions, AConditionOnAnEntityWithoutAnEnemyFailsWithOneLine) {
     EnemyTreeFixture f;
     f.setup.playerTree = enemytree::DecoratorTree("Check_PlayerInLOS", "", "Leaf_Timer", R"({"Delay": 10})");
     f.Load();
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     f.Frames(3);
-    const std::string printed = testing::internal::GetCapturedStdout();
+    const std::string printed = logCapture.Take();
     EXPECT_EQ(f.Get<BehaviourTree>(f.player).GetRoot()->mStatus, kFailure);
     EXPECT_EQ(printed, "Behaviour tree: Check_PlayerInLOS on entity " + std::to_string(f.player) +
                            " has no BehaviourEnemy unit; skipped\n");

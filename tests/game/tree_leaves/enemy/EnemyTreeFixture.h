@@ -38,6 +38,7 @@
 #include "world/ColliderPlatforming.h"
 #include "world/Physics.h"
 #include "world/QWNavigationMesh.h"
+#include "support/LogCapture.h"
 
 namespace enemytree {
 
@@ -150,7 +151,7 @@ public:
         // universal emitter that a started module holds.
         sound.AddGO(QWSound::UniversalListenerName().data());
         sound.AddGO(QWSound::UniversalEmitterName().data());
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         branches.Init();
         lights.Init();
         cutscenes.Init();
@@ -158,7 +159,7 @@ public:
         scenes.Init();
         factory.Init();
         checkpoints.Init();
-        const std::string printed = testing::internal::GetCapturedStdout();
+        const std::string printed = logCapture.Take();
         loaded = true;
         field = scenes.GetScene("Main Game");
         EXPECT_NE(field, nullptr) << printed;

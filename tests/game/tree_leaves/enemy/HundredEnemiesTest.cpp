@@ -6,6 +6,7 @@
 #include "game/effects/BehaviourRideAlong.h"
 #include "particles/ParticleEmitter.h"
 #include "support/EnemyStripWorld.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "support/ThreadAllocations.h"
 #include "world/CollisionPass.h"
@@ -54,7 +55,7 @@ TEST(HundredEnemies, SteadyFramesAndTheirCollisionPassesAllocateNothing) {
     qwtest::ScopedCwd cwd{qwtest::SourceDir()};
     for (bool playerInSight : {false, true}) {
         SCOPED_TRACE(playerInSight ? "fighting" : "patrolling");
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         EnemyStripWorld world(playerInSight, qwtest::SourceDir());
         for (int i = 0; i < 600; ++i)
             world.Frame();
@@ -92,7 +93,7 @@ TEST(HundredEnemies, SteadyFramesAndTheirCollisionPassesAllocateNothing) {
             }
             states = acting;
         }
-        testing::internal::GetCapturedStdout();
+        logCapture.Take();
         EXPECT_GT(changes, 0);
         EXPECT_EQ(collisions, 0);
         EXPECT_EQ(frames, 0);

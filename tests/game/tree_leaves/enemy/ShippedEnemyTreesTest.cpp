@@ -18,6 +18,7 @@
 #include "game/pools/StaggerPool.h"
 #include "particles/ParticleEmitter.h"
 #include "particles/QWParticleComponentFactory.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 using enemytree::EnemyTreeFixture;
@@ -129,7 +130,7 @@ TEST(ShippedEnemyTrees, EachTreeRunsTenSecondsOnTheFixtureLevelWithoutAMissingPa
 
         Seen seen;
         size_t step = 0;
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         try {
             for (int frame = 0; frame < 600; ++frame) {
                 const float now = static_cast<float>(frame) / 60.0f;
@@ -149,7 +150,7 @@ TEST(ShippedEnemyTrees, EachTreeRunsTenSecondsOnTheFixtureLevelWithoutAMissingPa
         } catch (const std::exception& error) {
             ADD_FAILURE() << "a frame threw: " << error.what();
         }
-        const std::string printed = testing::internal::GetCapturedStdout();
+        const std::string printed = logCapture.Take();
         EXPECT_EQ(printed.find("has no"), std::string::npos) << printed;
 
         // Noticed ("!"), fought, searched ("?"), flashed, staggered, changed element and died.
@@ -215,7 +216,7 @@ TEST(ShippedEnemyTrees, TheEnemyArchetypesCarryTheirTreesAndEveryCycleArchetypeA
     QWEntityFactory& factory = engine.Add<QWEntityFactory>();
     particles.Init();
     branches.Init();
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     sound.Init();
     lights.Init();
     scenes.Init();
@@ -263,7 +264,7 @@ TEST(ShippedEnemyTrees, TheEnemyArchetypesCarryTheirTreesAndEveryCycleArchetypeA
     scenes.Shutdown();
     scenes.Unload();
     sound.Shutdown();
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = logCapture.Take();
     for (const char* complaint : {"Could not", "could not", "is not a", "rejected", "without", "has no"})
         EXPECT_EQ(out.find(complaint), std::string::npos) << complaint << " in:\n" << out;
 }

@@ -7,6 +7,7 @@
 #include "AttackWorld.h"
 #include "core/Time.h"
 #include "game/boss/BehaviourBoss.h"
+#include "support/LogCapture.h"
 
 using namespace playertree;
 
@@ -59,9 +60,9 @@ TEST(PlayerLightningAttack, TheBeamIsBuiltOnceAndHeldAheadOfThePlayer) {
 TEST(PlayerLightningAttack, ReleaseKillsTheBeamAndTheNextAttackSwitchesItOnAgain) {
     AttackWorld f(kBeam);
     f.Hold(Act::Attack);
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     f.Frames(2);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = logCapture.Take();
     const unsigned beam = f.Named("Lightning").at(0);
     EXPECT_EQ(out.find("has no TileLight"), out.rfind("has no TileLight")) << "one line, not one a frame";
     EXPECT_NE(out.find("has no TileLight"), std::string::npos) << out;

@@ -6,6 +6,7 @@
 #include "AttackWorld.h"
 #include "game/tree_leaves/player/Check_Player_Elements.h"
 #include "core/Time.h"
+#include "support/LogCapture.h"
 
 using namespace playertree;
 using Elements = BehaviourUnit::Elements;
@@ -234,12 +235,12 @@ TEST(PlayerToggleElements, WithoutManaTheFlareDoesNotStart) {
     AttackWorld f(kToggle);
     Unlock(f, {BehaviourUnit::Flare});
     f.ecs.RemoveComponentFrommanager(f.player, "ManaPool");
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     f.Press(Act::FlareElement);
     f.Frame();
     f.Press(Act::FlareElement);
     f.Frame();
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = logCapture.Take();
     EXPECT_EQ(f.Player().mElement, BehaviourUnit::Powerless);
     EXPECT_FALSE(Time::Slowed());
     EXPECT_NE(out.find("has no ManaPool"), std::string::npos) << out;

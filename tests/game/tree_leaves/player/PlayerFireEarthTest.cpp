@@ -3,6 +3,7 @@
 #include <string>
 
 #include "AttackWorld.h"
+#include "support/LogCapture.h"
 
 using namespace playertree;
 
@@ -287,9 +288,9 @@ TEST(PlayerEarthAirAttack, WithoutAHurtBoxItSucceedsWithOneLine) {
     f.ecs.RemoveComponentFrommanager(f.player, "ColliderHurt");
     f.SetGrounded(false);
     f.Hold(Act::Attack);
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     f.Frames(3);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = logCapture.Take();
     EXPECT_EQ(f.Status(), kSuccess);
     EXPECT_EQ(f.Playing(), "Idle");
     EXPECT_NE(out.find("has no ColliderHurt"), std::string::npos) << out;

@@ -6,6 +6,7 @@
 
 #include "AttackWorld.h"
 #include "core/Time.h"
+#include "support/LogCapture.h"
 
 using namespace playertree;
 
@@ -218,12 +219,12 @@ TEST(PlayerFlareAttack, CutShortThePlayerFallsAgain) {
 TEST(PlayerFlareAttack, WithoutManaNothingStarts) {
     AttackWorld f(kFlare);
     f.ecs.RemoveComponentFrommanager(f.player, "ManaPool");
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     f.Press(Act::Attack);
     f.Frame();
     f.Press(Act::Attack);
     f.Frames(2);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = logCapture.Take();
     EXPECT_EQ(f.Status(), kSuccess);
     EXPECT_EQ(f.Playing(), "Idle");
     EXPECT_FALSE(Time::Slowed());

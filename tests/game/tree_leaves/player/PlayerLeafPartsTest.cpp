@@ -4,6 +4,7 @@
 #include <string>
 
 #include "PlayerTreeFixture.h"
+#include "support/LogCapture.h"
 
 using namespace playertree;
 
@@ -63,12 +64,12 @@ TEST(PlayerLeafParts, MissingComponentOrWrongUnitSucceedsWithOneLine) {
         else
             f.ecs.RemoveComponentFrommanager(f.player, c.missing);
 
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         f.Hold(Act::MoveRight);
         f.Press(Act::Jump);
         f.Press(Act::Dash);
         EXPECT_NO_THROW(f.Frames(3));
-        const std::string printed = testing::internal::GetCapturedStdout();
+        const std::string printed = logCapture.Take();
 
         EXPECT_EQ(f.Status(), BranchStatus::Success);
         EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
@@ -86,9 +87,9 @@ TEST(PlayerLeafParts, MissingComponentOrWrongUnitSucceedsWithOneLine) {
 
 // A parameter of the wrong type is reported in one line and the leaf keeps its default.
 TEST(PlayerLeafParts, WrongParameterTypeIsReportedAndIgnored) {
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     PlayerTreeFixture f(LeafTree("Action_Player_Jumping", R"({"jumpVelocity": "high", "airSpeed": 200})"));
-    const std::string printed = testing::internal::GetCapturedStdout();
+    const std::string printed = logCapture.Take();
     EXPECT_NE(printed.find("Action_Player_Jumping \"jumpVelocity\" is not a number"), std::string::npos) << printed;
     f.Press(Act::Jump);
     f.Frame();

@@ -8,6 +8,7 @@
 #include "game/tree_leaves/player/Action_Player_Jumping.h"
 #include "game/tree_leaves/player/Action_Player_Land.h"
 #include "game/tree_leaves/player/Action_Player_Running.h"
+#include "support/LogCapture.h"
 
 using namespace playertree;
 
@@ -178,9 +179,9 @@ TEST(PlayerRunning, TableOfRuns) {
     for (const RunCase& c : kRunCases) {
         SCOPED_TRACE(c.name);
         PlayerTreeFixture f(kRun);
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         c.script(f);
-        const std::string printed = testing::internal::GetCapturedStdout();
+        const std::string printed = logCapture.Take();
         Check(f, c.expect);
         EXPECT_EQ(printed, c.printed);
         EXPECT_TRUE(QWSound::PostedEvents().empty());
@@ -216,9 +217,9 @@ TEST(PlayerRunning, MissingRunCycleIsReportedOnce) {
     PlayerTreeFixture f(LeafTree("Action_Player_Running",
                                  R"({"speed": 300, "timer": 0.5, "SpeedUpDelay": 0.5, "FrameDelay": 0.2,
                                      "idleAnim": "Idle", "runAnim": "Sprint", "spriteSheet": "Powerless"})"));
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     RunLeft(f, 3);
-    const std::string printed = testing::internal::GetCapturedStdout();
+    const std::string printed = logCapture.Take();
     EXPECT_NE(printed.find("Action_Player_Running on entity"), std::string::npos) << printed;
     EXPECT_NE(printed.find("\"Sprint\""), std::string::npos) << printed;
     EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;

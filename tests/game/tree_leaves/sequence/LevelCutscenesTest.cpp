@@ -14,6 +14,7 @@
 #include "game/QWCutsceneManager.h"
 #include "graphics/Animator.h"
 #include "particles/QWParticleComponentFactory.h"
+#include "support/LogCapture.h"
 #include "support/ShippedLevel.h"
 #include "ui/TextManager.h"
 #include "world/Physics.h"
@@ -106,7 +107,7 @@ TEST_F(ShippedCutscenes, TheEndingTransformsThePlayerAndOpensTheCredits) {
     Load("TakeOverCredits");
     Frames(2);
     ASSERT_TRUE(cutscenes.CutsceneActive("You're next credits"));
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     Scene* credits = run.scenes.GetScene("Credits-Harrowlight");
     ASSERT_NE(credits, nullptr);
     EXPECT_FALSE(credits->mActive);
@@ -123,7 +124,7 @@ TEST_F(ShippedCutscenes, TheEndingTransformsThePlayerAndOpensTheCredits) {
         if (const TextManager* text = texts != nullptr ? texts->Find(player) : nullptr)
             said.insert(std::string(text->Text()));
     }
-    const std::string printed = testing::internal::GetCapturedStdout();
+    const std::string printed = logCapture.Take();
     EXPECT_EQ(printed.find("has no"), std::string::npos) << printed.substr(0, 400);
     EXPECT_FALSE(cutscenes.CutsceneActive());
     EXPECT_TRUE(cutscenes.CutsceneHasPlayed());

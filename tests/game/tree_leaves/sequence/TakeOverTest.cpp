@@ -9,6 +9,7 @@
 #include "game/tree_leaves/player/AttackWorld.h"
 #include "game/ability/BehaviourWisp.h"
 #include "ui/TextManager.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -140,9 +141,9 @@ TEST(TakeOver, WithoutASpeakingWispTheEndingStillReachesTheCredits) {
     for (EndingWorld::Wisp kind : kinds) {
         SCOPED_TRACE(static_cast<int>(kind));
         EndingWorld world(kind);
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         const std::vector<std::string> log = world.PlayToTheEnd();
-        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string out = logCapture.Take();
         const std::vector<std::string> expected = {
             "player: No.",
             "player: ",
@@ -177,11 +178,11 @@ TEST(TakeOver, TheShippedEndRoomTriggerAndCreditsLayerLoad) {
         ASSERT_TRUE(in.good()) << file;
         world.dir.Write(file, std::string(std::istreambuf_iterator<char>(in), {}));
     }
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     const Entity trigger = QWEntityFactory::Build(&world.ecs, "CameraTriggerEndRoom");
     Scene layer;
     layer.SceneDeserialize("Credits Roll", false);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = logCapture.Take();
     ASSERT_NE(trigger.ID(), 0u);
     auto* tag = world.On<Tag>(trigger.ID());
     ASSERT_NE(tag, nullptr);

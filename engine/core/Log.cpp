@@ -1,0 +1,133 @@
+#include "core/Log.h"
+
+#include <algorithm>
+#include <iostream>
+#include <mutex>
+#include <vector>
+
+namespace Log {
+
+namespace {
+
+// Kept text beyond this is dropped from the front: a console that never takes lines does not make
+// the process grow without end.
+constexpr size_t kMaxKept = 1 << 20;
+
+// Keeps each finished line; a line written in pieces is kept once its newline comes.
+class ConsoleSink : public Sink {
+public:
+    void Write(std::string_view text) override {
+        for (const char c : text) {
+            mLine += c;
+            if (c != '\n')
+                continue;
+            mKept += mLine;
+            mLine.clear();
+        }
+        if (mKept.size() > kMaxKept)
+            mKept.erase(0, mKept.size() - kMaxKept / 2);
+    }
+    void Drop() {
+        mLine.clear();
+        mKept.clear();
+    }
+    bool Take(std::string& text) {
+        if (mKept.empty())
+            return false;
+        text += mKept;
+        mKept.clear();
+        return true;
+    }
+
+private:
+    std::string mLine;
+    std::string mKept;
+};
+
+struct State {
+    std::mutex mutex;
+    std::vector<Sink*> sinks;
+    ConsoleSink console;
+    int consoleAttaches = 0;
+};
+
+// Never destroyed: a line written while the process ends still finds the log.
+State& Shared() {
+    static State* state = new State();
+    return *state;
+}
+
+void AddLocked(State& state, Sink& sink) {
+    if (std::find(state.sinks.begin(), state.sinks.end(), &sink) == state.sinks.end())
+        state.sinks.push_back(&sink);
+}
+
+void RemoveLocked(State& state, Sink& sink) {
+    state.sinks.erase(std::remove(state.sinks.begin(), state.sinks.end(), &sink), state.sinks.end());
+}
+
+} // namespace
+
+void Write(std::string_view text) {
+    State& state = Shared();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
+    std::cout.flush();
+    for (Sink* sink : state.sinks)
+        sink->Write(text);
+}
+
+void WriteUnkept(std::string_view line) {
+    State& state = Shared();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    std::cout.write(line.data(), static_cast<std::streamsize>(line.size()));
+    std::cout.put('\n');
+    std::cout.flush();
+}
+
+void Add(Sink& sink) {
+    State& state = Shared();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    AddLocked(state, sink);
+}
+
+void Remove(Sink& sink) {
+    State& state = Shared();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    RemoveLocked(state, sink);
+}
+
+Line::~Line() {
+    mText << '\n';
+    Write(mText.view());
+}
+
+void AttachConsole() {
+    State& state = Shared();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    if (state.consoleAttaches++ == 0)
+        AddLocked(state, state.console);
+}
+
+void DetachConsole() {
+    State& state = Shared();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    if (state.consoleAttaches == 0 || --state.consoleAttaches > 0)
+        return;
+    RemoveLocked(state, state.console);
+    state.console.Drop();
+}
+
+bool ConsoleAttached() {
+    State& state = Shared();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    return state.consoleAttaches > 0;
+}
+
+bool TakeConsoleLines(std::string& text) {
+    State& state = Shared();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    return state.consoleAttaches > 0 && state.console.Take(text);
+}
+
+} // namespace Log
