@@ -12,6 +12,7 @@
 #include "core/CursorClip.h"
 #include "core/EditorView.h"
 #include "core/Input.h"
+#include "core/Log.h"
 #include "core/QWControllerInput.h"
 #include "core/MessageBox.h"
 #include "core/QWEngine.h"
@@ -64,7 +65,7 @@ int QWSys::InitWindow(QWSysInitInfo* info) {
     Time::Unfreeze();
 
     if (info == nullptr || glfwInit() == GLFW_FALSE) {
-        std::cout << "Failed to create GLFW window" << std::endl;
+        Log::Line() << "Failed to create GLFW window";
         return 0;
     }
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
@@ -78,7 +79,7 @@ int QWSys::InitWindow(QWSysInitInfo* info) {
     mWidth = info->width;
     mHeight = info->height;
     if (window == nullptr) {
-        std::cout << "Failed to create GLFW window" << std::endl;
+        Log::Line() << "Failed to create GLFW window";
         glfwTerminate();
         return 0;
     }
@@ -86,7 +87,7 @@ int QWSys::InitWindow(QWSysInitInfo* info) {
     glfwMakeContextCurrent(window);
     info->window = window;
     if (epoxy_gl_version() < 44 || !epoxy_is_desktop_gl()) {
-        std::cout << "Failed to initialize GLAD" << std::endl;
+        Log::Line() << "Failed to initialize GLAD";
         info->window = nullptr;
         glfwDestroyWindow(window);
         glfwTerminate();
@@ -106,7 +107,7 @@ int QWSys::InitWindow(QWSysInitInfo* info) {
         if (std::filesystem::exists(scratch, ec))
             std::filesystem::remove_all(scratch, ec);
         if (ec)
-            std::cout << "QWSys: cannot remove \"" << scratch.string() << "\": " << ec.message() << std::endl;
+            Log::Line() << "QWSys: cannot remove \"" << scratch.string() << "\": " << ec.message();
     }
 
     glfwMaximizeWindow(window);

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <iostream>
 #include <map>
 
 #include "core/ContentName.h"
+#include "core/Log.h"
 #include "scene/QWSceneManager.h"
 #include "scene/Scene.h"
 #include "scene/SceneFiles.h"
@@ -24,7 +24,7 @@ int WriteSet(const std::vector<SaveFile::Change>& set, const std::string& what, 
     if (SaveFile::WriteSet(set, &reason))
         return 0;
     const std::string line = what + ": " + reason;
-    std::cout << line << std::endl;
+    Log::Line() << line;
     AddLine(report, line);
     return 1;
 }
@@ -42,7 +42,7 @@ bool LayerDiffers(Scene& layer, Scene::SaveText& text) {
 int PackageSave::PathChanges(std::vector<SaveFile::Change>& set, std::string* report, bool withPackage) {
     int result = 0;
     auto refuse = [&](const std::string& line) {
-        std::cout << line << std::endl;
+        Log::Line() << line;
         AddLine(report, line);
         result = 1;
     };
@@ -115,7 +115,7 @@ int PackageSave::SaveLayers(const std::vector<Scene*>& chosen, std::string* repo
     if (!missing.empty() && !current.empty()) {
         const std::string line = "Package not saved: it would name " + missing + ", which is not written; " +
                                  ScenePackage::PackagePath(current) + " is left as it was";
-        std::cout << line << std::endl;
+        Log::Line() << line;
         AddLine(report, line);
         result = 1;
     }
@@ -132,8 +132,8 @@ int PackageSave::SaveLayers(const std::vector<Scene*>& chosen, std::string* repo
                 continue;
             const std::vector<ScenePackage::LayerEntry> entries = ScenePackage::ReadPackage(package);
             if (std::any_of(entries.begin(), entries.end(), [&](const auto& entry) { return entry.path == old; })) {
-                std::cout << "Layer renamed: " << Scene::LayerPath(old, false) << " is kept, the package " << package
-                          << " names it" << std::endl;
+                Log::Line() << "Layer renamed: " << Scene::LayerPath(old, false) << " is kept, the package " << package
+                            << " names it";
                 kept.push_back(Scene::LayerPath(old, false));
                 break;
             }
@@ -191,7 +191,7 @@ std::vector<std::string> PackageSave::UnsavedFiles() {
 
 void PackageSave::NewScene(std::string package) {
     if (!ContentName::IsPlain(package)) {
-        std::cout << "New scene refused: invalid package name \"" << ContentName::Shown(package) << "\"" << std::endl;
+        Log::Line() << "New scene refused: invalid package name \"" << ContentName::Shown(package) << "\"";
         return;
     }
     const std::string target = ScenePackage::PackagePath(package);
@@ -199,8 +199,8 @@ void PackageSave::NewScene(std::string package) {
     if (!std::filesystem::exists(target, ec)) {
         std::filesystem::copy_file(ScenePackage::TemplatePath(), target, ec);
         if (ec) {
-            std::cout << "New scene refused: could not copy " << ScenePackage::TemplatePath() << " to " << target
-                      << ": " << ec.message() << std::endl;
+            Log::Line() << "New scene refused: could not copy " << ScenePackage::TemplatePath() << " to " << target
+                        << ": " << ec.message();
             return;
         }
         // Its layers exist as soon as it does, so the switch reads them without a missing file.
@@ -223,7 +223,7 @@ bool PackageSave::HoldPlayCopy(std::string* report) {
         std::string reason;
         if (!layer->WriteText(held.text, reason)) {
             const std::string line = "Play refused: layer \"" + held.name + "\" cannot be kept: " + reason;
-            std::cout << line << std::endl;
+            Log::Line() << line;
             if (report != nullptr)
                 *report = line;
             return false;

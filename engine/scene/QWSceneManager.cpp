@@ -1,12 +1,12 @@
 #include "scene/QWSceneManager.h"
 
 #include <algorithm>
-#include <iostream>
 #include <optional>
 
 #include "audio/QWSound.h"
 #include "core/EventList.h"
 #include "core/Input.h"
+#include "core/Log.h"
 #include "core/QWControllerInput.h"
 #include "core/QWEngine.h"
 #include "core/QWOptions.h"
@@ -56,7 +56,7 @@ void QWSceneManager::Init() {
     EventList::PauseGameEvent().SubscribeMethod<&QWSceneManager::PauseLayers>(this, "PauseSceneLayers");
     EventList::ResumeGameEvent().SubscribeMethod<&QWSceneManager::ResumePausedLayers>(this, "ResumeSceneLayers");
     if (mScenePackages.empty()) {
-        std::cout << "No scene packages in " << ScenePackage::ListPath() << ": running with no layers" << std::endl;
+        Log::Line() << "No scene packages in " << ScenePackage::ListPath() << ": running with no layers";
         return;
     }
     LoadLayers(mScenePackages[0]);

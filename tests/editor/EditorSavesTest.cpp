@@ -12,6 +12,7 @@
 #include "ecs/ECS.h"
 #include "ecs/Transform.h"
 #include "editor/ExitGuard.h"
+#include "support/LogCapture.h"
 
 using edtest::HasEntity;
 using edtest::ShippedEditorTest;
@@ -84,7 +85,7 @@ TEST_F(PlayStopKeepsEdits, RenamedAddedAndDeletedLayersSurvivePlayAndSave) {
     ASSERT_EQ(Count(LayerNames(), "Menu Backdrop"), 0u);
     const std::vector<std::string> edited = LayerNames();
 
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     View().Play();
     ASSERT_FALSE(Time::IsFrozen());
     for (int frame = 0; frame < 30; ++frame) {
@@ -93,7 +94,7 @@ TEST_F(PlayStopKeepsEdits, RenamedAddedAndDeletedLayersSurvivePlayAndSave) {
     }
     View().StopPlay();
     FinishSwitch();
-    const std::string played = testing::internal::GetCapturedStdout();
+    const std::string played = logCapture.Take();
 
     EXPECT_EQ(editor.scenes.GetCurrent(), "Level One");
     EXPECT_EQ(LayerNames(), edited) << played;
@@ -112,9 +113,9 @@ TEST_F(PlayStopKeepsEdits, RenamedAddedAndDeletedLayersSurvivePlayAndSave) {
     ChangeLog::Undo();
     EXPECT_EQ(Count(LayerNames(), "Menu Backdrop"), 1u);
 
-    testing::internal::CaptureStdout();
+    logCapture.Take();
     Press("Scene Hierarchy", {}, "Save Scene");
-    const std::string saved = testing::internal::GetCapturedStdout();
+    const std::string saved = logCapture.Take();
     EXPECT_EQ(saved.find("not saved"), std::string::npos) << saved;
 
     const std::vector<std::string> package = PackageLayers(FileText(PackageFile("Level One")));
@@ -149,9 +150,9 @@ TEST_F(PlayStopKeepsEdits, ARenamedLayerMovesItsFileUnlessAnotherPackageNamesIt)
         Type("Layers", "##scenenamebox", renamed, true);
         ASSERT_EQ(LayerNames()[static_cast<size_t>(at)], renamed);
 
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         Press("Scene Hierarchy", {}, "Save Scene");
-        const std::string saved = testing::internal::GetCapturedStdout();
+        const std::string saved = logCapture.Take();
         EXPECT_EQ(saved.find("not saved"), std::string::npos) << saved;
         EXPECT_EQ(Count(PackageLayers(FileText(PackageFile("Level One"))), renamed), 1u);
         EXPECT_EQ(EntityNames(FileText(LayerFile(renamed))), EntityNames(text));
@@ -180,7 +181,7 @@ TEST_P(UnloadedNeverSaved, NoSaveWritesOverIt) {
     }
     editor.Host().mConsole.clear();
 
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     switch (c.save) {
     case Save::LayerButton:
         Press("Layers", {}, "Save Layer");
@@ -199,7 +200,7 @@ TEST_P(UnloadedNeverSaved, NoSaveWritesOverIt) {
         editor.options.autoSave = false;
         break;
     }
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = logCapture.Take();
 
     EXPECT_EQ(FileText(c.file), damaged);
     const std::string line = std::string(" did not load; the file is left as it is");

@@ -8,6 +8,7 @@
 
 #include "ShippedEditorFixture.h"
 #include "core/JsonHelper.h"
+#include "support/LogCapture.h"
 
 namespace fs = std::filesystem;
 
@@ -49,9 +50,9 @@ TEST_F(SavedNamesTest, CtrlSAfterALayerRenameWritesTheRenamedLayerWithThePackage
     ASSERT_EQ(LayerNames()[2], "Level One HUD");
     Click(Row("Layers", 1));
     ASSERT_EQ(editor.Host().mSelectedLayerName, "Level One Field");
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     SaveWithCtrlS();
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = logCapture.Take();
 
     EXPECT_EQ(PackageLayers("Level One")[2], "Level One HUD") << out;
     ASSERT_TRUE(fs::exists(editor.dir.Path() / LayerFile("Level One HUD"))) << out;
@@ -74,9 +75,9 @@ TEST_F(SavedNamesTest, ALayerFileMissingAtLoadIsReportedAndNeverWrittenEmpty) {
     Click(Row("Layers", 2));
     Type("Layers", "##scenenamebox", "Level One HUD", true);
     editor.Host().mConsole.clear();
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     Press("Scene Hierarchy", {}, "Save Scene");
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = logCapture.Take();
 
     EXPECT_FALSE(fs::exists(editor.dir.Path() / LayerFile("Level One UI")));
     EXPECT_FALSE(fs::exists(editor.dir.Path() / LayerFile("Level One HUD")));
@@ -105,9 +106,9 @@ TEST_F(SavedNamesTest, NamesWithControlCharactersAreRefusedWhenReadAndWhenSaved)
 
     // A layer given a name with a line break.
     editor.scenes.GetSceneList().back()->AddName("new\nline");
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     Press("Scene Hierarchy", {}, "Save Scene");
-    const std::string saved = testing::internal::GetCapturedStdout();
+    const std::string saved = logCapture.Take();
     EXPECT_NE(saved.find("Layer not saved: invalid layer name \"new\\u000aline\""), std::string::npos) << saved;
     EXPECT_NE(saved.find("Layer not saved: invalid layer name \"nul\\u0000cut\""), std::string::npos) << saved;
     EXPECT_EQ(LayerFiles(), files);

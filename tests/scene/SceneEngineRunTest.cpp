@@ -16,6 +16,7 @@
 #include "graphics/QWTileLightManager.h"
 #include "scene/QWEntityFactory.h"
 #include "scene/QWSceneManager.h"
+#include "support/LogCapture.h"
 
 using namespace scenetest;
 
@@ -95,7 +96,7 @@ TEST(SceneEngineRun, TwoHundredFramesSwitchFromTheFirstPackageToTheSecond) {
     world.engine.Add<QWCutsceneManager>();
     IEngine& engine = world.engine.Engine();
 
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     engine.Init();
     bool factoryReady = factory.GetInit();
     for (int frame = 0; frame < 200; ++frame) {
@@ -110,7 +111,7 @@ TEST(SceneEngineRun, TwoHundredFramesSwitchFromTheFirstPackageToTheSecond) {
     Scene* field = scenes.GetScene("Main Game");
     const float playerX = player != 0 ? field->GetECS()->GetComponent<Transform>(player).Translation().x : 0.0f;
     engine.Shutdown();
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = logCapture.Take();
 
     EXPECT_TRUE(factoryReady);
     EXPECT_EQ(watcher.seen, (std::vector<std::string>{"First", "Load Screen", "Second"}));

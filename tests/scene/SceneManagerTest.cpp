@@ -12,6 +12,7 @@
 #include "scene/SceneSwitch.h"
 #include "world/QWNavigationMesh.h"
 #include "world/Tileset.h"
+#include "support/LogCapture.h"
 
 using namespace scenetest;
 
@@ -158,9 +159,9 @@ TEST_F(LayerRules, PauseAndResumeRestoreExactlyThePausedLayers) {
 }
 
 TEST_F(LayerRules, NoPackageListRunsWithNoLayerRulesAndWalksNowhere) {
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     manager.Init();
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = logCapture.Take();
     EXPECT_NE(out.find("No scene packages"), std::string::npos);
     EXPECT_TRUE(manager.GetSceneList().empty());
     manager.NextScene();

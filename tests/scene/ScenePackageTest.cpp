@@ -5,6 +5,7 @@
 
 #include "SceneFixture.h"
 #include "support/FailingDisk.h"
+#include "support/LogCapture.h"
 #include "graphics/CameraHandler.h"
 #include "graphics/QWCameraController.h"
 #include "scene/QWSceneManager.h"
@@ -123,10 +124,10 @@ TEST_F(Packages, NewSceneOpensWithItsLayersAndNoError) {
     world.dir.Write("Templates/NewScene.scene", R"({"list": [{"path": "Blank", "active": 1}, {"path": "Field"}]})");
     manager.Init();
     const std::string field = Text("Data/Scenes/Layers/Field.qws");
-    ::testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     manager.Saving().NewScene("Fresh");
     manager.LoadScene("");
-    const std::string log = ::testing::internal::GetCapturedStdout();
+    const std::string log = logCapture.Take();
     EXPECT_EQ(log.find("Layer not read"), std::string::npos) << log;
     ASSERT_EQ(manager.GetCurrent(), "Fresh");
     EXPECT_EQ(Names(), (std::vector<std::string>{"Blank+", "Field-"}));
@@ -138,9 +139,9 @@ TEST_F(Packages, BadNamesAreRefusedAndNothingIsWritten) {
     manager.Init();
     const std::string list = Text("Data/Scenes/paths.json");
     for (const std::string name : {"", "../Escape", "a/b", "a\\b", "..", "Level ", " Level"}) {
-        ::testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         manager.Saving().NewScene(name);
-        EXPECT_NE(::testing::internal::GetCapturedStdout().find("invalid package name"), std::string::npos) << name;
+        EXPECT_NE(logCapture.Take().find("invalid package name"), std::string::npos) << name;
     }
     EXPECT_EQ(Text("Data/Scenes/paths.json"), list);
     EXPECT_FALSE(world.Exists("Data/Scenes/Escape.scene"));
@@ -150,9 +151,9 @@ TEST_F(Packages, BadNamesAreRefusedAndNothingIsWritten) {
 
     // No template: refused too.
     std::filesystem::remove(world.dir.Path() / "Templates/NewScene.scene");
-    ::testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     manager.Saving().NewScene("Fresh");
-    EXPECT_NE(::testing::internal::GetCapturedStdout().find("New scene refused"), std::string::npos);
+    EXPECT_NE(logCapture.Take().find("New scene refused"), std::string::npos);
     EXPECT_EQ(Text("Data/Scenes/paths.json"), list);
 }
 
@@ -161,9 +162,9 @@ TEST_F(Packages, FailedWriteIsReportedAndKeepsTheOldFile) {
     const std::string list = Text("Data/Scenes/paths.json");
     qwtest::FailingDisk disk;
     manager.moveDown("Pkg");
-    ::testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     EXPECT_NE(manager.Saving().SerializePaths(), 0);
-    EXPECT_NE(::testing::internal::GetCapturedStdout().find("Package list not saved"), std::string::npos);
+    EXPECT_NE(logCapture.Take().find("Package list not saved"), std::string::npos);
     EXPECT_EQ(Text("Data/Scenes/paths.json"), list);
 }
 
@@ -272,9 +273,9 @@ TEST_F(Packages, UnreadableFilesAndSkippedEntriesSaySo) {
         {"../Pkg", 0, "Refused package name \"../Pkg\": only a plain file name is accepted\n"},
     };
     for (const auto& c : cases) {
-        testing::internal::CaptureStdout();
+        qwtest::LogCapture logCapture;
         EXPECT_EQ(ScenePackage::ReadPackage(c.package).size(), c.layers) << c.package;
-        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string out = logCapture.Take();
         EXPECT_EQ(out.find(c.line), 0u) << c.package << ": " << out;
         EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << c.package << ": " << out;
     }
@@ -283,9 +284,9 @@ TEST_F(Packages, UnreadableFilesAndSkippedEntriesSaySo) {
 TEST_F(Packages, PackageNamesThatLeaveTheirFolderAreRefused) {
     world.dir.Write("Data/Scenes/paths.json", R"({"list": [{"path": "../Pkg"}, {"path": "Pkg"}, {"path": "a/b"}]})");
     world.dir.Write("Data/Scenes/Pkg.scene", R"({"list": [{"path": "Field", "active": 1, "main game": 1}]})");
-    testing::internal::CaptureStdout();
+    qwtest::LogCapture logCapture;
     EXPECT_EQ(ScenePackage::ReadPackageList(), std::vector<std::string>{"Pkg"});
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = logCapture.Take();
     EXPECT_NE(out.find("Refused package name \"../Pkg\" in ./Data/Scenes/paths.json"), std::string::npos) << out;
     EXPECT_NE(out.find("Refused package name \"a/b\""), std::string::npos) << out;
 }
