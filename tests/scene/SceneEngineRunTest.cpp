@@ -16,7 +16,6 @@
 #include "graphics/QWTileLightManager.h"
 #include "scene/QWEntityFactory.h"
 #include "scene/QWSceneManager.h"
-#include "support/LogCapture.h"
 
 using namespace scenetest;
 
@@ -96,7 +95,7 @@ TEST(SceneEngineRun, TwoHundredFramesSwitchFromTheFirstPackageToTheSecond) {
     world.engine.Add<QWCutsceneManager>();
     IEngine& engine = world.engine.Engine();
 
-    qwtest::LogCapture logCapture;
+    testing::internal::CaptureStdout();
     engine.Init();
     bool factoryReady = factory.GetInit();
     for (int frame = 0; frame < 200; ++frame) {
@@ -111,7 +110,7 @@ TEST(SceneEngineRun, TwoHundredFramesSwitchFromTheFirstPackageToTheSecond) {
     Scene* field = scenes.GetScene("Main Game");
     const float playerX = player != 0 ? field->GetECS()->GetComponent<Transform>(player).Translation().x : 0.0f;
     engine.Shutdown();
-    const std::string out = logCapture.Take();
+    const std::string out = testing::internal::GetCapturedStdout();
 
     EXPECT_TRUE(factoryReady);
     EXPECT_EQ(watcher.seen, (std::vector<std::string>{"First", "Load Screen", "Second"}));
