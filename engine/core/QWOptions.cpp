@@ -241,9 +241,9 @@ bool QWOptions::WriteFile(const std::string& path) const {
 
     rapidjson::StringBuffer buffer;
     const bool complete = WriteJson(buffer);
-    std::string reason;
-    if (!SaveFile::WriteJson(path, buffer, complete, &reason)) {
-        Log::Line() << "QWOptions: cannot write \"" << path << "\": " << reason;
+    Report written;
+    if (!SaveFile::WriteJson(path, buffer, complete, written)) {
+        Log::Line() << "QWOptions: cannot write \"" << path << "\": " << written.Text();
         return false;
     }
     return true;

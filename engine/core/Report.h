@@ -14,8 +14,11 @@ public:
         return Keep(std::move(line));
     }
     // Keeps the line without writing it (the check that refused has written its own) and gives false.
+    // An operation that goes on after a refusal keeps each of its lines, one below the other.
     bool Keep(std::string line) {
-        mText = std::move(line);
+        if (!mText.empty())
+            mText += '\n';
+        mText += line;
         return false;
     }
     bool Failed() const { return !mText.empty(); }

@@ -22,29 +22,29 @@ namespace SaveFile {
 namespace {
 
 // Whether a JSON writer's text may be saved: complete and reading back as JSON.
-bool SavableJson(const rapidjson::StringBuffer& text, bool complete, std::string* reason) {
+bool SavableJson(const rapidjson::StringBuffer& text, bool complete, Report& report) {
     if (!complete)
-        return Fail(reason, "the JSON text is incomplete");
+        return report.Keep("the JSON text is incomplete");
     rapidjson::Document check;
     check.Parse(text.GetString(), text.GetSize());
     if (check.HasParseError())
-        return Fail(reason, "the JSON text does not read back");
+        return report.Keep("the JSON text does not read back");
     return true;
 }
 
 } // namespace
 
-bool Write(const std::string& path, std::string_view text, std::string* reason) {
+bool Write(const std::string& path, std::string_view text, Report& report) {
     std::string temporary, why;
     int fd = -1;
     if (!WriteTemporary(path, text, temporary, fd, why))
-        return Fail(reason, why);
+        return report.Keep(why);
     Step("rename");
     if (::rename(temporary.c_str(), path.c_str()) != 0) {
         const int error = errno;
         ::unlink(temporary.c_str());
         ::close(fd);
-        return Fail(reason, "cannot replace the file: " + ErrorText(error));
+        return report.Keep("cannot replace the file: " + ErrorText(error));
     }
     ::close(fd);
     SyncFolder(path);
@@ -52,8 +52,8 @@ bool Write(const std::string& path, std::string_view text, std::string* reason) 
 }
 
 bool JsonChange(const std::string& path, const rapidjson::StringBuffer& text, bool complete, std::vector<Change>& set,
-                std::string* reason) {
-    if (!SavableJson(text, complete, reason))
+                Report& report) {
+    if (!SavableJson(text, complete, report))
         return false;
     set.push_back({path, std::string(text.GetString(), text.GetSize()), false});
     return true;
@@ -68,10 +68,20 @@ bool IsTemporary(std::string_view fileName) {
     return fileName.ends_with(kTemporaryEnd) || fileName.ends_with(kJournalEnd) || fileName.ends_with(kOldEnd);
 }
 
-bool WriteJson(const std::string& path, const rapidjson::StringBuffer& text, bool complete, std::string* reason) {
-    if (!SavableJson(text, complete, reason))
+bool WriteJson(const std::string& path, const rapidjson::StringBuffer& text, bool complete, Report& report) {
+    if (!SavableJson(text, complete, report))
         return false;
-    return Write(path, std::string_view(text.GetString(), text.GetSize()), reason);
+    return Write(path, std::string_view(text.GetString(), text.GetSize()), report);
+}
+
+bool Write(const std::string& path, std::string_view text) {
+    Report ignored;
+    return Write(path, text, ignored);
+}
+
+bool WriteJson(const std::string& path, const rapidjson::StringBuffer& text, bool complete) {
+    Report ignored;
+    return WriteJson(path, text, complete, ignored);
 }
 
 void EndLine(rapidjson::StringBuffer& text) { text.Put('\n'); }

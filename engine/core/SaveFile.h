@@ -6,6 +6,8 @@
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
+#include "core/Report.h"
+
 // The one way files are saved: a new temporary file beside the target (a unique name of fixed
 // length, created exclusively, never through a link), written, flushed and synced, then renamed over
 // the target and the folder synced. On any failure the old file stays as it was and the temporary
@@ -14,13 +16,15 @@ namespace SaveFile {
 
 using JsonWriter = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
 
-// Replaces the file at `path` with `text`. False on failure, with the reason in `reason`.
-bool Write(const std::string& path, std::string_view text, std::string* reason = nullptr);
+// Replaces the file at `path` with `text`. False on failure, with the reason kept in `report` (not
+// written to the log: the caller's line says what was not saved).
+bool Write(const std::string& path, std::string_view text, Report& report);
+bool Write(const std::string& path, std::string_view text);
 
 // Saves the text of a JSON writer. `complete` is the writer's result: every call succeeded and
 // IsComplete() holds. Text that is not complete, or does not read back as JSON, is never written.
-bool WriteJson(const std::string& path, const rapidjson::StringBuffer& text, bool complete,
-               std::string* reason = nullptr);
+bool WriteJson(const std::string& path, const rapidjson::StringBuffer& text, bool complete, Report& report);
+bool WriteJson(const std::string& path, const rapidjson::StringBuffer& text, bool complete);
 
 // One file of a set: its new text, or, with `remove`, the file is taken away.
 struct Change {
@@ -34,13 +38,15 @@ struct Change {
 // each target was is written beside the first file; the old files are kept under a second name, and
 // only then are the files renamed. A rename or removal that fails puts the old files back. The saving
 // process holds a lock on its temporary files and journal for the whole save, which the system drops
-// when the process dies. False, with the reason saying what is on disk, when the set was not saved.
-bool WriteSet(const std::vector<Change>& changes, std::string* reason = nullptr);
+// when the process dies. False, with the reason saying what is on disk kept in `report`, when the set
+// was not saved.
+bool WriteSet(const std::vector<Change>& changes, Report& report);
+bool WriteSet(const std::vector<Change>& changes);
 
-// The text of a JSON writer as a change of a set: false, with the reason, when `complete` is false
-// or the text does not read back as JSON.
+// The text of a JSON writer as a change of a set: false, with the reason kept in `report`, when
+// `complete` is false or the text does not read back as JSON.
 bool JsonChange(const std::string& path, const rapidjson::StringBuffer& text, bool complete, std::vector<Change>& set,
-                std::string* reason = nullptr);
+                Report& report);
 
 // At start: completes every set whose journal a killed save left below `folder` (or puts its old
 // files back when it cannot be completed; a set whose files changed after its journal was written is

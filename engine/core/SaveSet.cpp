@@ -224,7 +224,7 @@ void CloseAll(std::vector<int>& fds) {
 
 } // namespace
 
-bool WriteSet(const std::vector<Change>& changes, std::string* reason) {
+bool WriteSet(const std::vector<Change>& changes, Report& report) {
     std::vector<Entry> entries;
     std::vector<int> locks; // the temporary files and the journal, locked until the set is over
     auto dropAll = [&] {
@@ -256,7 +256,7 @@ bool WriteSet(const std::vector<Change>& changes, std::string* reason) {
             }
             if (!why.empty()) {
                 dropAll();
-                return Fail(reason, changes.size() == 1 ? why : change.path + ": " + why);
+                return report.Keep(changes.size() == 1 ? why : change.path + ": " + why);
             }
         }
         entries.push_back(std::move(entry));
@@ -267,7 +267,7 @@ bool WriteSet(const std::vector<Change>& changes, std::string* reason) {
         if (::rename(entries[0].temporary.c_str(), entries[0].target.c_str()) != 0) {
             const int error = errno;
             dropAll();
-            return Fail(reason, "cannot replace the file: " + ErrorText(error));
+            return report.Keep("cannot replace the file: " + ErrorText(error));
         }
         CloseAll(locks);
         SyncFolder(entries[0].target);
@@ -287,7 +287,7 @@ bool WriteSet(const std::vector<Change>& changes, std::string* reason) {
     int journalLock = -1;
     if (!WriteJournal(journal, entries, journalLock, why)) {
         dropAll();
-        return Fail(reason, "nothing saved: cannot write the journal " + journal + ": " + why);
+        return report.Keep("nothing saved: cannot write the journal " + journal + ": " + why);
     }
     locks.push_back(journalLock);
     std::string failure;
@@ -296,16 +296,21 @@ bool WriteSet(const std::vector<Change>& changes, std::string* reason) {
     Tidy(entries);
     if (result == Result::Stuck) {
         CloseAll(locks);
-        return Fail(reason, failure + "; some old files could not be put back: the save is finished or undone at "
-                                      "the next start");
+        return report.Keep(failure + "; some old files could not be put back: the save is finished or undone at "
+                                     "the next start");
     }
     Step("remove");
     ::unlink(journal.c_str());
     SyncFolder(journal);
     CloseAll(locks);
     if (result != Result::Finished)
-        return Fail(reason, "nothing saved, the old files are kept: " + failure);
+        return report.Keep("nothing saved, the old files are kept: " + failure);
     return true;
+}
+
+bool WriteSet(const std::vector<Change>& changes) {
+    Report ignored;
+    return WriteSet(changes, ignored);
 }
 
 void Recover(const std::string& folder) {

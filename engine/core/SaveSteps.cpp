@@ -116,12 +116,6 @@ void SyncFolder(const std::string& path) {
         ::close(fd);
 }
 
-bool Fail(std::string* reason, std::string text) {
-    if (reason != nullptr)
-        *reason = std::move(text);
-    return false;
-}
-
 bool WriteTemporary(const std::string& path, std::string_view text, std::string& temporary, int& fd, std::string& why) {
     fd = -1;
     if (!ContentName::StaysInData(path, why))

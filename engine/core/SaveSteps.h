@@ -18,9 +18,6 @@ constexpr std::string_view kOldEnd = ".old";
 void Step(const char* step);
 int Sync(int fd);
 std::string ErrorText(int error);
-// Puts `text` into `reason` (when asked for) and answers false: a failed save's one report.
-bool Fail(std::string* reason, std::string text);
-
 std::string Folder(const std::string& path);
 // A fresh name beside `path` with the given ending.
 std::string FreshName(const std::string& path, std::string_view end);

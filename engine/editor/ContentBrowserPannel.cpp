@@ -225,11 +225,11 @@ bool ContentBrowserPannel::CreateScript() {
     for (size_t at = text.find(kScriptName); at != std::string::npos; at = text.find(kScriptName, at + name.size()))
         text.replace(at, std::strlen(kScriptName), name);
     const fs::path target = kScripts / (name + ".cpp");
-    std::string reason;
-    const bool made = SaveFile::Write(target.string(), text, &reason);
+    ::Report written;
+    const bool made = SaveFile::Write(target.string(), text, written);
     Refresh();
     if (!made) {
-        Report("Content Browser: cannot create \"" + target.string() + "\": " + reason);
+        Report("Content Browser: cannot create \"" + target.string() + "\": " + written.Text());
         return false;
     }
     Report("Content Browser: created the script " + name + " (" + target.string() + ")");

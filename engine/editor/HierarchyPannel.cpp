@@ -514,11 +514,11 @@ bool HierarchyPannel::MovePackage(const std::string& from, const std::string& to
     set.back().path = newFile;
     set.push_back({oldFile, std::string(), true});
     mScenes->RenamePackageEntry(from, to);
-    std::string why;
-    if (mScenes->Saving().PathChanges(set, &why) == 0 && SaveFile::WriteSet(set, &why))
+    Report why;
+    if (mScenes->Saving().PathChanges(set, why) && SaveFile::WriteSet(set, why))
         return true;
     mScenes->RenamePackageEntry(to, from);
-    return report.Fail(refused + why);
+    return report.Fail(refused + why.Text());
 }
 
 void HierarchyPannel::SaveAllLayers() { mOwner->SaveLayers(mScenes->GetSceneList()); }

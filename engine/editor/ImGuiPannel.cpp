@@ -264,11 +264,11 @@ void ImGuiPannel::autoSave() {
 bool ImGuiPannel::SaveLayers(const std::vector<Scene*>& layers) {
     if (mScenes == nullptr)
         return false;
-    std::string report;
+    Report report;
     const size_t mark = ConsoleMark();
-    if (mScenes->Saving().SaveLayers(layers, &report) == 0)
+    if (mScenes->Saving().SaveLayers(layers, report))
         return true;
-    ConsoleReport(mark, report);
+    ConsoleReport(mark, report.Text());
     return false;
 }
 

@@ -158,8 +158,9 @@ bool Write(ECS& store, unsigned id, const std::string& path, const rapidjson::Va
         Log::Line() << "Object not saved: " << path << ": " << reason;
         return false;
     }
-    if (!SaveFile::WriteJson(path, buffer, true, &reason)) {
-        Log::Line() << "Object not saved: could not write " << path << ": " << reason;
+    Report written;
+    if (!SaveFile::WriteJson(path, buffer, true, written)) {
+        Log::Line() << "Object not saved: could not write " << path << ": " << written.Text();
         return false;
     }
     return true;
@@ -194,9 +195,9 @@ Saved WriteEdit(ECS& store, unsigned id, const std::string& path, rapidjson::Doc
         original.Clear();
     const bool complete =
         JsonForm::Patch(std::string_view(original.GetString(), original.GetSize()), out, buffer, false);
-    std::string reason;
-    if (!SaveFile::WriteJson(path, buffer, complete, &reason)) {
-        Log::Line() << "Object not saved: could not write " << path << ": " << reason;
+    Report written;
+    if (!SaveFile::WriteJson(path, buffer, complete, written)) {
+        Log::Line() << "Object not saved: could not write " << path << ": " << written.Text();
         return Saved::Failed;
     }
     file.Swap(out);

@@ -525,10 +525,10 @@ void SceneViewPannel::Play() {
     if (!Editing())
         return;
     // The package as it is being edited, kept in memory: Stop gives exactly this back.
-    std::string refused;
-    if (mScenes != nullptr && !mScenes->Saving().HoldPlayCopy(&refused)) {
+    Report refused;
+    if (mScenes != nullptr && !mScenes->Saving().HoldPlayCopy(refused)) {
         if (mOwner != nullptr)
-            mOwner->ConsoleReport(0, refused);
+            mOwner->ConsoleReport(0, refused.Text());
         return;
     }
     if (mCutscenes != nullptr)

@@ -325,12 +325,12 @@ bool ParticleEmitter::SaveParticleFile(const std::string& name, Report& report) 
         return true;
 
     std::vector<SaveFile::Change> set;
-    std::string reason;
-    if (writeSprite && !SaveFile::JsonChange(spritePath, spriteText, true, set, &reason))
-        return report.Fail("Particle file not saved: could not write " + spritePath + ": " + reason);
-    if ((writeParticle && !SaveFile::JsonChange(path, particleText, ok, set, &reason)) ||
-        !SaveFile::WriteSet(set, &reason))
-        return report.Fail("Particle file not saved: could not write " + path + ": " + reason +
+    Report written;
+    if (writeSprite && !SaveFile::JsonChange(spritePath, spriteText, true, set, written))
+        return report.Fail("Particle file not saved: could not write " + spritePath + ": " + written.Text());
+    if ((writeParticle && !SaveFile::JsonChange(path, particleText, ok, set, written)) ||
+        !SaveFile::WriteSet(set, written))
+        return report.Fail("Particle file not saved: could not write " + path + ": " + written.Text() +
                            (writeSprite ? "; " + spritePath + " is left as it was" : std::string()));
     return true;
 }

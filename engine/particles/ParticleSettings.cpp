@@ -53,9 +53,9 @@ bool ParticleSettings::WriteSpriteFile() const {
     std::string path;
     if (!SpriteText(buffer, path))
         return false;
-    std::string reason;
-    if (!SaveFile::WriteJson(path, buffer, true, &reason)) {
-        Log::Line() << "Could not save the particle sprite file " << path << ": " << reason;
+    Report written;
+    if (!SaveFile::WriteJson(path, buffer, true, written)) {
+        Log::Line() << "Could not save the particle sprite file " << path << ": " << written.Text();
         return false;
     }
     return true;

@@ -13,20 +13,10 @@
 
 namespace {
 
-void AddLine(std::string* report, const std::string& line) {
-    if (report != nullptr)
-        *report += (report->empty() ? "" : "\n") + line;
-}
-
-// Writes a save set; a failure gives one line, `what` followed by the reason, and 1.
-int WriteSet(const std::vector<SaveFile::Change>& set, const std::string& what, std::string* report) {
-    std::string reason;
-    if (SaveFile::WriteSet(set, &reason))
-        return 0;
-    const std::string line = what + ": " + reason;
-    Log::Line() << line;
-    AddLine(report, line);
-    return 1;
+// Writes a save set; a failure gives one line, `what` followed by the reason.
+bool WriteSet(const std::vector<SaveFile::Change>& set, const std::string& what, Report& report) {
+    Report written;
+    return SaveFile::WriteSet(set, written) || report.Fail(what + ": " + written.Text());
 }
 
 // Whether the layer's file is missing or holds other text than a save would write; the text is built
@@ -39,16 +29,12 @@ bool LayerDiffers(Scene& layer, Scene::SaveText& text) {
 
 } // namespace
 
-int PackageSave::PathChanges(std::vector<SaveFile::Change>& set, std::string* report, bool withPackage) {
-    int result = 0;
-    auto refuse = [&](const std::string& line) {
-        Log::Line() << line;
-        AddLine(report, line);
-        result = 1;
-    };
+bool PackageSave::PathChanges(std::vector<SaveFile::Change>& set, Report& report, bool withPackage) {
+    bool result = true;
+    auto refuse = [&](const std::string& line) { result = report.Fail(line); };
     const std::string current = mScenes.GetCurrent();
     rapidjson::StringBuffer buffer;
-    std::string reason;
+    Report packageWritten;
     if (current.empty() || !withPackage) {
         // No package is loaded (or it is left out): only the list is written.
     } else if (!ContentName::IsPlain(current)) {
@@ -56,33 +42,46 @@ int PackageSave::PathChanges(std::vector<SaveFile::Change>& set, std::string* re
     } else if (!mScenes.PackageLoaded()) {
         refuse("Package not saved: " + ScenePackage::PackagePath(current) + " did not load; the file is left as it is");
     } else if (!SaveFile::JsonChange(ScenePackage::PackagePath(current), buffer,
-                                     ScenePackage::PackageText(mScenes.GetSceneList(), buffer), set, &reason)) {
-        refuse("Package not saved: could not write " + ScenePackage::PackagePath(current) + ": " + reason);
+                                     ScenePackage::PackageText(mScenes.GetSceneList(), buffer), set, packageWritten)) {
+        refuse("Package not saved: could not write " + ScenePackage::PackagePath(current) + ": " +
+               packageWritten.Text());
     }
     buffer.Clear();
+    Report listWritten;
     if (!mScenes.ListLoaded())
         refuse("Package list not saved: " + ScenePackage::ListPath() + " did not load; the file is left as it is");
     else if (!SaveFile::JsonChange(ScenePackage::ListPath(), buffer,
-                                   ScenePackage::PackageListText(mScenes.ScenePackages(), buffer), set, &reason))
-        refuse("Package list not saved: could not write " + ScenePackage::ListPath() + ": " + reason);
+                                   ScenePackage::PackageListText(mScenes.ScenePackages(), buffer), set, listWritten))
+        refuse("Package list not saved: could not write " + ScenePackage::ListPath() + ": " + listWritten.Text());
     return result;
 }
 
-int PackageSave::SerializePaths(std::string* report) {
-    std::vector<SaveFile::Change> set;
-    const int result = PathChanges(set, report);
-    const bool withPackage = set.size() > 1 || (set.size() == 1 && set[0].path != ScenePackage::ListPath());
-    return WriteSet(set,
-                    withPackage ? "Package list not saved, nor " + ScenePackage::PackagePath(mScenes.GetCurrent())
-                                : "Package list not saved",
-                    report) |
-           result;
+bool PackageSave::SerializePaths() {
+    Report ignored;
+    return SerializePaths(ignored);
 }
 
-int PackageSave::SaveLayers(const std::vector<Scene*>& chosen, std::string* report) {
+bool PackageSave::SerializePaths(Report& report) {
+    std::vector<SaveFile::Change> set;
+    const bool result = PathChanges(set, report);
+    const bool withPackage = set.size() > 1 || (set.size() == 1 && set[0].path != ScenePackage::ListPath());
+    const bool written =
+        WriteSet(set,
+                 withPackage ? "Package list not saved, nor " + ScenePackage::PackagePath(mScenes.GetCurrent())
+                             : "Package list not saved",
+                 report);
+    return written && result;
+}
+
+bool PackageSave::SaveLayers(const std::vector<Scene*>& chosen) {
+    Report ignored;
+    return SaveLayers(chosen, ignored);
+}
+
+bool PackageSave::SaveLayers(const std::vector<Scene*>& chosen, Report& report) {
     const std::vector<Scene*>& layers = mScenes.GetSceneList();
     const std::string current = mScenes.GetCurrent();
-    int result = 0;
+    bool result = true;
     std::vector<SaveFile::Change> set;
     std::vector<Scene*> taken;
     // Each layer's text, built at most once in this save.
@@ -90,10 +89,8 @@ int PackageSave::SaveLayers(const std::vector<Scene*>& chosen, std::string* repo
     auto take = [&](Scene* layer) {
         if (layer == nullptr || std::find(taken.begin(), taken.end(), layer) != taken.end())
             return;
-        std::string line;
-        if (layer->SaveChange(set, &line, &texts[layer]) != 0) {
-            AddLine(report, line);
-            result = 1;
+        if (!layer->SaveChange(set, report, &texts[layer])) {
+            result = false;
             return;
         }
         taken.push_back(layer);
@@ -112,14 +109,10 @@ int PackageSave::SaveLayers(const std::vector<Scene*>& chosen, std::string* repo
             !std::filesystem::exists(Scene::LayerPath(layer->GetName(), false), ec))
             missing += (missing.empty() ? "" : ", ") + Scene::LayerPath(layer->GetName(), false);
     }
-    if (!missing.empty() && !current.empty()) {
-        const std::string line = "Package not saved: it would name " + missing + ", which is not written; " +
-                                 ScenePackage::PackagePath(current) + " is left as it was";
-        Log::Line() << line;
-        AddLine(report, line);
-        result = 1;
-    }
-    result |= PathChanges(set, report, missing.empty());
+    if (!missing.empty() && !current.empty())
+        result = report.Fail("Package not saved: it would name " + missing + ", which is not written; " +
+                             ScenePackage::PackagePath(current) + " is left as it was");
+    result = PathChanges(set, report, missing.empty()) && result;
     // The old file of a renamed layer stays while another layer now writes it or another package
     // names it.
     std::vector<std::string> kept;
@@ -148,11 +141,11 @@ int PackageSave::SaveLayers(const std::vector<Scene*>& chosen, std::string* repo
                                          }));
                              }),
               set.end());
-    const int written = WriteSet(set, "Layers and package files not saved", report);
-    if (written == 0)
+    const bool written = WriteSet(set, "Layers and package files not saved", report);
+    if (written)
         for (Scene* layer : taken)
             layer->Written();
-    return written | result;
+    return written && result;
 }
 
 std::vector<std::string> PackageSave::UnsavedFiles() {
@@ -213,7 +206,7 @@ void PackageSave::NewScene(std::string package) {
     SerializePaths();
 }
 
-bool PackageSave::HoldPlayCopy(std::string* report) {
+bool PackageSave::HoldPlayCopy(Report& report) {
     PlayCopy copy{mScenes.GetCurrent(), mScenes.PackageLoaded(), {}};
     for (Scene* layer : mScenes.GetSceneList()) {
         if (layer == nullptr)
@@ -221,13 +214,8 @@ bool PackageSave::HoldPlayCopy(std::string* report) {
         HeldLayer held{layer->GetName(), layer->mActive,       layer->mMainGame, layer->Loaded(),
                        std::string(),    layer->RefusedText(), layer->FileName()};
         std::string reason;
-        if (!layer->WriteText(held.text, reason)) {
-            const std::string line = "Play refused: layer \"" + held.name + "\" cannot be kept: " + reason;
-            Log::Line() << line;
-            if (report != nullptr)
-                *report = line;
-            return false;
-        }
+        if (!layer->WriteText(held.text, reason))
+            return report.Fail("Play refused: layer \"" + held.name + "\" cannot be kept: " + reason);
         copy.layers.push_back(std::move(held));
     }
     mPlayCopy = std::move(copy);

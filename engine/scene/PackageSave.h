@@ -36,20 +36,22 @@ public:
     PackageSave(const PackageSave&) = delete;
     PackageSave& operator=(const PackageSave&) = delete;
 
-    // Writes the current package's file from the live layers, then the package list. 0 on success;
-    // on failure a line is printed (and added to `report` when given) and a non-zero value returned.
-    // With no current package (after a switch to the empty name) only the list is written; a package
-    // file or list that exists but did not load is never written over.
-    int SerializePaths(std::string* report = nullptr);
+    // Writes the current package's file from the live layers, then the package list. False on
+    // failure, with each of its lines written and kept in `report`. With no current package (after a
+    // switch to the empty name) only the list is written; a package file or list that exists but did
+    // not load is never written over.
+    bool SerializePaths(Report& report);
+    bool SerializePaths();
     // The package file and the package list as changes of a save set, with the same checks and lines
     // as SerializePaths; `withPackage` false leaves the package file out.
-    int PathChanges(std::vector<SaveFile::Change>& set, std::string* report, bool withPackage = true);
+    bool PathChanges(std::vector<SaveFile::Change>& set, Report& report, bool withPackage = true);
     // Saves the `chosen` layers, every other loaded layer whose file would change (a renamed one among
     // them), the package file and the package list as one set: all of it or none, also when the
     // process is killed. The package is left as it was while it names a layer whose file is not on disk
-    // and is not written with it. Each layer's text is built once for the whole save. 0 on success;
-    // otherwise lines as SerializePaths.
-    int SaveLayers(const std::vector<Scene*>& chosen, std::string* report = nullptr);
+    // and is not written with it. Each layer's text is built once for the whole save. False on
+    // failure, with lines as SerializePaths.
+    bool SaveLayers(const std::vector<Scene*>& chosen, Report& report);
+    bool SaveLayers(const std::vector<Scene*>& chosen);
     // The files a save would change: the layer files of the current layers, the package file and the
     // package list whose saved text would differ from what is on disk (or that are not on disk), by
     // name. A layer whose file did not load, which no save writes, is named (with a note saying so)
@@ -62,9 +64,9 @@ public:
     // The editor's play copy: the current package as it is being edited (its layers in order, their
     // names, flags and entities as layer text), taken when play starts. The next kept switch back to
     // that package (SwitchScene with keepTemp) builds the layers from it instead of from the files,
-    // and lets it go. False, with the line also in `report`, when a layer cannot be written; nothing
-    // is held then.
-    bool HoldPlayCopy(std::string* report = nullptr);
+    // and lets it go. False, with the line written and kept in `report`, when a layer cannot be
+    // written; nothing is held then.
+    bool HoldPlayCopy(Report& report);
     bool HoldsPlayCopy() const { return mPlayCopy.has_value(); }
     // The held copy when it is of `package`, handed over and let go; empty otherwise.
     std::optional<PlayCopy> TakePlayCopy(const std::string& package);

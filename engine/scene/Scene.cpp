@@ -65,17 +65,6 @@ bool WritesComponents(Writer* writer, unsigned id, const std::vector<std::string
 
 } // namespace
 
-namespace {
-
-int Refuse(const std::string& line, std::string* report) {
-    Log::Line() << line;
-    if (report != nullptr)
-        *report = line;
-    return 1;
-}
-
-} // namespace
-
 bool Scene::BuildText(rapidjson::StringBuffer& buffer, std::string& reason) {
     // Entities in ascending id order, so that a file saved twice reads the same.
     const EntityManager::ComponentTable table = mECS->EManager().ID();
@@ -153,50 +142,56 @@ bool Scene::BuildOnce(SaveText& text) {
     return text.built;
 }
 
-int Scene::SceneSerialize(bool temp, std::string* report) {
+bool Scene::SceneSerialize(bool temp) {
+    Report ignored;
+    return SceneSerialize(temp, ignored);
+}
+
+bool Scene::SceneSerialize(bool temp, Report& report) {
     if (!temp) {
         std::vector<SaveFile::Change> set;
-        if (const int refused = SaveChange(set, report); refused != 0)
-            return refused;
-        std::string reason;
-        if (!SaveFile::WriteSet(set, &reason))
-            return Refuse("Layer not saved: could not write " + LayerPath(mName, false) + ": " + reason, report);
+        if (!SaveChange(set, report))
+            return false;
+        Report written;
+        if (!SaveFile::WriteSet(set, written))
+            return report.Fail("Layer not saved: could not write " + LayerPath(mName, false) + ": " + written.Text());
         Written();
-        return 0;
+        return true;
     }
     if (!ContentName::IsPlain(mName))
-        return Refuse("Layer not saved: invalid layer name \"" + ContentName::Shown(mName) + "\"", report);
+        return report.Fail("Layer not saved: invalid layer name \"" + ContentName::Shown(mName) + "\"");
     const std::string path = LayerPath(mName, temp);
     if (!mLoaded && !temp)
-        return Refuse("Layer not saved: " + path + " did not load; the file is left as it is", report);
+        return report.Fail("Layer not saved: " + path + " did not load; the file is left as it is");
     rapidjson::StringBuffer buffer;
     std::string reason;
     if (!BuildText(buffer, reason))
-        return Refuse("Layer not saved: " + path + ": " + reason, report);
-    if (!SaveFile::WriteJson(path, buffer, true, &reason))
-        return Refuse("Layer not saved: could not write " + path + ": " + reason, report);
-    return 0;
+        return report.Fail("Layer not saved: " + path + ": " + reason);
+    Report written;
+    if (!SaveFile::WriteJson(path, buffer, true, written))
+        return report.Fail("Layer not saved: could not write " + path + ": " + written.Text());
+    return true;
 }
 
-int Scene::SaveChange(std::vector<SaveFile::Change>& set, std::string* report, SaveText* text) {
+bool Scene::SaveChange(std::vector<SaveFile::Change>& set, Report& report, SaveText* text) {
     if (!ContentName::IsPlain(mName))
-        return Refuse("Layer not saved: invalid layer name \"" + ContentName::Shown(mName) + "\"", report);
+        return report.Fail("Layer not saved: invalid layer name \"" + ContentName::Shown(mName) + "\"");
     const std::string path = LayerPath(mName, false);
     if (!mLoaded)
-        return Refuse("Layer not saved: " + path + " did not load; the file is left as it is", report);
+        return report.Fail("Layer not saved: " + path + " did not load; the file is left as it is");
     SaveText own;
     SaveText& built = text != nullptr ? *text : own;
     if (!BuildOnce(built))
-        return Refuse("Layer not saved: " + path + ": " + built.reason, report);
-    std::string reason;
-    if (!SaveFile::JsonChange(path, built.buffer, true, set, &reason))
-        return Refuse("Layer not saved: " + path + ": " + reason, report);
+        return report.Fail("Layer not saved: " + path + ": " + built.reason);
+    Report written;
+    if (!SaveFile::JsonChange(path, built.buffer, true, set, written))
+        return report.Fail("Layer not saved: " + path + ": " + written.Text());
     // Renamed since its file was written: the old file goes in the same set.
     std::error_code ec;
     if (mFileName != mName && ContentName::IsPlain(mFileName) &&
         std::filesystem::is_regular_file(std::filesystem::symlink_status(LayerPath(mFileName, false), ec)))
         set.push_back(SaveFile::Change{LayerPath(mFileName, false), std::string(), true});
-    return 0;
+    return true;
 }
 
 int Scene::SceneDeserialize(const std::string& name, bool temp) {

@@ -27,10 +27,11 @@ public:
     ECS* GetECS() const { return mECS; }
     ECSArchetype* GetArchetypeECS() const { return mArchetypeECS; }
 
-    // Writes the layer file (the temporary play copy when `temp`). 0 on success; on failure a line is
-    // printed (and put in `report` when given), a non-zero value returned and the old file left as it
-    // was. A layer whose file did not load is never written over it.
-    int SceneSerialize(bool temp, std::string* report = nullptr);
+    // Writes the layer file (the temporary play copy when `temp`). False on failure, with its line
+    // written and kept in `report`, and the old file left as it was. A layer whose file did not load
+    // is never written over it.
+    bool SceneSerialize(bool temp, Report& report);
+    bool SceneSerialize(bool temp);
     // The layer file's text built for one save, so that the check against the file and the write
     // use the same build.
     struct SaveText {
@@ -42,9 +43,9 @@ public:
     // Builds the layer file's text into `text` the first time; later calls give what that build gave.
     bool BuildOnce(SaveText& text);
     // The layer file's new text as a change of a save set (see SaveFile::WriteSet), with the same
-    // checks and lines as SceneSerialize; non-zero, with nothing added, when the layer may not be saved.
+    // checks and lines as SceneSerialize; false, with nothing added, when the layer may not be saved.
     // The text comes from `text` when given (built there when it was not yet), else it is built anew.
-    int SaveChange(std::vector<SaveFile::Change>& set, std::string* report = nullptr, SaveText* text = nullptr);
+    bool SaveChange(std::vector<SaveFile::Change>& set, Report& report, SaveText* text = nullptr);
     // Names the layer and reads its file (or its temporary copy, which is deleted afterwards). Returns 1.
     int SceneDeserialize(const std::string& name, bool temp);
     // The layer file's text as a save would write it; false, with the reason, when it cannot be built.

@@ -150,9 +150,9 @@ bool WriteMissingLayers(const std::string& package) {
             json.StartObject() && json.Key("list") && json.StartArray() && json.EndArray() && json.EndObject();
         if (complete)
             SaveFile::EndLine(buffer);
-        std::string reason;
-        if (!SaveFile::WriteJson(path, buffer, complete && json.IsComplete(), &reason)) {
-            Log::Line() << "New scene: layer " << path << " not written: " << reason;
+        Report written;
+        if (!SaveFile::WriteJson(path, buffer, complete && json.IsComplete(), written)) {
+            Log::Line() << "New scene: layer " << path << " not written: " << written.Text();
             ok = false;
         }
     }

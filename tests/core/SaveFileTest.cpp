@@ -52,8 +52,8 @@ TEST_F(SaveFileTest, ReplacesTheFileAndSyncsItAndItsFolder) {
     dir.Write("Level.qws", "old");
     SaveFile::SetSyncForTests(&CountSync);
     gSyncs = 0;
-    std::string reason;
-    EXPECT_TRUE(SaveFile::Write(PathOf("Level.qws"), "new", &reason)) << reason;
+    Report report;
+    EXPECT_TRUE(SaveFile::Write(PathOf("Level.qws"), "new", report)) << report.Text();
     EXPECT_EQ(dir.Read("Level.qws"), "new");
     EXPECT_EQ(gSyncs, 2); // the temporary file, then the folder after the rename
     EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"Level.qws"});
@@ -61,17 +61,22 @@ TEST_F(SaveFileTest, ReplacesTheFileAndSyncsItAndItsFolder) {
 
 TEST_F(SaveFileTest, FailureKeepsTheOldFileAndSaysWhy) {
     dir.Write("Level.qws", "old");
+    auto reasonOf = [&](const std::string& path) {
+        Report report;
+        EXPECT_FALSE(SaveFile::Write(path, "new", report)) << path;
+        return report.Text();
+    };
     std::string reason;
     {
         qwtest::FailingDisk disk;
-        EXPECT_FALSE(SaveFile::Write(PathOf("Level.qws"), "new", &reason));
+        reason = reasonOf(PathOf("Level.qws"));
     }
     EXPECT_NE(reason.find("cannot sync"), std::string::npos) << reason;
     // A target that cannot be replaced, and a folder that does not exist.
     fs::create_directory(dir.Path() / "Folder.qws");
-    EXPECT_FALSE(SaveFile::Write(PathOf("Folder.qws"), "new", &reason));
+    reason = reasonOf(PathOf("Folder.qws"));
     EXPECT_NE(reason.find("cannot replace"), std::string::npos) << reason;
-    EXPECT_FALSE(SaveFile::Write(PathOf("missing/Level.qws"), "new", &reason));
+    reason = reasonOf(PathOf("missing/Level.qws"));
     EXPECT_NE(reason.find("cannot create"), std::string::npos) << reason;
 
     EXPECT_EQ(dir.Read("Level.qws"), "old");
@@ -143,10 +148,10 @@ TEST_F(SaveFileTest, NamesUpToTheLongestTheSystemAllowsAreSaved) {
     for (size_t length : {240u, 241u, 250u, 255u}) {
         SCOPED_TRACE(length);
         const std::string name = std::string(length - 4, 'n') + ".qws";
-        std::string reason;
-        EXPECT_TRUE(SaveFile::Write(PathOf(name), "text", &reason)) << reason;
+        Report report;
+        EXPECT_TRUE(SaveFile::Write(PathOf(name), "text", report)) << report.Text();
         std::vector<SaveFile::Change> set{{PathOf(name), "set", false}, {PathOf("other.qws"), "set", false}};
-        EXPECT_TRUE(SaveFile::WriteSet(set, &reason)) << reason;
+        EXPECT_TRUE(SaveFile::WriteSet(set, report)) << report.Text();
         EXPECT_EQ(dir.Read(name), "set");
         EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{name, "other.qws"}));
         fs::remove(dir.Path() / name);
@@ -275,8 +280,9 @@ TEST_F(SaveFileTest, ARenameThatFailsAfterTheJournalPutsTheOldFilesBack) {
     for (int attempt = 0; attempt < 3; ++attempt) {
         std::vector<SaveFile::Change> set = SetOf(dir.Path(), "new");
         set.push_back({PathOf(tooLong), "long new", false});
-        std::string reason;
-        EXPECT_FALSE(SaveFile::WriteSet(set, &reason));
+        Report report;
+        EXPECT_FALSE(SaveFile::WriteSet(set, report));
+        const std::string& reason = report.Text();
         EXPECT_NE(reason.find("nothing saved, the old files are kept: cannot replace"), std::string::npos) << reason;
         EXPECT_NE(reason.find("File name too long"), std::string::npos) << reason;
         for (const std::string& file : kSetFiles)
@@ -307,8 +313,8 @@ TEST_F(SaveFileTest, AKilledSaveIsCompletedUnderAReusedIdAndNeverOverNewerWork) 
         KillOnceTheJournalIsWritten(dir, "killed");
         AsIfMadeBy(dir.Path(), c.pid);
         const std::string first = Recovered(dir.Path()); // the next start, under that id
-        std::string reason;
-        ASSERT_TRUE(SaveFile::WriteSet(SetOf(dir.Path(), "newer"), &reason)) << reason;
+        Report report;
+        ASSERT_TRUE(SaveFile::WriteSet(SetOf(dir.Path(), "newer"), report)) << report.Text();
         AsIfMadeBy(dir.Path(), static_cast<unsigned>(dead));
         const std::string second = Recovered(dir.Path()); // a later start under another id
         for (const std::string& file : kSetFiles)

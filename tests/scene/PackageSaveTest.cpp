@@ -7,6 +7,7 @@
 #include "SceneFixture.h"
 #include "scene/PackageSave.h"
 #include "scene/QWSceneManager.h"
+#include "support/LogCapture.h"
 
 using namespace scenetest;
 
@@ -69,7 +70,7 @@ TEST(PackageSaving, EachLayerTextIsBuiltOncePerSave) {
     for (const Case& c : kCases) {
         CountedPackage package;
         if (c.savedBefore) {
-            ASSERT_EQ(package.manager.Saving().SaveLayers(package.manager.GetSceneList()), 0) << c.what;
+            ASSERT_TRUE(package.manager.Saving().SaveLayers(package.manager.GetSceneList())) << c.what;
         }
         for (const std::string& name : c.edited) {
             EntityManager& entities = package.manager.GetScene(name)->GetECS()->EManager();
@@ -77,7 +78,7 @@ TEST(PackageSaving, EachLayerTextIsBuiltOncePerSave) {
         }
         package.builds.clear();
 
-        EXPECT_EQ(package.manager.Saving().SaveLayers(package.Layers(c.chosen)), 0) << c.what;
+        EXPECT_TRUE(package.manager.Saving().SaveLayers(package.Layers(c.chosen))) << c.what;
 
         for (const char* name : kLayers) {
             Scene& layer = *package.manager.GetScene(name);
@@ -87,4 +88,20 @@ TEST(PackageSaving, EachLayerTextIsBuiltOncePerSave) {
             EXPECT_EQ(package.world.LayerText(name), text) << c.what << ": " << name;
         }
     }
+}
+
+// A save refused for several reasons keeps every line it wrote, in the order written, for the
+// editor's console.
+TEST(PackageSaving, ARefusedSaveKeepsEveryLineItWrote) {
+    CountedPackage package;
+    package.manager.GetScene("Menu")->SetLoaded(false);
+    package.manager.GetScene("HUD")->AddName("a/HUD");
+    qwtest::LogCapture logCapture;
+    Report report;
+    EXPECT_FALSE(package.manager.Saving().SaveLayers(package.manager.GetSceneList(), report));
+    const std::string out = logCapture.Take();
+    EXPECT_EQ(report.Text() + "\n", out);
+    for (const char* line : {"Layer not saved: ./Data/Scenes/Layers/Menu.qws did not load",
+                             "Layer not saved: invalid layer name \"a/HUD\"", "Package not saved: it would name"})
+        EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
 }

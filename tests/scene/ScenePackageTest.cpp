@@ -54,7 +54,7 @@ TEST_F(Packages, SerializePathsWritesWhatReadsBack) {
     manager.Init();
     manager.GetSceneList()[1]->mMainGame = true;
     std::swap(manager.GetSceneList()[0], manager.GetSceneList()[2]);
-    ASSERT_EQ(manager.Saving().SerializePaths(), 0);
+    ASSERT_TRUE(manager.Saving().SerializePaths());
     EXPECT_EQ(Text("Data/Scenes/ScenePkg/Pkg.scene"), R"({
     "list": [
         {
@@ -92,14 +92,14 @@ TEST_F(Packages, MovingPackagesStopsAtTheEnds) {
     manager.moveDown("Third");
     manager.moveUp("Nowhere");
     manager.moveDown("Nowhere");
-    ASSERT_EQ(manager.Saving().SerializePaths(), 0);
+    ASSERT_TRUE(manager.Saving().SerializePaths());
     EXPECT_EQ(ScenePackage::ReadPackageList(), (std::vector<std::string>{"Pkg", "Other", "Third"}));
     manager.moveUp("Other");
-    ASSERT_EQ(manager.Saving().SerializePaths(), 0);
+    ASSERT_TRUE(manager.Saving().SerializePaths());
     EXPECT_EQ(ScenePackage::ReadPackageList(), (std::vector<std::string>{"Other", "Pkg", "Third"}));
     manager.moveDown("Pkg");
     manager.moveDown("Pkg"); // already last
-    ASSERT_EQ(manager.Saving().SerializePaths(), 0);
+    ASSERT_TRUE(manager.Saving().SerializePaths());
     EXPECT_EQ(ScenePackage::ReadPackageList(), (std::vector<std::string>{"Other", "Third", "Pkg"}));
 }
 
@@ -163,7 +163,7 @@ TEST_F(Packages, FailedWriteIsReportedAndKeepsTheOldFile) {
     qwtest::FailingDisk disk;
     manager.moveDown("Pkg");
     qwtest::LogCapture logCapture;
-    EXPECT_NE(manager.Saving().SerializePaths(), 0);
+    EXPECT_FALSE(manager.Saving().SerializePaths());
     EXPECT_NE(logCapture.Take().find("Package list not saved"), std::string::npos);
     EXPECT_EQ(Text("Data/Scenes/paths.json"), list);
 }

@@ -59,7 +59,7 @@ TEST_F(Layers, EntitiesAreSavedAsTheirDifferenceFromTheArchetype) {
     Scene layer;
     EXPECT_EQ(layer.SceneDeserialize("Level", false), 1);
     EXPECT_EQ(layer.GetName(), "Level");
-    ASSERT_EQ(layer.SceneSerialize(false), 0);
+    ASSERT_TRUE(layer.SceneSerialize(false));
 
     rapidjson::Document doc = Parse(world.LayerText("Level"));
     ASSERT_TRUE(doc.IsObject());
@@ -143,7 +143,7 @@ TEST_F(Layers, PlayCopyIsDeletedAfterReadingEvenWhenBroken) {
     world.Layer("Level", kLevel);
     Scene layer;
     layer.SceneDeserialize("Level", false);
-    ASSERT_EQ(layer.SceneSerialize(true), 0);
+    ASSERT_TRUE(layer.SceneSerialize(true));
     EXPECT_TRUE(world.Exists("Data/Scenes/Layers/tempLevel.qws"));
 
     Scene played;
@@ -170,7 +170,7 @@ TEST_F(Layers, FailedWriteIsReportedAndKeepsTheOldFile) {
     // The disk fails: the new text never reaches it.
     qwtest::FailingDisk disk;
     qwtest::LogCapture logCapture;
-    EXPECT_NE(layer.SceneSerialize(false), 0);
+    EXPECT_FALSE(layer.SceneSerialize(false));
     const std::string out = logCapture.Take();
     EXPECT_NE(out.find("Layer not saved"), std::string::npos) << out;
     EXPECT_EQ(world.LayerText("Level"), kLevel);
@@ -188,7 +188,7 @@ TEST_F(Layers, ASaveDoesNotFollowALinkedFolderOutOfData) {
     fs::create_directory_symlink(elsewhere.Path() / "Layers", layers);
     for (bool temp : {false, true}) {
         qwtest::LogCapture logCapture;
-        EXPECT_NE(layer.SceneSerialize(temp), 0) << temp;
+        EXPECT_FALSE(layer.SceneSerialize(temp)) << temp;
         const std::string out = logCapture.Take();
         EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
         EXPECT_NE(out.find("leads out of Data"), std::string::npos) << out;
@@ -210,9 +210,9 @@ TEST_F(Layers, NonFiniteNumbersAreSavedAsZeroInAValidFile) {
         transform.Rotation() = std::numeric_limits<float>::infinity();
     }
     qwtest::LogCapture logCapture;
-    const int result = layer.SceneSerialize(false);
+    const bool saved = layer.SceneSerialize(false);
     const std::string out = logCapture.Take();
-    ASSERT_EQ(result, 0) << out;
+    ASSERT_TRUE(saved) << out;
 
     rapidjson::Document doc = Parse(world.LayerText("Level"));
     ASSERT_FALSE(doc.HasParseError()) << world.LayerText("Level");
@@ -256,7 +256,7 @@ TEST_F(Layers, TextThatIsNotJsonIsNeverSaved) {
     Scene layer;
     layer.SceneDeserialize("Level", false);
     qwtest::LogCapture logCapture;
-    EXPECT_NE(layer.SceneSerialize(false), 0);
+    EXPECT_FALSE(layer.SceneSerialize(false));
     const std::string out = logCapture.Take();
     EXPECT_NE(out.find("Layer not saved"), std::string::npos) << out;
     EXPECT_EQ(world.LayerText("Level"), text);
@@ -269,7 +269,7 @@ TEST_F(Layers, NamesThatWouldLeaveTheLayersFolderAreRefused) {
         layer.GetECS()->AddComponent<Lossy>(1);
         layer.GetECS()->EManager().Add(1, "e", "Lossy");
         qwtest::LogCapture logCapture;
-        EXPECT_NE(layer.SceneSerialize(false), 0) << name;
+        EXPECT_FALSE(layer.SceneSerialize(false)) << name;
         EXPECT_NE(logCapture.Take().find("invalid layer name"), std::string::npos) << name;
     }
     EXPECT_TRUE(std::filesystem::is_empty(world.dir.Path() / "Data/Scenes/Layers"));
@@ -307,7 +307,7 @@ TEST_F(Layers, UnwritableComponentTypeFailsBeforeTheFileIsTouched) {
     // A type with a create function but no write function.
     layer.GetECS()->EManager().Add(Named(layer, "Loose"), "Unwritable");
     qwtest::LogCapture logCapture;
-    EXPECT_NE(layer.SceneSerialize(false), 0);
+    EXPECT_FALSE(layer.SceneSerialize(false));
     logCapture.Take();
     EXPECT_EQ(world.LayerText("Level"), kLevel);
 }
@@ -371,7 +371,7 @@ TEST_F(Layers, ValuesOfTheWrongTypeAreIgnored) {
     EXPECT_EQ(Named(layer, "C"), 0u); // no archetype, no components: nothing recorded
 
     // And it saves again.
-    EXPECT_EQ(layer.SceneSerialize(false), 0);
+    EXPECT_TRUE(layer.SceneSerialize(false));
 }
 
 // An entity whose object file is missing or broken keeps its name, archetype and own components through
@@ -389,7 +389,7 @@ TEST_F(Layers, EntityWhoseArchetypeDidNotLoadSurvivesASave) {
         << out;
     EXPECT_NE(out.find("Could not Open file in path:./Data/Objects/Cracked.json\n"), std::string::npos) << out;
     EXPECT_EQ(out.find("Cracked.json not found"), std::string::npos) << out; // one line each
-    ASSERT_EQ(layer.SceneSerialize(false), 0);
+    ASSERT_TRUE(layer.SceneSerialize(false));
 
     rapidjson::Document doc = Parse(world.LayerText("Level"));
     auto entries = Entries(doc);
@@ -518,7 +518,7 @@ TEST_F(Layers, MapEntitiesKeepTheirOwnComponentsAndTheirMapName) {
     qwtest::LogCapture logCapture;
     Scene layer;
     ASSERT_EQ(layer.SceneDeserialize("Maps", false), 1);
-    ASSERT_EQ(layer.SceneSerialize(false), 0);
+    ASSERT_TRUE(layer.SceneSerialize(false));
     logCapture.Take();
     rapidjson::Document doc = Parse(world.LayerText("Maps"));
     auto entries = Entries(doc);

@@ -55,7 +55,7 @@ TEST(WorldSave, ALayerRoundTripKeepsEveryColliderAndBodyValue) {
     world.Layer("Level", kLevel);
     Scene layer;
     ASSERT_EQ(layer.SceneDeserialize("Level", false), 1);
-    ASSERT_EQ(layer.SceneSerialize(false), 0);
+    ASSERT_TRUE(layer.SceneSerialize(false));
 
     rapidjson::Document doc = Parse(world.LayerText("Level"));
     ASSERT_TRUE(doc.IsObject());
