@@ -1,5 +1,7 @@
 #include "core/Log.h"
 
+#include "core/ContentName.h"
+
 #include <algorithm>
 #include <iostream>
 #include <mutex>
@@ -47,6 +49,8 @@ private:
 struct State {
     std::mutex mutex;
     std::vector<Sink*> sinks;
+    // Keeps every line from the start, so that an editor attached later still shows the lines
+    // written before it (a missing sound file named while the game started).
     ConsoleSink console;
     int consoleAttaches = 0;
 };
@@ -66,6 +70,24 @@ void RemoveLocked(State& state, Sink& sink) {
     state.sinks.erase(std::remove(state.sinks.begin(), state.sinks.end(), &sink), state.sinks.end());
 }
 
+// The sinks' copy of one line (`line` ends with its newline): a control character before the end (a
+// line break or a bell in a name) written as \u00XX, so that the line stays one line. Empty when the
+// line has none.
+void EscapeInside(std::string_view line, std::string& escaped) {
+    const std::string_view body = line.substr(0, line.size() - 1);
+    escaped = ContentName::Shown(body);
+    if (escaped.size() == body.size())
+        escaped.clear();
+    else
+        escaped += '\n';
+}
+
+void WriteLocked(State& state, std::string_view text) {
+    state.console.Write(text);
+    for (Sink* sink : state.sinks)
+        sink->Write(text);
+}
+
 } // namespace
 
 void Write(std::string_view text) {
@@ -73,9 +95,23 @@ void Write(std::string_view text) {
     std::lock_guard<std::mutex> lock(state.mutex);
     std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
     std::cout.flush();
-    for (Sink* sink : state.sinks)
-        sink->Write(text);
+    WriteLocked(state, text);
 }
+
+namespace {
+
+// One finished line, with its newline: standard output gets it as it is, the sinks as one line.
+void WriteLine(std::string_view line) {
+    thread_local std::string escaped;
+    EscapeInside(line, escaped);
+    State& state = Shared();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    std::cout.write(line.data(), static_cast<std::streamsize>(line.size()));
+    std::cout.flush();
+    WriteLocked(state, escaped.empty() ? line : escaped);
+}
+
+} // namespace
 
 void WriteUnkept(std::string_view line) {
     State& state = Shared();
@@ -99,14 +135,13 @@ void Remove(Sink& sink) {
 
 Line::~Line() {
     mText << '\n';
-    Write(mText.view());
+    WriteLine(mText.view());
 }
 
 void AttachConsole() {
     State& state = Shared();
     std::lock_guard<std::mutex> lock(state.mutex);
-    if (state.consoleAttaches++ == 0)
-        AddLocked(state, state.console);
+    ++state.consoleAttaches;
 }
 
 void DetachConsole() {
@@ -114,7 +149,7 @@ void DetachConsole() {
     std::lock_guard<std::mutex> lock(state.mutex);
     if (state.consoleAttaches == 0 || --state.consoleAttaches > 0)
         return;
-    RemoveLocked(state, state.console);
+    // What this console did not take is gone with it; the next one starts from here.
     state.console.Drop();
 }
 

@@ -4,8 +4,9 @@
 #include <string_view>
 
 // The engine's log: the lines it writes about content, refusals and failures. Every write goes to
-// standard output, flushed, and to each sink added; the editor's console is one sink, kept while it
-// is attached. Safe to call from any thread.
+// standard output, flushed, and to each sink added and the editor's console. A `Line` reaches the
+// sinks and the console as one line: a control character inside it (a line break in a name) comes
+// to them as \u00XX, to standard output as it is. Safe to call from any thread.
 namespace Log {
 
 // Receives every write, in the order written, under the log's lock.
@@ -43,8 +44,9 @@ private:
     std::ostringstream mText;
 };
 
-// The editor's console: while attached, every finished line written is kept until it is taken.
-// Attaches nest: the lines are kept until the last Detach, which drops those not taken.
+// The editor's console: every finished line written is kept until it is taken, also the lines written
+// before the first Attach (the oldest go past a megabyte). Attaches nest; the last Detach drops the
+// lines not taken, and the next Attach gets those written after it.
 void AttachConsole();
 void DetachConsole();
 bool ConsoleAttached();

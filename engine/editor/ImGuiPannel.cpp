@@ -63,9 +63,8 @@ ImGuiPannel::~ImGuiPannel() {
 }
 
 namespace {
-// How much console text is kept, and how much of its end the window shows.
+// How much console text is kept.
 constexpr size_t kConsoleKept = 256 * 1024;
-constexpr size_t kConsoleShown = 8 * 1024;
 } // namespace
 
 void ImGuiPannel::Init(IEngine* engine) {
@@ -185,7 +184,7 @@ void ImGuiPannel::ForgetLeftPackage() {
 }
 
 void ImGuiPannel::drawConsole() {
-    ImGui::Begin("Console");
+    ImGui::Begin("Console", nullptr, ImGuiWindowFlags_MenuBar);
     if (mScenes != nullptr) {
         static std::vector<unsigned> ids;
         ForEachLayerScript(mScenes->GetSceneList(), ids, [this](Script& script) {
@@ -198,24 +197,12 @@ void ImGuiPannel::drawConsole() {
         });
     }
     TakeLogLines();
-    // The text keeps its newest lines; the window shows the last of them (wrapped text is drawn in
-    // full, and one draw list holds only so many characters).
+    // The text keeps its newest lines; the window shows the last of them.
     if (mConsole.size() > kConsoleKept) {
         const size_t cut = mConsole.find('\n', mConsole.size() - kConsoleKept / 2);
         mConsole.erase(0, cut == std::string::npos ? mConsole.size() - kConsoleKept / 2 : cut + 1);
     }
-    size_t shown = 0;
-    if (mConsole.size() > kConsoleShown) {
-        const size_t cut = mConsole.find('\n', mConsole.size() - kConsoleShown);
-        shown = cut == std::string::npos ? mConsole.size() - kConsoleShown : cut + 1;
-    }
-    // Shown as it is: a build report is never read as a format.
-    ImGui::PushTextWrapPos(0.0f);
-    ImGui::TextUnformatted(mConsole.data() + shown, mConsole.data() + mConsole.size());
-    ImGui::PopTextWrapPos();
-    // New lines are shown: the window follows them to the bottom.
-    if (mConsoleGrew)
-        ImGui::SetScrollHereY(1.0f);
+    mConsoleView.Draw(mConsole, mConsoleGrew);
     mConsoleGrew = false;
     ImGui::End();
 }

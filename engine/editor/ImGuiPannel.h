@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/MessageBox.h"
+#include "editor/ConsoleView.h"
 
 class ComponentViews;
 class ContentBrowserPannel;
@@ -68,6 +69,8 @@ public:
     bool SaveLayers(const std::vector<Scene*>& layers);
 
     std::string mConsole;
+    // What the console window shows of it.
+    ConsoleView mConsoleView;
     // Only the particle editor is drawn (Page Up toggles it); emitters then run on real time.
     bool mParticleMode = false;
     bool mShowOptions = false;

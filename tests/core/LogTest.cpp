@@ -102,7 +102,8 @@ TEST(Log, ConsoleDropsTheOldestPastItsCap) {
     EXPECT_NE(taken.find("the last line\n"), std::string::npos);
 }
 
-// Attaches nest; the last detach drops the lines not taken and keeps no more.
+// Attaches nest; the last detach drops the lines not taken, and the next attach gets what was
+// written after it.
 TEST(Log, DetachDropsTheLinesNotTaken) {
     Log::AttachConsole();
     Log::AttachConsole();
@@ -116,9 +117,46 @@ TEST(Log, DetachDropsTheLinesNotTaken) {
     testing::internal::GetCapturedStdout();
     Log::AttachConsole();
     std::string taken;
-    EXPECT_FALSE(Log::TakeConsoleLines(taken));
-    EXPECT_EQ(taken, "");
+    EXPECT_TRUE(Log::TakeConsoleLines(taken));
+    EXPECT_EQ(taken, "after the console left\n");
     Log::DetachConsole();
+}
+
+// The lines written before any console is attached (the start's, before the editor opens) reach the
+// first console attached; nothing is taken while none is.
+TEST(Log, LinesWrittenBeforeTheAttachReachTheConsole) {
+    std::string taken;
+    Log::AttachConsole();
+    Log::TakeConsoleLines(taken);
+    Log::DetachConsole();
+    testing::internal::CaptureStdout();
+    Log::Line() << "Sound: sound file \"Gone\" not found under the sound folders";
+    testing::internal::GetCapturedStdout();
+    taken.clear();
+    EXPECT_FALSE(Log::TakeConsoleLines(taken)) << "no console is attached";
+    Log::AttachConsole();
+    EXPECT_TRUE(Log::TakeConsoleLines(taken));
+    Log::DetachConsole();
+    EXPECT_EQ(taken, "Sound: sound file \"Gone\" not found under the sound folders\n");
+}
+
+// A line holding a name with a line break, a bell or a delete stays one line in the console and in
+// each sink; standard output gets the bytes as written.
+TEST(Log, ALineWithControlCharactersStaysOneLineInTheConsole) {
+    std::string taken;
+    Log::AttachConsole();
+    Log::TakeConsoleLines(taken);
+    taken.clear();
+    qwtest::LogCapture capture;
+    testing::internal::CaptureStdout();
+    Log::Line() << "Layer not renamed: \"Cave\nRoom\a\x7f\"";
+    Log::Line() << "plain";
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Layer not renamed: \"Cave\nRoom\a\x7f\"\nplain\n");
+    EXPECT_TRUE(Log::TakeConsoleLines(taken));
+    Log::DetachConsole();
+    const std::string shown = "Layer not renamed: \"Cave\\u000aRoom\\u0007\\u007f\"\nplain\n";
+    EXPECT_EQ(taken, shown);
+    EXPECT_EQ(capture.Text(), shown);
 }
 
 // A capture sees the lines written in its scope (the Trace's too), not the unkept ones, and nothing

@@ -5,10 +5,13 @@
 #include <vector>
 
 #include "HierarchyFixture.h"
+#include "ShippedEditorFixture.h"
+#include "core/Log.h"
 #include "core/Trace.h"
 #include "editor/ChangeLog.h"
 
 using edtest::HierarchyTest;
+using edtest::ShippedEditorTest;
 
 namespace {
 
@@ -70,6 +73,68 @@ TEST_F(HierarchyTest, ConsoleScrollsToNewLines) {
     Frame();
     Frame();
     EXPECT_EQ(console->Scroll.y, console->ScrollMax.y);
+}
+
+size_t CountLines(const std::string& text, std::string_view start) {
+    size_t count = 0;
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = std::min(text.find('\n', at), text.size());
+        if (std::string_view(text).substr(at, end - at).rfind(start, 0) == 0)
+            ++count;
+        at = end + 1;
+    }
+    return count;
+}
+
+// Opening Level One makes the store say "Added: …" and "Cloned: …" for each component, hundreds of
+// lines; the console window leaves them out (and says how many), so that a warning among them is
+// seen, and shows them again when asked. The console text and standard output keep every line.
+TEST_F(ShippedEditorTest, TheConsoleLeavesOutTheStoresComponentLinesUnlessAsked) {
+    testing::internal::CaptureStdout();
+    Open("Level One");
+    Log::Line() << "Sound: sound file \"Gone\" not found under the sound folders";
+    Frame();
+    const std::string written = testing::internal::GetCapturedStdout();
+    const std::string& kept = editor.Host().mConsole;
+    const size_t added = CountLines(kept, "Added: "), cloned = CountLines(kept, "Cloned: ");
+    ASSERT_GT(added + cloned, 100u) << "the level's components";
+    EXPECT_EQ(CountLines(written, "Added: "), added) << "standard output gets every line";
+    const ConsoleView& view = editor.Host().mConsoleView;
+    EXPECT_EQ(view.ComponentLines(), added + cloned);
+    EXPECT_EQ(CountLines(view.Shown(), "Added: ") + CountLines(view.Shown(), "Cloned: "), 0u) << view.Shown();
+    EXPECT_NE(view.Shown().find("Sound: sound file \"Gone\" not found"), std::string::npos) << view.Shown();
+
+    const ImGuiID menuBar = ImHashStr("##menubar", 0, ImGui::FindWindowByName("Console")->ID);
+    ImGui::ActivateItem(ImHashStr("Show \"Added:\" and \"Cloned:\" lines", 0, menuBar));
+    Frame();
+    Frame();
+    EXPECT_TRUE(view.mShowComponentLines);
+    EXPECT_GT(CountLines(view.Shown(), "Added: ") + CountLines(view.Shown(), "Cloned: "), 0u);
+    EXPECT_NE(view.Shown().find("Sound: sound file \"Gone\" not found"), std::string::npos);
+}
+
+// A line written while the game started, before the editor was attached (a bank naming a missing
+// sound file), is in the console once the editor opens.
+TEST(ConsoleAttach, LinesWrittenBeforeTheEditorOpensReachItsConsole) {
+    testing::internal::CaptureStdout();
+    Log::Line() << "Sound: sound file \"Drum.wav\" not found under the sound folders";
+    testing::internal::GetCapturedStdout();
+    edtest::HeadlessEditor editor;
+    editor.Frame();
+    EXPECT_EQ(CountLines(editor.Host().mConsole, "Sound: sound file \"Drum.wav\" not found"), 1u)
+        << editor.Host().mConsole;
+    EXPECT_NE(editor.Host().mConsoleView.Shown().find("Drum.wav"), std::string::npos);
+}
+
+// Names in console lines are shown as the other panels show them: a character the font lacks as its
+// code point, a line break or a bell inside a name as \u00XX, so the line stays one line.
+TEST(ConsoleAttach, NamesInConsoleLinesAreShownAsThePanelsShowThem) {
+    edtest::HeadlessEditor editor;
+    editor.Frame();
+    editor.Host().ConsoleLine("Layer not renamed: \"\u7bb1\nRoom\a\"");
+    editor.Frame();
+    const std::string& shown = editor.Host().mConsoleView.Shown();
+    EXPECT_NE(shown.find("Layer not renamed: \"\\u7bb1\\u000aRoom\\u0007\"\n"), std::string::npos) << shown;
 }
 
 } // namespace

@@ -116,7 +116,9 @@ TEST(PanelHost, ConsoleTakesEachFinishedBuildReportOnceAndShowsItVerbatim) {
     // The lines the editor's start wrote reach the console first.
     editor.Frame();
     editor.Host().mConsole.clear();
-    const std::string report = "%%%%%%%%%%%%%%%%%%%%\n";
+    // Wider than the window's menu bar, so that the lines set the content's width.
+    const std::string percents60(60, '%');
+    const std::string report = percents60 + "\n";
     done.mOutput = report;
     building.mBuilding = true;
     building.mOutput = "still building\n";
@@ -134,13 +136,13 @@ TEST(PanelHost, ConsoleTakesEachFinishedBuildReportOnceAndShowsItVerbatim) {
     EXPECT_EQ(editor.Host().mConsole, report + "still building\n");
     EXPECT_TRUE(building.mOutput.empty());
 
-    // The text is laid out as it is: twenty per cent signs, not ten.
+    // The text is laid out as it is: sixty per cent signs, not thirty.
     ImGui::SetWindowSize("Console", ImVec2(800.0f, 300.0f));
     editor.Frame();
     editor.Frame();
     ImGuiWindow* console = ImGui::FindWindowByName("Console");
     ASSERT_NE(console, nullptr);
-    const float percents = ImGui::CalcTextSize("%%%%%%%%%%%%%%%%%%%%").x;
+    const float percents = ImGui::CalcTextSize(percents60.c_str()).x;
     EXPECT_NEAR(console->ContentSize.x, percents, 1.0f);
 }
 
