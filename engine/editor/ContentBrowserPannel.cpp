@@ -289,7 +289,7 @@ bool ContentBrowserPannel::Delete(std::string name) {
         fs::remove(target, ec);
     Refresh();
     if (ec) {
-        Report("Content Browser: cannot delete \"" + target.string() + "\": " + ec.message());
+        Report("Content Browser: cannot delete \"" + ContentName::Shown(target.string()) + "\": " + ec.message());
         return false;
     }
     return true;
@@ -298,14 +298,22 @@ bool ContentBrowserPannel::Delete(std::string name) {
 void ContentBrowserPannel::AskDelete(std::string name) {
     ClearSelection();
     if (!ContentName::IsPlain(name)) {
-        Report("Content Browser: cannot delete \"" + name + "\": not a plain name");
+        Report("Content Browser: cannot delete \"" + ContentName::Shown(name) + "\": not a plain name");
         return;
     }
     const fs::path folder = mCurrent;
     const fs::path target = folder / name;
+    const std::string shownTarget = ContentName::Shown(target.generic_string());
     std::error_code ec;
+    // Only what is there is asked about (a name too long for the file system is not).
+    const fs::file_status status = fs::symlink_status(target, ec);
+    if (status.type() == fs::file_type::not_found || ec) {
+        Report("Content Browser: cannot delete \"" + shownTarget +
+               "\": " + (ec && status.type() != fs::file_type::not_found ? ec.message() : "it does not exist"));
+        return;
+    }
     std::string text;
-    if (fs::is_directory(fs::symlink_status(target, ec))) {
+    if (fs::is_directory(status)) {
         std::vector<std::string> files;
         size_t count = 0;
         for (auto it = fs::recursive_directory_iterator(target, ec); !ec && it != fs::recursive_directory_iterator();
@@ -313,18 +321,18 @@ void ContentBrowserPannel::AskDelete(std::string name) {
             if (it->is_directory(ec))
                 continue;
             if (++count <= kListedFiles)
-                files.push_back(fs::relative(it->path(), folder, ec).generic_string());
+                files.push_back(ContentName::Shown(fs::relative(it->path(), folder, ec).generic_string()));
         }
-        text = "Delete the folder " + target.generic_string() + " and the " + std::to_string(count) +
+        text = "Delete the folder " + shownTarget + " and the " + std::to_string(count) +
                (count == 1 ? " file" : " files") + " in it?\n";
         for (const std::string& file : files)
             text += "    " + file + "\n";
         if (count > files.size())
             text += "    ... and " + std::to_string(count - files.size()) + " more\n";
-    } else if (fs::is_symlink(fs::symlink_status(target, ec))) {
-        text = "Delete the link " + target.generic_string() + "? Only the link goes; what it leads to stays.\n";
+    } else if (fs::is_symlink(status)) {
+        text = "Delete the link " + shownTarget + "? Only the link goes; what it leads to stays.\n";
     } else {
-        text = "Delete the file " + target.generic_string() + "?\n";
+        text = "Delete the file " + shownTarget + "?\n";
         const std::string stem = fs::path(name).stem().string();
         text += ReferrerLines(ContentReferrers(kRoot, stem, target), stem, kListedFiles);
     }
@@ -333,7 +341,8 @@ void ContentBrowserPannel::AskDelete(std::string name) {
         if (answer != 0)
             return;
         if (mCurrent != folder) {
-            Report("Content Browser: \"" + name + "\" not deleted: the browser left " + folder.generic_string());
+            Report("Content Browser: \"" + name + "\" not deleted: the browser left " +
+                   ContentName::Shown(folder.generic_string()));
             return;
         }
         Delete(name);

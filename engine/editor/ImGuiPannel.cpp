@@ -19,6 +19,7 @@
 #include "editor/ChangeLog.h"
 #include "editor/ComponentViews.h"
 #include "editor/ContentBrowserPannel.h"
+#include "editor/DrawnName.h"
 #include "editor/ExitGuard.h"
 #include "editor/FileOpener.h"
 #include "editor/HierarchyPannel.h"
@@ -269,7 +270,14 @@ void ImGuiPannel::DrawMessageBox() {
     ImGui::SetNextWindowPos(ImGui::GetMainViewport()->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
     int answer = -1;
     if (ImGui::BeginPopupModal(mBox.caption.c_str(), nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
-        ImGui::TextUnformatted(mBox.text.c_str());
+        // Each line as the font draws it: a name with a character the font lacks shows its code point.
+        static std::string line;
+        for (size_t at = 0; at <= mBox.text.size();) {
+            const size_t end = std::min(mBox.text.find('\n', at), mBox.text.size());
+            line.assign(mBox.text, at, end - at);
+            ImGui::TextUnformatted(DrawnName::Of(line));
+            at = end + 1;
+        }
         if (mBox.answers.empty()) {
             if (ImGui::Button("OK", ImVec2(120.0f, 0.0f)))
                 answer = 0;

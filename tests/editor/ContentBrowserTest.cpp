@@ -524,3 +524,49 @@ TEST(ContentBrowser, RenameAndDeleteQuestionsNameTheFilesThatNameTheEntry) {
     EXPECT_EQ(QWMessageBoxRecord().size(), asked);
     EXPECT_TRUE(fs::exists(editor.dir.Path() / "Data/Objects/Other.json"));
 }
+
+// The delete question and its refusals show a name as the log shows it (a line break, a bell or an
+// escape sequence in a file name as \u00XX, so one line stays one line and nothing reaches a terminal
+// as typed), and only what exists is asked about: a name that is not there, or one too long for the
+// file system, gets one line and no question.
+TEST(ContentBrowser, TheDeleteQuestionShowsNamesAsTheLogDoesAndAsksOnlyAboutWhatExists) {
+    edtest::HeadlessEditor editor;
+    editor.dir.Write("Data/Mods/Odd/line\nbreak.txt", "x");
+    editor.dir.Write("Data/Mods/Odd/\x1b[31mred.txt", "x");
+    ContentBrowserPannel& browser = *editor.Host().GetContentBrowser();
+    browser.Enter("Mods");
+    editor.Frame();
+
+    QWMessageBoxClearRecord();
+    browser.AskDelete("Odd");
+    ASSERT_EQ(QWMessageBoxRecord().size(), 1u);
+    const std::string text = QWMessageBoxRecord().back().text;
+    EXPECT_NE(text.find("Odd/line\\u000abreak.txt"), std::string::npos) << text;
+    EXPECT_NE(text.find("Odd/\\u001b[31mred.txt"), std::string::npos) << text;
+    EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
+    ASSERT_TRUE(editor.AnswerQuestion(ContentBrowserPannel::kDeleteCaption, "Cancel"));
+
+    struct Case {
+        std::string name;
+        const char* line;
+    };
+    const std::vector<Case> cases = {
+        {"bell\a.txt", "cannot delete \"bell\\u0007.txt\": not a plain name"},
+        {"Gone.txt", "cannot delete \"Data/Mods/Gone.txt\": it does not exist"},
+        {std::string(256, 'n'), "File name too long"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        QWMessageBoxClearRecord();
+        editor.Host().mConsole.clear();
+        qwtest::LogCapture logCapture;
+        browser.AskDelete(c.name);
+        editor.Frame();
+        EXPECT_TRUE(QWMessageBoxRecord().empty()) << "asked about " << QWMessageBoxRecord().back().text;
+        const std::string written = logCapture.Take();
+        EXPECT_EQ(Lines(written), 1) << written;
+        EXPECT_NE(written.find(c.line), std::string::npos) << written;
+        EXPECT_EQ(Lines(editor.Host().mConsole), 1) << editor.Host().mConsole;
+    }
+    EXPECT_TRUE(fs::exists(editor.dir.Path() / "Data/Mods/Odd/line\nbreak.txt"));
+}
