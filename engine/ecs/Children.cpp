@@ -61,13 +61,20 @@ void Children::Read(rapidjson::Value& object) {
     for (auto& element : object["children"].GetArray()) {
         if (!element.IsObject())
             continue;
+        // An archetype whose children name it (directly or further down) stops here, said once: its
+        // clones skip the same child without a word.
+        const std::string childArchetype = JsonHelper::GetString(element, "archetype");
+        if (archetypes != nullptr && archetypes->Loading().count(childArchetype) != 0) {
+            Log::Line() << "Archetype " << childArchetype << " holds itself as a child; skipped";
+            continue;
+        }
         const unsigned child = layer->ReadObject(element, live, archetypes, "None");
         Owner& owner = live->GetComponentManager<Owner>()->Add(child);
         owner.OwnerID(ID());
         rapidjson::StringBuffer text;
         rapidjson::Writer<rapidjson::StringBuffer> json(text);
         element.Accept(json);
-        UpdateChildren(child, JsonHelper::GetString(element, "archetype"), text.GetString());
+        UpdateChildren(child, childArchetype, text.GetString());
         live->EManager().Add(child, live->EManager().Names(child), Owner::TypeName());
     }
 }

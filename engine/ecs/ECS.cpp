@@ -177,10 +177,9 @@ void ECS::RebuildChildren(unsigned id, ECS& source, unsigned sourceId) {
         const bool loops = std::any_of(rebuilding.begin(), rebuilding.end(), [&](const auto& entry) {
             return entry.first == this && !archetype.empty() && entry.second == archetype;
         });
-        if (loops) {
-            Log::Line() << "Archetype " << archetype << " holds itself as a child; skipped";
+        // Said when the archetype was read.
+        if (loops)
             continue;
-        }
         Entity child = object.empty() ? layer->BuildArchetype(this, archetype) : layer->BuildObject(this, object);
         if (child.ID() == 0)
             continue;

@@ -138,3 +138,28 @@ TEST(ConsoleAttach, NamesInConsoleLinesAreShownAsThePanelsShowThem) {
 }
 
 } // namespace
+
+namespace {
+
+// Level One's field placing an archetype that holds itself as a child (a Crate whose children list
+// itself): its load says so in one line.
+TEST_F(ShippedEditorTest, AnArchetypeHoldingItselfIsSaidOnce) {
+    editor.dir.Write("Data/Objects/Nest.json", R"({"components": [{"type": "Transform"},
+        {"type": "Children", "children": [{"archetype": "Nest"}]}]})");
+    const std::string field = "Data/Scenes/Layers/Level One Field.qws";
+    std::string text = editor.dir.Read(field);
+    const size_t start = text.find("        {\n            \"name\": \"Crate\"");
+    ASSERT_NE(start, std::string::npos);
+    const size_t end = text.find("\n        },\n", start) + 12;
+    std::string nest = text.substr(start, end - start);
+    for (size_t at; (at = nest.find("Crate")) != std::string::npos;)
+        nest.replace(at, 5, "Nest");
+    text.insert(start, nest);
+    editor.dir.Write(field, text);
+
+    const std::string written = Open("Level One");
+    ASSERT_NE(editor.scenes.GetScene("Level One Field")->GetECS()->EManager().GetIDByName("Nest"), 0u);
+    EXPECT_EQ(CountLines(written, "Archetype Nest "), 1u) << written;
+}
+
+} // namespace
