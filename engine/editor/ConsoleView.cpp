@@ -14,6 +14,27 @@ bool ConsoleView::IsComponentLine(std::string_view line) {
     return line.rfind("Added: ", 0) == 0 || line.rfind("Cloned: ", 0) == 0;
 }
 
+void ConsoleView::Trim(std::string& text, size_t most) {
+    if (text.size() <= most)
+        return;
+    const size_t recent = text.size() - most / 4;
+    std::string trimmed;
+    trimmed.reserve(text.size());
+    for (size_t at = 0; at < text.size();) {
+        size_t next = text.find('\n', at);
+        next = next == std::string::npos ? text.size() : next + 1;
+        const std::string_view line(text.data() + at, next - at);
+        if (at >= recent || !IsComponentLine(line))
+            trimmed.append(line);
+        at = next;
+    }
+    if (trimmed.size() > most / 2) {
+        const size_t cut = trimmed.find('\n', trimmed.size() - most / 2);
+        trimmed.erase(0, cut == std::string::npos ? trimmed.size() - most / 2 : cut + 1);
+    }
+    text.swap(trimmed);
+}
+
 void ConsoleView::Build(const std::string& text, size_t budget) {
     mShown.clear();
     mComponentLines = 0;

@@ -11,6 +11,10 @@ class ConsoleView {
 public:
     // Whether a line is one of the store's per-component lines.
     static bool IsComponentLine(std::string_view line);
+    // Keeps `text` (whole lines) within `most` bytes once it grew past them: the store's component
+    // lines go first, but for the newest of them, so that one Play does not push out the lines a
+    // designer looks for; then the oldest lines, down to half of `most`.
+    static void Trim(std::string& text, size_t most);
 
     // The check box (in the menu bar) and the lines. Needs a current ImGui window with a menu bar;
     // `grew` scrolls to the newest line.

@@ -199,10 +199,7 @@ void ImGuiPannel::drawConsole() {
     }
     TakeLogLines();
     // The text keeps its newest lines; the window shows the last of them.
-    if (mConsole.size() > kConsoleKept) {
-        const size_t cut = mConsole.find('\n', mConsole.size() - kConsoleKept / 2);
-        mConsole.erase(0, cut == std::string::npos ? mConsole.size() - kConsoleKept / 2 : cut + 1);
-    }
+    ConsoleView::Trim(mConsole, kConsoleKept);
     mConsoleView.Draw(mConsole, mConsoleGrew);
     mConsoleGrew = false;
     ImGui::End();

@@ -113,6 +113,40 @@ TEST_F(ShippedEditorTest, TheConsoleLeavesOutTheStoresComponentLinesUnlessAsked)
     EXPECT_NE(view.Shown().find("Sound: sound file \"Gone\" not found"), std::string::npos);
 }
 
+// The lines of a few Plays' worth of component lines do not push out of the console the warning
+// written before them; the oldest other lines go only when the text is full of them.
+TEST(ConsoleAttach, ComponentLinesArePushedOutBeforeTheLinesADesignerLooksFor) {
+    edtest::HeadlessEditor editor;
+    editor.Frame();
+    testing::internal::CaptureStdout();
+    Log::Line() << "Sound: sound file \"Drum.wav\" not found under the sound folders";
+    for (int play = 0; play < 3; ++play) {
+        for (int line = 0; line < 6000; ++line)
+            Log::Line() << "Added: Transformto entity with ID " << line << ", Crate";
+        editor.Frame();
+    }
+    Log::Line() << "Layer not read: cannot open ./Data/Scenes/Layers/Gone.qws";
+    editor.Frame();
+    testing::internal::GetCapturedStdout();
+    const std::string& kept = editor.Host().mConsole;
+    EXPECT_LE(kept.size(), size_t{256} * 1024);
+    EXPECT_EQ(CountLines(kept, "Sound: sound file \"Drum.wav\""), 1u);
+    EXPECT_GT(CountLines(kept, "Added: "), 100u) << "the newest component lines stay";
+    const std::string& shown = editor.Host().mConsoleView.Shown();
+    EXPECT_NE(shown.find("Drum.wav"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Gone.qws"), std::string::npos) << shown;
+
+    // A text full of other lines loses its oldest.
+    for (int line = 0; line < 6000; ++line)
+        Log::Line() << "Layer not read: cannot open ./Data/Scenes/Layers/Gone" << line << ".qws";
+    testing::internal::CaptureStdout();
+    editor.Frame();
+    testing::internal::GetCapturedStdout();
+    EXPECT_LE(kept.size(), size_t{256} * 1024);
+    EXPECT_EQ(CountLines(kept, "Sound: sound file \"Drum.wav\""), 0u);
+    EXPECT_NE(kept.find("Gone5999.qws\n"), std::string::npos);
+}
+
 // A line written while the game started, before the editor was attached (a bank naming a missing
 // sound file), is in the console once the editor opens.
 TEST(ConsoleAttach, LinesWrittenBeforeTheEditorOpensReachItsConsole) {
