@@ -38,7 +38,8 @@ Queue& Waiting() {
 void Push(Queue& queue, Event event) {
     if (queue.count == kMostWaiting) {
         if (!queue.overflowTold)
-            Log::Line() << "Editor: more than " << kMostWaiting << " key events wait for a frame; later ones are dropped";
+            Log::Line() << "Editor: more than " << kMostWaiting
+                        << " key events wait for a frame; later ones are dropped";
         queue.overflowTold = true;
         return;
     }
