@@ -20,11 +20,13 @@
 #include "core/Time.h"
 #include "ecs/ECS.h"
 #include "editor/ChangeLog.h"
+#include "editor/ContentReferrers.h"
 #include "editor/DrawnName.h"
 #include "editor/ExitGuard.h"
 #include "editor/ImGuiLayer.h"
 #include "editor/ImGuiPannel.h"
 #include "editor/SceneViewPannel.h"
+#include "scene/CodePackages.h"
 #include "scene/QWSceneManager.h"
 #include "scene/Scene.h"
 #include "scene/SceneFiles.h"
@@ -37,6 +39,8 @@ namespace {
 constexpr int kEnter = 257;
 constexpr int kEscape = 256;
 constexpr const char* kLayerFileText = "The file type you submitted was not a .qws\nPlease try again";
+constexpr const char* kContentRoot = "./Data";
+constexpr size_t kListedFiles = 12;
 constexpr const char* kPackageFileText = "The file type you submitted was not a .scene\nPlease try again";
 constexpr ImGuiTreeNodeFlags kRowFlags =
     ImGuiTreeNodeFlags_SpanAvailWidth | ImGuiTreeNodeFlags_OpenOnArrow | ImGuiTreeNodeFlags_AllowItemOverlap;
@@ -484,9 +488,25 @@ void HierarchyPannel::DrawPackageRename() {
 void HierarchyPannel::RenamePackage() {
     const std::string from = mOwner->mSelectedPackageName;
     const std::string to = mPackageRename;
-    Report report;
-    if (MovePackage(from, to, report))
-        mOwner->mSelectedPackageName = to;
+    // The list is written by the rename itself; other content files that name the package are listed
+    // and the rename waits for the answer.
+    std::vector<std::string> files;
+    const CodePackages* held = CodePackages::slot.Get();
+    if (ContentName::IsPlain(from) && ContentName::IsPlain(to) && (held == nullptr || held->HeldBy(from).empty()))
+        files = ContentReferrers(kContentRoot, from, ScenePackage::PackagePath(from), {ScenePackage::ListPath()});
+    if (files.empty()) {
+        Report report;
+        if (MovePackage(from, to, report))
+            mOwner->mSelectedPackageName = to;
+        return;
+    }
+    const std::string text = "Rename the package \"" + ContentName::Shown(from) + "\" to \"" + ContentName::Shown(to) +
+                             "\"?\n" + ReferrerLines(files, ContentName::Shown(from), kListedFiles);
+    QWQuestionBox(kRenameCaption, text, {"Rename", "Cancel"}, [this, from, to](int answer) {
+        Report report;
+        if (answer == 0 && MovePackage(from, to, report) && mOwner->mSelectedPackageName == from)
+            mOwner->mSelectedPackageName = to;
+    });
 }
 
 bool HierarchyPannel::MovePackage(const std::string& from, const std::string& to, Report& report) {
@@ -494,6 +514,9 @@ bool HierarchyPannel::MovePackage(const std::string& from, const std::string& to
         "Package not renamed: \"" + ContentName::Shown(from) + "\" to \"" + ContentName::Shown(to) + "\": ";
     if (!ContentName::IsPlain(to))
         return report.Fail(refused + "only a plain file name is accepted");
+    if (const CodePackages* held = CodePackages::slot.Get(); held != nullptr && !held->HeldBy(from).empty())
+        return report.Fail(refused + "the game's code switches to \"" + ContentName::Shown(from) +
+                           "\" by name: " + held->HeldBy(from));
     const std::vector<std::string>& packages = mScenes->ScenePackages();
     if (std::find(packages.begin(), packages.end(), from) == packages.end())
         return report.Fail(refused + "no package of the old name is listed");

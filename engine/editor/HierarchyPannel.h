@@ -19,6 +19,9 @@ public:
     HierarchyPannel(const HierarchyPannel&) = delete;
     HierarchyPannel& operator=(const HierarchyPannel&) = delete;
 
+    // The question a package rename asks when content files name the package.
+    static constexpr const char* kRenameCaption = "Rename Scene";
+
     // "Layers", then "Scene Hierarchy".
     void Draw();
     // One row of the "Layers" list.
@@ -44,6 +47,8 @@ private:
     void SwitchToPackage(const std::string& package);
     void DeletePackage(const std::string& package);
     // Renames the selected package to the rename buffer: the package file first, then the list entry.
+    // A package that content files name is renamed once the question listing them is answered Rename;
+    // one that the game's code switches to by name is not renamed.
     void RenamePackage();
     // The rename itself: false, with the line written and kept in `report`, when it is refused or fails.
     bool MovePackage(const std::string& from, const std::string& to, Report& report);

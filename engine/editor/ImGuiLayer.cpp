@@ -28,6 +28,7 @@
 #include "ecs/ECS.h"
 #include "editor/ExitGuard.h"
 #include "editor/Gizmo.h"
+#include "editor/ImGuiKeyQueue.h"
 #include "editor/ImGuiPannel.h"
 #include "editor/LayerScripts.h"
 #include "editor/Script.h"
@@ -221,7 +222,9 @@ void ImGuiLayer::Init() {
     LoadFonts();
 
     if (window != nullptr) {
-        mBackends = ImGui_ImplGlfw_InitForOpenGL(window, true) && ImGui_ImplOpenGL3_Init();
+        mBackends = ImGuiKeyQueue::Attach(
+                        window, [](GLFWwindow* shown) { return ImGui_ImplGlfw_InitForOpenGL(shown, true); }) &&
+                    ImGui_ImplOpenGL3_Init();
         if (!mBackends)
             Log::Line() << "Editor: the ImGui back ends did not start; the editor is not drawn";
     }
@@ -323,6 +326,7 @@ void ImGuiLayer::Update() {
     if (mBackends) {
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplGlfw_NewFrame();
+        ImGuiKeyQueue::Feed();
     }
     ImGui::NewFrame();
     Gizmo::BeginFrame();
@@ -443,6 +447,7 @@ void ImGuiLayer::Shutdown() {
     if (ImGui::GetCurrentContext() != nullptr) {
         if (mBackends) {
             ImGui_ImplOpenGL3_Shutdown();
+            ImGuiKeyQueue::Detach();
             ImGui_ImplGlfw_Shutdown();
             mBackends = false;
         }

@@ -10,6 +10,7 @@
 #include "platform/QWSys.h"
 #include "core/Time.h"
 #include "ecs/ECS.h"
+#include "game/GameCodePackages.h"
 #include "graphics/QWCameraController.h"
 #include "scene/QWSceneManager.h"
 #include "scene/Scene.h"
@@ -51,7 +52,7 @@ void OnStopMainGame(int) {
 void OnPlayerWin(int) {
     QWSound::PostEvent("PLAY_STINGER_VICTORY", QWSound::UniversalGOID());
     if (QWSceneManager* scenes = Scenes())
-        scenes->SwitchScene("Glory Screen", false, -1.0f);
+        scenes->SwitchScene(gamepackages::kGloryScreen, false, -1.0f);
 }
 
 void OnStartMainGame(int) {

@@ -22,6 +22,7 @@
 #include "ecs/StoreLayer.h"
 #include "editor/ImGuiLayerView.h"
 #include "editor/ScriptCollision.h"
+#include "game/GameCodePackages.h"
 #include "game/GameFlowHub.h"
 #include "game/ItemDrops.h"
 #include "game/LevelManagerGravity.h"
@@ -34,6 +35,7 @@
 #include "graphics/RenderedWorld.h"
 #include "particles/ParticleLingering.h"
 #include "registration/Tables.h"
+#include "scene/CodePackages.h"
 #include "scene/MapScenesFromManager.h"
 #include "ecs/QWComponentFactory.h"
 #include "scene/QWSceneManager.h"
@@ -43,6 +45,7 @@
 #include "scene/SceneStoreLayer.h"
 #include "scene/SwitchModules.h"
 #include "ui/ButtonFunction.h"
+#include "ui/MenuPackages.h"
 #include "ui/UIDisplay.h"
 #include "world/CollisionScript.h"
 #include "world/LevelGravity.h"
@@ -61,6 +64,7 @@ const LevelManagerGravity gLevelGravity;
 const MapScenesFromManager gMapScenes;
 GameMapSpawner gMapSpawner;
 ScriptCollision gScriptCollision;
+const CodePackages gCodePackages{SceneCodePackages(), buttonfn::MenuCodePackages(), gamepackages::GameCodePackages()};
 
 // Debug drawing is off while there is no graphics module.
 bool GraphicsDebugDraw() {
@@ -196,6 +200,7 @@ std::vector<WiringEntry> MakeList() {
         // scene
         QW_FILL(SwitchModules::endCutscenes, &EndCutscenes),
         QW_FILL(SwitchModules::restartCheckpoints, &RestartCheckpoints),
+        QW_FILL(CodePackages::slot, &gCodePackages),
         // the tables
         QW_FILL(QWComponentFactory::table, &RegisterComponentTypes),
         QW_FILL(QWBranchFactory::table, &RegisterNodeTypes),

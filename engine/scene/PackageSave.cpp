@@ -120,17 +120,29 @@ bool PackageSave::SaveLayers(const std::vector<Scene*>& chosen, Report& report) 
         if (layer->FileName() == layer->GetName() || !ContentName::IsPlain(layer->FileName()))
             continue;
         const std::string old = layer->FileName();
-        for (const std::string& package : mScenes.ScenePackages()) {
-            if (package == current || !ContentName::IsPlain(package))
+        // Listed or not: some packages are loaded by name only.
+        std::vector<std::string> candidates = mScenes.ScenePackages();
+        for (const std::string& stored : ScenePackage::StoredPackages())
+            if (std::find(candidates.begin(), candidates.end(), stored) == candidates.end())
+                candidates.push_back(stored);
+        std::vector<std::string> naming;
+        for (const std::string& package : candidates) {
+            if (package == current || !ContentName::IsPlain(package) ||
+                std::find(naming.begin(), naming.end(), package) != naming.end())
                 continue;
             const std::vector<ScenePackage::LayerEntry> entries = ScenePackage::ReadPackage(package);
-            if (std::any_of(entries.begin(), entries.end(), [&](const auto& entry) { return entry.path == old; })) {
-                Log::Line() << "Layer renamed: " << Scene::LayerPath(old, false) << " is kept, the package " << package
-                            << " names it";
-                kept.push_back(Scene::LayerPath(old, false));
-                break;
-            }
+            if (std::any_of(entries.begin(), entries.end(), [&](const auto& entry) { return entry.path == old; }))
+                naming.push_back(package);
         }
+        if (naming.empty())
+            continue;
+        std::string packages;
+        for (size_t i = 0; i < naming.size(); ++i)
+            packages += (i == 0 ? "" : i + 1 == naming.size() ? " and " : ", ") + naming[i];
+        Log::Line() << "Layer renamed: " << Scene::LayerPath(old, false) << " is kept, the package"
+                    << (naming.size() == 1 ? " " : "s ") << packages << (naming.size() == 1 ? " names" : " name")
+                    << " it";
+        kept.push_back(Scene::LayerPath(old, false));
     }
     set.erase(std::remove_if(set.begin(), set.end(),
                              [&](const SaveFile::Change& gone) {

@@ -1,5 +1,6 @@
 #include "scene/ScenePackage.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -16,7 +17,24 @@
 
 namespace ScenePackage {
 
-std::string PackagePath(const std::string& package) { return "./Data/Scenes/ScenePkg/" + package + ".scene"; }
+namespace {
+constexpr const char* kPackageFolder = "./Data/Scenes/ScenePkg/";
+} // namespace
+
+std::string PackagePath(const std::string& package) { return kPackageFolder + package + ".scene"; }
+
+std::vector<std::string> StoredPackages() {
+    std::vector<std::string> packages;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(kPackageFolder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code kind;
+        if (it->is_regular_file(kind) && it->path().extension() == ".scene" &&
+            !SaveFile::IsTemporary(it->path().filename().string()))
+            packages.push_back(it->path().stem().string());
+    }
+    std::sort(packages.begin(), packages.end());
+    return packages;
+}
 std::string ListPath() { return std::string("./Data/Scenes/") + "paths" + ".json"; }
 std::string TemplatePath() { return "./Templates/NewScene.scene"; }
 

@@ -26,6 +26,9 @@ std::string TemplatePath();
 // given, is set false when the file exists but was not read whole (so that it is not written over).
 std::vector<LayerEntry> ReadPackage(const std::string& package, bool* loaded = nullptr);
 std::vector<std::string> ReadPackageList(bool* loaded = nullptr);
+// The packages that have a file in the packages folder, listed or not (some are loaded by name only),
+// sorted; none when the folder cannot be read.
+std::vector<std::string> StoredPackages();
 
 // The text each writer writes; false when it is not complete.
 bool PackageText(const std::vector<Scene*>& layers, rapidjson::StringBuffer& buffer);

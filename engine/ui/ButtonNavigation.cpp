@@ -7,6 +7,7 @@
 #include "scene/QWSceneManager.h"
 #include "ui/Button.h"
 #include "ui/ButtonFunctionList.h"
+#include "ui/MenuPackages.h"
 #include "ui/QWMenuManager.h"
 
 namespace buttonfn {
@@ -51,7 +52,7 @@ void ResetPausedOnLoad() {
         scenes->ResetGamePausedOnSceneSwitch();
 }
 
-void RestartGame(Collider*, Component&) { SwitchPackage("Sandbox"); }
+void RestartGame(Collider*, Component&) { SwitchPackage(kSandboxPackage); }
 
 void StartGame(Collider*, Component&) {
     if (QWSceneManager* scenes = Scenes())
@@ -119,7 +120,7 @@ void ToMainMenu(Collider*, Component&) {
     ResetPausedOnLoad();
     OpenMenu("Settings Menu", true);
     SetPauseMenuFlag(false);
-    SwitchPackage("Main Menu");
+    SwitchPackage(kMainMenuPackage);
 }
 
 void GoBackInMenu(Collider*, Component&) {
@@ -128,10 +129,19 @@ void GoBackInMenu(Collider*, Component&) {
 }
 
 void GoToMainMenu(Collider*, Component&) {
-    SwitchPackage("Main Menu");
+    SwitchPackage(kMainMenuPackage);
     SetPauseMenuFlag(false);
 }
 
-void GoToCredits(Collider*, Component&) { SwitchPackage("Credits"); }
+void GoToCredits(Collider*, Component&) { SwitchPackage(kCreditsPackage); }
+
+std::span<const CodePackage> MenuCodePackages() {
+    static constexpr CodePackage kPackages[] = {
+        {kCreditsPackage, "the menu's CREDITS button (GoToCredits)"},
+        {kMainMenuPackage, "the main-menu buttons (ToMainMenu, GoToMainMenu)"},
+        {kSandboxPackage, "the restart button (RestartGame)"},
+    };
+    return kPackages;
+}
 
 } // namespace buttonfn

@@ -36,6 +36,7 @@
 #include "particles/ParticleLingering.h"
 #include "registration/Tables.h"
 #include "registration/Wiring.h"
+#include "scene/CodePackages.h"
 #include "scene/MapScenesFromManager.h"
 #include "scene/QWSceneManager.h"
 #include "scene/Scene.h"
@@ -160,6 +161,15 @@ std::map<std::string, std::function<void()>> WhatEachSlotHolds() {
              SwitchModules::restartCheckpoints.Get()(engine.Engine());
              EXPECT_EQ(checkpoints.GetLastHealth(), -1.0f);
              EXPECT_FALSE(checkpoints.IntroductionSeen());
+         }},
+        {"CodePackages::slot",
+         [] {
+             const CodePackages* held = CodePackages::slot.Get();
+             ASSERT_NE(held, nullptr);
+             EXPECT_EQ(held->HeldBy("Credits"), "the menu's CREDITS button (GoToCredits), the ending's take-over "
+                                                "sequence (Action_TakeOver)");
+             EXPECT_NE(held->HeldBy("Load Screen"), "");
+             EXPECT_EQ(held->HeldBy("Level One"), "");
          }},
         {"QWComponentFactory::table", [] { EXPECT_EQ(QWComponentFactory::table.Get(), &RegisterComponentTypes); }},
         {"QWBranchFactory::table", [] { EXPECT_EQ(QWBranchFactory::table.Get(), &RegisterNodeTypes); }},

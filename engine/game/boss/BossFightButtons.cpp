@@ -2,6 +2,7 @@
 
 #include "core/EventList.h"
 #include "core/QWEngine.h"
+#include "game/GameCodePackages.h"
 #include "game/QWCheckpointManager.h"
 #include "game/QWCutsceneManager.h"
 #include "ui/ButtonFunctionList.h"
@@ -24,14 +25,14 @@ void LeaveBossFight() {
 
 void RestartBossFight(Collider*, Component&) {
     LeaveBossFight();
-    SwitchPackage("Throne Room");
+    SwitchPackage(gamepackages::kThroneRoom);
 }
 
 void QuitBossFight(Collider*, Component&) {
     LeaveBossFight();
     ResetPausedOnLoad();
     OpenMenu("Settings Menu", true);
-    SwitchPackage("Main Menu");
+    SwitchPackage(gamepackages::kMainMenu);
 }
 
 } // namespace buttonfn

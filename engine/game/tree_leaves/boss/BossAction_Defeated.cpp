@@ -1,6 +1,7 @@
 #include "game/tree_leaves/boss/BossAction_Defeated.h"
 
 #include "core/QWEngine.h"
+#include "game/GameCodePackages.h"
 #include "game/QWCutsceneManager.h"
 #include "scene/QWSceneManager.h"
 
@@ -28,7 +29,7 @@ void BossAction_Defeated::Close() {
     else
         NoModule("cut-scene module");
     if (QWSceneManager* scenes = QWSceneManager::Instance())
-        scenes->SwitchScene("TakeOverCredits", false, -1.0f);
+        scenes->SwitchScene(gamepackages::kTakeOverCredits, false, -1.0f);
     else
         NoModule("scene manager");
 }

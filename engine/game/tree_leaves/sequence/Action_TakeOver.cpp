@@ -4,6 +4,7 @@
 #include "core/JsonHelper.h"
 #include "core/QWEngine.h"
 #include "ecs/ECS.h"
+#include "game/GameCodePackages.h"
 #include "game/QWCutsceneManager.h"
 #include "game/ability/BehaviourWisp.h"
 #include "graphics/Animator.h"
@@ -100,7 +101,7 @@ BranchStatus Action_TakeOver::Tick() {
     // The credits roll in a package of their own, with no game camera: the lines rise up the window and
     // the last one hands over to the title screen.
     if (auto* scenes = QWEngine::Instance().Get<QWSceneManager>())
-        scenes->SwitchScene("Credits", false, -1.0f);
+        scenes->SwitchScene(gamepackages::kCredits, false, -1.0f);
     if (auto* cutscenes = QWEngine::Instance().Get<QWCutsceneManager>())
         cutscenes->DeactivateCutscene();
     mSequence.Stop();
