@@ -97,7 +97,8 @@ bool StaysInData(const std::string& path, std::string& why) {
     if (relative.empty() || *relative.begin() != "Data")
         return true;
     const fs::path root = Resolved("Data", 0);
-    const fs::path real = Resolved(relative, 0);
+    // The path as written: a ".." after a link goes up from where the link leads.
+    const fs::path real = Resolved(path, 0);
     if (!root.empty() && !real.empty()) {
         auto [end, at] = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
         if (end == root.end())

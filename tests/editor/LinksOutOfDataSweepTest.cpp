@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -24,6 +25,7 @@
 #include "graphics/SpriteSourceFile.h"
 #include "graphics/Texture.h"
 #include "particles/ParticleEmitter.h"
+#include "scene/QWSceneManager.h"
 #include "scene/Scene.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -45,7 +47,8 @@ public:
         alignas(inotify_event) char buffer[4096];
         int events = 0;
         for (ssize_t n; (n = read(mFd, buffer, sizeof(buffer))) > 0;)
-            for (char* at = buffer; at < buffer + n; at += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(at)->len)
+            for (char* at = buffer; at < buffer + n;
+                 at += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(at)->len)
                 ++events;
         return events;
     }
@@ -90,7 +93,8 @@ const std::vector<Case>& Cases() {
              ParticleEmitter emitter(1);
              return emitter.AppendParticleFile("./Data/ParticleBehaviours/Evil.json");
          }},
-        {"tree", "Trees", "Evil.json", [] { return QWBranchFactory::ReadTreeFile("./Data/Trees/Evil.json") != nullptr; }},
+        {"tree", "Trees", "Evil.json",
+         [] { return QWBranchFactory::ReadTreeFile("./Data/Trees/Evil.json") != nullptr; }},
         {"sprite source", "Spritesources", "Evil.json",
          [] {
              std::unordered_map<std::string, SpriteSourceEntry> entries;
@@ -137,9 +141,22 @@ const std::vector<Case>& Cases() {
              picker.Open("Files", "./Data/ParticleSprites", ".json");
              return !picker.Entries().empty();
          }},
-        {"save", "Scenes/ScenePkg", "Evil.scene", [] { return SaveFile::Write("./Data/Scenes/ScenePkg/Evil.scene", "{}"); }},
+        {"save", "Scenes/ScenePkg", "Evil.scene",
+         [] { return SaveFile::Write("./Data/Scenes/ScenePkg/Evil.scene", "{}"); }},
+        {"new scene", "Scenes/ScenePkg", "Evil.scene",
+         [] {
+             fs::create_directories("Templates");
+             std::ofstream("Templates/NewScene.scene") << R"({"list": []})";
+             QWSceneManager manager;
+             manager.Saving().NewScene("Fresh");
+             manager.Shutdown();
+             return false;
+         }},
         {"removal", "Scenes/ScenePkg", "Evil.scene",
-         [] { return SaveFile::WriteSet({{"./Data/Scenes/ScenePkg/Evil.scene", "", true}}); }, true},
+         [] {
+             return SaveFile::WriteSet({{"./Data/Scenes/ScenePkg/Evil.scene", "", true}});
+         },
+         true},
     };
     return cases;
 }
@@ -149,9 +166,12 @@ const std::vector<Case>& Cases() {
 // A Data/ whose folders, and whose files, are links to places elsewhere: no loader, saver, listing or
 // removal reads, writes or removes anything there, and each says so.
 TEST(LinksOutOfData, NothingOutsideIsReadWrittenOrRemoved) {
-    for (bool folderLink : {true, false}) {
+    enum Link { Folder, File, Dangling };
+    const char* const kLinks[] = {" (its folder a link)", " (its file a link)", " (its file a link to nothing yet)"};
+    for (Link link : {Folder, File, Dangling}) {
+        const bool folderLink = link == Folder;
         for (const Case& c : Cases()) {
-            SCOPED_TRACE(std::string(c.what) + (folderLink ? " (its folder a link)" : " (its file a link)"));
+            SCOPED_TRACE(std::string(c.what) + kLinks[link]);
             qwtest::TempDir dir;
             qwtest::ScopedCwd cwd(dir.Path());
             qwtest::TempDir elsewhere;
@@ -162,7 +182,7 @@ TEST(LinksOutOfData, NothingOutsideIsReadWrittenOrRemoved) {
                 fs::create_directory_symlink(elsewhere.Path(), folder);
             } else {
                 fs::create_directories(folder);
-                fs::create_symlink(outside, folder / c.file);
+                fs::create_symlink(link == File ? outside : elsewhere.Path() / "new", folder / c.file);
             }
             FolderWatch watch(elsewhere.Path());
             qwtest::LogCapture logCapture;
@@ -171,6 +191,7 @@ TEST(LinksOutOfData, NothingOutsideIsReadWrittenOrRemoved) {
             const std::string out = logCapture.Take();
             EXPECT_EQ(watch.Take(), 0) << out;
             EXPECT_EQ(elsewhere.Read(c.file), kJson);
+            EXPECT_FALSE(fs::exists(elsewhere.Path() / "new"));
             EXPECT_EQ(fs::is_symlink(fs::symlink_status(folderLink ? folder : folder / c.file)), !linkGoes);
         }
     }
