@@ -53,7 +53,7 @@ std::string SoundFileHook::Resolve(std::string_view name) const {
 
 bool SoundFileHook::ReadText(std::string_view name, std::string& out) const {
     const std::string path = Resolve(name);
-    if (path.empty())
+    if (path.empty() || !ContentName::KeptInData(path, "read"))
         return false;
     std::ifstream file(path, std::ios::binary);
     if (!file)
@@ -65,6 +65,8 @@ bool SoundFileHook::ReadText(std::string_view name, std::string& out) const {
 }
 
 bool SoundFileHook::Decode(const std::string& path, Decoded& out, std::string& error) {
+    if (!ContentName::StaysInData(path, error))
+        return false;
     SF_INFO info{};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
     if (file == nullptr) {

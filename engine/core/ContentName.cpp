@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 
 #include "core/Log.h"
 
@@ -58,21 +59,66 @@ bool AcceptFile(std::string_view name, std::string_view longestFile, std::string
     return false;
 }
 
+namespace {
+
+namespace fs = std::filesystem;
+
+// The system's own limit on links followed in one path.
+constexpr int kMostLinks = 40;
+
+// Where `path` lies once each link on it is followed in turn, as the system follows them, a link
+// whose target does not exist yet included: an absolute path without links or "..". Empty when the
+// links do not end.
+fs::path Resolved(const fs::path& path, int links) {
+    fs::path done;
+    for (auto it = path.begin(); it != path.end(); ++it) {
+        done /= *it;
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(done, ec)))
+            continue;
+        fs::path target = fs::read_symlink(done, ec);
+        if (ec || links >= kMostLinks)
+            return {};
+        if (target.is_relative())
+            target = done.parent_path() / target;
+        for (auto rest = std::next(it); rest != path.end(); ++rest)
+            target /= *rest;
+        return Resolved(target, links + 1);
+    }
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(done, ec);
+    return ec ? fs::path() : absolute.lexically_normal();
+}
+
+} // namespace
+
 bool StaysInData(const std::string& path, std::string& why) {
-    namespace fs = std::filesystem;
     const fs::path relative = fs::path(path).lexically_normal();
     if (relative.empty() || *relative.begin() != "Data")
         return true;
-    std::error_code ec;
-    const fs::path root = fs::weakly_canonical("Data", ec);
-    const fs::path folder = ec ? fs::path() : fs::weakly_canonical(relative.parent_path(), ec);
-    if (!ec) {
-        auto [end, at] = std::mismatch(root.begin(), root.end(), folder.begin(), folder.end());
+    const fs::path root = Resolved("Data", 0);
+    // The path as written: a ".." after a link goes up from where the link leads.
+    const fs::path real = Resolved(path, 0);
+    if (!root.empty() && !real.empty()) {
+        auto [end, at] = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
         if (end == root.end())
             return true;
     }
-    why = relative.parent_path().generic_string() + " leads out of Data (a link on the way); nothing is written there";
+    why = Shown(relative.generic_string()) + " leads out of Data through a link";
     return false;
+}
+
+bool KeptInData(const std::string& path, std::string_view doing) {
+    std::string why;
+    if (StaysInData(path, why))
+        return true;
+    Log::Line() << why << "; nothing is " << doing << " there";
+    return false;
+}
+
+bool IsLink(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec));
 }
 
 } // namespace ContentName

@@ -25,8 +25,16 @@ constexpr size_t kLongestFileName = 255;
 // that limit; one line for a name that does not.
 bool AcceptFile(std::string_view name, std::string_view longestFile, std::string_view what, std::string_view file);
 
-// For a path below "Data" (relative to the working folder): whether its folder, every link on the
-// way followed, still lies inside Data. Otherwise false with the reason. Other paths pass.
+// For a path below "Data" (relative to the working folder): whether it still lies inside Data once
+// every link on it is followed, its folders' and its own, a link whose target does not exist yet
+// included. Otherwise false with the reason. Other paths pass.
 bool StaysInData(const std::string& path, std::string& why);
+
+// StaysInData, with one line for a path that leads out: `doing` says what is not done there
+// ("read", "written", "removed", "listed").
+bool KeptInData(const std::string& path, std::string_view doing);
+
+// Whether the entry at `path` is itself a link (never what it leads to).
+bool IsLink(const std::string& path);
 
 } // namespace ContentName

@@ -10,6 +10,7 @@
 
 #include <rapidjson/error/en.h>
 
+#include "core/ContentName.h"
 #include "core/Log.h"
 
 namespace {
@@ -241,6 +242,8 @@ bool JsonHelper::ParseContent(rapidjson::Document& doc, std::string_view text, c
 
 bool JsonHelper::ReadContentFile(rapidjson::Document& doc, const std::string& path) {
     doc.SetNull();
+    if (!ContentName::KeptInData(path, "read"))
+        return false;
     std::ifstream file(path, std::ios::binary);
     if (!file.is_open()) {
         Log::Line() << "Unable to open " << path;

@@ -10,6 +10,7 @@
 #include <rapidjson/document.h>
 #include <rapidjson/writer.h>
 
+#include "core/ContentName.h"
 #include "core/Log.h"
 #include "core/SaveFile.h"
 #include "core/SaveSteps.h"
@@ -244,6 +245,12 @@ bool WriteSet(const std::vector<Change>& changes, Report& report) {
             continue;
         Entry entry;
         entry.target = change.path;
+        std::string out;
+        // A removal takes the entry itself, a link too; only its folder must not lead out.
+        if (change.remove && !ContentName::StaysInData(fs::path(change.path).parent_path().string(), out)) {
+            dropAll();
+            return report.Keep(change.path + ": " + out + "; nothing is removed there");
+        }
         if (!change.remove) {
             std::string why;
             int fd = -1;

@@ -118,8 +118,10 @@ void SyncFolder(const std::string& path) {
 
 bool WriteTemporary(const std::string& path, std::string_view text, std::string& temporary, int& fd, std::string& why) {
     fd = -1;
-    if (!ContentName::StaysInData(path, why))
+    if (!ContentName::StaysInData(path, why)) {
+        why += "; nothing is written there";
         return false;
+    }
     fd = CreateTemporary(path, temporary);
     if (fd < 0) {
         why = "cannot create a temporary file: " + ErrorText(errno);

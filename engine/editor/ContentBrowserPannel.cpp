@@ -1,5 +1,8 @@
 #include "editor/ContentBrowserPannel.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
@@ -40,17 +43,10 @@ constexpr int kEscape = 256;
 // The delete question lists at most this many of a folder's files.
 constexpr size_t kListedFiles = 12;
 
-// Whether the path, with every link on the way followed, lies inside Data/.
+// Whether the path, with every link on it followed, lies inside Data/.
 bool LiesInsideRoot(const fs::path& path) {
-    std::error_code ec;
-    const fs::path root = fs::canonical(kRoot, ec);
-    if (ec)
-        return false;
-    const fs::path real = fs::weakly_canonical(path, ec);
-    if (ec)
-        return false;
-    auto [end, at] = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
-    return end == root.end();
+    std::string why;
+    return ContentName::StaysInData(path.string(), why);
 }
 
 ImTextureID TextureId(unsigned name) { return reinterpret_cast<ImTextureID>(static_cast<intptr_t>(name)); }
@@ -175,14 +171,21 @@ void ContentBrowserPannel::ClearSelection() {
     mSelected = false;
 }
 
-fs::path ContentBrowserPannel::FreePath(const std::string& base, const std::string& ext) const {
+namespace {
+// Whether nothing is at the path: a link counts, even one that leads nowhere.
+bool Free(const fs::path& path) {
     std::error_code ec;
+    return fs::symlink_status(path, ec).type() == fs::file_type::not_found;
+}
+} // namespace
+
+fs::path ContentBrowserPannel::FreePath(const std::string& base, const std::string& ext) const {
     fs::path candidate = mCurrent / (base + ext);
-    if (!fs::exists(candidate, ec) && !ec)
+    if (Free(candidate))
         return candidate;
     for (int n = 1; n <= 99; ++n) {
         candidate = mCurrent / (base + "(" + std::to_string(n) + ")" + ext);
-        if (!fs::exists(candidate, ec) && !ec)
+        if (Free(candidate))
             return candidate;
     }
     return {};
@@ -205,7 +208,7 @@ bool ContentBrowserPannel::CreateScript() {
     std::string name;
     for (int n = 0; n <= 99 && name.empty(); ++n) {
         const std::string candidate = kScriptName + (n == 0 ? std::string() : std::to_string(n));
-        if (!fs::exists(kScripts / (candidate + ".cpp"), ec) && !ec)
+        if (Free(kScripts / (candidate + ".cpp")))
             name = candidate;
     }
     if (name.empty()) {
@@ -244,7 +247,11 @@ bool ContentBrowserPannel::CreateFile() {
         Report("Content Browser: no free name for a new file in \"" + mCurrent.string() + "\"");
         return false;
     }
-    const bool made = static_cast<bool>(std::ofstream(target));
+    // Made only where nothing is, never through a link that appeared since.
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const bool made = fd >= 0;
+    if (made)
+        ::close(fd);
     Refresh();
     if (!made) {
         Report("Content Browser: cannot create \"" + target.string() + "\"");

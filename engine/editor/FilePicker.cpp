@@ -6,6 +6,7 @@
 
 #include <imgui.h>
 
+#include "core/ContentName.h"
 #include "core/Log.h"
 
 namespace fs = std::filesystem;
@@ -15,17 +16,22 @@ void FilePicker::Open(std::string title, std::string folder, std::string extensi
     mFolder = std::move(folder);
     mEntries.clear();
     mSelected = -1;
+    mOpen = true;
+    mOpenRequested = true;
+    // A folder that leads out of Data is not listed, nor a file that does.
+    if (!ContentName::KeptInData(mFolder, "listed"))
+        return;
     std::error_code ec;
+    std::string out;
     for (fs::directory_iterator it(mFolder, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code kind;
-        if (it->is_regular_file(kind) && it->path().extension() == extension)
+        if (it->is_regular_file(kind) && it->path().extension() == extension &&
+            ContentName::StaysInData(it->path().string(), out))
             mEntries.push_back(it->path().filename().string());
     }
     if (ec)
         Log::Line() << "Cannot list \"" << mFolder << "\": " << ec.message();
     std::sort(mEntries.begin(), mEntries.end());
-    mOpen = true;
-    mOpenRequested = true;
 }
 
 void FilePicker::Choose(const std::string& path) {

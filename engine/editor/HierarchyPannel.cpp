@@ -525,7 +525,11 @@ bool HierarchyPannel::MovePackage(const std::string& from, const std::string& to
     const std::string oldFile = ScenePackage::PackagePath(from);
     const std::string newFile = ScenePackage::PackagePath(to);
     std::error_code ec;
-    const bool taken = fs::exists(newFile, ec);
+    // The name itself: a link there, even one that names nothing, takes it.
+    const fs::file_type type = fs::symlink_status(newFile, ec).type();
+    if (type == fs::file_type::not_found)
+        ec.clear();
+    const bool taken = type != fs::file_type::not_found;
     if (ec || taken)
         return report.Fail(refused +
                            (ec ? "cannot check " + newFile + ": " + ec.message() : newFile + " already exists"));

@@ -1,5 +1,6 @@
 #include "editor/ObjectFile.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -41,6 +42,10 @@ bool ToUtf8(const std::string& bytes, rapidjson::StringBuffer& utf8) {
 
 // The file's text as UTF-8; false, with the reason, when it cannot be opened or decoded.
 bool ReadUtf8(const std::string& path, rapidjson::StringBuffer& utf8, std::string& problem) {
+    if (!ContentName::StaysInData(path, problem)) {
+        problem += "; nothing is read there";
+        return false;
+    }
     std::ifstream file(path, std::ios::binary);
     if (!file.is_open()) {
         problem = "Unable to open " + path;
@@ -164,6 +169,21 @@ bool Write(ECS& store, unsigned id, const std::string& path, const rapidjson::Va
         return false;
     }
     return true;
+}
+
+bool WriteOverLink(ECS& store, unsigned id, const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path target = std::filesystem::read_symlink(path, ec);
+    if (ec || !std::filesystem::remove(path, ec)) {
+        Log::Line() << "Object not saved: cannot remove the link " << path << ": " << ec.message();
+        return false;
+    }
+    if (Write(store, id, path))
+        return true;
+    std::filesystem::create_symlink(target, path, ec);
+    if (ec)
+        Log::Line() << "Object: the link " << path << " could not be put back: " << ec.message();
+    return false;
 }
 
 bool Compose(ECS& store, unsigned id, const std::string& path, rapidjson::Document& doc,

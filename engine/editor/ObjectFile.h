@@ -24,6 +24,9 @@ bool Read(const std::string& path, rapidjson::Document& doc);
 // `keptChildren` element is written in place of the entity's Children component: a store of no layer
 // (the archetype editor's) cannot hold the children an object file lists, so they are kept as read.
 bool Write(ECS& store, unsigned id, const std::string& path, const rapidjson::Value* keptChildren = nullptr);
+// Write, in place of the link at `path` (one that leads out of Data, which Write refuses): only the
+// link goes, what it leads to stays. When the file is not written the link is put back.
+bool WriteOverLink(ECS& store, unsigned id, const std::string& path);
 // The text Write would save for the entity; false, with the reason, when it cannot be made.
 bool Text(ECS& store, unsigned id, const rapidjson::Value* keptChildren, std::string& text, std::string& reason);
 

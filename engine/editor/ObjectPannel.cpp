@@ -298,13 +298,20 @@ void ObjectPannel::SaveAsArchetype(ECS& store, unsigned id) {
     if (!ContentName::Accept(name, "archetype name", ""))
         return;
     const std::string path = ObjectFile::PathOf(name);
+    if (!ContentName::KeptInData(fs::path(path).parent_path().string(), "written"))
+        return;
+    const ComponentHandle entity(store, id, std::string());
+    std::string out;
+    if (!ContentName::StaysInData(path, out)) {
+        AskReplaceLink(entity, path);
+        return;
+    }
     std::error_code error;
-    if (!fs::exists(path, error) && !error) {
+    if (fs::symlink_status(path, error).type() == fs::file_type::not_found) {
         ObjectFile::Write(store, id, path);
         return;
     }
     // Every entity made from the archetype takes its values from that file: replacing it is asked.
-    const ComponentHandle entity(store, id, std::string());
     QWQuestionBox(kReplaceCaption,
                   "The archetype " + path + " exists; every " + name +
                       " made from it takes its values from that file.\nReplace it with this entity as it is now?",
@@ -314,6 +321,23 @@ void ObjectPannel::SaveAsArchetype(ECS& store, unsigned id) {
                       ECS* live = ObjectActions::Live(entity, "Save As Archetype");
                       if (live != nullptr && ObjectFile::Write(*live, entity.Entity(), path))
                           Log::Line() << "Save As Archetype: replaced the archetype " << path;
+                  });
+}
+
+void ObjectPannel::AskReplaceLink(const ComponentHandle& entity, const std::string& path) {
+    // The file is a link out of Data: it is neither read nor written through; only the designer
+    // replaces the link itself.
+    QWQuestionBox(kReplaceCaption,
+                  "The archetype " + path +
+                      " is a link that leads out of Data; nothing is read or written there.\nReplace the link "
+                      "with a file of this entity as it is now? What the link leads to stays as it is.",
+                  {"Replace", "Cancel"}, [entity, path](int answer) {
+                      if (answer != 0)
+                          return;
+                      ECS* live = ObjectActions::Live(entity, "Save As Archetype");
+                      if (live != nullptr && ContentName::IsLink(path) &&
+                          ObjectFile::WriteOverLink(*live, entity.Entity(), path))
+                          Log::Line() << "Save As Archetype: replaced the link " << path << " with the archetype";
                   });
 }
 

@@ -74,6 +74,8 @@ private:
     void AddChild(ECS& store, unsigned id);
     void Hide(ECS& store, unsigned id);
     void SaveAsArchetype(ECS& store, unsigned id);
+    // Asks before an archetype file that is a link out of Data is replaced by a file.
+    static void AskReplaceLink(const ComponentHandle& entity, const std::string& path);
 
     // Marks the archetype editor's title (" *" after the file name) while its entity is unsaved.
     void MarkUnsavedArchetype();

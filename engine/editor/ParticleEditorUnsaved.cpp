@@ -8,6 +8,7 @@
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
+#include "core/ContentName.h"
 #include "core/Log.h"
 #include "core/MessageBox.h"
 #include "core/Report.h"
@@ -74,7 +75,10 @@ bool ParticleEditorPannel::SaveEmitter(unsigned entity, bool ask) {
     const std::string name = PreviewECS->EManager().NameOf(entity);
     const std::string path = kParticleFolder + name + ".json";
     // A file that does not read as JSON is never replaced; the emitter's save says so.
-    std::ifstream in(path, std::ios::binary);
+    std::string out;
+    std::ifstream in;
+    if (ContentName::StaysInData(path, out))
+        in.open(path, std::ios::binary);
     const std::string text = in ? std::string(std::istreambuf_iterator<char>(in), {}) : std::string();
     rapidjson::Document onDisk;
     const bool anotherEffect = in && mFileNames[entity] != name && !onDisk.Parse(text.c_str()).HasParseError();

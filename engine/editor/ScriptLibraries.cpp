@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/ContentName.h"
 #include "core/Log.h"
 #include "editor/ScriptSDK.h"
 
@@ -47,6 +48,22 @@ Registry& TheRegistry() {
     return registry;
 }
 
+// Copies are made, and removed, only in a real folder inside Data: never through a link (which
+// would put them, and their removal, in the folder it leads to). False, with the reason, otherwise.
+bool CopiesFolderUsable(std::string& why) {
+    // Without its last "/", which would follow a link.
+    const std::string folder = fs::path(ScriptLibraries::kTempFolder).parent_path().string();
+    if (!ContentName::StaysInData(folder, why))
+        return false;
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(folder, ec);
+    if (fs::is_symlink(status) || (fs::exists(status) && !fs::is_directory(status))) {
+        why = folder + " is not a folder of its own (a link or a file in its place)";
+        return false;
+    }
+    return true;
+}
+
 void ReportOnce(Registry& registry, const std::string& name, const std::string& error) {
     std::string& last = registry.lastError[name];
     if (last == error)
@@ -73,7 +90,9 @@ void UnloadEntry(Registry& registry, Loaded* loaded) {
     if (dlclose(loaded->handle) != 0)
         Log::Line() << "Script library " << loaded->name << ": " << dlerror();
     std::error_code ec;
-    fs::remove(loaded->copy, ec);
+    std::string why;
+    if (CopiesFolderUsable(why))
+        fs::remove(loaded->copy, ec);
     if (loaded->lock >= 0)
         close(loaded->lock);
     registry.byHandle.erase(loaded->handle);
@@ -100,6 +119,11 @@ LibraryHandle ScriptLibraries::Load(const std::string& name) {
         // Not built yet says nothing; anything else in its place is reported.
         if (fs::exists(status))
             ReportOnce(registry, name, source.string() + " is not a file (a folder in its place?); nothing is loaded");
+        return nullptr;
+    }
+    std::string why;
+    if (!ContentName::StaysInData(source.string(), why) || !CopiesFolderUsable(why)) {
+        ReportOnce(registry, name, why + "; nothing is loaded");
         return nullptr;
     }
     fs::create_directories(kTempFolder, ec);
@@ -139,6 +163,11 @@ LibraryHandle ScriptLibraries::Load(const std::string& name) {
 
 int ScriptLibraries::RemoveDeadCopies() {
     int removed = 0;
+    std::string why;
+    if (!CopiesFolderUsable(why)) {
+        Log::Line() << "Script libraries: " << why << "; nothing there is removed";
+        return removed;
+    }
     std::error_code ec;
     for (fs::directory_iterator it(kTempFolder, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code kind;

@@ -9,6 +9,7 @@
 
 #include <GLFW/glfw3.h>
 
+#include "core/ContentName.h"
 #include "core/Log.h"
 #include "core/MessageBox.h"
 #include "core/QWEngine.h"
@@ -95,6 +96,11 @@ std::string FailedText(const std::string& name) {
 }
 
 void AppendLines(std::string& out, const std::string& path) {
+    std::string why;
+    if (!ContentName::StaysInData(path, why)) {
+        out += why + "; nothing is read there\n";
+        return;
+    }
     std::ifstream log(path);
     std::string line;
     while (std::getline(log, line))
@@ -265,6 +271,8 @@ bool Script::TakeSource(const std::string& name) {
     if (!CheckName(name))
         return false;
     mName = name;
+    if (!ContentName::KeptInData(SourcePath(name), "read"))
+        return false;
     std::ifstream source(SourcePath(name));
     if (!source)
         return false;
@@ -275,6 +283,8 @@ bool Script::TakeSource(const std::string& name) {
 void Script::RemoveLibrary(const std::string& name) {
     std::error_code ec;
     const std::string library = ScriptLibraries::LibraryPath(name);
+    if (!ContentName::KeptInData(fs::path(library).parent_path().string(), "removed"))
+        return;
     if (!fs::remove(library, ec) && ec)
         Log::Line() << "Script " << name << ": cannot remove " << library << ": " << ec.message();
 }
@@ -330,6 +340,8 @@ void Script::RemoveBuildLogs() const {
     if (!QWEngine::editor || !ValidName(mName) || ToolRunning(mName))
         return;
     std::error_code ec;
+    std::string why;
     for (const char* log : {"Compile", "Link"})
-        fs::remove(LogPath(mName, log), ec);
+        if (ContentName::StaysInData(fs::path(LogPath(mName, log)).parent_path().string(), why))
+            fs::remove(LogPath(mName, log), ec);
 }

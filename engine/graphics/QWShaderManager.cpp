@@ -223,7 +223,8 @@ void QWShaderManager::NewShader(std::string name) {
     created.push_back(description);
     for (const auto& [from, to] : {std::pair{fragmentTemplate, fragment}, std::pair{vertexTemplate, vertex}}) {
         std::error_code ec;
-        if (!fs::copy_file(from, to, fs::copy_options::none, ec))
+        std::string why;
+        if (!ContentName::StaysInData(to.string(), why) || !fs::copy_file(from, to, fs::copy_options::none, ec))
             return fail();
         created.push_back(to);
     }

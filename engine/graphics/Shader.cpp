@@ -85,7 +85,9 @@ bool Shader::ParseDescription(const std::string& text, std::string& name, std::v
 
 void Shader::Read(std::string name) {
     mPath = kShaderFolder + name + ".json";
-    std::ifstream file(mPath, std::ios::binary);
+    std::ifstream file;
+    if (ContentName::KeptInData(mPath, "read"))
+        file.open(mPath, std::ios::binary);
     if (file.is_open()) {
         std::stringstream text;
         text << file.rdbuf();
@@ -109,7 +111,8 @@ void Shader::Read(std::string name) {
     // Stage names become paths: a program with a refused stage name is created but never built.
     bool refused = false;
     for (ShaderSource& source : mSources)
-        refused = !ContentName::Accept(source.file, "shader stage", mPath) || refused;
+        refused = !ContentName::Accept(source.file, "shader stage", mPath) ||
+                  !ContentName::KeptInData(kStageFolder + source.file + ".glsl", "read") || refused;
     // Without a context (tools, benchmarks) the description is all there is: no program is made.
     if (!glcall::HasContext())
         return;

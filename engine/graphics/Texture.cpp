@@ -9,6 +9,7 @@
 #include <glm/common.hpp>
 #include <stb_image.h>
 
+#include "core/ContentName.h"
 #include "core/Log.h"
 #include "core/ThreadPool.h"
 #include "graphics/GLCall.h"
@@ -73,7 +74,7 @@ struct Texture::Decode {
     }
 
     void Run() {
-        FILE* file = std::fopen(path.c_str(), "rb");
+        FILE* file = ContentName::StaysInData(path, refusal) ? std::fopen(path.c_str(), "rb") : nullptr;
         unsigned char* data = nullptr;
         if (file != nullptr) {
             // The header's size is checked before the decoder allocates for it.

@@ -44,11 +44,15 @@ const std::string kSpriteFolder = "./Data/ParticleSprites/";
 // The most rows or columns a particle sheet is cut into.
 constexpr int kMaxSheetSide = 4096;
 
-// The whole file, or false when it cannot be read.
-bool ReadWhole(const std::string& path, std::string& text) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file.is_open())
+// The whole file, or false, with the reason, when it cannot be read.
+bool ReadWhole(const std::string& path, std::string& text, std::string& why) {
+    if (!ContentName::StaysInData(path, why))
         return false;
+    std::ifstream file(path, std::ios::binary);
+    if (!file.is_open()) {
+        why = "Unable to open " + path;
+        return false;
+    }
     std::stringstream whole;
     whole << file.rdbuf();
     text = whole.str();
@@ -59,10 +63,8 @@ bool ReadWhole(const std::string& path, std::string& text) {
 // `listKey`, when given). False with the reason, one line ready to print, otherwise.
 bool ReadJsonFile(const std::string& path, const char* listKey, rapidjson::Document& doc, std::string& problem) {
     std::string text;
-    if (!ReadWhole(path, text)) {
-        problem = "Unable to open " + path;
+    if (!ReadWhole(path, text, problem))
         return false;
-    }
     std::string why;
     if (!JsonHelper::ParseText(doc, text, why)) {
         problem = "Unable to parse " + path + ": " + why;
@@ -92,7 +94,7 @@ bool ContentEdit(const std::string& path, const rapidjson::StringBuffer& base, c
         return true;
     }
     std::string text;
-    if (!ReadWhole(path, text) || !JsonHelper::ParseText(fileDoc, text, why)) {
+    if (!ReadWhole(path, text, why) || !JsonHelper::ParseText(fileDoc, text, why)) {
         JsonForm::Text(nowDoc, out, true);
         return true;
     }

@@ -12,6 +12,7 @@
 #include "core/CursorClip.h"
 #include "core/EditorView.h"
 #include "core/Input.h"
+#include "core/ContentName.h"
 #include "core/Log.h"
 #include "core/QWControllerInput.h"
 #include "core/MessageBox.h"
@@ -104,7 +105,7 @@ int QWSys::InitWindow(QWSysInitInfo* info) {
     if (QWEngine::editor) {
         std::error_code ec;
         const std::filesystem::path scratch("./Data/Scripts/dll/temp");
-        if (std::filesystem::exists(scratch, ec))
+        if (std::filesystem::exists(scratch, ec) && ContentName::KeptInData(scratch.string(), "removed"))
             std::filesystem::remove_all(scratch, ec);
         if (ec)
             Log::Line() << "QWSys: cannot remove \"" << scratch.string() << "\": " << ec.message();

@@ -201,7 +201,10 @@ void PackageSave::NewScene(std::string package) {
     }
     const std::string target = ScenePackage::PackagePath(package);
     std::error_code ec;
-    if (!std::filesystem::exists(target, ec)) {
+    // A link that names nothing yet is no free name: the copy would go where it leads.
+    if (std::filesystem::symlink_status(target, ec).type() == std::filesystem::file_type::not_found) {
+        if (!ContentName::KeptInData(target, "written"))
+            return;
         std::filesystem::copy_file(ScenePackage::TemplatePath(), target, ec);
         if (ec) {
             Log::Line() << "New scene refused: could not copy " << ScenePackage::TemplatePath() << " to " << target

@@ -204,10 +204,10 @@ int Scene::SceneDeserialize(const std::string& name, bool temp) {
     if (!AcceptName(name)) // one line: the name does not fit a file name
         return 1;
     const std::string path = LayerPath(name, temp);
-    std::string text;
-    if (!SceneFiles::ReadWhole(path, text)) {
+    std::string text, why;
+    if (!SceneFiles::ReadWhole(path, text, why)) {
         // A missing file is not a new empty layer: a save would write an empty list in its place.
-        const std::string line = "Layer not read: cannot open " + path;
+        const std::string line = "Layer not read: " + why;
         Log::Line() << line;
         mLoaded = temp;
         return 1;

@@ -45,6 +45,8 @@ namespace {
 template <class Each>
 bool ReadList(const std::string& path, Each each) {
     std::string text;
+    if (!ContentName::KeptInData(path, "read"))
+        return false;
     if (!SceneFiles::ReadWhole(path, text)) {
         Log::Line() << "Unable to open " << path;
         std::error_code ec;

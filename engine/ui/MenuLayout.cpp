@@ -4,11 +4,18 @@
 #include <iostream>
 #include <sstream>
 
+#include "core/ContentName.h"
 #include "core/JsonHelper.h"
 #include "core/Log.h"
 
 bool MenuLayout::Read(const std::string& name, std::string* problem) {
     const std::string path = Path(name);
+    std::string out;
+    if (!ContentName::StaysInData(path, out)) {
+        if (problem != nullptr)
+            *problem = out + "; nothing is read there";
+        return false;
+    }
     std::ifstream file(path, std::ios::binary);
     if (!file.is_open()) {
         if (problem != nullptr)

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "core/ContentName.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 TEST(ContentName, OnlyPlainNamesAreAccepted) {
     const struct {
@@ -56,4 +59,52 @@ TEST(ContentName, ControlCharactersAreRefusedAndShownEscaped) {
     // Letters beyond ASCII are no control characters.
     EXPECT_TRUE(ContentName::IsPlain("Dr\xc3\xa4gon \xe2\x80\x94 Lair"));
     EXPECT_EQ(ContentName::Shown("Level One"), "Level One");
+}
+
+// A path stays in Data only when every link on it, its folders' and its own, leads to a place in Data,
+// also a link whose target does not exist yet.
+TEST(ContentName, StaysInDataFollowsEveryLinkOnThePath) {
+    namespace fs = std::filesystem;
+    qwtest::TempDir dir;
+    qwtest::ScopedCwd cwd(dir.Path());
+    qwtest::TempDir elsewhere;
+    dir.Write("Data/Objects/Plain.json", "{}");
+    elsewhere.Write("Evil.json", "{}");
+    fs::create_directories(dir.Path() / "Data/Real");
+    fs::create_directory_symlink(elsewhere.Path(), "Data/Out");
+    fs::create_directory_symlink("../Objects", "Data/Real/Near");
+    fs::create_symlink(elsewhere.Path() / "Evil.json", "Data/Objects/Evil.json");
+    fs::create_symlink(elsewhere.Path() / "none.json", "Data/Objects/Dangling.json");
+    fs::create_symlink("Plain.json", "Data/Objects/Alias.json");
+    fs::create_symlink("Missing.json", "Data/Objects/Later.json");
+    fs::create_symlink("../../../../../../../../../../../../..", "Data/Objects/Up");
+    fs::create_symlink("Loop", "Data/Objects/Loop");
+    struct Case {
+        const char* path;
+        bool stays;
+    } const cases[] = {
+        {"./Data/Objects/Plain.json", true},
+        {"Data/Objects/New.json", true},
+        {"Data/Objects/Alias.json", true},
+        {"Data/Objects/Later.json", true},
+        {"Data/Real/Near/Plain.json", true},
+        {"Data/Real/Near/../Real", true},
+        {"Data/Out/../Objects/Plain.json", false},
+        {"Data/Out", false},
+        {"Data/Out/Evil.json", false},
+        {"Data/Out/New.json", false},
+        {"./Data/Objects/Evil.json", false},
+        {"Data/Objects/Dangling.json", false},
+        {"Data/Objects/Up/tmp", false},
+        {"Data/Objects/Loop", false},
+        {"Data/../Data/Objects/Evil.json", false},
+        {"Templates/New.json", true},
+    };
+    for (const Case& c : cases) {
+        std::string why;
+        EXPECT_EQ(ContentName::StaysInData(c.path, why), c.stays) << c.path;
+        EXPECT_EQ(why.empty(), c.stays) << c.path << ": " << why;
+    }
+    EXPECT_TRUE(ContentName::IsLink("Data/Objects/Dangling.json"));
+    EXPECT_FALSE(ContentName::IsLink("Data/Objects/Plain.json"));
 }

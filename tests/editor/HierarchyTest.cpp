@@ -205,6 +205,9 @@ TEST_F(HierarchyTest, ActiveCheckboxSwitchesTheSelectedLayer) {
 TEST_F(HierarchyTest, PackageRenameCommitsOnEnterAndRefusesWhatWouldLoseAFile) {
     Packages({"Alpha", "Beta"}, {{"Meadow", "Tree"}});
     editor.dir.Write("Data/Scenes/ScenePkg/Delta.scene", R"({"list": ["kept"]})");
+    // A link that names nothing yet, outside Data, takes its name too.
+    qwtest::TempDir elsewhere;
+    fs::create_symlink(elsewhere.Path() / "Epsilon.scene", editor.dir.Path() / "Data/Scenes/ScenePkg/Epsilon.scene");
     const std::string beta = editor.dir.Read("Data/Scenes/ScenePkg/Beta.scene");
     const std::string alpha = editor.dir.Read("Data/Scenes/ScenePkg/Alpha.scene");
     ASSERT_EQ(editor.Host().mSelectedPackageName, "Alpha");
@@ -216,6 +219,7 @@ TEST_F(HierarchyTest, PackageRenameCommitsOnEnterAndRefusesWhatWouldLoseAFile) {
     const Case refused[] = {
         {"", "only a plain file name"},   {"a/b", "only a plain file name"}, {"a\\b", "only a plain file name"},
         {"..", "only a plain file name"}, {"Beta", "already listed"},        {"Delta", "already exists"},
+        {"Epsilon", "already exists"},
     };
     for (const Case& c : refused) {
         SCOPED_TRACE(c.text);
@@ -229,6 +233,7 @@ TEST_F(HierarchyTest, PackageRenameCommitsOnEnterAndRefusesWhatWouldLoseAFile) {
         EXPECT_EQ(editor.dir.Read("Data/Scenes/ScenePkg/Beta.scene"), beta);
         EXPECT_EQ(editor.dir.Read("Data/Scenes/ScenePkg/Delta.scene"), R"({"list": ["kept"]})");
         EXPECT_EQ(editor.dir.Read("Data/Scenes/ScenePkg/Alpha.scene"), alpha);
+        EXPECT_TRUE(fs::is_empty(elsewhere.Path()));
     }
 
     // Typing alone renames nothing, on disk or in the manager.
