@@ -47,7 +47,7 @@ bool Write(const std::string& path, std::string_view text, Report& report) {
         return report.Keep("cannot replace the file: " + ErrorText(error));
     }
     ::close(fd);
-    SyncFolder(path);
+    SyncFolder(path, "Saved \"" + path + "\"");
     return true;
 }
 

@@ -50,9 +50,10 @@ bool JsonChange(const std::string& path, const rapidjson::StringBuffer& text, bo
 
 // At start: completes every set whose journal a killed save left below `folder` (or puts its old
 // files back when it cannot be completed; a set whose files changed after its journal was written is
-// left as it is) and removes the temporary files of killed saves there. A save still running, in
-// this or another process, holds its lock and is left alone. One line for each set and one for the
-// files removed.
+// left as it is) and removes the temporary files of killed saves there. Journals are taken newest
+// first (a save may have been made over a killed one before any start), and no file that another
+// journal names is removed. A save still running, in this or another process, holds its lock and is
+// left alone. One line for each set and one for the files removed.
 void Recover(const std::string& folder);
 
 // Whether `fileName` (a name without folder) is that of a temporary file, journal or kept old file

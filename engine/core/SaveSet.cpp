@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <set>
 
 #include <rapidjson/document.h>
@@ -57,8 +59,8 @@ Result Apply(const std::vector<Entry>& entries, std::string& failure, size_t& fi
         const Entry& entry = entries[i];
         if (states[i] != State::Old || !entry.before.exists || StampOf(entry.backup) == entry.before)
             continue;
+        // Whatever holds the backup's name already is not this set's: it is never replaced.
         Step("link");
-        ::unlink(entry.backup.c_str());
         if (::link(entry.target.c_str(), entry.backup.c_str()) != 0)
             failure = "cannot keep the old " + entry.target + ": " + ErrorText(errno);
         else if (!(StampOf(entry.backup) == entry.before))
@@ -95,15 +97,45 @@ Result Apply(const std::vector<Entry>& entries, std::string& failure, size_t& fi
     return stuck ? Result::Stuck : Result::Undone;
 }
 
-// Syncs every folder of the set, then removes what is left of it (kept old files, temporary files).
-void Tidy(const std::vector<Entry>& entries) {
+// A path as the lines name it, and as journals are compared by.
+std::string Normal(const std::string& path) { return fs::path(path).lexically_normal().string(); }
+
+// The files of a set as the lines name them: the first target and how many more.
+std::string SetName(const std::vector<Entry>& entries) {
+    if (entries.empty())
+        return "no file";
+    std::string name = "\"" + entries.front().target + "\"";
+    if (entries.size() > 1)
+        name += " and " + std::to_string(entries.size() - 1) + " more files";
+    return name;
+}
+
+// What a set came to, for the lines about it.
+std::string Done(Result result, const std::string& files) {
+    switch (result) {
+    case Result::Finished:
+        return "Saved " + files;
+    case Result::Undone:
+        return "Put back the old " + files;
+    case Result::Changed:
+        return "Kept the newer " + files;
+    case Result::Stuck:
+        break;
+    }
+    return "Could not finish the save of " + files;
+}
+
+// Syncs every folder of the set, then removes what is left of it (kept old files, temporary files),
+// but never a file that another journal names too (`namedElsewhere`).
+void Tidy(const std::vector<Entry>& entries, Result result,
+          const std::function<bool(const std::string&)>& namedElsewhere) {
     std::set<std::string> folders;
     for (const Entry& entry : entries)
         if (folders.insert(Folder(entry.target)).second)
-            SyncFolder(entry.target);
+            SyncFolder(entry.target, Done(result, "\"" + entry.target + "\""));
     for (const Entry& entry : entries) {
         for (const std::string* leftover : {&entry.backup, &entry.temporary})
-            if (!leftover->empty() && ::access(leftover->c_str(), F_OK) == 0) {
+            if (!leftover->empty() && ::access(leftover->c_str(), F_OK) == 0 && !namedElsewhere(Normal(*leftover))) {
                 Step("remove");
                 ::unlink(leftover->c_str());
             }
@@ -199,20 +231,28 @@ bool ReadJournal(int fd, const fs::path& journal, std::vector<Entry>& entries) {
     return true;
 }
 
-// Writes the journal of a set, synced and in place, and keeps it locked in `fd`.
-bool WriteJournal(const std::string& journal, const std::vector<Entry>& entries, int& fd, std::string& why) {
+// Writes the journal of a set beside `first` under a fresh name (given in `journal`), synced, and
+// keeps it locked in `fd`. The journal is linked in place, never renamed over a file of that name.
+bool WriteJournal(const std::string& first, const std::vector<Entry>& entries, std::string& journal, int& fd,
+                  std::string& why) {
     std::string temporary;
-    if (!WriteTemporary(journal, JournalText(entries, Folder(journal)), temporary, fd, why))
+    if (!WriteTemporary(first, JournalText(entries, Folder(first)), temporary, fd, why))
         return false;
-    Step("rename");
-    if (::rename(temporary.c_str(), journal.c_str()) != 0) {
-        why = "cannot replace the file: " + ErrorText(errno);
-        ::unlink(temporary.c_str());
+    int error = EEXIST;
+    for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+        journal = FreshName(first, kJournalEnd);
+        Step("link");
+        error = ::link(temporary.c_str(), journal.c_str()) == 0 ? 0 : errno;
+    }
+    Step("remove");
+    ::unlink(temporary.c_str());
+    if (error != 0) {
+        why = "cannot link the journal in place: " + ErrorText(error);
         ::close(fd);
         fd = -1;
         return false;
     }
-    SyncFolder(journal);
+    SyncFolder(journal, "Saving " + SetName(entries), "the folder of its journal");
     return true;
 }
 
@@ -277,7 +317,7 @@ bool WriteSet(const std::vector<Change>& changes, Report& report) {
             return report.Keep("cannot replace the file: " + ErrorText(error));
         }
         CloseAll(locks);
-        SyncFolder(entries[0].target);
+        SyncFolder(entries[0].target, "Saved \"" + entries[0].target + "\"");
         return true;
     }
     if (changes.empty())
@@ -289,26 +329,26 @@ bool WriteSet(const std::vector<Change>& changes, Report& report) {
     }
     // The journal is written before any file is touched: from then on the set is finished or undone,
     // here or at the next start.
-    const std::string journal = FreshName(changes.front().path, kJournalEnd);
-    std::string why;
+    std::string journal, why;
     int journalLock = -1;
-    if (!WriteJournal(journal, entries, journalLock, why)) {
+    if (!WriteJournal(changes.front().path, entries, journal, journalLock, why)) {
         dropAll();
-        return report.Keep("nothing saved: cannot write the journal " + journal + ": " + why);
+        return report.Keep("nothing saved: cannot write the journal beside " + changes.front().path + ": " + why);
     }
     locks.push_back(journalLock);
     std::string failure;
     size_t files = 0;
     const Result result = Apply(entries, failure, files);
-    Tidy(entries);
     if (result == Result::Stuck) {
+        // The journal names the old files still kept: they stay for the next start.
         CloseAll(locks);
         return report.Keep(failure + "; some old files could not be put back: the save is finished or undone at "
                                      "the next start");
     }
+    Tidy(entries, result, [](const std::string&) { return false; });
     Step("remove");
     ::unlink(journal.c_str());
-    SyncFolder(journal);
+    SyncFolder(journal, Done(result, SetName(entries)), "the removal of its journal");
     CloseAll(locks);
     if (result != Result::Finished)
         return report.Keep("nothing saved, the old files are kept: " + failure);
@@ -334,54 +374,94 @@ void Recover(const std::string& folder) {
             temporaries.push_back(it->path());
         // A kept old file is only ever named by a journal: it goes with its set.
     }
-    // Oldest first, as they were written (the counter follows the process id in the name).
-    std::sort(journals.begin(), journals.end());
-    std::set<std::string> running; // temporary files of sets still being saved
-    for (const fs::path& journal : journals) {
-        int fd = -1;
-        const Holder holder = TryLock(journal.string(), fd);
+    // Newest first: a save made over a killed one without a start between them saw that one's files
+    // as they were left, so it is finished or undone first, back to them; the older one then finds
+    // its own files again, or newer ones, which it leaves.
+    std::sort(journals.begin(), journals.end(),
+              [](const fs::path& a, const fs::path& b) { return a.filename() > b.filename(); });
+    struct Found {
+        fs::path journal;
+        Holder holder = Holder::Unknown;
+        int fd = -1; // the lock of a dead save's journal
+        bool read = false;
         std::vector<Entry> entries;
-        if (holder != Holder::Dead) {
-            if (holder == Holder::Unknown)
-                Log::Line() << "Cannot tell whether the save of " << journal.string() << " still runs; it is left";
-            const int read = ::open(journal.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-            if (read >= 0 && ReadJournal(read, journal, entries))
-                for (const Entry& entry : entries)
-                    running.insert(fs::path(entry.temporary).lexically_normal().string());
-            if (read >= 0)
-                ::close(read);
+    };
+    std::vector<Found> found;
+    std::map<std::string, int> named; // how many journals name each temporary file and kept old file
+    for (const fs::path& journal : journals) {
+        Found f;
+        f.journal = journal;
+        f.holder = TryLock(journal.string(), f.fd);
+        const int read = f.holder == Holder::Dead ? f.fd : ::open(journal.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        f.read = read >= 0 && ReadJournal(read, journal, f.entries);
+        if (read >= 0 && read != f.fd)
+            ::close(read);
+        if (!f.read)
+            f.entries.clear();
+        for (const Entry& entry : f.entries)
+            for (const std::string* name : {&entry.temporary, &entry.backup})
+                if (!name->empty())
+                    ++named[Normal(*name)];
+        found.push_back(std::move(f));
+    }
+    const auto namedElsewhere = [&](const std::string& name) {
+        const auto it = named.find(name);
+        return it != named.end() && it->second > 1;
+    };
+    // A journal removed names nothing any more.
+    const auto forget = [&](const Found& f) {
+        for (const Entry& entry : f.entries)
+            for (const std::string* name : {&entry.temporary, &entry.backup})
+                if (!name->empty())
+                    --named[Normal(*name)];
+    };
+    std::set<std::string> kept; // temporary files of sets whose journal stays
+    const auto keep = [&](const Found& f) {
+        for (const Entry& entry : f.entries)
+            kept.insert(Normal(entry.temporary));
+    };
+    for (Found& f : found) {
+        const std::string journal = f.journal.string();
+        if (f.holder != Holder::Dead) {
+            if (f.holder == Holder::Unknown)
+                Log::Line() << "Cannot tell whether the save of " << journal << " still runs; it is left";
+            keep(f);
             continue;
         }
-        if (!ReadJournal(fd, journal, entries)) {
-            Log::Line() << "A save cut short left the journal " << journal.string()
-                        << ", which does not read; it is removed";
-        } else {
-            std::string failure;
-            size_t files = 0;
-            const Result result = Apply(entries, failure, files);
-            Tidy(entries);
-            if (result == Result::Finished)
-                Log::Line() << "Completed a save cut short: " << files << " files of " << journal.string();
-            else if (result == Result::Undone)
-                Log::Line() << "Put back the old files of a save cut short (" << journal.string() << "): " << failure;
-            else if (result == Result::Changed)
-                Log::Line() << "A save cut short is left as it is (" << journal.string() << "): " << failure
-                            << "; the newer file is kept";
-            else
-                Log::Line() << "A save cut short could not be finished nor undone (" << journal.string()
-                            << "): " << failure << "; it is tried again at the next start";
-            if (result == Result::Stuck) {
-                ::close(fd);
-                continue;
-            }
+        if (!f.read) {
+            Log::Line() << "A save cut short left the journal " << journal << ", which does not read; it is removed";
+            ::unlink(journal.c_str());
+            SyncFolder(journal, "Removed the journal " + journal, "its folder");
+            ::close(f.fd);
+            continue;
         }
+        std::string failure;
+        size_t files = 0;
+        const Result result = Apply(f.entries, failure, files);
+        if (result == Result::Finished)
+            Log::Line() << "Completed a save cut short: " << files << " files of " << journal;
+        else if (result == Result::Undone)
+            Log::Line() << "Put back the old files of a save cut short (" << journal << "): " << failure;
+        else if (result == Result::Changed)
+            Log::Line() << "A save cut short is left as it is (" << journal << "): " << failure
+                        << "; the newer file is kept";
+        else
+            Log::Line() << "A save cut short could not be finished nor undone (" << journal << "): " << failure
+                        << "; it is tried again at the next start";
+        if (result == Result::Stuck) {
+            keep(f);
+            ::close(f.fd);
+            continue;
+        }
+        Tidy(f.entries, result, namedElsewhere);
         ::unlink(journal.c_str());
-        SyncFolder(journal.string());
-        ::close(fd);
+        forget(f);
+        SyncFolder(journal, Done(result, SetName(f.entries)), "the removal of its journal");
+        ::close(f.fd);
     }
     size_t removed = 0;
     for (const fs::path& temporary : temporaries) {
-        if (running.count(temporary.lexically_normal().string()) != 0)
+        if (kept.count(temporary.lexically_normal().string()) != 0)
             continue;
         int fd = -1;
         if (TryLock(temporary.string(), fd) != Holder::Dead)

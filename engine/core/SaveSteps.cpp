@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -101,17 +103,26 @@ std::string Folder(const std::string& path) {
 }
 
 std::string FreshName(const std::string& path, std::string_view end) {
-    static std::atomic<unsigned> counter{0};
+    static std::atomic<std::uint64_t> last{0};
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const std::uint64_t clock =
+        static_cast<std::uint64_t>(now.tv_sec) * 1000000000u + static_cast<std::uint64_t>(now.tv_nsec);
+    std::uint64_t taken = last.load();
+    std::uint64_t next = 0;
+    do {
+        next = std::max(clock, taken + 1);
+    } while (!last.compare_exchange_weak(taken, next));
     char digits[kDigits + 1];
-    std::snprintf(digits, sizeof(digits), "%08x%08x", static_cast<unsigned>(::getpid()), counter.fetch_add(1));
+    std::snprintf(digits, sizeof(digits), "%016llx", static_cast<unsigned long long>(next));
     return (fs::path(Folder(path)) / (std::string(kPrefix) + digits + std::string(end))).string();
 }
 
-void SyncFolder(const std::string& path) {
+void SyncFolder(const std::string& path, std::string_view done, std::string_view what) {
     const std::string folder = Folder(path);
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0 || Sync(fd) != 0)
-        Log::Line() << "Saved \"" << path << "\", but its folder could not be synced: " << ErrorText(errno);
+        Log::Line() << done << ", but " << what << " could not be synced: " << ErrorText(errno);
     if (fd >= 0)
         ::close(fd);
 }

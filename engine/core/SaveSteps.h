@@ -7,7 +7,7 @@
 namespace SaveSteps {
 
 // Temporary files, journals and kept old files have names of one length whatever the target's name:
-// "." + "qs" + 8 hex digits of the process id + 8 of a counter + an ending of 4.
+// "." + "qs" + 16 hex digits of the time the name was taken + an ending of 4.
 constexpr std::string_view kPrefix = ".qs";
 constexpr size_t kDigits = 16;
 constexpr std::string_view kTemporaryEnd = ".tmp";
@@ -19,10 +19,16 @@ void Step(const char* step);
 int Sync(int fd);
 std::string ErrorText(int error);
 std::string Folder(const std::string& path);
-// A fresh name beside `path` with the given ending.
+// A fresh name beside `path` with the given ending. Names sort in the order they were taken, in one
+// process and across processes (the real clock in nanoseconds, rising within the process); no
+// process id is part of them, so that two processes under one id (process 1 in two containers, or
+// one after another) never take one name. Each file is still created exclusively, never over
+// another.
 std::string FreshName(const std::string& path, std::string_view end);
-// Syncs the folder that holds `path`, which has just been replaced or removed.
-void SyncFolder(const std::string& path);
+// Syncs the folder that holds `path`, which has just been replaced or removed. When it cannot, one
+// line: `done` (what was done, naming the files saved), ", but ", `what` (the folder's part in it)
+// and the reason.
+void SyncFolder(const std::string& path, std::string_view done, std::string_view what = "its folder");
 
 // Writes `text` to a new synced temporary file beside `path`, held locked: `fd` stays open with the
 // lock until the caller closes it. False with the reason in `why` (nothing is left then).

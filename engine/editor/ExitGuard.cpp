@@ -60,7 +60,15 @@ void ExitGuard::LeavePackage(std::function<void()> leave) {
 }
 
 bool ExitGuard::StopPlay() {
-    if (Time::IsFrozen() || mHost == nullptr || mHost->GetSceneViewPannel() == nullptr)
+    // A switch under way (Stop's way back to the edited package among them) is waited for: what is
+    // unsaved is known once the package it ends on is there.
+    if (Time::IsFrozen()) {
+        QWSceneManager* scenes = Scenes(mHost);
+        if (scenes != nullptr && scenes->SwitchPending())
+            mState = State::StoppingPlay;
+        return true;
+    }
+    if (mHost == nullptr || mHost->GetSceneViewPannel() == nullptr)
         return true;
     mHost->GetSceneViewPannel()->StopPlay();
     if (!Time::IsFrozen()) {

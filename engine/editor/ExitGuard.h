@@ -41,7 +41,8 @@ private:
     enum class State { Editing, StoppingPlay, Asking, Closing };
     enum class Purpose { Close, Leave };
 
-    // Stops play when it runs; false when it cannot stop (scripts build).
+    // Stops play when it runs, and waits for a package switch under way; false when play cannot stop
+    // (scripts build).
     bool StopPlay();
     // With play stopped: goes on when nothing is unsaved, otherwise asks.
     bool Decide();

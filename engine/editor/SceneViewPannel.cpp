@@ -55,6 +55,7 @@ constexpr int kLeftControl = 341;
 constexpr float kRadiansToDegrees = 57.29578f;
 constexpr const char* kWindow = "Sceneview";
 constexpr const char* kWaitingForScripts = "Recompiling Scripts: Play and Stop wait for the build";
+constexpr const char* kWaitingForSwitch = "Switching package: Play and Stop wait for it";
 constexpr const char* kFileTypeText = "The file type you submitted was not a .qws or .scene\nPlease try again";
 
 // The view's process-wide state: there is one editor.
@@ -421,20 +422,23 @@ void SceneViewPannel::DrawToolbar() {
     if (ToolbarButton("History", mHistoryIcon, 5.0f, 0, nullptr))
         ChangeLog::Visible() = !ChangeLog::Visible();
 
-    // Play and Stop wait for a script build: the game runs the code being built once it has loaded.
+    // Play and Stop wait for a script build (the game runs the code being built once it has loaded)
+    // and for a package switch (the package Play keeps and Stop goes back to is the one it ends on).
+    const bool switching = SwitchPending();
+    const char* waiting = mScriptsRebuilding ? kWaitingForScripts : switching ? kWaitingForSwitch : nullptr;
     const ImVec4 green(0.1f, 0.5f, 0.1f, 1.0f);
-    const bool canPlay = editing && !mScriptsRebuilding;
+    const bool canPlay = editing && waiting == nullptr;
     if (ToolbarButton("Play", mPlayIcon, w / 2.0f - 70.0f, -1, canPlay ? &green : nullptr) && canPlay)
         Play();
     const bool playHovered = ImGui::IsItemHovered();
 
     const ImVec4 red(0.5f, 0.0f, 0.0f, 1.0f);
-    const bool canStop = !editing && !mScriptsRebuilding;
+    const bool canStop = !editing && waiting == nullptr;
     const bool stopPressed = ToolbarButton("Stop", mStopIcon, w / 2.0f - 30.0f, 0, canStop ? &red : nullptr);
     if ((stopPressed || Input::KeyDown(kEscape)) && canStop)
         StopPlay();
-    if (mScriptsRebuilding && (playHovered || ImGui::IsItemHovered()))
-        ImGui::SetTooltip("%s", kWaitingForScripts);
+    if (waiting != nullptr && (playHovered || ImGui::IsItemHovered()))
+        ImGui::SetTooltip("%s", waiting);
 
     ImGuiLayer* layer = mSys != nullptr ? mSys->GetGuiLayer() : nullptr;
     const ImVec4 blue(0.0f, 0.0f, 0.5f, 1.0f);
@@ -446,9 +450,9 @@ void SceneViewPannel::DrawToolbar() {
             QWSys::QWShowCursor(false);
     }
 
-    if (mScriptsRebuilding) {
+    if (waiting != nullptr) {
         ImGui::SetCursorPos(ImVec2(w / 2.0f + 50.0f, 5.0f));
-        ImGui::TextUnformatted(kWaitingForScripts);
+        ImGui::TextUnformatted(waiting);
     }
 
     ImGui::PopStyleVar();
@@ -520,9 +524,12 @@ void SceneViewPannel::UpdateCamera() {
     mCamera->SetTranslationXY(position.x - z * delta.x, position.y - z * delta.y);
 }
 
+bool SceneViewPannel::SwitchPending() const { return mScenes != nullptr && mScenes->SwitchPending(); }
+
 void SceneViewPannel::Play() {
     Bind();
-    if (!Editing())
+    // During a switch (Stop's way back among them) the package is not the one edited yet.
+    if (!Editing() || SwitchPending())
         return;
     // The package as it is being edited, kept in memory: Stop gives exactly this back.
     Report refused;

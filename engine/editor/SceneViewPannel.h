@@ -46,8 +46,9 @@ public:
     // The "Sceneview" window and the toolbar, once per editor frame.
     void Draw();
     // Keeps the edited package in memory (layer list, flags, entities), runs the clock and remembers
-    // the package. Ignored while playing; refused (with a console line) when a layer cannot be kept.
-    // The toolbar's Play and Stop wait while a script builds.
+    // the package. Ignored while playing and while a package switch is pending (Stop's way back
+    // among them); refused (with a console line) when a layer cannot be kept. The toolbar's Play and
+    // Stop wait while a script builds or a package switch is pending, and say so.
     void Play();
     // Freezes the clock, stops every sound, switches back to the saved package, rebuilt from what Play
     // kept, and re-selects the layer by name. Ignored while editing.
@@ -85,6 +86,7 @@ private:
     void EndGizmoHold();
     void DrawTools();
     bool Editing() const;
+    bool SwitchPending() const;
     bool ScriptsBuilding();
     // Finds the modules once per engine.
     void Bind();

@@ -12,6 +12,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <rapidjson/document.h>
@@ -57,6 +58,39 @@ TEST_F(SaveFileTest, ReplacesTheFileAndSyncsItAndItsFolder) {
     EXPECT_EQ(dir.Read("Level.qws"), "new");
     EXPECT_EQ(gSyncs, 2); // the temporary file, then the folder after the rename
     EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"Level.qws"});
+}
+
+namespace {
+
+// A sync that fails for folders only: the files are on disk, their names may not be yet.
+int FailFolderSync(int fd) {
+    struct stat info;
+    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        errno = EIO;
+        return -1;
+    }
+    return 0;
+}
+
+} // namespace
+
+// A folder that cannot be synced after a save is reported by the files saved, never by the name of a
+// temporary file or journal of the save.
+TEST_F(SaveFileTest, AFolderNotSyncedIsReportedByTheFilesSaved) {
+    SaveFile::SetSyncForTests(&FailFolderSync);
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(SaveFile::Write(PathOf("One.qws"), "one"));
+    EXPECT_TRUE(SaveFile::WriteSet({{PathOf("A.qws"), "a", false}, {PathOf("B.qws"), "b", false}}));
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_NE(said.find("Saved \"" + PathOf("One.qws") + "\", but its folder could not be synced"), std::string::npos)
+        << said;
+    EXPECT_NE(said.find("Saved \"" + PathOf("A.qws") +
+                        "\" and 1 more files, but the removal of its journal could "
+                        "not be synced"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find(".qs"), std::string::npos) << said;
+    EXPECT_EQ(dir.Read("B.qws"), "b");
 }
 
 TEST_F(SaveFileTest, FailureKeepsTheOldFileAndSaysWhy) {
@@ -370,4 +404,77 @@ TEST_F(SaveFileTest, StartRemovesOnlyTheTemporaryFilesOfDeadSaves) {
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(FolderEntries(dir.Path() / "Layers"), kept);
     EXPECT_EQ(dir.Read("Layers/Field.qws"), "kept");
+}
+
+// Two saves of one set, each killed at a step of its own once its journal is written, one after the
+// other with no start between them, both as process 1 (as a game in a container always is): at every
+// pair of steps the next start leaves the files of one save, whole, and nothing of either save
+// behind, and the start after it finds nothing to do. Also when a rename of the set always fails (a
+// name too long), so that the start undoes each set.
+TEST_F(SaveFileTest, TwoKilledSavesUnderOneProcessIdNeverMixASet) {
+    // Whether the namespaces are there: the process that tells is process 1.
+    const qwtest::ProcessOne probe = qwtest::StartAsProcessOne([] { ::_exit(::getpid() == 1 ? 7 : 8); });
+    if (qwtest::EndProcessOne(probe) != 7)
+        GTEST_SKIP() << "no process-id namespace can be made here";
+    const std::string tooLong = std::string(252, 'n') + ".qws";
+    struct Case {
+        const char* name;
+        bool failing;
+    };
+    for (const Case& c : {Case{"saved", false}, Case{"a rename fails", true}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> files = {"A.qws", "B.qws", "C.qws"};
+        const auto setOf = [&](const std::string& version) {
+            std::vector<SaveFile::Change> set;
+            for (const std::string& file : files)
+                set.push_back({PathOf(file), file + " " + version, false});
+            if (c.failing)
+                set.insert(set.begin() + 1, {PathOf(tooLong), "long " + version, false});
+            return set;
+        };
+        const auto reset = [&] {
+            for (const std::string& file : files)
+                dir.Write(file, file + " v0");
+        };
+        // The first step with the journal in place: before it a killed save leaves temporary files
+        // only, as one killed save alone does.
+        int journalled = 1;
+        for (;; ++journalled) {
+            reset();
+            ASSERT_FALSE(qwtest::SaveAndDieAtStep(journalled, [&] { SaveFile::WriteSet(setOf("v1")); }));
+            const std::vector<std::string> left = Leftovers(dir.Path());
+            Recovered(dir.Path());
+            if (std::any_of(left.begin(), left.end(), [](const std::string& name) { return name.ends_with(".set"); }))
+                break;
+        }
+        int pairs = 0;
+        bool firstFinished = false;
+        for (int first = journalled; !firstFinished && first < 80; ++first) {
+            bool secondFinished = false;
+            for (int second = journalled; !secondFinished && second < 80; ++second) {
+                SCOPED_TRACE("first killed at step " + std::to_string(first) + ", second at " + std::to_string(second));
+                reset();
+                firstFinished = qwtest::SaveAndDieAtStep(
+                    first, [&] { SaveFile::WriteSet(setOf("v1")); }, true);
+                secondFinished = qwtest::SaveAndDieAtStep(
+                    second, [&] { SaveFile::WriteSet(setOf("v2")); }, true);
+                const std::string said = Recovered(dir.Path());
+                const std::string version = dir.Read(files[0]).substr(files[0].size() + 1);
+                std::string seen;
+                for (const std::string& file : files)
+                    seen += dir.Read(file) + " | ";
+                for (const std::string& file : files)
+                    ASSERT_EQ(dir.Read(file), file + " " + version) << seen << "\n" << said;
+                if (c.failing) {
+                    ASSERT_EQ(version, "v0") << said;
+                }
+                ASSERT_EQ(Leftovers(dir.Path()), std::vector<std::string>{}) << seen << "\n" << said;
+                ASSERT_EQ(said.find("could not be finished"), std::string::npos) << said;
+                ASSERT_EQ(Recovered(dir.Path()), "");
+                ++pairs;
+            }
+        }
+        EXPECT_GT(pairs, 100);
+        std::printf("%s: %d step pairs\n", c.name, pairs);
+    }
 }

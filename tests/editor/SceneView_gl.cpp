@@ -8,7 +8,9 @@
 #include "core/QWOptions.h"
 #include "ecs/ECS.h"
 #include "ecs/Transform.h"
+#include "core/MessageBox.h"
 #include "editor/ChangeLog.h"
+#include "editor/ExitGuard.h"
 #include "editor/GizmoMath.h"
 #include "editor/SceneViewPannel.h"
 #include "graphics/QWRenderer.h"
@@ -358,4 +360,75 @@ TEST_F(SceneViewSession, PlayAndStopAgainAndAgainKeepNoGLObjectsOfEarlierRuns) {
     EXPECT_EQ(after.buffers - newShapes, before.buffers)
         << "buffers after " << kCycles << " cycles, less " << newShapes << " new quad shapes";
     EXPECT_EQ(after.arrays, before.arrays) << "vertex arrays after " << kCycles << " cycles";
+}
+
+// Play and Stop clicked one after the other as fast as frames allow: a Play that comes while Stop's
+// switch back to the edited package is under way waits for it, so after the last Stop the package is
+// back with every unsaved edit (a new layer, a moved crate), still unsaved, and no layer goes
+// unread.
+TEST_F(SceneViewSession, PlayAndStopAsFastAsFramesAllowLoseNoUnsavedEdit) {
+    Frame();
+    layer->NewScene();
+    Scene* field = Scenes().GetScene("Main Game");
+    ASSERT_NE(field, nullptr);
+    const unsigned crate = field->GetECS()->EManager().GetIDByName("Crate");
+    ASSERT_TRUE(field->GetECS()->HasComponent<Transform>(crate));
+    const float movedX = field->GetECS()->GetComponent<Transform>(crate).Translation().x + 123.0f;
+    field->GetECS()->GetComponent<Transform>(crate).Translation().x = movedX;
+    Frame();
+    const std::string edited = Scenes().GetCurrent();
+    const std::vector<std::string> layers = LayerNames();
+    ASSERT_NE(std::find(layers.begin(), layers.end(), "New Scene"), layers.end());
+    const std::vector<std::string> unsaved = Scenes().Saving().UnsavedFiles();
+    ASSERT_FALSE(unsaved.empty());
+
+    const std::vector<ImVec2> buttons = ToolbarButtons();
+    ASSERT_EQ(buttons.size(), 4u);
+    const ImVec2 play = buttons[1], stop = buttons[2];
+    testing::internal::CaptureStdout();
+    int waited = 0;
+    for (int click = 0; click < 24; ++click) {
+        const bool pending = Scenes().SwitchPending();
+        Click(play);
+        waited += pending ? 1 : 0;
+        Click(stop);
+    }
+    if (!Time::IsFrozen())
+        Click(stop);
+    FinishSwitch();
+    for (int frame = 0; frame < 3; ++frame)
+        Frame();
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_GT(waited, 0) << "no Play came during a switch";
+    EXPECT_TRUE(Time::IsFrozen());
+    EXPECT_EQ(Scenes().GetCurrent(), edited);
+    EXPECT_EQ(LayerNames(), layers);
+    Scene* back = Scenes().GetScene("Main Game");
+    ASSERT_NE(back, nullptr);
+    const unsigned again = back->GetECS()->EManager().GetIDByName("Crate");
+    ASSERT_TRUE(back->GetECS()->HasComponent<Transform>(again));
+    EXPECT_NEAR(back->GetECS()->GetComponent<Transform>(again).Translation().x, movedX, 1e-3f);
+    EXPECT_EQ(Scenes().Saving().UnsavedFiles(), unsaved);
+    EXPECT_EQ(said.find("Layer not read"), std::string::npos) << said;
+
+    // Another package chosen while Stop's switch is under way (as a click in the "Scene Hierarchy"
+    // asks to leave): it waits for the edited package, then asks about its unsaved files.
+    Click(play);
+    Click(stop);
+    ASSERT_TRUE(Scenes().SwitchPending());
+    QWMessageBoxClearRecord();
+    bool left = false;
+    layer->GetPannel()->GetExitGuard().LeavePackage([&left] { left = true; });
+    EXPECT_TRUE(QWMessageBoxRecord().empty());
+    FinishSwitch();
+    Frame();
+    EXPECT_FALSE(left);
+    ASSERT_EQ(QWMessageBoxRecord().size(), 1u);
+    const MessageBoxRecord question = QWMessageBoxRecord().back();
+    EXPECT_EQ(question.caption, ExitGuard::kCaption);
+    for (const std::string& file : unsaved)
+        EXPECT_NE(question.text.find(file), std::string::npos) << file << " in " << question.text;
+    question.answered(ExitGuard::Cancel);
+    EXPECT_FALSE(left);
+    EXPECT_EQ(LayerNames(), layers);
 }
