@@ -120,6 +120,17 @@ void SceneViewPannel::ScrollCallback(GLFWwindow*, double, double yoffset) {
         view.zoom = kMaxZoom;
 }
 
+void SceneViewPannel::ApplyZoom() {
+    // Only on a change: what else sets the camera's zoom (the particle editor's preview) keeps it.
+    const double zoom = View().zoom;
+    if (mCamera == mZoomedCamera && zoom == mZoomGiven)
+        return;
+    const float scale = static_cast<float>(zoom) + kBaseZoom;
+    mCamera->SetZoomXY(scale, scale);
+    mZoomedCamera = mCamera;
+    mZoomGiven = zoom;
+}
+
 void SceneViewPannel::Bind() {
     IEngine* engine = mOwner != nullptr ? mOwner->GetEngine() : nullptr;
     if (engine == mBound)
@@ -464,16 +475,14 @@ void SceneViewPannel::UpdateCamera() {
         if (mCameras == nullptr || !Editing())
             return;
         mCamera = mCameras->GetCamera("editor");
+        mZoomedCamera = nullptr;
         if (mCamera != nullptr)
-            mCamera->SetZoomXY(kBaseZoom, kBaseZoom);
+            ApplyZoom();
         return;
     }
     const bool hovered = ImGui::IsWindowHovered();
     const bool focused = ImGui::IsWindowFocused();
-    if (hovered) {
-        const float zoom = static_cast<float>(view.zoom) + kBaseZoom;
-        mCamera->SetZoomXY(zoom, zoom);
-    }
+    ApplyZoom();
     view.hovered = hovered;
 
     const float z = mCamera->GetZoomMat2()[0][0];
@@ -544,6 +553,7 @@ void SceneViewPannel::Play() {
     }
     // The controller let go of the "editor" name; StopPlay takes the camera again.
     mCamera = nullptr;
+    mZoomedCamera = nullptr;
 }
 
 void SceneViewPannel::StopPlay() {
@@ -576,6 +586,8 @@ void SceneViewPannel::StopPlay() {
             mCamera = mCameras->GetCamera("editor");
         }
     }
+    // A camera made anew: it takes the view's zoom at the next frame.
+    mZoomedCamera = nullptr;
     if (mMenus != nullptr)
         mMenus->Init();
 }
