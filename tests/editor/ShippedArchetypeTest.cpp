@@ -24,10 +24,8 @@ protected:
     void SetUp() override {
         ShippedEditorTest::SetUp();
         Open("Level One");
-        field = editor.scenes.GetScene("Level One Field");
+        field = SelectLayer("Level One Field");
         ASSERT_NE(field, nullptr);
-        editor.Host().mSelectedLayerName = field->GetName();
-        editor.Host().mSelectedLayer = field;
         Frame();
         // The whole height of the screen for the layer's many rows, clear of the other windows.
         ImGui::SetWindowPos("Object List", ImVec2(920.0f, 10.0f));

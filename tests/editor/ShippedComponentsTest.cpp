@@ -11,21 +11,17 @@ using edtest::ShippedEditorTest;
 
 namespace {
 
-constexpr int kLeftControl = 341;
-
 // Level One's crate selected in the editor, its components shown in the "Components" window.
 class ShippedComponentsTest : public ShippedEditorTest {
 protected:
     void SetUp() override {
         ShippedEditorTest::SetUp();
         Open("Level One");
-        Scene* field = editor.scenes.GetScene("Level One Field");
+        Scene* field = SelectLayer("Level One Field");
         ASSERT_NE(field, nullptr);
         store = field->GetECS();
         crate = store->EManager().GetIDByName("Crate");
         ASSERT_NE(crate, 0u);
-        editor.Host().mSelectedLayerName = field->GetName();
-        editor.Host().mSelectedLayer = field;
         editor.Host().mSelectedEntity = crate;
         Frame();
         ImGui::SetWindowPos("Components", ImVec2(0.0f, 0.0f));
@@ -47,17 +43,6 @@ protected:
         Frame();
         ImGui::ActivateItem(FieldId("Components", type, "X"));
         Frame();
-        Frame();
-    }
-    // Control held, then `key` pressed and let go, as the keyboard does it.
-    void CtrlAnd(int key) {
-        editor.input.keys = {kLeftControl};
-        Frame();
-        editor.input.keys = {kLeftControl, key};
-        Frame();
-        editor.input.keys = {kLeftControl};
-        Frame();
-        editor.input.keys.clear();
         Frame();
     }
 

@@ -24,16 +24,10 @@ protected:
         ShippedEditorTest::SetUp();
         branches.Init();
         Open("Level One");
-        Scene* field = editor.scenes.GetScene("Level One Field");
-        ASSERT_NE(field, nullptr);
-        store = field->GetECS();
+        ASSERT_NE(editor.scenes.GetScene("Level One Field"), nullptr);
+        store = editor.scenes.GetScene("Level One Field")->GetECS();
         enemy = store->EManager().GetIDByName("EnemyMelee0");
-        ASSERT_NE(enemy, 0u);
-        ASSERT_TRUE(store->HasComponent<BehaviourTree>(enemy));
-        editor.Host().mSelectedLayerName = field->GetName();
-        editor.Host().mSelectedLayer = field;
-        editor.Host().mSelectedEntity = enemy;
-        Frame();
+        ASSERT_TRUE(enemy != 0 && store->HasComponent<BehaviourTree>(enemy));
         // As the inspector's "Edit" does.
         Graph().Edit(store->GetComponent<BehaviourTree>(enemy));
         ImGui::SetWindowPos("Behaviour Editor", ImVec2(300.0f, 100.0f));

@@ -12,8 +12,6 @@ using edtest::ShippedEditorTest;
 
 namespace {
 
-constexpr int kLeftControl = 341;
-
 // Level One opened in the editor, its layers listed in the "Layers" window.
 class ShippedLayerHistoryTest : public ShippedEditorTest {
 protected:
@@ -24,17 +22,6 @@ protected:
         ASSERT_GT(shipped.size(), 6u);
     }
 
-    // Control held, then `key` pressed and let go, as the keyboard does it.
-    void CtrlAnd(int key) {
-        editor.input.keys = {kLeftControl};
-        Frame();
-        editor.input.keys = {kLeftControl, key};
-        Frame();
-        editor.input.keys = {kLeftControl};
-        Frame();
-        editor.input.keys.clear();
-        Frame();
-    }
     int RowOf(const std::string& name) const {
         return static_cast<int>(std::find(shipped.begin(), shipped.end(), name) - shipped.begin());
     }
