@@ -121,14 +121,12 @@ void SceneViewPannel::ScrollCallback(GLFWwindow*, double, double yoffset) {
 }
 
 void SceneViewPannel::ApplyZoom() {
-    // Only on a change: what else sets the camera's zoom (the particle editor's preview) keeps it.
-    const double zoom = View().zoom;
-    if (mCamera == mZoomedCamera && zoom == mZoomGiven)
-        return;
-    const float scale = static_cast<float>(zoom) + kBaseZoom;
-    mCamera->SetZoomXY(scale, scale);
-    mZoomedCamera = mCamera;
-    mZoomGiven = zoom;
+    // Set only where the camera shows another zoom: a camera taken anew, the wheel turned, or the
+    // camera reset in place (the controller remakes its "editor" camera at a package switch).
+    const float scale = static_cast<float>(View().zoom) + kBaseZoom;
+    const glm::mat2 shown = mCamera->GetZoomMat2();
+    if (shown[0][0] != scale || shown[1][1] != scale)
+        mCamera->SetZoomXY(scale, scale);
 }
 
 void SceneViewPannel::Bind() {
@@ -475,7 +473,6 @@ void SceneViewPannel::UpdateCamera() {
         if (mCameras == nullptr || !Editing())
             return;
         mCamera = mCameras->GetCamera("editor");
-        mZoomedCamera = nullptr;
         if (mCamera != nullptr)
             ApplyZoom();
         return;
@@ -553,7 +550,6 @@ void SceneViewPannel::Play() {
     }
     // The controller let go of the "editor" name; StopPlay takes the camera again.
     mCamera = nullptr;
-    mZoomedCamera = nullptr;
 }
 
 void SceneViewPannel::StopPlay() {
@@ -586,8 +582,6 @@ void SceneViewPannel::StopPlay() {
             mCamera = mCameras->GetCamera("editor");
         }
     }
-    // A camera made anew: it takes the view's zoom at the next frame.
-    mZoomedCamera = nullptr;
     if (mMenus != nullptr)
         mMenus->Init();
 }

@@ -77,7 +77,7 @@ private:
     // One image button of the menu bar at (x, 5), 30 x 22; `colour`, when given, colours it.
     bool ToolbarButton(const char* id, Texture* icon, float x, int padding, const ImVec4* colour);
     void UpdateCamera();
-    // Gives the camera the view's zoom when it is another camera or the zoom changed since.
+    // Gives the camera the view's zoom unless it shows it already.
     void ApplyZoom();
     void DrawGrid(float left, float top, float width, float height);
     void DrawImage();
@@ -103,10 +103,6 @@ private:
     Texture* mRotateIcon;
     Texture* mWorkIcon;
     Texture* mFlyIcon;
-
-    // The camera the view's zoom was last given to, and that zoom.
-    const Camera* mZoomedCamera = nullptr;
-    double mZoomGiven = 0.0;
 
     IEngine* mBound = nullptr;
     QWSys* mSys = nullptr;

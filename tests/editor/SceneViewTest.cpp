@@ -80,6 +80,11 @@ TEST_F(SceneViewTest, TheZoomDoesNotJumpWhenThePointerEntersTheView) {
              View().StopPlay();
          }},
         {"the camera taken again, as a package switch has it", [&] { View().mCamera = nullptr; }},
+        {"the controller's cameras made again in place, as a package switch has it",
+         [&] {
+             cameras.Shutdown();
+             cameras.InitCameras();
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.after);
