@@ -8,6 +8,7 @@
 #include "behaviour_tree/Branch.h"
 #include "behaviour_tree/QWBranchFactory.h"
 #include "core/Log.h"
+#include "core/MessageBox.h"
 #include "core/QWEngine.h"
 #include "core/Random.h"
 #include "ecs/ECS.h"
@@ -81,6 +82,7 @@ void BehaviourEditorPannel::Clear() {
     mTree = ComponentHandle();
     mRoot = nullptr;
     mEdited = false;
+    ++mGraphSerial;
 }
 
 void BehaviourEditorPannel::Edit(BehaviourTree& tree) {
@@ -159,10 +161,37 @@ void BehaviourEditorPannel::UnlinkNodes(int parent, int child) {
     mEdited = true;
 }
 
+bool BehaviourEditorPannel::IsRoot(const Node& node) const {
+    const auto* behaviour = dynamic_cast<const BehaviourNode*>(&node);
+    return behaviour != nullptr && mRoot != nullptr && behaviour->TreeBranch == mRoot;
+}
+
+void BehaviourEditorPannel::AskDelete(int index) {
+    const Node& node = *NodeList[static_cast<size_t>(index)];
+    if (IsRoot(node)) {
+        DeleteNode(index);
+        return;
+    }
+    const auto* behaviour = dynamic_cast<const BehaviourNode*>(&node);
+    const bool inTree = behaviour != nullptr && behaviour->TreeBranch != nullptr && !behaviour->OwnedByGraph;
+    const std::string text = std::string("Delete \"") + node.Name + "\"" +
+                             (inTree ? ", taking its branch out of the running tree" : "") +
+                             "?\nThis cannot be undone: Undo (Ctrl+Z) does not bring it back.";
+    QWQuestionBox(kDeleteCaption, text, {"Delete", "Cancel"},
+                  [this, alive = std::weak_ptr<char>(mAlive), serial = mGraphSerial, index](int answer) {
+                      if (answer != 0 || alive.expired())
+                          return;
+                      if (serial != mGraphSerial) {
+                          Log::Line() << "Behaviour Editor: the graph changed before the answer; nothing is deleted";
+                          return;
+                      }
+                      DeleteNode(index);
+                  });
+}
+
 void BehaviourEditorPannel::DeleteNode(int index) {
     Node* node = NodeList[static_cast<size_t>(index)];
-    if (BehaviourNode* behaviour = AsBehaviour(node);
-        behaviour != nullptr && mRoot != nullptr && behaviour->TreeBranch == mRoot) {
+    if (IsRoot(*node)) {
         Log::Line() << "Behaviour Editor: \"" << node->Name << "\" is the root of its tree and is not deleted";
         return;
     }
@@ -188,6 +217,7 @@ void BehaviourEditorPannel::DeleteNode(int index) {
     for (size_t i = static_cast<size_t>(index); i < NodeList.size(); ++i)
         NodeList[i]->ID = static_cast<int>(i);
     SelectedNode = -1;
+    ++mGraphSerial;
 }
 
 bool BehaviourEditorPannel::AnyEndHeld() const {
@@ -432,7 +462,7 @@ void BehaviourEditorPannel::DrawContextMenu() {
         if (ImGui::MenuItem("Add Output"))
             ++node->OutputsCount;
         if (ImGui::MenuItem("Delete"))
-            DeleteNode(SelectedNode);
+            AskDelete(SelectedNode);
         ImGui::MenuItem("Copy", nullptr, false, false);
     } else {
         DrawCanvasMenu();

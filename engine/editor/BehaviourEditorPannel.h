@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,9 @@ struct Branch;
 // it is drawn. Branches out of every tree (made from the menu, or unlinked) belong to the graph.
 class BehaviourEditorPannel {
 public:
+    // The question "Delete" asks first: the history cannot bring a deleted box back.
+    static constexpr const char* kDeleteCaption = "Delete Node";
+
     // The engine gives the branch factory (the panel host hands it over in its Init).
     explicit BehaviourEditorPannel(IEngine* engine = nullptr) : mEngine(engine) {}
     void SetEngine(IEngine* engine);
@@ -63,7 +67,10 @@ private:
     // Links the pair through the parent box; the root of the edited tree is never a child.
     bool LinkNodes(int parent, int child);
     void UnlinkNodes(int parent, int child);
+    // Asks first, then deletes the box at `index` if the graph is still the one asked about.
+    void AskDelete(int index);
     void DeleteNode(int index);
+    bool IsRoot(const Node& node) const;
     void AddNode(Node* node);
     // Empties the graph when its tree is gone or holds another root.
     void CheckTree();
@@ -90,4 +97,9 @@ private:
     ComponentHandle mTree;
     Branch* mRoot = nullptr;
     bool mEdited = false;
+    // Counts the changes that move or drop boxes (a delete, emptying the graph): an answer given
+    // after one of them deletes nothing.
+    unsigned long mGraphSerial = 0;
+    // Lives as long as the panel: an answer that comes after it does nothing.
+    std::shared_ptr<char> mAlive = std::make_shared<char>();
 };

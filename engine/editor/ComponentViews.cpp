@@ -167,13 +167,15 @@ void ComponentViews::RemoveComponent(unsigned id, std::string_view type, ECS* st
     auto backup = std::make_shared<ECS>();
     const unsigned backupId = ObjectActions::BackupComponent(*backup, *store, id, name);
     const ComponentHandle entity(*store, id, std::string());
+    const size_t place = ObjectActions::PlaceInList(*store, id, name);
     store->RemoveComponentFrommanager(id, type);
     if (backupId == 0)
         return;
-    ChangeLog::AddChange(
-        [entity, name] { ObjectActions::RemoveComponentAction(entity, name); },
-        [entity, name, backup, backupId] { ObjectActions::RestoreComponentAction(entity, name, backup, backupId); },
-        "Remove Component: " + name);
+    ChangeLog::AddChange([entity, name] { ObjectActions::RemoveComponentAction(entity, name); },
+                         [entity, name, backup, backupId, place] {
+                             ObjectActions::RestoreComponentAction(entity, name, backup, backupId, place);
+                         },
+                         "Remove Component: " + name);
 }
 
 void ComponentViews::ItemWidth(float width) {

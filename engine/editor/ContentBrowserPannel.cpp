@@ -133,6 +133,8 @@ void ContentBrowserPannel::Enter(const std::string& folder) {
         return;
     }
     mCurrent /= folder;
+    // A search typed for one folder would hide the next one's entries.
+    Filter().Clear();
     Refresh();
 }
 
@@ -148,6 +150,7 @@ void ContentBrowserPannel::Back() {
     if (AtRoot())
         return;
     mCurrent = mCurrent.parent_path();
+    Filter().Clear();
     Refresh();
 }
 

@@ -50,6 +50,7 @@ public:
 
     const std::filesystem::path& CurrentFolder() const { return mCurrent; }
     bool AtRoot() const;
+    // Walk into a folder of the current one, or back to the parent; either empties the search.
     void Enter(const std::string& folder);
     void Back();
 

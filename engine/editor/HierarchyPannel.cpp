@@ -4,6 +4,8 @@
 #include <imgui_stdlib.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -81,7 +83,7 @@ std::function<void()> InPackage(std::string package, std::string label, std::fun
 // the last of them while it is out of the list; once back in the list the scene manager owns it.
 class TakenLayer {
 public:
-    TakenLayer(std::string name, Scene* held) : mName(std::move(name)), mLayer(held) {}
+    TakenLayer(std::string name, Scene* held, size_t place) : mName(std::move(name)), mLayer(held), mPlace(place) {}
     ~TakenLayer() {
         if (mLayer == nullptr)
             return;
@@ -107,23 +109,27 @@ public:
             host->mSelectedLayerName.clear();
         }
     }
-    // Puts the held layer back at the end of the list.
+    // Puts the held layer back at its place in the list: where a deleted layer was, the end for an
+    // added one.
     void Restore(QWSceneManager& scenes) {
         if (mLayer == nullptr)
             return;
-        scenes.AddScene(mLayer);
+        std::vector<Scene*>& list = scenes.GetSceneList();
+        list.insert(list.begin() + static_cast<std::ptrdiff_t>(std::min(mPlace, list.size())), mLayer);
         mLayer = nullptr;
     }
 
 private:
     std::string mName;
     Scene* mLayer;
+    size_t mPlace;
 };
 
-// Records a layer put into the list (`taken` false) or taken out of it (`taken` true).
+// Records a layer put at the end of the list (`taken` false) or taken out of it from `place` (`taken`
+// true).
 void RecordLayerMove(const std::string& package, const std::string& name, Scene* layer, bool taken,
-                     const std::string& label) {
-    auto holder = std::make_shared<TakenLayer>(name, taken ? layer : nullptr);
+                     const std::string& label, size_t place = SIZE_MAX) {
+    auto holder = std::make_shared<TakenLayer>(name, taken ? layer : nullptr, place);
     auto take = InPackage(package, label, [holder](QWSceneManager& scenes) { holder->Take(scenes); });
     auto restore = InPackage(package, label, [holder](QWSceneManager& scenes) { holder->Restore(scenes); });
     if (taken)
@@ -274,8 +280,10 @@ void HierarchyPannel::DeleteLayer(const std::string& name) {
     if (layer == nullptr)
         return;
     const std::string layerName = name;
+    const std::vector<Scene*>& list = mScenes->GetSceneList();
+    const size_t place = static_cast<size_t>(std::find(list.begin(), list.end(), layer) - list.begin());
     mScenes->RemoveScene(layerName);
-    RecordLayerMove(mScenes->GetCurrent(), layerName, layer, true, "Scene Delete: " + layerName);
+    RecordLayerMove(mScenes->GetCurrent(), layerName, layer, true, "Scene Delete: " + layerName, place);
     mOwner->mSelectedLayer = nullptr;
     mOwner->mSelectedLayerName.clear();
 }
@@ -287,8 +295,8 @@ void HierarchyPannel::DrawSelectedLayer(Scene* layer) {
         mLayerRename = mOwner->mSelectedLayerName;
 
     mLayerActive = layer->mActive;
-    ImGui::Checkbox("Active: ", &mLayerActive);
-    layer->mActive = mLayerActive;
+    if (ImGui::Checkbox("Active: ", &mLayerActive) && mLayerActive != layer->mActive)
+        SetLayerActive(*layer, mLayerActive);
 
     ImGui::TextUnformatted("Rename Layer: ");
     ImGui::SameLine();
@@ -306,6 +314,22 @@ void HierarchyPannel::DrawSelectedLayer(Scene* layer) {
         if (ImGuiLayer* editorLayer = EditorLayer())
             editorLayer->SaveScene(mOwner->mSelectedLayerName);
     ImGui::SameLine();
+}
+
+void HierarchyPannel::SetLayerActive(Scene& layer, bool active) {
+    const std::string name = layer.GetName();
+    const std::string label = std::string(active ? "Layer Activated: " : "Layer Deactivated: ") + name;
+    auto set = [name](bool to) {
+        return [name, to](QWSceneManager& scenes) {
+            if (Scene* named = LayerNamed(scenes, name))
+                named->mActive = to;
+            else
+                Log::Line() << "Change Log: no layer named \"" << name << "\" to set active; the change is skipped";
+        };
+    };
+    const std::string package = mScenes->GetCurrent();
+    layer.mActive = active;
+    ChangeLog::AddChange(InPackage(package, label, set(active)), InPackage(package, label, set(!active)), label);
 }
 
 void HierarchyPannel::RenameLayer(Scene& layer) {

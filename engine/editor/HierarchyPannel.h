@@ -40,6 +40,8 @@ private:
 
     void SelectLayer(Scene* layer);
     void DeleteLayer(const std::string& name);
+    // Sets the layer's active flag, as one entry of the undo history.
+    void SetLayerActive(Scene& layer, bool active);
     void RenameLayer(Scene& layer);
     void NewLayer();
     void TakeLayerDrop(const std::string& file);

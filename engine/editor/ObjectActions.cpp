@@ -1,9 +1,15 @@
 #include "editor/ObjectActions.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "core/Log.h"
 #include "core/QWEngine.h"
 #include "ecs/Children.h"
+#include "ecs/ComponentTypeList.h"
+#include "ecs/ComponentTypes.h"
 #include "ecs/ECS.h"
+#include "ecs/EntityManager.h"
 #include "ecs/Owner.h"
 #include "ecs/Transform.h"
 #include "editor/ObjectFile.h"
@@ -119,8 +125,33 @@ unsigned BackupComponent(ECS& backup, ECS& live, unsigned id, const std::string&
     return backupId;
 }
 
+size_t PlaceInList(ECS& store, unsigned id, const std::string& type) {
+    const ComponentTypeList& list = store.EManager().ComponentList(id);
+    return static_cast<size_t>(std::find(list.begin(), list.end(), ComponentTypes::Find(type)) - list.begin());
+}
+
+namespace {
+
+// Moves the type to `place` in the entity's component list, keeping the order of the others.
+void MoveInList(EntityManager& entities, unsigned id, std::uint32_t type, size_t place) {
+    ComponentTypeList order;
+    entities.TakeComponentList(id, order);
+    size_t at = 0;
+    for (std::uint32_t other : order) {
+        if (other == type)
+            continue;
+        if (at++ == place)
+            entities.AddIndex(id, {}, type);
+        entities.AddIndex(id, {}, other);
+    }
+    if (place >= at)
+        entities.AddIndex(id, {}, type);
+}
+
+} // namespace
+
 void RestoreComponentAction(const ComponentHandle& entity, const std::string& type, const std::shared_ptr<ECS>& backup,
-                            unsigned backupId) {
+                            unsigned backupId, size_t place) {
     ECS* store = Live(entity, "Remove Component");
     QWComponentFactory* factory = Factory();
     IComponentManager* from = backup != nullptr ? backup->GetIComponentManager(type) : nullptr;
@@ -133,6 +164,7 @@ void RestoreComponentAction(const ComponentHandle& entity, const std::string& ty
     factory->Create(type, handle);
     store->GetIComponentManager(type)->CloneFrom(from, backupId, entity.Entity());
     store->EManager().Add(entity.Entity(), type);
+    MoveInList(store->EManager(), entity.Entity(), ComponentTypes::Index(type), place);
 }
 
 void CreateNewObject(std::uint64_t store, const Cell& cell) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -41,9 +42,12 @@ void RemoveComponentAction(const ComponentHandle& entity, const std::string& typ
 // A copy of the entity's component of the type in `backup`, on a new entity there; its id (0 when the
 // entity has none).
 unsigned BackupComponent(ECS& backup, ECS& live, unsigned id, const std::string& type);
-// Gives the entity the component again with the values of the backup (the undo of a removal).
+// Where the type stands in the entity's component list (the list's length when it is not there).
+size_t PlaceInList(ECS& store, unsigned id, const std::string& type);
+// Gives the entity the component again with the values of the backup (the undo of a removal), at
+// `place` in its component list (at the end when the list is shorter by then).
 void RestoreComponentAction(const ComponentHandle& entity, const std::string& type, const std::shared_ptr<ECS>& backup,
-                            unsigned backupId);
+                            unsigned backupId, size_t place);
 
 // A new entity "newobject" with a Transform; the cell follows it.
 void CreateNewObject(std::uint64_t store, const Cell& cell);

@@ -21,6 +21,7 @@
 #include "ecs/Entity.h"
 #include "ecs/Transform.h"
 #include "ecs/QWComponentFactory.h"
+#include "scene/QWEntityFactory.h"
 #include "scene/Scene.h"
 
 namespace ObjectFile {
@@ -223,6 +224,30 @@ Saved WriteEdit(ECS& store, unsigned id, const std::string& path, rapidjson::Doc
     file.Swap(out);
     base.Swap(now);
     return Saved::Written;
+}
+
+unsigned ReadEntity(ECS& store, const std::string& name, rapidjson::Value& components) {
+    Entity entity = QWEntityFactory::Create(&store, name);
+    store.Read(&entity, components);
+    store.EManager().Add(entity.ID(), name, std::string_view());
+    return entity.ID();
+}
+
+Saved Replace(ECS& store, unsigned id, const std::string& path, const std::string& name) {
+    rapidjson::Document file;
+    if (!Read(path, file) || !file.IsObject() || !JsonHelper::IsArray(file, "components")) {
+        Log::Line() << "Save As Archetype: " << path << " does not read as an object file; it is written anew";
+        return Write(store, id, path) ? Saved::Written : Saved::Failed;
+    }
+    // What the file means as the program reads it: its entity, built apart from every layer.
+    rapidjson::Document components;
+    components.CopyFrom(file["components"], components.GetAllocator());
+    ECS apart;
+    const unsigned read = ReadEntity(apart, name, components);
+    rapidjson::Document base;
+    if (!Compose(apart, read, path, base))
+        return Saved::Failed;
+    return WriteEdit(store, id, path, file, base);
 }
 
 unsigned CreateObjectFromFile(const std::string& name, ECS* ecs) {

@@ -42,6 +42,14 @@ enum class Saved { Unchanged, Written, Failed };
 Saved WriteEdit(ECS& store, unsigned id, const std::string& path, rapidjson::Document& file, rapidjson::Document& base,
                 const rapidjson::Value* keptChildren = nullptr);
 
+// Builds an entity named `name` in `store` from an object file's "components"; its id.
+unsigned ReadEntity(ECS& store, const std::string& name, rapidjson::Value& components);
+
+// Replaces the object file at `path` (archetype `name`) by the entity as it is now, as WriteEdit saves
+// an edit: what the entity means as the file does stays as the file has it, word for word. A file
+// that does not read as an object file is written anew in full.
+Saved Replace(ECS& store, unsigned id, const std::string& path, const std::string& name);
+
 // Builds an instance of archetype `name` in `ecs`, linked to its object file as the layers' entities
 // are, in the layer that owns the store (named from the file's "name", else `name`). Its id, or 0 with one line when
 // the name is not plain, the file does not open or parse, or the store belongs to no layer.

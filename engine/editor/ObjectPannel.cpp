@@ -315,12 +315,18 @@ void ObjectPannel::SaveAsArchetype(ECS& store, unsigned id) {
     QWQuestionBox(kReplaceCaption,
                   "The archetype " + path + " exists; every " + name +
                       " made from it takes its values from that file.\nReplace it with this entity as it is now?",
-                  {"Replace", "Cancel"}, [entity, path](int answer) {
+                  {"Replace", "Cancel"}, [entity, path, name](int answer) {
                       if (answer != 0)
                           return;
                       ECS* live = ObjectActions::Live(entity, "Save As Archetype");
-                      if (live != nullptr && ObjectFile::Write(*live, entity.Entity(), path))
+                      if (live == nullptr)
+                          return;
+                      const ObjectFile::Saved saved = ObjectFile::Replace(*live, entity.Entity(), path, name);
+                      if (saved == ObjectFile::Saved::Written)
                           Log::Line() << "Save As Archetype: replaced the archetype " << path;
+                      else if (saved == ObjectFile::Saved::Unchanged)
+                          Log::Line() << "Save As Archetype: " << path
+                                      << " already holds this entity; it is left as it is";
                   });
 }
 
@@ -551,16 +557,12 @@ void ObjectPannel::TakeArchetypeDrop(const std::string& file) {
         for (const auto& component : doc["components"].GetArray())
             if (JsonHelper::GetString(component, "type") == "Children" && JsonHelper::IsArray(component, "children"))
                 mKeptChildren.CopyFrom(component, mKeptChildren.GetAllocator());
-    const std::string stem = path.stem().string();
-    Entity entity = QWEntityFactory::Create(edit, stem);
-    edit->Read(&entity, doc["components"]);
-    edit->EManager().Add(entity.ID(), stem, std::string_view());
-    mArchetypeEntity = entity.ID();
-    mArchetypeHandle = ComponentHandle(*edit, entity.ID(), std::string());
+    mArchetypeEntity = ObjectFile::ReadEntity(*edit, path.stem().string(), doc["components"]);
+    mArchetypeHandle = ComponentHandle(*edit, mArchetypeEntity, std::string());
     mArchetypeLoaded = true;
     mArchetypeRead.Swap(doc);
     mArchetypeBase.SetNull();
-    ObjectFile::Compose(*edit, entity.ID(), filePath, mArchetypeBase, KeptChildren(*edit));
+    ObjectFile::Compose(*edit, mArchetypeEntity, filePath, mArchetypeBase, KeptChildren(*edit));
     mArchetypeSaved = ArchetypeText();
 }
 

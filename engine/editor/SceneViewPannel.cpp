@@ -121,6 +121,15 @@ void SceneViewPannel::ScrollCallback(GLFWwindow*, double, double yoffset) {
         view.zoom = kMaxZoom;
 }
 
+void SceneViewPannel::ApplyZoom() {
+    // Set only where the camera shows another zoom: a camera taken anew, the wheel turned, or the
+    // camera reset in place (the controller remakes its "editor" camera at a package switch).
+    const float scale = static_cast<float>(View().zoom) + kBaseZoom;
+    const glm::mat2 shown = mCamera->GetZoomMat2();
+    if (shown[0][0] != scale || shown[1][1] != scale)
+        mCamera->SetZoomXY(scale, scale);
+}
+
 void SceneViewPannel::Bind() {
     IEngine* engine = mOwner != nullptr ? mOwner->GetEngine() : nullptr;
     if (engine == mBound)
@@ -469,15 +478,12 @@ void SceneViewPannel::UpdateCamera() {
             return;
         mCamera = mCameras->GetCamera("editor");
         if (mCamera != nullptr)
-            mCamera->SetZoomXY(kBaseZoom, kBaseZoom);
+            ApplyZoom();
         return;
     }
     const bool hovered = ImGui::IsWindowHovered();
     const bool focused = ImGui::IsWindowFocused();
-    if (hovered) {
-        const float zoom = static_cast<float>(view.zoom) + kBaseZoom;
-        mCamera->SetZoomXY(zoom, zoom);
-    }
+    ApplyZoom();
     view.hovered = hovered;
 
     const float z = mCamera->GetZoomMat2()[0][0];

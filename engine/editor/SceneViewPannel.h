@@ -54,7 +54,8 @@ public:
     // kept, and re-selects the layer by name. Ignored while editing.
     void StopPlay();
 
-    // Wheel zoom: only while the view was hovered; 1/7 per notch, kept within [kMinZoom, kMaxZoom].
+    // Wheel zoom: only while the view was hovered; 1/7 per notch, kept within [kMinZoom, kMaxZoom]. The
+    // camera takes it at the next frame, hovered or not.
     static void ScrollCallback(GLFWwindow* window, double xoffset, double yoffset);
 
     static constexpr double kMinZoom = -0.699999988079071; // 0.7f, widened
@@ -77,6 +78,8 @@ private:
     // One image button of the menu bar at (x, 5), 30 x 22; `colour`, when given, colours it.
     bool ToolbarButton(const char* id, Texture* icon, float x, int padding, const ImVec4* colour);
     void UpdateCamera();
+    // Gives the camera the view's zoom unless it shows it already.
+    void ApplyZoom();
     void DrawGrid(float left, float top, float width, float height);
     void DrawImage();
     void TakeDrop(const std::string& file);

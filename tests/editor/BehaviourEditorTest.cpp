@@ -11,6 +11,7 @@
 
 #include "../behaviour_tree/BtTestNodes.h"
 #include "behaviour_tree/CompositeBranch.h"
+#include "core/MessageBox.h"
 #include "core/Random.h"
 #include "ecs/ECS.h"
 #include "editor/BehaviourEditorPannel.h"
@@ -234,6 +235,13 @@ TEST_F(GraphTest, DeletingNodeOneShutsItsBranchDownAndCompactsIdsAndLinks) {
     EXPECT_FALSE(graph.HoldsEdits());
     CallLog().clear();
     Menu(Body(1), {"Delete"});
+    // Asked first, as the history cannot bring the box back; answered as the editor's box does.
+    MessageBoxRecord question;
+    ASSERT_TRUE(QWMessageBoxTakePending(question));
+    EXPECT_EQ(question.caption, BehaviourEditorPannel::kDeleteCaption);
+    EXPECT_NE(question.text.find("cannot be undone"), std::string::npos) << question.text;
+    EXPECT_EQ(graph.Nodes().size(), 3u);
+    question.answered(0);
     ASSERT_EQ(graph.Nodes().size(), 2u);
     // The live tree lost a branch: the graph holds an edit that no file keeps.
     EXPECT_TRUE(graph.HoldsEdits());
@@ -252,6 +260,8 @@ TEST_F(GraphTest, TheRootOfTheTreeIsNeitherDeletedNorLinkedUnderANode) {
     qwtest::LogCapture logCapture;
     Menu(Body(0), {"Delete"});
     EXPECT_NE(logCapture.Take().find("is the root of its tree"), std::string::npos);
+    MessageBoxRecord question;
+    EXPECT_FALSE(QWMessageBoxTakePending(question)) << "the root is refused without a question";
     EXPECT_EQ(graph.Nodes().size(), 2u);
     EXPECT_EQ(tree.GetRoot(), BranchOf(0));
     // A free sequence from the menu: a curve from it to the root is refused and not kept.

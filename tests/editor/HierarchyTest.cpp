@@ -115,8 +115,8 @@ TEST_F(HierarchyTest, DeleteLayerTakesItOutUndoPutsItBackAndADroppedEntryDeletes
     EXPECT_EQ(editor.Host().mSelectedLayer, nullptr);
 
     ChangeLog::Undo();
-    EXPECT_EQ(LayerNames(), (std::vector<std::string>{"Meadow", "Lake", "Cave"}));
-    EXPECT_EQ(editor.scenes.GetSceneList()[2], cave);
+    EXPECT_EQ(LayerNames(), (std::vector<std::string>{"Meadow", "Cave", "Lake"}));
+    EXPECT_EQ(editor.scenes.GetSceneList()[1], cave);
     EXPECT_TRUE(HasEntity(cave, "Bat"));
     ChangeLog::Redo();
     EXPECT_EQ(LayerNames(), (std::vector<std::string>{"Meadow", "Lake"}));

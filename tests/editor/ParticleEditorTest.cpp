@@ -361,7 +361,10 @@ TEST_F(ParticleEditorTest, BackToEditorGivesTheMainCameraItsViewBack) {
          }},
     };
     for (const Case& c : kCases) {
-        main->SetZoomXY(1.7f, 1.7f);
+        // A view of the editor's own: zoomed out with the wheel over the scene view, and moved.
+        Frame(InView());
+        SceneViewPannel::ScrollCallback(nullptr, 0.0, -4.0);
+        Frame();
         main->SetTranslationXY(40.0f, -25.0f);
         const glm::mat2 zoom = main->GetZoomMat2();
         const glm::vec3 position = main->GetTranslationVec3();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -60,6 +61,45 @@ TEST_F(SceneViewTest, WheelZoomsBySeventhsWithinItsBoundsOnlyWhileTheViewIsHover
     Frame();
     ScrollNotches(-3);
     EXPECT_EQ(SceneViewPannel::Zoom(), -0.699999988079071);
+}
+
+// The camera shows the view's zoom whether or not the pointer is over the view: the zoom does not
+// jump when the pointer comes in.
+TEST_F(SceneViewTest, TheZoomDoesNotJumpWhenThePointerEntersTheView) {
+    LoadPackage("Meadowland", {{"Meadow", "Tree"}});
+    struct Case {
+        const char* after;
+        std::function<void()> act; // with the pointer outside the view
+    };
+    const Case cases[] = {
+        {"a wheel notch as the pointer leaves", [] { ScrollNotches(1); }},
+        {"play and stop",
+         [&] {
+             View().Play();
+             Frame();
+             View().StopPlay();
+         }},
+        {"the camera taken again, as a package switch has it", [&] { View().mCamera = nullptr; }},
+        {"the controller's cameras made again in place, as a package switch has it",
+         [&] {
+             cameras.Shutdown();
+             cameras.InitCameras();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.after);
+        Frame(InView());
+        ScrollNotches(2);
+        Frame(InView());
+        c.act();
+        Frame();
+        Frame();
+        ASSERT_NE(EditorCamera(), nullptr);
+        const float outside = EditorCamera()->GetZoomMat2()[0][0];
+        EXPECT_FLOAT_EQ(outside, static_cast<float>(SceneViewPannel::Zoom()) + 0.8f);
+        Frame(InView());
+        EXPECT_FLOAT_EQ(EditorCamera()->GetZoomMat2()[0][0], outside);
+    }
 }
 
 // The game's frame is opaque: the grid is drawn after it, over it, in the window's draw list.

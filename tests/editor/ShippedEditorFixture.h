@@ -86,6 +86,29 @@ protected:
         editor.input.keys.clear();
         Frame();
     }
+    // Control held, then `key` pressed and let go, as the keyboard does it (Ctrl+Z, Ctrl+Y).
+    void CtrlAnd(int key) {
+        constexpr int kLeftControl = 341;
+        editor.input.keys = {kLeftControl};
+        Frame();
+        editor.input.keys = {kLeftControl, key};
+        Frame();
+        editor.input.keys = {kLeftControl};
+        Frame();
+        editor.input.keys.clear();
+        Frame();
+    }
+    // The loaded layer of that name made the selected one of the editor, with `entity` selected in
+    // it (none for 0); null when no such layer is loaded.
+    Scene* SelectLayer(const std::string& name, unsigned entity = 0) {
+        Scene* layer = editor.scenes.GetScene(name);
+        if (layer == nullptr)
+            return nullptr;
+        editor.Host().mSelectedLayerName = name;
+        editor.Host().mSelectedLayer = layer;
+        editor.Host().mSelectedEntity = entity;
+        return layer;
+    }
     // Presses the button `answer` of the open closing question, as the mouse would.
     void Answer(const char* answer) { ASSERT_TRUE(AnswerQuestion(ExitGuard::kCaption, answer)); }
     // How often the closing question has been asked.

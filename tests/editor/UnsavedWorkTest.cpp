@@ -279,6 +279,8 @@ TEST_F(DesignerDay, ClosingOrLeavingOffersToLoseATreeEditedInTheBehaviourEditor)
                       graph.Origin().y + branch.Pos.y + branch.Size.y - 3.0f);
     Click(body, 1);
     ChooseInOpenMenu("Delete");
+    // The graph asks first: the history cannot bring the box back.
+    ASSERT_TRUE(AnswerQuestion(BehaviourEditorPannel::kDeleteCaption, "Delete"));
     Show(2);
     ASSERT_TRUE(graph.HoldsEdits());
 
