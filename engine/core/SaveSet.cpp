@@ -235,8 +235,10 @@ bool ReadJournal(int fd, const fs::path& journal, std::vector<Entry>& entries) {
 // keeps it locked in `fd`. The journal is linked in place, never renamed over a file of that name.
 bool WriteJournal(const std::string& first, const std::vector<Entry>& entries, std::string& journal, int& fd,
                   std::string& why) {
+    // Made beside `first` under a journal's name, never through `first` itself (a link removed by
+    // the set leads elsewhere).
     std::string temporary;
-    if (!WriteTemporary(first, JournalText(entries, Folder(first)), temporary, fd, why))
+    if (!WriteTemporary(FreshName(first, kJournalEnd), JournalText(entries, Folder(first)), temporary, fd, why))
         return false;
     int error = EEXIST;
     for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
