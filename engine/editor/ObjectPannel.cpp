@@ -25,6 +25,7 @@
 #include "editor/DrawnName.h"
 #include "editor/ImGuiLayer.h"
 #include "editor/ImGuiPannel.h"
+#include "editor/MapSpawned.h"
 #include "editor/ObjectActions.h"
 #include "editor/ObjectFile.h"
 #include "ecs/QWComponentFactory.h"
@@ -323,12 +324,25 @@ void ObjectPannel::DrawComponentsWindow(ECS& store) {
     if (id == 0) {
         ImGui::TextUnformatted("No Object Selected");
     } else {
+        if (id != mNotedEntity || &store != mNotedStore) {
+            mNotedEntity = id;
+            mNotedStore = &store;
+            mSpawnedNote = MapSpawned::Note(store, id);
+        }
+        // An entity no save keeps takes no edit: its fields are shown, not edited.
+        const bool readOnly = !mSpawnedNote.empty();
+        if (readOnly) {
+            ImGui::TextUnformatted(mSpawnedNote.c_str());
+            ImGui::BeginDisabled();
+        }
         DrawNameField(store, id);
         ImGui::Separator();
         DrawComponents(nullptr, std::string());
         // A removal or the name may have ended the selection.
         if (mHost->mSelectedEntity != 0)
             AddComponentButton(&store, mHost->mSelectedEntity);
+        if (readOnly)
+            ImGui::EndDisabled();
     }
     ImGui::End();
 }

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "audio/QWSound.h"
+#include "core/ContentName.h"
 #include "core/EventList.h"
 #include "core/Input.h"
 #include "core/Log.h"
@@ -20,6 +21,7 @@
 #include "scene/QWEntityFactory.h"
 #include "scene/Scene.h"
 #include "scene/SceneEditorHooks.h"
+#include "scene/SceneFiles.h"
 #include "scene/ScenePackage.h"
 #include "scene/SceneSwitch.h"
 #include "scene/SwitchModules.h"
@@ -53,6 +55,7 @@ void QWSceneManager::Init() {
     mStop = false;
     for (std::string& package : ScenePackage::ReadPackageList(&mListLoaded))
         mScenePackages.push_back(std::move(package));
+    mSaving.MarkListRead();
     EventList::PauseGameEvent().SubscribeMethod<&QWSceneManager::PauseLayers>(this, "PauseSceneLayers");
     EventList::ResumeGameEvent().SubscribeMethod<&QWSceneManager::ResumePausedLayers>(this, "ResumeSceneLayers");
     if (mScenePackages.empty()) {
@@ -166,13 +169,22 @@ void QWSceneManager::BuildLayers(bool temp) {
             layer->GetECS()->Init();
     // A layer that did not load is never saved: what it holds now is the mark against which an edit
     // to it shows (a play copy brings its mark along).
+    // A loaded layer's text as it is now is what an edit is told from: a file in another layout than a
+    // save writes is not an edit.
     std::string reason;
-    for (Scene* layer : mScenes)
-        if (layer != nullptr && !layer->Loaded() && layer->RefusedText().empty()) {
-            std::string text;
-            layer->WriteText(text, reason);
+    for (Scene* layer : mScenes) {
+        if (layer == nullptr || (layer->Loaded() ? !layer->SavedText().empty() : !layer->RefusedText().empty()))
+            continue;
+        std::string text;
+        if (!layer->WriteText(text, reason))
+            continue;
+        if (layer->Loaded())
+            layer->SetSavedText(std::move(text));
+        else
             layer->SetRefusedText(std::move(text));
-        }
+    }
+    if (!copy.has_value())
+        mSaving.MarkPackageRead();
     ++mLoadCount;
     UpdateEditorSelection();
 }
@@ -195,8 +207,11 @@ void QWSceneManager::BuildFromPlayCopy(PackageSave::PlayCopy& copy) {
         layer->SetLoaded(held.loaded);
         layer->SetRefusedText(std::move(held.refusedText));
         layer->SetFileName(std::move(held.fileName));
+        layer->SetSavedText(std::move(held.savedText));
+        layer->SetDiskText(std::move(held.diskText));
     }
     mPackageLoaded = copy.packageLoaded;
+    mSaving.KeepPackageMark(std::move(copy.packageSaved));
 }
 
 void QWSceneManager::UpdateEditorSelection() {
@@ -420,8 +435,37 @@ void QWSceneManager::AddScene(Scene* layer) { mScenes.push_back(layer); }
 Scene& QWSceneManager::ImportLayer(const std::string& name) {
     auto* layer = new Scene();
     layer->SceneDeserialize(name, false);
+    std::string text, reason;
+    if (layer->Loaded() && layer->WriteText(text, reason))
+        layer->SetSavedText(std::move(text));
     AddScene(layer);
     return *layer;
+}
+
+bool QWSceneManager::ReloadLayer(Scene& layer) {
+    const std::string path = Scene::LayerPath(layer.GetName(), false);
+    std::string text;
+    if (!ContentName::IsPlain(layer.GetName()) || !SceneFiles::ReadWhole(path, text)) {
+        Log::Line() << "Layer not reloaded: cannot open " << path;
+        return false;
+    }
+    ECS& store = *layer.GetECS();
+    std::vector<unsigned> ids;
+    store.EManager().ListedIds(ids);
+    for (unsigned id : ids)
+        store.DestroyEntity(id);
+    layer.ReadText(layer.GetName(), text, path);
+    layer.SetFileName(layer.GetName());
+    layer.SetDiskText(std::move(text));
+    store.Init();
+    std::string now, reason;
+    if (!layer.WriteText(now, reason))
+        now.clear();
+    if (layer.Loaded())
+        layer.SetSavedText(std::move(now));
+    else
+        layer.SetRefusedText(std::move(now));
+    return true;
 }
 
 bool QWSceneManager::RenamePackageEntry(const std::string& from, const std::string& to) {
