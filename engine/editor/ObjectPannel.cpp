@@ -139,13 +139,15 @@ void ObjectPannel::DrawEntity(unsigned id) {
 
     bool deleteChosen = false;
     if (ImGui::BeginPopupContextItem()) {
-        if (ImGui::MenuItem("Delete Object"))
+        // The map spawns such an entity again at the next load: deleting it is not kept either.
+        const bool spawned = MapSpawned::IsSpawned(store, id);
+        if (ImGui::MenuItem("Delete Object", nullptr, false, !spawned) && !spawned)
             deleteChosen = true;
         if (ImGui::MenuItem("Copy"))
             Copy(store, id);
         if (ImGui::MenuItem("Paste"))
             Paste(store);
-        if (store.HasComponent<Children>(id) && ImGui::MenuItem("Add Child"))
+        if (store.HasComponent<Children>(id) && ImGui::MenuItem("Add Child", nullptr, false, !spawned) && !spawned)
             AddChild(store, id);
         if (ImGui::MenuItem("Hide"))
             Hide(store, id);

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "ShippedEditorFixture.h"
 #include "core/MessageBox.h"
 #include "ecs/ECS.h"
+#include "ecs/Owner.h"
+#include "ecs/Tag.h"
 #include "ecs/Transform.h"
 #include "editor/ChangeLog.h"
+#include "editor/GizmoMath.h"
 #include "editor/ObjectPannel.h"
 #include "graphics/Sprite.h"
 #include "world/Physics.h"
@@ -113,7 +117,11 @@ protected:
         const ImVec2 at = Rect(FieldId("Components", type, "X")).GetCenter();
         ImGui::SetWindowFocus("Components");
         Frame(at, false);
-        // << at.x << "," << at.y << " hovered " << (ImGui::GetCurrentContext()->HoveredWindow ? ImGui::GetCurrentContext()->HoveredWindow->Name : "none") << " id " << ImGui::GetCurrentContext()->HoveredIdPreviousFrame << " want " << FieldId("Components", type, "X") << " pos " << ImGui::FindWindowByName("Components")->Pos.x << "," << ImGui::FindWindowByName("Components")->Pos.y << " sel " << editor.Host().mSelectedEntity << " layer " << editor.Host().mSelectedLayerName << "\n";
+        // << at.x << "," << at.y << " hovered " << (ImGui::GetCurrentContext()->HoveredWindow ?
+        // ImGui::GetCurrentContext()->HoveredWindow->Name : "none") << " id " <<
+        // ImGui::GetCurrentContext()->HoveredIdPreviousFrame << " want " << FieldId("Components", type, "X") << " pos "
+        // << ImGui::FindWindowByName("Components")->Pos.x << "," << ImGui::FindWindowByName("Components")->Pos.y << "
+        // sel " << editor.Host().mSelectedEntity << " layer " << editor.Host().mSelectedLayerName << "\n";
         ClickAt(at, 0);
         Frame();
     }
@@ -127,6 +135,15 @@ protected:
         for (const MessageBoxRecord& box : QWMessageBoxRecord())
             count += box.caption == caption ? 1 : 0;
         return count;
+    }
+    // The ids of the rows of "Object List", top first (entities without an owner, none hidden).
+    std::vector<unsigned> ListedRows(const std::string& layer) {
+        std::vector<unsigned> ids, rows;
+        Store(layer).EManager().ListedIds(ids);
+        for (unsigned id : ids)
+            if (!Store(layer).HasComponent<Owner>(id))
+                rows.push_back(id);
+        return rows;
     }
     float X(const std::string& layer, unsigned id) {
         return Store(layer).GetComponent<Transform>(id).GetTranslation().x;
@@ -152,6 +169,16 @@ TEST_F(KeptEdits, AnEntityTheMapSpawnsTakesNoEdit) {
     ClickRemove("Sprite");
     EXPECT_TRUE(Store("Level One Field").HasComponent<Sprite>(vase));
     EXPECT_TRUE(ChangeLog::UndoStack().empty());
+
+    // Its row's "Delete Object" is not taken either: the map would bring the Vase back.
+    ImGui::SetWindowFocus("Object List");
+    Frame();
+    const std::vector<unsigned> rows = ListedRows("Level One Field");
+    const auto row = std::find(rows.begin(), rows.end(), vase) - rows.begin();
+    ContextMenu(Row("Object List", static_cast<int>(row)), "Delete Object");
+    Show(2);
+    EXPECT_TRUE(Store("Level One Field").EManager().EntityExists(vase));
+    EXPECT_EQ(editor.Host().mSelectedEntity, vase);
 
     Leave("Level Two");
     EXPECT_EQ(Questions(), 0u);
@@ -296,3 +323,40 @@ INSTANTIATE_TEST_SUITE_P(HandEditedArena, ChangedOnDisk,
                                            ChangedCase{"Reload", "Reload", false, true},
                                            ChangedCase{"Cancel", "Cancel", false, false}),
                          [](const testing::TestParamInfo<ChangedCase>& info) { return std::string(info.param.name); });
+
+using edtest::SceneViewTest;
+
+// The gizmo moves an entity its layer file holds, and leaves one the map spawns (tagged "NoSave")
+// where it is.
+TEST_F(SceneViewTest, TheGizmoLeavesAnEntityNoLayerFileHoldsAlone) {
+    LoadPackage("Meadowland", {{"Meadow", "Tree"}});
+    Scene* meadow = editor.scenes.GetSceneList()[0];
+    ECS& store = *meadow->GetECS();
+    const unsigned tree = store.EManager().GetIDByName("Tree");
+    editor.Host().mSelectedLayerName = "Meadow";
+    editor.Host().mSelectedLayer = meadow;
+    editor.Host().mSelectedEntity = tree;
+    ImGui::SetWindowSize("Sceneview", ImVec2(1920.0f, 1080.0f));
+    Frame(InView());
+    View().mOperation = 7; // translate
+    for (bool spawned : {false, true}) {
+        SCOPED_TRACE(spawned ? "spawned" : "saved");
+        if (spawned) {
+            store.EManager().Add(tree, "Tag");
+            store.AddComponent<Tag>(tree).AddSecondaryTag("NoSave");
+        }
+        Transform& transform = store.GetComponent<Transform>(tree);
+        transform.Translation() = vector2D(-448.3f, 232.1f);
+        Frame(InView());
+        Frame(InView());
+        const glm::mat4 viewProjection = renderer.GetProjection(true) * EditorCamera()->GetTranslation();
+        const GizmoMath::Layout at = GizmoMath::LayoutFor(viewProjection, GizmoRect(), transform.Matrix2D(), 0);
+        const float middle = (GizmoMath::kPlaneNear + GizmoMath::kPlaneFar) / 2.0f;
+        const glm::vec2 from = at.origin + (at.axisX + at.axisY) * middle;
+        Frame(ImVec2(from.x, from.y), false);
+        Frame(ImVec2(from.x, from.y), true);
+        Frame(ImVec2(from.x + 37.0f, from.y - 23.0f), true);
+        Frame(ImVec2(from.x + 37.0f, from.y - 23.0f), false);
+        EXPECT_EQ(transform.Translation().x == -448.3f, spawned) << transform.Translation().x;
+    }
+}
