@@ -295,33 +295,30 @@ void ImGuiPannel::AskAboutChangedFiles(const std::vector<Scene*>& layers, const 
     const std::string text = "These files changed on disk since the editor read them:\n" + files +
                              "Replace them with the editor's version, reload them from disk (the editor's edits to "
                              "them are lost), or cancel (nothing is written)?";
-    QWQuestionBox(kChangedCaption, text, {"Replace", "Reload", "Cancel"},
-                  [this, changedNames, chosenNames, files](int answer) {
-                      mAskingChanged = false;
-                      if (mScenes == nullptr)
-                          return;
-                      if (answer == 0) {
-                          for (const std::string& name : changedNames)
-                              if (Scene* layer = mScenes->GetScene(name))
-                                  layer->AcceptDiskText();
-                          std::vector<Scene*> chosen;
-                          for (const std::string& name : chosenNames)
-                              if (Scene* layer = mScenes->GetScene(name))
-                                  chosen.push_back(layer);
-                          SaveLayers(chosen);
-                      } else if (answer == 1) {
-                          for (const std::string& name : changedNames) {
-                              Scene* layer = mScenes->GetScene(name);
-                              if (layer == nullptr || !mScenes->ReloadLayer(*layer))
-                                  continue;
-                              if (mSelectedLayer == layer)
-                                  mSelectedEntity = 0;
-                              ConsoleLine("Reloaded " + Scene::LayerPath(name, false) + " from disk");
-                          }
-                      } else {
-                          ConsoleLine("Not saved: nothing was written over the files changed on disk");
-                      }
-                  });
+    QWQuestionBox(
+        kChangedCaption, text, {"Replace", "Reload", "Cancel"}, [this, changedNames, chosenNames, files](int answer) {
+            mAskingChanged = false;
+            if (mScenes == nullptr)
+                return;
+            if (answer == 0) {
+                for (const std::string& name : changedNames)
+                    if (Scene* layer = mScenes->GetScene(name))
+                        layer->AcceptDiskText();
+                std::vector<Scene*> chosen;
+                for (const std::string& name : chosenNames)
+                    if (Scene* layer = mScenes->GetScene(name))
+                        chosen.push_back(layer);
+                SaveLayers(chosen);
+            } else if (answer == 1) {
+                if (!mScenes->ReloadLayers(changedNames))
+                    return;
+                if (std::find(changedNames.begin(), changedNames.end(), mSelectedLayerName) != changedNames.end())
+                    mSelectedEntity = 0;
+                ConsoleLine("Reloading from disk:\n" + files);
+            } else {
+                ConsoleLine("Not saved: nothing was written over the files changed on disk");
+            }
+        });
 }
 
 void ImGuiPannel::DrawMessageBox() {

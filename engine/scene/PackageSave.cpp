@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <map>
 
+#include <rapidjson/document.h>
+
 #include "core/ContentName.h"
 #include "core/Log.h"
 #include "scene/QWSceneManager.h"
@@ -279,6 +281,36 @@ bool PackageSave::HoldPlayCopy(Report& report) {
         copy.layers.push_back(std::move(held));
     }
     mPlayCopy = std::move(copy);
+    return true;
+}
+
+bool PackageSave::HoldWithFilesOf(const std::vector<std::string>& reloaded, Report& report) {
+    std::map<std::string, std::string> texts;
+    for (const std::string& layer : reloaded) {
+        const std::string path = Scene::LayerPath(layer, false);
+        std::string text;
+        if (!ContentName::IsPlain(layer) || !SceneFiles::ReadWhole(path, text))
+            return report.Fail("Layers not reloaded: cannot open " + path);
+        rapidjson::Document doc;
+        doc.Parse(text.c_str(), text.size());
+        if (doc.HasParseError() || !doc.IsObject() || !doc.HasMember("list") || !doc["list"].IsArray())
+            return report.Fail("Layers not reloaded: " + path +
+                               " is not a layer file; the layers are left as they are");
+        texts[layer] = std::move(text);
+    }
+    if (!HoldPlayCopy(report))
+        return false;
+    for (HeldLayer& held : mPlayCopy->layers) {
+        auto found = texts.find(held.name);
+        if (found == texts.end())
+            continue;
+        held.loaded = true;
+        held.refusedText.clear();
+        held.fileName = held.name;
+        held.savedText.clear();
+        held.diskText = found->second;
+        held.text = found->second;
+    }
     return true;
 }
 

@@ -82,6 +82,10 @@ public:
     // written; nothing is held then.
     bool HoldPlayCopy(Report& report);
     bool HoldsPlayCopy() const { return mPlayCopy.has_value(); }
+    // Holds the play copy with the `reloaded` layers as their files hold them now, read as if never
+    // edited. False, with the line written and kept in `report` and nothing held, when one of the
+    // files is not a layer file.
+    bool HoldWithFilesOf(const std::vector<std::string>& reloaded, Report& report);
     // The held copy when it is of `package`, handed over and let go; empty otherwise.
     std::optional<PlayCopy> TakePlayCopy(const std::string& package);
 

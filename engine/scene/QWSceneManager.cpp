@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "audio/QWSound.h"
-#include "core/ContentName.h"
 #include "core/EventList.h"
 #include "core/Input.h"
 #include "core/Log.h"
@@ -21,7 +20,6 @@
 #include "scene/QWEntityFactory.h"
 #include "scene/Scene.h"
 #include "scene/SceneEditorHooks.h"
-#include "scene/SceneFiles.h"
 #include "scene/ScenePackage.h"
 #include "scene/SceneSwitch.h"
 #include "scene/SwitchModules.h"
@@ -445,29 +443,13 @@ Scene& QWSceneManager::ImportLayer(const std::string& name) {
     return *layer;
 }
 
-bool QWSceneManager::ReloadLayer(Scene& layer) {
-    const std::string path = Scene::LayerPath(layer.GetName(), false);
-    std::string text;
-    if (!ContentName::IsPlain(layer.GetName()) || !SceneFiles::ReadWhole(path, text)) {
-        Log::Line() << "Layer not reloaded: cannot open " << path;
+bool QWSceneManager::ReloadLayers(const std::vector<std::string>& names) {
+    // The package is built again as play's stop builds it, from the layers as they are, but for these,
+    // which are read from their files: the other layers keep their edits.
+    Report report;
+    if (!mSaving.HoldWithFilesOf(names, report))
         return false;
-    }
-    ECS& store = *layer.GetECS();
-    std::vector<unsigned> ids;
-    store.EManager().ListedIds(ids);
-    for (unsigned id : ids)
-        store.DestroyEntity(id);
-    layer.ReadText(layer.GetName(), text, path);
-    layer.SetFileName(layer.GetName());
-    layer.SetDiskText(std::move(text));
-    store.Init();
-    std::string now, reason;
-    if (!layer.WriteText(now, reason))
-        now.clear();
-    if (layer.Loaded())
-        layer.SetSavedText(std::move(now));
-    else
-        layer.SetRefusedText(std::move(now));
+    SwitchScene(mCurrent, true, -1.0f);
     return true;
 }
 

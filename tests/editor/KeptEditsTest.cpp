@@ -306,7 +306,8 @@ TEST_P(ChangedOnDisk, AsksBeforeWritingOverIt) {
     EXPECT_EQ(FileText(LayerFile("Arena")), byHand);
 
     ASSERT_TRUE(AnswerQuestion(ImGuiPannel::kChangedCaption, c.answer));
-    Frame();
+    FinishSwitch();
+    Show(5);
     const std::string after = FileText(LayerFile("Arena"));
     EXPECT_EQ(after != byHand, c.editorVersionWritten) << after;
     if (c.editorVersionWritten) {
