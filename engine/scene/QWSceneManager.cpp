@@ -168,13 +168,10 @@ void QWSceneManager::BuildLayers(bool temp) {
     // A layer that did not load is never saved: what it holds now is the mark against which an edit
     // to it shows (a play copy brings its mark along).
     // A loaded layer's text as it is now is what an edit is told from: a file in another layout than a
-    // save writes is not an edit. Only the editor saves, so the game builds no text.
-    SceneEditorHooks* editor = SceneEditorHooks::slot.Get();
-    const bool editing = editor != nullptr && editor->EditorSelection().packageName != nullptr;
+    // save writes is not an edit.
     std::string reason;
     for (Scene* layer : mScenes) {
-        if (layer == nullptr ||
-            (layer->Loaded() ? !editing || !layer->SavedText().empty() : !layer->RefusedText().empty()))
+        if (layer == nullptr || (layer->Loaded() ? !layer->SavedText().empty() : !layer->RefusedText().empty()))
             continue;
         std::string text;
         if (!layer->WriteText(text, reason))
