@@ -20,6 +20,7 @@
 #include "editor/ObjectActions.h"
 #include "scene/QWSceneManager.h"
 #include "scene/Scene.h"
+#include "ecs/ECSArchetype.h"
 
 namespace {
 constexpr int kEnter = 257;
@@ -162,6 +163,8 @@ void ComponentViews::RemoveComponent(unsigned id, std::string_view type, ECS* st
         Log::Line() << "Remove Component: no store holds " << type << " of entity " << id;
         return;
     }
+    if (ArchetypeGives(*store, id, type))
+        return;
     // One change: its undo brings the component back with the values it has now.
     const std::string name(type);
     auto backup = std::make_shared<ECS>();
@@ -176,6 +179,30 @@ void ComponentViews::RemoveComponent(unsigned id, std::string_view type, ECS* st
                              ObjectActions::RestoreComponentAction(entity, name, backup, backupId, place);
                          },
                          "Remove Component: " + name);
+}
+
+bool ComponentViews::ArchetypeGives(ECS& store, unsigned id, std::string_view type) {
+    // A layer file holds an entity as its archetype plus what differs, and has no word for a component
+    // taken away: the archetype would give it back at the next load.
+    Scene* layer = store.ParentScene();
+    ECSArchetype* archetypes = layer != nullptr ? layer->GetArchetypeECS() : nullptr;
+    if (archetypes == nullptr)
+        return false;
+    const EntityManager::ArchetypeTable names = store.EManager().eArchetype();
+    const auto named = names.find(id);
+    if (named == names.end() || !archetypes->HasArchetype(named->second))
+        return false;
+    IComponentManager* given = archetypes->GetIComponentManager(type);
+    if (given == nullptr || !given->Has(archetypes->TemplateId(named->second)))
+        return false;
+    const std::string line = std::string(type) + " not removed: the archetype " + named->second +
+                             " gives it, and the layer file would bring it back; remove it in Data/Objects/" +
+                             named->second + ".json";
+    if (mHost != nullptr)
+        mHost->ConsoleLine(line);
+    else
+        Log::Line() << line;
+    return true;
 }
 
 void ComponentViews::ItemWidth(float width) {

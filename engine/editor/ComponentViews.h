@@ -44,6 +44,9 @@ public:
     // Removes the component at once from `store`, or, when it is null, from the selected layer's live
     // store. Records no undo entry.
     void RemoveComponent(unsigned id, std::string_view type, ECS* store);
+    // Whether the entity's archetype gives that component in its layer (a layer file cannot take it
+    // away); the removal is then refused with one line in the console.
+    bool ArchetypeGives(ECS& store, unsigned id, std::string_view type);
     // The outline of a behaviour tree: a tree node per branch, with lines to its children coloured by
     // their last status.
     void DrawBranchOutline(Branch* node);

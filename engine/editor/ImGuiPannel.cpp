@@ -9,6 +9,7 @@
 
 #include "core/Input.h"
 #include "core/Log.h"
+#include "core/MessageBox.h"
 #include "core/QWEngine.h"
 #include "core/QWOptions.h"
 #include "platform/QWSys.h"
@@ -249,12 +250,60 @@ void ImGuiPannel::autoSave() {
 bool ImGuiPannel::SaveLayers(const std::vector<Scene*>& layers) {
     if (mScenes == nullptr)
         return false;
+    if (const std::vector<Scene*> changed = mScenes->Saving().ChangedOnDisk(layers); !changed.empty()) {
+        AskAboutChangedFiles(layers, changed);
+        return false;
+    }
     Report report;
     const size_t mark = ConsoleMark();
     if (mScenes->Saving().SaveLayers(layers, report))
         return true;
     ConsoleReport(mark, report.Text());
     return false;
+}
+
+void ImGuiPannel::AskAboutChangedFiles(const std::vector<Scene*>& layers, const std::vector<Scene*>& changed) {
+    std::string files;
+    std::vector<std::string> changedNames, chosenNames;
+    for (const Scene* layer : changed) {
+        changedNames.push_back(layer->GetName());
+        files += "    " + Scene::LayerPath(layer->GetName(), false) + "\n";
+    }
+    if (mAskingChanged) {
+        ConsoleLine("Not saved: the question about files changed on disk waits for its answer");
+        return;
+    }
+    for (const Scene* layer : layers)
+        if (layer != nullptr)
+            chosenNames.push_back(layer->GetName());
+    mAskingChanged = true;
+    const std::string text = "These files changed on disk since the editor read them:\n" + files +
+                             "Replace them with the editor's version, reload them from disk (the editor's edits to "
+                             "them are lost), or cancel (nothing is written)?";
+    QWQuestionBox(
+        kChangedCaption, text, {"Replace", "Reload", "Cancel"}, [this, changedNames, chosenNames, files](int answer) {
+            mAskingChanged = false;
+            if (mScenes == nullptr)
+                return;
+            if (answer == 0) {
+                for (const std::string& name : changedNames)
+                    if (Scene* layer = mScenes->GetScene(name))
+                        layer->AcceptDiskText();
+                std::vector<Scene*> chosen;
+                for (const std::string& name : chosenNames)
+                    if (Scene* layer = mScenes->GetScene(name))
+                        chosen.push_back(layer);
+                SaveLayers(chosen);
+            } else if (answer == 1) {
+                if (!mScenes->ReloadLayers(changedNames))
+                    return;
+                if (std::find(changedNames.begin(), changedNames.end(), mSelectedLayerName) != changedNames.end())
+                    mSelectedEntity = 0;
+                ConsoleLine("Reloading from disk:\n" + files);
+            } else {
+                ConsoleLine("Not saved: nothing was written over the files changed on disk");
+            }
+        });
 }
 
 void ImGuiPannel::DrawMessageBox() {

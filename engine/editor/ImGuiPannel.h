@@ -67,6 +67,9 @@ public:
     // Ctrl+S, "Save Scene" and autosave. What is not saved is said in the console as well as on
     // standard output. False when something was not saved.
     bool SaveLayers(const std::vector<Scene*>& layers);
+    // The question a save asks, instead of writing, when something else changed a file it would write
+    // since the editor read it.
+    static constexpr const char* kChangedCaption = "Changed On Disk";
 
     std::string mConsole;
     // What the console window shows of it.
@@ -110,6 +113,10 @@ private:
     ExitGuard* mExitGuard = nullptr;
     unsigned mGameViewTexture = 0;
     float mSaveTimer = 0.0f;
+    // The files changed on disk, asked about: Replace writes the editor's version, Reload reads the
+    // files again, Cancel writes nothing.
+    void AskAboutChangedFiles(const std::vector<Scene*>& layers, const std::vector<Scene*>& changed);
+    bool mAskingChanged = false;
     ECS* mEditECS = nullptr;
     ECSArchetype* mEditArchetypes = nullptr;
     int mPushedButtonColors = 0;

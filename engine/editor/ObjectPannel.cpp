@@ -25,6 +25,7 @@
 #include "editor/DrawnName.h"
 #include "editor/ImGuiLayer.h"
 #include "editor/ImGuiPannel.h"
+#include "editor/MapSpawned.h"
 #include "editor/ObjectActions.h"
 #include "editor/ObjectFile.h"
 #include "ecs/QWComponentFactory.h"
@@ -138,13 +139,15 @@ void ObjectPannel::DrawEntity(unsigned id) {
 
     bool deleteChosen = false;
     if (ImGui::BeginPopupContextItem()) {
-        if (ImGui::MenuItem("Delete Object"))
+        // The map spawns such an entity again at the next load: deleting it is not kept either.
+        const bool spawned = MapSpawned::IsSpawned(store, id);
+        if (ImGui::MenuItem("Delete Object", nullptr, false, !spawned) && !spawned)
             deleteChosen = true;
         if (ImGui::MenuItem("Copy"))
             Copy(store, id);
         if (ImGui::MenuItem("Paste"))
             Paste(store);
-        if (store.HasComponent<Children>(id) && ImGui::MenuItem("Add Child"))
+        if (store.HasComponent<Children>(id) && ImGui::MenuItem("Add Child", nullptr, false, !spawned) && !spawned)
             AddChild(store, id);
         if (ImGui::MenuItem("Hide"))
             Hide(store, id);
@@ -353,12 +356,25 @@ void ObjectPannel::DrawComponentsWindow(ECS& store) {
     if (id == 0) {
         ImGui::TextUnformatted("No Object Selected");
     } else {
+        if (id != mNotedEntity || &store != mNotedStore) {
+            mNotedEntity = id;
+            mNotedStore = &store;
+            mSpawnedNote = MapSpawned::Note(store, id);
+        }
+        // An entity no save keeps takes no edit: its fields are shown, not edited.
+        const bool readOnly = !mSpawnedNote.empty();
+        if (readOnly) {
+            ImGui::TextUnformatted(mSpawnedNote.c_str());
+            ImGui::BeginDisabled();
+        }
         DrawNameField(store, id);
         ImGui::Separator();
         DrawComponents(nullptr, std::string());
         // A removal or the name may have ended the selection.
         if (mHost->mSelectedEntity != 0)
             AddComponentButton(&store, mHost->mSelectedEntity);
+        if (readOnly)
+            ImGui::EndDisabled();
     }
     ImGui::End();
 }

@@ -52,6 +52,10 @@ public:
     // The entity the archetype editor shows in the editor's store; 0 when none.
     unsigned ArchetypeEntity() const { return mArchetypeLoaded ? mArchetypeEntity : 0; }
 
+    // The line the "Components" window shows over an entity that no layer file holds (its fields are
+    // then read-only); empty while the selected entity is saved with its layer.
+    const std::string& SpawnedNote() const { return mSpawnedNote; }
+
     std::string mCurrentName;
     std::string mNameEdit;
     bool mShowHidden = false;
@@ -111,6 +115,10 @@ private:
     bool mMarkStale = true;
     size_t mMarkedChanges = 0;
     const void* mMarkedNewest = nullptr;
+    // The entity and store the spawned note was worked out for.
+    unsigned mNotedEntity = 0;
+    const ECS* mNotedStore = nullptr;
+    std::string mSpawnedNote;
     // The selection the name field was last filled for.
     unsigned mNamedEntity = 0;
     std::vector<std::string> mTypeNames;

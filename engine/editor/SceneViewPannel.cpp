@@ -27,6 +27,7 @@
 #include "ecs/Transform.h"
 #include "editor/ChangeLog.h"
 #include "editor/Gizmo.h"
+#include "editor/MapSpawned.h"
 #include "editor/ImGuiLayer.h"
 #include "editor/ImGuiPannel.h"
 #include "editor/LayerScripts.h"
@@ -302,7 +303,9 @@ void SceneViewPannel::DrawGizmo(float left, float top, float width, float height
         return EndGizmoHold();
     ECS* store = mOwner->mSelectedLayer->GetECS();
     auto* transforms = store != nullptr ? store->FindComponentManager<Transform>() : nullptr;
-    if (transforms == nullptr || !store->EManager().EntityExists(mOwner->mSelectedEntity))
+    // An entity that no layer file holds takes no edit (MapSpawned).
+    if (transforms == nullptr || !store->EManager().EntityExists(mOwner->mSelectedEntity) ||
+        MapSpawned::IsSpawned(*store, mOwner->mSelectedEntity))
         return EndGizmoHold();
     Transform* transform = transforms->Find(mOwner->mSelectedEntity);
     if (transform == nullptr)

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <map>
 
+#include <rapidjson/document.h>
+
 #include "core/ContentName.h"
 #include "core/Log.h"
 #include "scene/QWSceneManager.h"
@@ -17,14 +19,6 @@ namespace {
 bool WriteSet(const std::vector<SaveFile::Change>& set, const std::string& what, Report& report) {
     Report written;
     return SaveFile::WriteSet(set, written) || report.Fail(what + ": " + written.Text());
-}
-
-// Whether the layer's file is missing or holds other text than a save would write; the text is built
-// into `text` unless it was already.
-bool LayerDiffers(Scene& layer, Scene::SaveText& text) {
-    std::string onDisk;
-    return !layer.BuildOnce(text) || !SceneFiles::ReadWhole(Scene::LayerPath(layer.GetName(), false), onDisk) ||
-           onDisk != std::string_view(text.buffer.GetString(), text.buffer.GetSize());
 }
 
 } // namespace
@@ -56,6 +50,46 @@ bool PackageSave::PathChanges(std::vector<SaveFile::Change>& set, Report& report
     return result;
 }
 
+void PackageSave::MarkPackageRead() {
+    rapidjson::StringBuffer buffer;
+    const bool built = !mScenes.GetCurrent().empty() && ScenePackage::PackageText(mScenes.GetSceneList(), buffer);
+    mPackageSaved = built ? std::string(buffer.GetString(), buffer.GetSize()) : std::string();
+    mPackageMarked = mScenes.GetCurrent();
+}
+
+void PackageSave::MarkListRead() {
+    rapidjson::StringBuffer buffer;
+    mListSaved = ScenePackage::PackageListText(mScenes.ScenePackages(), buffer)
+                     ? std::string(buffer.GetString(), buffer.GetSize())
+                     : std::string();
+}
+
+void PackageSave::KeepPackageMark(std::string text) {
+    mPackageSaved = std::move(text);
+    mPackageMarked = mScenes.GetCurrent();
+}
+
+void PackageSave::Wrote(const std::vector<SaveFile::Change>& set) {
+    const std::string current = mScenes.GetCurrent();
+    for (const SaveFile::Change& change : set) {
+        if (change.remove)
+            continue;
+        if (!current.empty() && change.path == ScenePackage::PackagePath(current)) {
+            mPackageSaved = change.text;
+            mPackageMarked = current;
+        } else if (change.path == ScenePackage::ListPath()) {
+            mListSaved = change.text;
+        }
+    }
+}
+
+bool PackageSave::Differs(const std::string& path, std::string_view text, const std::string& mark) {
+    if (!mark.empty())
+        return text != mark;
+    std::string onDisk;
+    return !SceneFiles::ReadWhole(path, onDisk) || onDisk != text;
+}
+
 bool PackageSave::SerializePaths() {
     Report ignored;
     return SerializePaths(ignored);
@@ -70,6 +104,8 @@ bool PackageSave::SerializePaths(Report& report) {
                  withPackage ? "Package list not saved, nor " + ScenePackage::PackagePath(mScenes.GetCurrent())
                              : "Package list not saved",
                  report);
+    if (written)
+        Wrote(set);
     return written && result;
 }
 
@@ -97,11 +133,19 @@ bool PackageSave::SaveLayers(const std::vector<Scene*>& chosen, Report& report) 
     };
     for (Scene* layer : chosen)
         take(layer);
-    // A layer renamed or changed since its file was written goes with the package that names it.
+    // A layer renamed or edited since its file was read or written goes with the package that names it.
     for (Scene* layer : layers)
         if (layer != nullptr && layer->Loaded() && ContentName::IsPlain(layer->GetName()) &&
-            LayerDiffers(*layer, texts[layer]))
+            layer->Edited(&texts[layer]))
             take(layer);
+    // A file something else changed since the editor read it is not written over without a word.
+    std::string changed;
+    for (const Scene* layer : taken)
+        if (layer->ChangedOnDisk())
+            changed += (changed.empty() ? "" : ", ") + Scene::LayerPath(layer->GetName(), false);
+    if (!changed.empty())
+        return report.Fail("Layers and package files not saved: " + changed +
+                           " changed on disk since the editor read it; the files are left as they are");
     std::string missing;
     for (Scene* layer : layers) {
         std::error_code ec;
@@ -155,8 +199,12 @@ bool PackageSave::SaveLayers(const std::vector<Scene*>& chosen, Report& report) 
               set.end());
     const bool written = WriteSet(set, "Layers and package files not saved", report);
     if (written)
-        for (Scene* layer : taken)
-            layer->Written();
+        Wrote(set);
+    if (written)
+        for (Scene* layer : taken) {
+            const rapidjson::StringBuffer& text = texts[layer].buffer;
+            layer->Written(std::string_view(text.GetString(), text.GetSize()));
+        }
     return written && result;
 }
 
@@ -164,34 +212,45 @@ std::vector<std::string> PackageSave::UnsavedFiles() {
     const std::vector<Scene*>& layers = mScenes.GetSceneList();
     const std::string current = mScenes.GetCurrent();
     std::vector<std::string> unsaved;
-    auto differs = [](const std::string& path, std::string_view text) {
-        std::string onDisk;
-        return !SceneFiles::ReadWhole(path, onDisk) || onDisk != text;
-    };
     for (Scene* layer : layers) {
         if (layer == nullptr || !ContentName::IsPlain(layer->GetName()))
             continue;
-        std::string text, reason;
-        const bool written = layer->WriteText(text, reason);
         if (!layer->Loaded()) {
             // Its file is not written over: an edit to it is named as one that Save cannot keep.
-            if (!written || text != layer->RefusedText())
+            std::string text, reason;
+            if (!layer->WriteText(text, reason) || text != layer->RefusedText())
                 unsaved.push_back(Scene::LayerPath(layer->GetName(), false) + " (did not load: Save cannot write it)");
-        } else if (!written || differs(Scene::LayerPath(layer->GetName(), false), text)) {
+        } else if (layer->Edited()) {
             unsaved.push_back(Scene::LayerPath(layer->GetName(), false));
         }
     }
     rapidjson::StringBuffer buffer;
     if (!current.empty() && mScenes.PackageLoaded() && ContentName::IsPlain(current) &&
         (!ScenePackage::PackageText(layers, buffer) ||
-         differs(ScenePackage::PackagePath(current), std::string_view(buffer.GetString(), buffer.GetSize()))))
+         Differs(ScenePackage::PackagePath(current), std::string_view(buffer.GetString(), buffer.GetSize()),
+                 mPackageMarked == current ? mPackageSaved : std::string())))
         unsaved.push_back(ScenePackage::PackagePath(current));
     buffer.Clear();
     if (mScenes.ListLoaded() &&
         (!ScenePackage::PackageListText(mScenes.ScenePackages(), buffer) ||
-         differs(ScenePackage::ListPath(), std::string_view(buffer.GetString(), buffer.GetSize()))))
+         Differs(ScenePackage::ListPath(), std::string_view(buffer.GetString(), buffer.GetSize()), mListSaved)))
         unsaved.push_back(ScenePackage::ListPath());
     return unsaved;
+}
+
+std::vector<Scene*> PackageSave::ChangedOnDisk(const std::vector<Scene*>& chosen) {
+    std::vector<Scene*> changed;
+    auto check = [&](Scene* layer) {
+        if (layer != nullptr && std::find(changed.begin(), changed.end(), layer) == changed.end() &&
+            layer->ChangedOnDisk())
+            changed.push_back(layer);
+    };
+    for (Scene* layer : chosen)
+        check(layer);
+    for (Scene* layer : mScenes.GetSceneList())
+        if (layer != nullptr && layer->Loaded() && ContentName::IsPlain(layer->GetName()) && layer->Edited())
+            check(layer);
+    return changed;
 }
 
 void PackageSave::NewScene(std::string package) {
@@ -222,18 +281,51 @@ void PackageSave::NewScene(std::string package) {
 }
 
 bool PackageSave::HoldPlayCopy(Report& report) {
-    PlayCopy copy{mScenes.GetCurrent(), mScenes.PackageLoaded(), {}};
+    PlayCopy copy{mScenes.GetCurrent(),
+                  mScenes.PackageLoaded(),
+                  mPackageMarked == mScenes.GetCurrent() ? mPackageSaved : std::string(),
+                  {}};
     for (Scene* layer : mScenes.GetSceneList()) {
         if (layer == nullptr)
             continue;
-        HeldLayer held{layer->GetName(), layer->mActive,       layer->mMainGame, layer->Loaded(),
-                       std::string(),    layer->RefusedText(), layer->FileName()};
+        HeldLayer held{layer->GetName(),     layer->mActive,    layer->mMainGame,   layer->Loaded(),  std::string(),
+                       layer->RefusedText(), layer->FileName(), layer->SavedText(), layer->DiskText()};
         std::string reason;
         if (!layer->WriteText(held.text, reason))
             return report.Fail("Play refused: layer \"" + held.name + "\" cannot be kept: " + reason);
         copy.layers.push_back(std::move(held));
     }
     mPlayCopy = std::move(copy);
+    return true;
+}
+
+bool PackageSave::HoldWithFilesOf(const std::vector<std::string>& reloaded, Report& report) {
+    std::map<std::string, std::string> texts;
+    for (const std::string& layer : reloaded) {
+        const std::string path = Scene::LayerPath(layer, false);
+        std::string text;
+        if (!ContentName::IsPlain(layer) || !SceneFiles::ReadWhole(path, text))
+            return report.Fail("Layers not reloaded: cannot open " + path);
+        rapidjson::Document doc;
+        doc.Parse(text.c_str(), text.size());
+        if (doc.HasParseError() || !doc.IsObject() || !doc.HasMember("list") || !doc["list"].IsArray())
+            return report.Fail("Layers not reloaded: " + path +
+                               " is not a layer file; the layers are left as they are");
+        texts[layer] = std::move(text);
+    }
+    if (!HoldPlayCopy(report))
+        return false;
+    for (HeldLayer& held : mPlayCopy->layers) {
+        auto found = texts.find(held.name);
+        if (found == texts.end())
+            continue;
+        held.loaded = true;
+        held.refusedText.clear();
+        held.fileName = held.name;
+        held.savedText.clear();
+        held.diskText = found->second;
+        held.text = found->second;
+    }
     return true;
 }
 

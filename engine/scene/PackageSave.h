@@ -24,11 +24,16 @@ public:
         std::string refusedText;
         // The name its file was read or last saved under.
         std::string fileName;
+        // What its file held and what a save would have written, when read or last saved.
+        std::string savedText;
+        std::string diskText;
     };
     struct PlayCopy {
         std::string package;
         // Whether the package's file had loaded.
         bool packageLoaded = true;
+        // The package file's text as last read or saved.
+        std::string packageSaved;
         std::vector<HeldLayer> layers;
     };
 
@@ -57,6 +62,15 @@ public:
     // name. A layer whose file did not load, which no save writes, is named (with a note saying so)
     // only once it has been edited since it was read.
     std::vector<std::string> UnsavedFiles();
+    // The layers that saving `chosen` would write whose files something else changed since they were
+    // read or written (SaveLayers then writes nothing).
+    std::vector<Scene*> ChangedOnDisk(const std::vector<Scene*>& chosen);
+    // What a save of the current package's file, or of the package list, writes now is what they hold
+    // as read: a file in another layout than a save writes is not unsaved.
+    void MarkPackageRead();
+    void MarkListRead();
+    // The package file's mark brought back with a play copy.
+    void KeepPackageMark(std::string text);
     // Adds the package (once) from the template without overwriting an existing file, requests a switch
     // to it and writes the package files. A name that cannot be a file name is refused.
     void NewScene(std::string package);
@@ -68,10 +82,24 @@ public:
     // written; nothing is held then.
     bool HoldPlayCopy(Report& report);
     bool HoldsPlayCopy() const { return mPlayCopy.has_value(); }
+    // Holds the play copy with the `reloaded` layers as their files hold them now, read as if never
+    // edited. False, with the line written and kept in `report` and nothing held, when one of the
+    // files is not a layer file.
+    bool HoldWithFilesOf(const std::vector<std::string>& reloaded, Report& report);
     // The held copy when it is of `package`, handed over and let go; empty otherwise.
     std::optional<PlayCopy> TakePlayCopy(const std::string& package);
 
 private:
+    // The package file and the package list were written with the texts of `set`.
+    void Wrote(const std::vector<SaveFile::Change>& set);
+    // Whether the text differs from the mark (from the file while no mark is known).
+    static bool Differs(const std::string& path, std::string_view text, const std::string& mark);
+
     QWSceneManager& mScenes;
+    // The texts of the package file (of the package named) and of the list as last read or written;
+    // empty when not known.
+    std::string mPackageSaved;
+    std::string mPackageMarked;
+    std::string mListSaved;
     std::optional<PlayCopy> mPlayCopy;
 };

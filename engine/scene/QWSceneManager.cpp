@@ -53,6 +53,7 @@ void QWSceneManager::Init() {
     mStop = false;
     for (std::string& package : ScenePackage::ReadPackageList(&mListLoaded))
         mScenePackages.push_back(std::move(package));
+    mSaving.MarkListRead();
     EventList::PauseGameEvent().SubscribeMethod<&QWSceneManager::PauseLayers>(this, "PauseSceneLayers");
     EventList::ResumeGameEvent().SubscribeMethod<&QWSceneManager::ResumePausedLayers>(this, "ResumeSceneLayers");
     if (mScenePackages.empty()) {
@@ -166,13 +167,22 @@ void QWSceneManager::BuildLayers(bool temp) {
             layer->GetECS()->Init();
     // A layer that did not load is never saved: what it holds now is the mark against which an edit
     // to it shows (a play copy brings its mark along).
+    // A loaded layer's text as it is now is what an edit is told from: a file in another layout than a
+    // save writes is not an edit.
     std::string reason;
-    for (Scene* layer : mScenes)
-        if (layer != nullptr && !layer->Loaded() && layer->RefusedText().empty()) {
-            std::string text;
-            layer->WriteText(text, reason);
+    for (Scene* layer : mScenes) {
+        if (layer == nullptr || (layer->Loaded() ? !layer->SavedText().empty() : !layer->RefusedText().empty()))
+            continue;
+        std::string text;
+        if (!layer->WriteText(text, reason))
+            continue;
+        if (layer->Loaded())
+            layer->SetSavedText(std::move(text));
+        else
             layer->SetRefusedText(std::move(text));
-        }
+    }
+    if (!copy.has_value())
+        mSaving.MarkPackageRead();
     ++mLoadCount;
     UpdateEditorSelection();
 }
@@ -195,8 +205,11 @@ void QWSceneManager::BuildFromPlayCopy(PackageSave::PlayCopy& copy) {
         layer->SetLoaded(held.loaded);
         layer->SetRefusedText(std::move(held.refusedText));
         layer->SetFileName(std::move(held.fileName));
+        layer->SetSavedText(std::move(held.savedText));
+        layer->SetDiskText(std::move(held.diskText));
     }
     mPackageLoaded = copy.packageLoaded;
+    mSaving.KeepPackageMark(std::move(copy.packageSaved));
 }
 
 void QWSceneManager::UpdateEditorSelection() {
@@ -420,8 +433,21 @@ void QWSceneManager::AddScene(Scene* layer) { mScenes.push_back(layer); }
 Scene& QWSceneManager::ImportLayer(const std::string& name) {
     auto* layer = new Scene();
     layer->SceneDeserialize(name, false);
+    std::string text, reason;
+    if (layer->Loaded() && layer->WriteText(text, reason))
+        layer->SetSavedText(std::move(text));
     AddScene(layer);
     return *layer;
+}
+
+bool QWSceneManager::ReloadLayers(const std::vector<std::string>& names) {
+    // The package is built again as play's stop builds it, from the layers as they are, but for these,
+    // which are read from their files: the other layers keep their edits.
+    Report report;
+    if (!mSaving.HoldWithFilesOf(names, report))
+        return false;
+    SwitchScene(mCurrent, true, -1.0f);
+    return true;
 }
 
 bool QWSceneManager::RenamePackageEntry(const std::string& from, const std::string& to) {

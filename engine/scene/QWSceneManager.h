@@ -96,6 +96,10 @@ public:
     // Reads the layer file of that name into a new layer at the end of the list (with the lines of
     // Scene::SceneDeserialize).
     Scene& ImportLayer(const std::string& name);
+    // Reads the layers' files again: the package is built anew (a kept switch) with those layers as
+    // their files hold them now (every edit to them gone) and the others as they are. False, with one
+    // line and nothing changed, when a file cannot be read as a layer.
+    bool ReloadLayers(const std::vector<std::string>& names);
     // Appends a package name to the package list (written by SerializePaths).
     void AddPackage(std::string package) { mScenePackages.push_back(std::move(package)); }
     // Renames the first list entry `from` (and the current package when it is `from`); false when the

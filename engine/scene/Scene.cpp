@@ -65,6 +65,8 @@ bool WritesComponents(Writer* writer, unsigned id, const std::vector<std::string
 
 } // namespace
 
+bool Scene::LeftOutOfFile(ECS& ecs, unsigned id) { return HasTagged(ecs, id, "NoSave"); }
+
 bool Scene::BuildText(rapidjson::StringBuffer& buffer, std::string& reason) {
     // Entities in ascending id order, so that a file saved twice reads the same.
     const EntityManager::ComponentTable table = mECS->EManager().ID();
@@ -81,7 +83,7 @@ bool Scene::BuildText(rapidjson::StringBuffer& buffer, std::string& reason) {
         json.Key("list");
         json.StartArray();
         for (unsigned id : ids) {
-            if (HasTagged(*mECS, id, "NoSave"))
+            if (LeftOutOfFile(*mECS, id))
                 continue;
             auto named = archetypeNames.find(id);
             const std::string archetype = named != archetypeNames.end() ? named->second : std::string();
@@ -153,9 +155,12 @@ bool Scene::SceneSerialize(bool temp, Report& report) {
         if (!SaveChange(set, report))
             return false;
         Report written;
+        if (ChangedOnDisk())
+            return report.Fail("Layer not saved: " + LayerPath(mName, false) +
+                               " changed on disk since the editor read it; the file is left as it is");
         if (!SaveFile::WriteSet(set, written))
             return report.Fail("Layer not saved: could not write " + LayerPath(mName, false) + ": " + written.Text());
-        Written();
+        Written(set.front().text);
         return true;
     }
     if (!ContentName::IsPlain(mName))
@@ -194,6 +199,33 @@ bool Scene::SaveChange(std::vector<SaveFile::Change>& set, Report& report, SaveT
     return true;
 }
 
+bool Scene::Edited(SaveText* text) {
+    if (mFileName != mName)
+        return true;
+    SaveText own;
+    SaveText& built = text != nullptr ? *text : own;
+    if (!BuildOnce(built))
+        return true;
+    const std::string_view now(built.buffer.GetString(), built.buffer.GetSize());
+    if (!mSavedText.empty())
+        return now != mSavedText;
+    std::string onDisk;
+    return !SceneFiles::ReadWhole(LayerPath(mName, false), onDisk) || onDisk != now;
+}
+
+bool Scene::ChangedOnDisk() const {
+    if (mDiskText.empty() || mFileName != mName)
+        return false;
+    // A file taken away holds nothing a save could lose.
+    std::string onDisk;
+    return SceneFiles::ReadWhole(LayerPath(mName, false), onDisk) && onDisk != mDiskText;
+}
+
+void Scene::AcceptDiskText() {
+    std::string onDisk;
+    mDiskText = SceneFiles::ReadWhole(LayerPath(mName, false), onDisk) ? std::move(onDisk) : std::string();
+}
+
 int Scene::SceneDeserialize(const std::string& name, bool temp) {
     mName = name;
     mFileName = name;
@@ -213,6 +245,8 @@ int Scene::SceneDeserialize(const std::string& name, bool temp) {
         return 1;
     }
     ReadText(name, text, path);
+    if (!temp)
+        mDiskText = std::move(text);
     // The play copy is used once, whether or not it parsed.
     if (temp) {
         std::remove(path.c_str());
@@ -274,6 +308,14 @@ unsigned Scene::ReadObject(rapidjson::Value& object, ECS* ecs, ECSArchetype* arc
         auto components = object.FindMember("components");
         if (components != object.MemberEnd())
             ecs->Read(&entity, components->value, source);
+        // An entity with a component list, or a named one with neither archetype nor components, stays
+        // an entity without any component (a new object whose last component was removed), so that the
+        // next save writes it again.
+        const bool listed = components != object.MemberEnd() && components->value.IsArray();
+        const bool bare = components == object.MemberEnd() && JsonHelper::IsString(object, "name") &&
+                          !JsonHelper::Has(object, "archetype");
+        if (!ecs->EManager().EntityExists(id) && (listed || bare))
+            ecs->EManager().Add(id, entity.Name(), "");
     }
     return id;
 }

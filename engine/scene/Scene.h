@@ -60,13 +60,35 @@ public:
     // The name the layer's file was read or last saved under; after a rename the save moves that
     // file (SaveChange removes it in the same set).
     const std::string& FileName() const { return mFileName; }
-    void Written() { mFileName = mName; }
+    // The layer's file now holds `text`, written by a save.
+    void Written(std::string_view text) {
+        mFileName = mName;
+        mDiskText.assign(text);
+        mSavedText.assign(text);
+    }
     void SetFileName(std::string name) { mFileName = std::move(name); }
     void SetLoaded(bool loaded) { mLoaded = loaded; }
     // For a layer that did not load, its text as read (what it held before any edit); edits to it
     // cannot be saved, and this is what shows them.
     const std::string& RefusedText() const { return mRefusedText; }
     void SetRefusedText(std::string text) { mRefusedText = std::move(text); }
+
+    // What a save wrote, or would have written, when the layer was last read or saved: an edit is what
+    // makes the layer's text differ from it. Empty when not known.
+    const std::string& SavedText() const { return mSavedText; }
+    void SetSavedText(std::string text) { mSavedText = std::move(text); }
+    // Whether the layer holds edits that its file does not: renamed, or its text differs from the
+    // saved text (from the file, while that is not known). The text is built into `text` when given
+    // (unless it was already), as BuildOnce does.
+    bool Edited(SaveText* text = nullptr);
+    // The file's text as the layer last read or wrote it; empty when not known.
+    const std::string& DiskText() const { return mDiskText; }
+    void SetDiskText(std::string text) { mDiskText = std::move(text); }
+    // Whether something else changed the layer's file since the layer read or wrote it (false while
+    // that text is not known, and when the file is gone).
+    bool ChangedOnDisk() const;
+    // Takes the file as it is now for what the layer read: the next save writes over it.
+    void AcceptDiskText();
 
     // Builds one entity of `ecs` from an entity object ("name", "archetype", "components"); returns its id.
     // `source` names the file it came from in the lines about what was skipped.
@@ -76,6 +98,10 @@ public:
     // Opens and closes no array of its own.
     static void WriteComponents(Writer* writer, PrettyWriter& json, unsigned entity,
                                 const std::vector<std::string>& componentTypes, unsigned archetypeEntity);
+
+    // Whether the layer file leaves the entity out (tagged "NoSave": the entities a tile map spawns
+    // are made again by every read of the map), so that no save keeps an edit to it.
+    static bool LeftOutOfFile(ECS& ecs, unsigned id);
 
     static std::string LayerPath(const std::string& name, bool temp);
     // Whether a layer may have this name: plain, and its longest file name (the play-time copy's,
@@ -95,4 +121,6 @@ private:
     std::string mFileName;
     bool mLoaded = true;
     std::string mRefusedText;
+    std::string mSavedText;
+    std::string mDiskText;
 };

@@ -72,6 +72,10 @@ TEST_F(SaveKillTest, LevelOneLayersPackageAndListComeFromOneSave) {
 
     int last = 0;
     auto saves = [&] {
+        // Each child goes on from the files the last one left, as an editor started again reads them:
+        // a save never writes over a file changed since it was read.
+        for (Scene* layer : layers)
+            layer->AcceptDiskText();
         for (int save = last + 1;; ++save) {
             for (size_t i = 0; i < layers.size(); ++i)
                 layers[i]->GetECS()->EManager().UpdateName(marks[i], "Save Mark " + std::to_string(save));

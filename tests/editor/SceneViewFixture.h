@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "HeadlessEditor.h"
 #include "audio/QWSound.h"
 #include "editor/ChangeLog.h"
+#include "editor/GizmoMath.h"
 #include "editor/SceneViewPannel.h"
 #include "game/QWCutsceneManager.h"
 #include "graphics/QWCameraController.h"
@@ -134,6 +136,12 @@ protected:
         Frame();
     }
     static ImVec2 InView() { return ImVec2(kLeft + 400.0f, kTop + 250.0f); }
+    // Where the gizmo of the view draws: over the game image.
+    static GizmoMath::ScreenRect GizmoRect() {
+        ImGuiWindow* window = ImGui::FindWindowByName("Sceneview");
+        const float width = std::min(window->Size.x, window->Size.y / 9.0f * 16.0f);
+        return {window->DC.CursorStartPos.x, window->DC.CursorStartPos.y, width, width / 16.0f * 9.0f};
+    }
 
     // A content-browser entry named `file` dragged from a source window at (1500, 40) and dropped at `at`.
     void DropEntry(const std::string& file, ImVec2 at) {

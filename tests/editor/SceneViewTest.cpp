@@ -597,17 +597,6 @@ TEST_F(SceneViewTest, TheStopEventGivesTheSceneViewTheEditorCamera) {
     EXPECT_EQ(View().mCamera, EditorCamera());
 }
 
-namespace {
-
-// Where the gizmo of the view draws: over the game image.
-GizmoMath::ScreenRect GizmoRect() {
-    ImGuiWindow* window = ImGui::FindWindowByName("Sceneview");
-    const float width = std::min(window->Size.x, window->Size.y / 9.0f * 16.0f);
-    return {window->DC.CursorStartPos.x, window->DC.CursorStartPos.y, width, width / 16.0f * 9.0f};
-}
-
-} // namespace
-
 TEST_F(SceneViewTest, GizmoDragsMoveTurnAndSnapTheSelectedEntity) {
     LoadPackage("Meadowland", {{"Meadow", "Tree"}});
     Scene* meadow = editor.scenes.GetSceneList()[0];
