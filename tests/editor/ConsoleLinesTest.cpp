@@ -176,8 +176,8 @@ TEST(ConsoleAttach, NamesInConsoleLinesAreShownAsThePanelsShowThem) {
 namespace {
 
 // Level One's field placing an archetype that holds itself as a child (a Crate whose children list
-// itself): its load says so in one line.
-TEST_F(ShippedEditorTest, AnArchetypeHoldingItselfIsSaidOnce) {
+// itself): its load says so in one line, and the layer, untouched, is not called unsaved.
+TEST_F(ShippedEditorTest, AnArchetypeHoldingItselfIsSaidOnceAndLeavesNothingUnsaved) {
     editor.dir.Write("Data/Objects/Nest.json", R"({"components": [{"type": "Transform"},
         {"type": "Children", "children": [{"archetype": "Nest"}]}]})");
     const std::string field = "Data/Scenes/Layers/Level One Field.qws";
@@ -194,6 +194,7 @@ TEST_F(ShippedEditorTest, AnArchetypeHoldingItselfIsSaidOnce) {
     const std::string written = Open("Level One");
     ASSERT_NE(editor.scenes.GetScene("Level One Field")->GetECS()->EManager().GetIDByName("Nest"), 0u);
     EXPECT_EQ(CountLines(written, "Archetype Nest "), 1u) << written;
+    EXPECT_EQ(editor.Host().GetExitGuard().UnsavedOnClose(), std::vector<std::string>());
 }
 
 } // namespace
