@@ -11,7 +11,9 @@ using edtest::ShippedEditorTest;
 
 namespace {
 
-// Level One's crate selected in the editor, its components shown in the "Components" window.
+// Level One's victory stinger (an entity of no archetype: its layer file holds every component it
+// has, so each can be removed) selected in the editor, its components shown in the "Components"
+// window.
 class ShippedComponentsTest : public ShippedEditorTest {
 protected:
     void SetUp() override {
@@ -20,7 +22,7 @@ protected:
         Scene* field = SelectLayer("Level One Field");
         ASSERT_NE(field, nullptr);
         store = field->GetECS();
-        crate = store->EManager().GetIDByName("Crate");
+        crate = store->EManager().GetIDByName("VictoryStinger");
         ASSERT_NE(crate, 0u);
         editor.Host().mSelectedEntity = crate;
         Frame();
@@ -30,7 +32,7 @@ protected:
         Frame();
     }
 
-    // The crate's component types in the order the inspector lists them.
+    // The stinger's component types in the order the inspector lists them.
     std::vector<std::string> Listed() const {
         std::vector<std::string> names;
         for (std::uint32_t type : store->EManager().ComponentList(crate))
@@ -56,18 +58,18 @@ protected:
 // however many removals are undone, one after the other.
 TEST_F(ShippedComponentsTest, AnUndoneRemovalComesBackAtItsPlace) {
     const std::vector<std::string> shipped = Listed();
-    ASSERT_EQ(shipped, (std::vector<std::string>{"Transform", "Sprite", "Collider"}));
+    ASSERT_EQ(shipped, (std::vector<std::string>{"Transform", "ColliderInteractive", "BehaviourAudioTrigger"}));
 
-    Remove("Sprite");
-    ASSERT_EQ(Listed(), (std::vector<std::string>{"Transform", "Collider"}));
+    Remove("ColliderInteractive");
+    ASSERT_EQ(Listed(), (std::vector<std::string>{"Transform", "BehaviourAudioTrigger"}));
     CtrlAnd('Z');
     EXPECT_EQ(Listed(), shipped);
 
     Remove("Transform");
-    Remove("Collider");
-    ASSERT_EQ(Listed(), (std::vector<std::string>{"Sprite"}));
+    Remove("BehaviourAudioTrigger");
+    ASSERT_EQ(Listed(), (std::vector<std::string>{"ColliderInteractive"}));
     CtrlAnd('Z');
-    EXPECT_EQ(Listed(), (std::vector<std::string>{"Sprite", "Collider"}));
+    EXPECT_EQ(Listed(), (std::vector<std::string>{"ColliderInteractive", "BehaviourAudioTrigger"}));
     CtrlAnd('Z');
     EXPECT_EQ(Listed(), shipped);
     CtrlAnd('Y');
