@@ -9,6 +9,7 @@
 #include "ecs/ECS.h"
 #include "ecs/Transform.h"
 #include "game/QWBarrierManager.h"
+#include "game/ability/BehaviourWisp.h"
 #include "game/pools/HealthPool.h"
 #include "game/barriers/BehaviourMapModifier.h"
 #include "scene/QWSceneManager.h"
@@ -94,6 +95,38 @@ TEST_F(LevelOneArenaRun, TheBrutesAreStillInTheArenaWhenTheHeroComes) {
     EXPECT_EQ(barriers->ActiveGroup(), 0);
     EXPECT_EQ(barriers->Groups().at(0).enemies, (std::vector<unsigned>{near, far}));
     EXPECT_GT(Lazers(), 2u);
+}
+
+// The arena says, once, what shut it and what opens it: the wisp speaks it as the hero walks in
+// past the gate whose beams have just closed.
+TEST_F(LevelOneArenaRun, TheWispSaysOnceWhatShutsTheArenaAndWhatOpensIt) {
+    const unsigned wisp = store->EManager().GetIDByName("Wisp");
+    ASSERT_NE(wisp, 0u);
+    BehaviourWisp& speaker = store->GetComponent<BehaviourWisp>(wisp);
+    // As after the attack hint, before the level's pit.
+    speaker.SetTutorialStep(2);
+    const size_t before = speaker.SpokenLines().size();
+    WalkIn();
+    ASSERT_EQ(barriers->ActiveGroup(), 0);
+    auto said = [&] {
+        size_t count = 0;
+        for (size_t i = before; i < speaker.SpokenLines().size(); ++i)
+            if (speaker.SpokenLines()[i].find("gates shut") != std::string::npos &&
+                speaker.SpokenLines()[i].find("to open them") != std::string::npos)
+                ++count;
+        return count;
+    };
+    for (int i = 0; i < 60 * 3 && said() == 0; ++i)
+        game.Frame();
+    EXPECT_EQ(said(), 1u) << "nothing said as the beams closed";
+    EXPECT_EQ(barriers->ActiveGroup(), 0);
+    EXPECT_GT(speaker.SpeechTimer(), 0.0f);
+    // Back out and in again: it is not said twice.
+    for (int i = 0; i < 60 * 2; ++i) {
+        Stand(ids[0], i < 60 ? -40.0f : 300.0f);
+        game.Frame();
+    }
+    EXPECT_EQ(said(), 1u);
 }
 
 // A counted enemy stays inside the arena: the far brute, knocked towards the far gate as hard as a

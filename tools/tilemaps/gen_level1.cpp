@@ -66,11 +66,16 @@ const Placed kEntities[] = {{50, 13, kFireRune}, {55, 12, kExitDoor}};
 const Area kBarriers[] = {{-100, -200, -100, -200, {{"BarrierGroup", "int", "0"}}},
                           {1000, -200, 1000, -200, {{"BarrierGroup", "int", "0"}, {"flip", "bool", "true"}}}};
 const Area kEnemySections[] = {{128, -256, 950, 256, {{"BarrierGroup", "int", "0"}}}};
+// What closes an arena and what opens it again.
+constexpr const char* kArenaLine = "The gates shut when you walk in.\\nBeat every enemy inside to open them.";
 // The wisp's hints, spoken in the order of their "ID".
 const Area kTutorials[] = {
     Around(-1500, -150, 128, 256, {{"ControllerTutorial", "string", Text("Press A to jump")}, {"ID", "int", "1"}, {"Tutorial", "string", Text("Press Space to jump")}}),
     Around(-640, -150, 128, 256, {{"ControllerTutorial", "string", Text("Pull a trigger to attack")}, {"ID", "int", "2"}, {"Tutorial", "string", Text("Click the left mouse button to attack")}}),
-    Around(-420, -150, 128, 256, {{"ControllerTutorial", "string", Text("Press a shoulder button to dash")}, {"ID", "int", "3"}, {"Tutorial", "string", Text("Click the right mouse button to dash")}})};
+    Around(-420, -150, 128, 256, {{"ControllerTutorial", "string", Text("Press a shoulder button to dash")}, {"ID", "int", "3"}, {"Tutorial", "string", Text("Click the right mouse button to dash")}}),
+    // Just inside the arena's left gate, where its beams have closed behind the player. Numbered as
+    // the dash hint, so that it speaks whether or not that one was heard.
+    Around(200, -150, 256, 256, {{"ControllerTutorial", "string", Text(kArenaLine)}, {"ID", "int", "3"}, {"Tutorial", "string", Text(kArenaLine)}})};
 // The camera pulls back over the arena's middle.
 const Area kCameraTriggers[] = {Around(600, -128, 700, 256, {})};
 // Over the first checkpoint, at the pit's edge: the player stops and looks over the ledges ahead; the
