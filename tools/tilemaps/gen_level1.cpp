@@ -67,7 +67,7 @@ const Area kBarriers[] = {{-100, -200, -100, -200, {{"BarrierGroup", "int", "0"}
                           {1000, -200, 1000, -200, {{"BarrierGroup", "int", "0"}, {"flip", "bool", "true"}}}};
 const Area kEnemySections[] = {{128, -256, 950, 256, {{"BarrierGroup", "int", "0"}}}};
 // What closes an arena and what opens it again.
-constexpr const char* kArenaLine = "The gates shut when you walk in.\\nBeat every enemy inside to open them.";
+constexpr const char* kArenaLine = "The gates shut behind you.\\nBeat every enemy to open them.";
 // The wisp's hints, spoken in the order of their "ID".
 const Area kTutorials[] = {
     Around(-1500, -150, 128, 256, {{"ControllerTutorial", "string", Text("Press A to jump")}, {"ID", "int", "1"}, {"Tutorial", "string", Text("Press Space to jump")}}),
