@@ -6,8 +6,8 @@
 // and leaves the open ones empty, so nothing is drawn over the bodies that move there;
 // "LightColliders" and "lightMask" mark the cells that cast shadows and the masked block. "Props"
 // and "Entities" place the checkpoints, vases, the rune and the exit door from their tilesets' tiles;
-// the object layers "Barriers", "BarrierEnemySections", "Tutorial", "CameraTrigger" and
-// "CutsceneTrigger" place the arena, the wisp's hints and the triggers. Object tables below are in
+// the object layers "Barriers", "BarrierEnemySections", "Tutorial" and "CameraTrigger" place the
+// arena, the wisp's hints and the camera's trigger. Object tables below are in
 // world units (origin at the map's centre, y up) and converted to the editor's map pixels.
 #include <iterator>
 #include <string>
@@ -78,9 +78,6 @@ const Area kTutorials[] = {
     Around(200, -150, 256, 256, {{"ControllerTutorial", "string", Text(kArenaLine)}, {"ID", "int", "3"}, {"Tutorial", "string", Text(kArenaLine)}})};
 // The camera pulls back over the arena's middle.
 const Area kCameraTriggers[] = {Around(600, -128, 700, 256, {})};
-// Over the first checkpoint, at the pit's edge: the player stops and looks over the ledges ahead; the
-// player's tree ends the cut-scene after its wait and hands the controls back.
-const Area kCutsceneTriggers[] = {Around(-290, -150, 80, 256, {{"TriggerCutscene", "string", Text("ViewHighGround")}})};
 
 } // namespace
 
@@ -98,8 +95,7 @@ int main(int argc, char** argv) {
         map.ObjectLayer(7, "Barriers", kBarriers, std::size(kBarriers), true, nextObject) + ", \n" +
         map.ObjectLayer(8, "BarrierEnemySections", kEnemySections, std::size(kEnemySections), false, nextObject) + ", \n" +
         map.ObjectLayer(9, "Tutorial", kTutorials, std::size(kTutorials), false, nextObject) + ", \n" +
-        map.ObjectLayer(10, "CameraTrigger", kCameraTriggers, std::size(kCameraTriggers), false, nextObject) + ", \n" +
-        map.ObjectLayer(11, "CutsceneTrigger", kCutsceneTriggers, std::size(kCutsceneTriggers), false, nextObject);
+        map.ObjectLayer(10, "CameraTrigger", kCameraTriggers, std::size(kCameraTriggers), false, nextObject);
     const std::string layers = map.CaveLayers(mask) + ", \n" + map.TileLayer(5, "Props", props, true) + ", \n" +
                                map.TileLayer(6, "Entities", entities, true) + ", \n" + objectLayers;
     const std::string tilesets = Map::CaveTilesets(true);
