@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "audio/QWSound.h"
 #include "core/EventList.h"
@@ -38,21 +39,25 @@ void RefuseId(int id) {
 
 void PostMusic(const char* event) { QWSound::PostEvent(event, QWSound::UniversalGOID()); }
 
-// A move longer than this in one frame is a placement (a spawn, a restart), not a step.
+// A move longer than this in one frame is a placement (a spawn, a restart), not a step; for an enemy
+// an arena counts, every move that begins inside is a step.
 constexpr float kLongestStep = 64.0f;
+constexpr float kAnyStep = std::numeric_limits<float>::infinity();
 
-// Whether a step from `from` to `to` takes a centre across the section's left or right edge while it
-// stands at the section's height.
-bool CrossesEdge(const QWBarrierManager::EnemySection& section, const vector2D& from, const vector2D& to) {
-    if (std::abs(to.x - from.x) > kLongestStep)
+bool Inside(const QWBarrierManager::EnemySection& section, const vector2D& at) {
+    return std::abs(at.x - section.centre.x) <= section.size.x / 2;
+}
+
+// Whether a step from `from` to `to`, no longer than `longest`, takes a centre across the section's
+// left or right edge while it stands at the section's height.
+bool CrossesEdge(const QWBarrierManager::EnemySection& section, const vector2D& from, const vector2D& to,
+                 float longest = kLongestStep) {
+    if (std::abs(to.x - from.x) > longest)
         return false;
-    const float left = section.centre.x - section.size.x / 2, right = section.centre.x + section.size.x / 2;
     const float bottom = section.centre.y - section.size.y / 2, top = section.centre.y + section.size.y / 2;
     if (to.y < bottom || to.y > top)
         return false;
-    const bool wasIn = from.x >= left && from.x <= right;
-    const bool isIn = to.x >= left && to.x <= right;
-    return wasIn != isIn;
+    return Inside(section, from) != Inside(section, to);
 }
 
 } // namespace
@@ -76,6 +81,7 @@ void QWBarrierManager::Update() {
     auto found = mBarrierGroups.find(mActiveGroup);
     if (found == mBarrierGroups.end())
         return;
+    KeepEnemiesInside(found->second);
     ForgetEnemiesOutside(found->second);
     if (found->second.enemies.empty())
         DeactivateBarrierGroup(mActiveGroup);
@@ -90,6 +96,33 @@ void QWBarrierManager::ForgetEnemiesOutside(BarrierGroup& group) {
         BehaviourEnemy* enemy = enemies != nullptr ? enemies->Find(id) : nullptr;
         return enemy == nullptr || !EnemyInBarrierGroup(*enemy, mActiveGroup);
     });
+}
+
+void QWBarrierManager::KeepEnemiesInside(BarrierGroup& group) {
+    ECS* ecs = MainGame();
+    if (ecs == nullptr || group.enemies.empty())
+        return;
+    auto* bodies = ecs->FindComponentManager<Physics>();
+    auto* transforms = ecs->FindComponentManager<Transform>();
+    if (bodies == nullptr || transforms == nullptr)
+        return;
+    for (unsigned id : group.enemies) {
+        Physics* body = bodies->Find(id);
+        Transform* at = transforms->Find(id);
+        if (body == nullptr || at == nullptr)
+            continue;
+        // However long the step (a knock-back may carry a body across a beam in one frame), one that
+        // began inside a section ends on its edge.
+        for (const EnemySection& section : group.enemySections) {
+            if (!CrossesEdge(section, body->OldTranslation(), at->Translation(), kAnyStep) ||
+                !Inside(section, body->OldTranslation()))
+                continue;
+            const float left = section.centre.x - section.size.x / 2, right = section.centre.x + section.size.x / 2;
+            at->Translation().x = std::clamp(at->Translation().x, left, right);
+            body->OldTranslation().x = at->Translation().x;
+            body->Velocity().x = 0.0f;
+        }
+    }
 }
 
 void QWBarrierManager::HoldEnemiesAtEdges() {

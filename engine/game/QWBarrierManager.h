@@ -65,6 +65,9 @@ public:
 
 private:
     bool EnemyInBarrierGroup(BehaviourEnemy& enemy, int id);
+    // Puts every enemy of the arena whose centre went from inside a section past its left or right
+    // edge back on that edge, however long the step: an enemy the arena counts stays inside it.
+    void KeepEnemiesInside(BarrierGroup& group);
     // Drops from the arena's list every enemy that no longer exists or stands outside its sections.
     void ForgetEnemiesOutside(BarrierGroup& group);
     // An enemy whose centre went across a section's left or right edge in this frame's step, at the

@@ -25,10 +25,13 @@ float DistanceSquared(glm::vec2 a, glm::vec2 b) {
     return d.x * d.x + d.y * d.y;
 }
 
-bool Solid(const NavigationGrid& grid, int x, int y, bool player) {
-    const NavNode* cell = grid.Find(x, y);
-    return cell != nullptr && (cell->obstacle || (player && cell->collisionIgnore));
+// A ledge is no surface to this body: it stands on a ledge with its feet, which the platforming
+// collider keeps, and passes through one everywhere else.
+bool Solid(const NavNode* cell, bool player) {
+    return cell != nullptr && !cell->oneWay && (cell->obstacle || (player && cell->collisionIgnore));
 }
+
+bool Solid(const NavigationGrid& grid, int x, int y, bool player) { return Solid(grid.Find(x, y), player); }
 
 // The nearest point of the cell to `point` lies on a side the cell shares with another solid cell:
 // that is no surface, the neighbour meets the body there. (A body under a row of ledge cells would
@@ -75,7 +78,7 @@ void ColliderEnvironment::TestMap() {
         for (int j = -1; j <= 1; ++j) {
             // A position without a cell has no flags: it never counts.
             const NavNode* cell = grid.Find(around.x + i, around.y + j);
-            if (cell == nullptr || !(cell->obstacle || (player && cell->collisionIgnore)))
+            if (!Solid(cell, player))
                 continue;
             if (TouchesTile(physics->OldTranslation(), grid, *cell, half, player)) {
                 isCollidingWithMap() = true;

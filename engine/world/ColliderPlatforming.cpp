@@ -42,7 +42,7 @@ float DepthIn(const NavigationGrid& grid, glm::vec2 tileSize, glm::vec2 centre, 
     for (int x = static_cast<int>(column - reachX); x <= static_cast<int>(column + reachX); ++x) {
         for (int y = static_cast<int>(row - reachY); y <= static_cast<int>(row + reachY); ++y) {
             const NavNode* solid = grid.Find(x, y);
-            if (solid == nullptr || !solid->obstacle || solid->deadly)
+            if (solid == nullptr || !solid->obstacle || solid->deadly || solid->oneWay)
                 continue;
             const glm::vec2 d = glm::abs(centre - grid.CellCentre(*solid));
             const float overlapX = (tileSize.x + scale.x) / 2.0f - d.x;
@@ -86,6 +86,10 @@ void ColliderPlatforming::TestMap() {
     CollisionRecord& record = GetCollisionRecord();
 
     tTestedGrid = &grid;
+    // Where the body's bottom stood before this step's move: a ledge holds it only when it comes
+    // down onto the ledge's top from there.
+    mOldBottom = physics->OldTranslation().y + Offset().y - Scale().y / 2.0f;
+    mFalling = !(physics->Velocity().y > 0.0f);
     BlendGravity(*physics);
     GatherCandidates(grid);
     record.contacts.clear();
@@ -96,7 +100,7 @@ void ColliderPlatforming::TestMap() {
     mOverlapCount = 0;
     for (int i = 0; i < mCandidateCount; ++i) {
         const NavNode* cell = grid.Find(mCandidates[i].x, mCandidates[i].y);
-        if (cell == nullptr || !cell->obstacle ||
+        if (cell == nullptr || !cell->obstacle || !Meets(*cell, grid, tileSize) ||
             !OverlapsCell(Translation().glm(), *cell, grid.CellCentre(*cell), tileSize, player))
             continue;
         const float key = std::sqrt(record.offset.x * record.offset.x + record.offset.y * record.offset.y);
@@ -112,7 +116,8 @@ void ColliderPlatforming::TestMap() {
     // Each cell is tested again from where the handler of the previous one left the body.
     for (int i = 0; i < mOverlapCount; ++i) {
         const NavNode& cell = *mOverlaps[i].cell;
-        if (!cell.obstacle || !OverlapsCell(Translation().glm(), cell, grid.CellCentre(cell), tileSize, player))
+        if (!cell.obstacle || !Meets(cell, grid, tileSize) ||
+            !OverlapsCell(Translation().glm(), cell, grid.CellCentre(cell), tileSize, player))
             continue;
         record.tile = cell;
         GetCollisionType();
@@ -123,6 +128,13 @@ void ColliderPlatforming::TestMap() {
 
     if (record.vertical == kFloor && physics->Velocity().y == 0.0f)
         physics->GetVerticalDispalcement() = Physics::Grounded;
+}
+
+bool ColliderPlatforming::Meets(const NavNode& cell, const NavigationGrid& grid, glm::vec2 tileSize) const {
+    if (!cell.oneWay)
+        return true;
+    const float top = grid.CellCentre(cell).y + tileSize.y / 2.0f;
+    return mFalling && mOldBottom >= top - kClearDepth;
 }
 
 float ColliderPlatforming::DepthInSolid(glm::vec2 centre, glm::vec2 scale) {
@@ -215,6 +227,13 @@ void ColliderPlatforming::GetCollisionType() {
                                 ? tTestedGrid->Find(record.tile.x + (side == kWallLeft ? 1 : -1), record.tile.y)
                                 : nullptr;
     const bool seam = d.y > 0.0f && inward != nullptr && inward->obstacle;
+    // A ledge is only ever met as the floor it is to a body coming down onto it.
+    if (record.tile.oneWay) {
+        record.vertical = kFloor;
+        record.horizontal = 0;
+        record.contacts.push_back(record.vertical);
+        return;
+    }
     const bool vertical = overlapY < overlapX || (seam && overlapY > overlapX);
     const bool horizontal = overlapY > overlapX && !seam;
     record.vertical = 0;

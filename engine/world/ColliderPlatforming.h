@@ -30,7 +30,7 @@ public:
 
     // How deep a body of size `scale` centred on `centre` would sit in the solid cells of the level:
     // the smaller overlap of the two axes, of the deepest cell. Deadly cells do not count (they are
-    // met from inside), and without a level every place is clear.
+    // met from inside), nor do ledges (passed through), and without a level every place is clear.
     static float DepthInSolid(glm::vec2 centre, glm::vec2 scale);
     // A body no deeper than this in a cell counts as clear of it: one standing on the floor sinks a
     // little into it.
@@ -54,10 +54,15 @@ private:
     // Writes the record and reports an overlap of the body centred on `centre` with the cell.
     bool OverlapsCell(glm::vec2 centre, const NavNode& cell, glm::vec2 cellCentre, glm::vec2 tileSize, bool player);
     void GetCollisionType();
+    // False for a ledge the body does not come down onto: it passes through it.
+    bool Meets(const NavNode& cell, const NavigationGrid& grid, glm::vec2 tileSize) const;
 
     // Working lists of one map test, kept in the collider so the test allocates nothing.
     glm::ivec2 mCandidates[kMaxCandidates];
     int mCandidateCount = 0;
     Overlap mOverlaps[kMaxCandidates];
     int mOverlapCount = 0;
+    // Of this step: the body's bottom before its move, and whether it is not rising.
+    float mOldBottom = 0.0f;
+    bool mFalling = true;
 };

@@ -47,6 +47,7 @@ void NavNode::TakeCellOf(const NavNode& cell) {
     collisionIgnore = cell.collisionIgnore;
     visible = cell.visible;
     isFloor = cell.isFloor;
+    oneWay = cell.oneWay;
     influence = cell.influence;
     cost = cell.cost;
     floorType = cell.floorType;
@@ -116,8 +117,13 @@ void NavigationGrid::Build(const std::vector<int>& mapData, int width, const Til
             cell.SetImpassable();
     }
     IndexCells();
-    for (auto& [key, cell] : mCells)
+    for (auto& [key, cell] : mCells) {
         cell.neighbours = GetNeighbours(cell);
+        // A floor with open cave under it is a ledge: jumped up through from below, passed through
+        // from the side, stood on from above. Rows count down.
+        const NavNode* below = Find(cell.x, cell.y + 1);
+        cell.oneWay = cell.obstacle && cell.isFloor && !cell.deadly && below != nullptr && !below->obstacle;
+    }
 }
 
 NavNode* NavigationGrid::Find(int x, int y) {

@@ -51,6 +51,8 @@ struct NavNode {
     bool collisionIgnore = false;
     bool visible = false;
     bool isFloor = false;
+    // A floor cell over an open one: a ledge, met only from above (set when the grid is built).
+    bool oneWay = false;
     float influence = 0.0f;
     std::uint8_t cost = 1;
     std::uint16_t integratedCost = 0xFFFF;

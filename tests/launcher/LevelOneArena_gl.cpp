@@ -9,6 +9,8 @@
 #include "ecs/ECS.h"
 #include "ecs/Transform.h"
 #include "game/QWBarrierManager.h"
+#include "game/ability/BehaviourWisp.h"
+#include "game/pools/HealthPool.h"
 #include "game/barriers/BehaviourMapModifier.h"
 #include "scene/QWSceneManager.h"
 #include "scene/Scene.h"
@@ -93,6 +95,64 @@ TEST_F(LevelOneArenaRun, TheBrutesAreStillInTheArenaWhenTheHeroComes) {
     EXPECT_EQ(barriers->ActiveGroup(), 0);
     EXPECT_EQ(barriers->Groups().at(0).enemies, (std::vector<unsigned>{near, far}));
     EXPECT_GT(Lazers(), 2u);
+}
+
+// The arena says, once, what shut it and what opens it: the wisp speaks it as the hero walks in
+// past the gate whose beams have just closed.
+TEST_F(LevelOneArenaRun, TheWispSaysOnceWhatShutsTheArenaAndWhatOpensIt) {
+    const unsigned wisp = store->EManager().GetIDByName("Wisp");
+    ASSERT_NE(wisp, 0u);
+    BehaviourWisp& speaker = store->GetComponent<BehaviourWisp>(wisp);
+    // As after the attack hint, before the level's pit.
+    speaker.SetTutorialStep(2);
+    const size_t before = speaker.SpokenLines().size();
+    WalkIn();
+    ASSERT_EQ(barriers->ActiveGroup(), 0);
+    auto said = [&] {
+        size_t count = 0;
+        for (size_t i = before; i < speaker.SpokenLines().size(); ++i)
+            if (speaker.SpokenLines()[i].find("gates shut") != std::string::npos &&
+                speaker.SpokenLines()[i].find("to open them") != std::string::npos)
+                ++count;
+        return count;
+    };
+    for (int i = 0; i < 60 * 3 && said() == 0; ++i)
+        game.Frame();
+    EXPECT_EQ(said(), 1u) << "nothing said as the beams closed";
+    EXPECT_EQ(barriers->ActiveGroup(), 0);
+    EXPECT_GT(speaker.SpeechTimer(), 0.0f);
+    // Back out and in again: it is not said twice.
+    for (int i = 0; i < 60 * 2; ++i) {
+        Stand(ids[0], i < 60 ? -40.0f : 300.0f);
+        game.Frame();
+    }
+    EXPECT_EQ(said(), 1u);
+}
+
+// A counted enemy stays inside the arena: the far brute, knocked towards the far gate as hard as a
+// hit can (a fully charged air attack's impulse, at the clamp), is still between the beams, still
+// counted, and the arena stays shut once the near brute has died, until the far one dies too.
+TEST_F(LevelOneArenaRun, AnEnemyKnockedAtTheBeamsStaysInTheArenaAndCounted) {
+    const unsigned near = ids[1], far = ids[2];
+    WalkIn();
+    ASSERT_EQ(barriers->ActiveGroup(), 0);
+    ASSERT_EQ(barriers->Groups().at(0).enemies, (std::vector<unsigned>{near, far}));
+    Stand(far, right - 40.0f);
+    for (int i = 0; i < 20; ++i) {
+        store->GetComponent<Physics>(far).AddImpulse(vector2D(300000.0f, 0.0f));
+        game.Frame();
+        ASSERT_LE(X(far), right) << "frame " << i << ": the far brute left the arena";
+    }
+    store->GetComponent<HealthPool>(near).PoolCurr() = 0.0f;
+    for (int i = 0; i < 60 * 4; ++i)
+        game.Frame();
+    EXPECT_LE(X(far), right);
+    EXPECT_EQ(barriers->ActiveGroup(), 0) << "the arena opened with the far brute alive";
+    EXPECT_EQ(barriers->Groups().at(0).enemies, (std::vector<unsigned>{far}));
+    store->GetComponent<HealthPool>(far).PoolCurr() = 0.0f;
+    for (int i = 0; i < 60 * 4 && barriers->ActiveGroup() != -1; ++i)
+        game.Frame();
+    EXPECT_EQ(barriers->ActiveGroup(), -1) << "the arena stayed shut with both brutes dead";
 }
 
 } // namespace

@@ -336,8 +336,9 @@ public:
             from = bossX;
             flee = std::abs(X() - bossX) < kAt.bossReach || (casting && std::abs(X() - bossX) < kAt.castReach);
         }
+        // Out of the boss's reach, but not so far that it leaves the screen, where the volleys find it.
         if (!flee)
-            return Attack;
+            return std::abs(X() - bossX) > kAt.castReach ? (bossX > X() ? Right : Left) : Attack;
         const bool left = X() < from;
         const bool cornered = left ? X() < -kAt.hallWall : X() > kAt.hallWall;
         fleeWay = (left != cornered ? Left : Right) | (cornered ? Jump : None);

@@ -6,8 +6,8 @@
 // and leaves the open ones empty, so nothing is drawn over the bodies that move there;
 // "LightColliders" and "lightMask" mark the cells that cast shadows and the masked block. "Props"
 // and "Entities" place the checkpoints, vases, the rune and the exit door from their tilesets' tiles;
-// the object layers "Barriers", "BarrierEnemySections", "Tutorial", "CameraTrigger" and
-// "CutsceneTrigger" place the arena, the wisp's hints and the triggers. Object tables below are in
+// the object layers "Barriers", "BarrierEnemySections", "Tutorial" and "CameraTrigger" place the
+// arena, the wisp's hints and the camera's trigger. Object tables below are in
 // world units (origin at the map's centre, y up) and converted to the editor's map pixels.
 #include <iterator>
 #include <string>
@@ -66,16 +66,18 @@ const Placed kEntities[] = {{50, 13, kFireRune}, {55, 12, kExitDoor}};
 const Area kBarriers[] = {{-100, -200, -100, -200, {{"BarrierGroup", "int", "0"}}},
                           {1000, -200, 1000, -200, {{"BarrierGroup", "int", "0"}, {"flip", "bool", "true"}}}};
 const Area kEnemySections[] = {{128, -256, 950, 256, {{"BarrierGroup", "int", "0"}}}};
+// What closes an arena and what opens it again.
+constexpr const char* kArenaLine = "The gates shut behind you.\\nBeat every enemy to open them.";
 // The wisp's hints, spoken in the order of their "ID".
 const Area kTutorials[] = {
     Around(-1500, -150, 128, 256, {{"ControllerTutorial", "string", Text("Press A to jump")}, {"ID", "int", "1"}, {"Tutorial", "string", Text("Press Space to jump")}}),
     Around(-640, -150, 128, 256, {{"ControllerTutorial", "string", Text("Pull a trigger to attack")}, {"ID", "int", "2"}, {"Tutorial", "string", Text("Click the left mouse button to attack")}}),
-    Around(-420, -150, 128, 256, {{"ControllerTutorial", "string", Text("Press a shoulder button to dash")}, {"ID", "int", "3"}, {"Tutorial", "string", Text("Click the right mouse button to dash")}})};
+    Around(-420, -150, 128, 256, {{"ControllerTutorial", "string", Text("Press a shoulder button to dash")}, {"ID", "int", "3"}, {"Tutorial", "string", Text("Click the right mouse button to dash")}}),
+    // Just inside the arena's left gate, where its beams have closed behind the player. Numbered as
+    // the dash hint, so that it speaks whether or not that one was heard.
+    Around(200, -150, 256, 256, {{"ControllerTutorial", "string", Text(kArenaLine)}, {"ID", "int", "3"}, {"Tutorial", "string", Text(kArenaLine)}})};
 // The camera pulls back over the arena's middle.
 const Area kCameraTriggers[] = {Around(600, -128, 700, 256, {})};
-// Over the first checkpoint, at the pit's edge: the player stops and looks over the ledges ahead; the
-// player's tree ends the cut-scene after its wait and hands the controls back.
-const Area kCutsceneTriggers[] = {Around(-290, -150, 80, 256, {{"TriggerCutscene", "string", Text("ViewHighGround")}})};
 
 } // namespace
 
@@ -93,8 +95,7 @@ int main(int argc, char** argv) {
         map.ObjectLayer(7, "Barriers", kBarriers, std::size(kBarriers), true, nextObject) + ", \n" +
         map.ObjectLayer(8, "BarrierEnemySections", kEnemySections, std::size(kEnemySections), false, nextObject) + ", \n" +
         map.ObjectLayer(9, "Tutorial", kTutorials, std::size(kTutorials), false, nextObject) + ", \n" +
-        map.ObjectLayer(10, "CameraTrigger", kCameraTriggers, std::size(kCameraTriggers), false, nextObject) + ", \n" +
-        map.ObjectLayer(11, "CutsceneTrigger", kCutsceneTriggers, std::size(kCutsceneTriggers), false, nextObject);
+        map.ObjectLayer(10, "CameraTrigger", kCameraTriggers, std::size(kCameraTriggers), false, nextObject);
     const std::string layers = map.CaveLayers(mask) + ", \n" + map.TileLayer(5, "Props", props, true) + ", \n" +
                                map.TileLayer(6, "Entities", entities, true) + ", \n" + objectLayers;
     const std::string tilesets = Map::CaveTilesets(true);

@@ -112,8 +112,14 @@ void BehaviourEnemy::TakeAttack(AttackData attack) {
         return;
     if (boss && damageMultiplier == 0.0f)
         PostIneffective();
-    if (HealthPool* health = FindComponent<HealthPool>())
+    if (HealthPool* health = FindComponent<HealthPool>()) {
+        const float before = health->PoolCurr();
         health->Lose(damage * damageMultiplier);
+        // Whatever dealt it (a swing, a fireball, a wisp's volley), health taken shows: the enemy's
+        // tree flashes it and sounds the hit.
+        if (!boss && health->PoolCurr() < before)
+            mHit = true;
+    }
     if (StaggerPool* stagger = FindComponent<StaggerPool>())
         stagger->PoolCurr() = stagger->PoolCurr() + attack.stagger * Multiplier(1, attack.element);
     GivePlayerMana(attack.manaGain * Multiplier(2, attack.element));
