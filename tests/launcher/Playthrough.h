@@ -44,6 +44,7 @@ constexpr int kKeyRight = 68; // D
 constexpr int kKeySpace = 32; // jump
 constexpr int kKeyFlare = 82; // R
 constexpr int kMouseAttack = 0;
+constexpr int kMouseDash = 1;
 // How often the hero may fall in a level, and how many times the boss fight is taken on.
 constexpr int kTries = 3;
 
@@ -91,7 +92,7 @@ struct WindowEvents : qwtest::ScriptedInputBackend {
 
 class Playthrough {
 public:
-    enum Keys : unsigned { None = 0, Left = 1, Right = 2, Jump = 4, Attack = 8, Flare = 16 };
+    enum Keys : unsigned { None = 0, Left = 1, Right = 2, Jump = 4, Attack = 8, Flare = 16, Dash = 32 };
     struct Leg {
         const char* name;
         unsigned keys;
@@ -115,7 +116,7 @@ public:
         cutscenes = game->engine.Get<QWCutsceneManager>();
     }
 
-    // One frame with `keys` held; Jump goes down every other frame, so each is a fresh press.
+    // One frame with `keys` held; Jump and Dash go down every other frame, so each is a fresh press.
     void Frame(unsigned keys = None) {
         const bool tap = (++frames % 2) == 0;
         Hold(kKeyLeft, keys & Left);
@@ -126,6 +127,10 @@ public:
             input.nextButtons.insert(kMouseAttack);
         else
             input.nextButtons.erase(kMouseAttack);
+        if ((keys & Dash) && tap)
+            input.nextButtons.insert(kMouseDash);
+        else
+            input.nextButtons.erase(kMouseDash);
         game->Frame();
         if (afterFrame)
             afterFrame();
