@@ -127,8 +127,7 @@ std::string BehaviourExitDoor::MissingRunesLine(unsigned missing) {
     }
     if (count == 0)
         return {};
-    return "The door stays shut without every rune here.\nStill missing: the " + names +
-           (count == 1 ? " rune." : " runes.");
+    return "The door stays shut.\nStill missing: the " + names + (count == 1 ? " rune." : " runes.");
 }
 
 void BehaviourExitDoor::SayMissing(ECS& ecs, unsigned missing) {
