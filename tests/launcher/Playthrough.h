@@ -60,7 +60,7 @@ struct Places {
     float atLedgeFace = 290.0f;
     float exitDoor = 1632.0f;
     // Level Two: the runes ahead of the start, two pits, two archers' ledges, the door with the Flare
-    // rune at its foot.
+    // rune just before it.
     float pastTheRunes = -1700.0f;
     float shortOfFirstPit = -1320.0f;
     float pastFirstPit = -960.0f;
@@ -68,8 +68,7 @@ struct Places {
     float shortOfSecondPit = 600.0f;
     float pastSecondPit = 960.0f;
     float pastSecondArcher = 1728.0f;
-    float flareRune = 2290.0f;
-    float levelTwoDoor = 2272.0f;
+    float runeJump = 2060.0f; // a running jump from here clears the Flare rune and comes down in the door
     // The Throne Room: where the boss takes the hero on, how near a boss that casts is run from, how
     // near a lightning trap or earth spike is stepped away from, and the x beyond which no room is left.
     float bossSpeaks = -790.0f;
