@@ -44,6 +44,7 @@ constexpr int kKeyRight = 68; // D
 constexpr int kKeySpace = 32; // jump
 constexpr int kKeyFlare = 82; // R
 constexpr int kMouseAttack = 0;
+constexpr int kMouseDash = 1;
 // How often the hero may fall in a level, and how many times the boss fight is taken on.
 constexpr int kTries = 3;
 
@@ -59,7 +60,7 @@ struct Places {
     float atLedgeFace = 290.0f;
     float exitDoor = 1632.0f;
     // Level Two: the runes ahead of the start, two pits, two archers' ledges, the door with the Flare
-    // rune at its foot.
+    // rune just before it.
     float pastTheRunes = -1700.0f;
     float shortOfFirstPit = -1320.0f;
     float pastFirstPit = -960.0f;
@@ -67,8 +68,7 @@ struct Places {
     float shortOfSecondPit = 600.0f;
     float pastSecondPit = 960.0f;
     float pastSecondArcher = 1728.0f;
-    float flareRune = 2290.0f;
-    float levelTwoDoor = 2272.0f;
+    float runeJump = 2060.0f; // a running jump from here clears the Flare rune and comes down in the door
     // The Throne Room: where the boss takes the hero on, how near a boss that casts is run from, how
     // near a lightning trap or earth spike is stepped away from, and the x beyond which no room is left.
     float bossSpeaks = -790.0f;
@@ -91,7 +91,7 @@ struct WindowEvents : qwtest::ScriptedInputBackend {
 
 class Playthrough {
 public:
-    enum Keys : unsigned { None = 0, Left = 1, Right = 2, Jump = 4, Attack = 8, Flare = 16 };
+    enum Keys : unsigned { None = 0, Left = 1, Right = 2, Jump = 4, Attack = 8, Flare = 16, Dash = 32 };
     struct Leg {
         const char* name;
         unsigned keys;
@@ -115,7 +115,7 @@ public:
         cutscenes = game->engine.Get<QWCutsceneManager>();
     }
 
-    // One frame with `keys` held; Jump goes down every other frame, so each is a fresh press.
+    // One frame with `keys` held; Jump and Dash go down every other frame, so each is a fresh press.
     void Frame(unsigned keys = None) {
         const bool tap = (++frames % 2) == 0;
         Hold(kKeyLeft, keys & Left);
@@ -126,6 +126,10 @@ public:
             input.nextButtons.insert(kMouseAttack);
         else
             input.nextButtons.erase(kMouseAttack);
+        if ((keys & Dash) && tap)
+            input.nextButtons.insert(kMouseDash);
+        else
+            input.nextButtons.erase(kMouseDash);
         game->Frame();
         if (afterFrame)
             afterFrame();

@@ -1,6 +1,6 @@
 // The way into the boss's hall as a player goes it, in a window of the whole game on the shipped
-// content: through Level Two's exit door without the Flare rune, and the hall's arrival hint on the
-// screen until the boss's introduction takes the hero.
+// content: the hall reached without the runes, and the hall's arrival hint on the screen until the
+// boss's introduction takes the hero.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,7 +20,6 @@
 #include "scene/QWSceneManager.h"
 #include "scene/Scene.h"
 #include "ui/TextManager.h"
-#include "world/Physics.h"
 
 namespace {
 
@@ -75,10 +74,9 @@ public:
     qwtest::GameWindow game{"Level Two", kWidth, kHeight, 10};
 };
 
-// A player who ran past the Flare rune into Level Two's door, in the air, reaches the hall with no
-// elements: the wisp's hint that the runes are missing is drawn from the hall's first clear frames,
-// while the player looks around for many seconds, and as he walks on to the boss, until the boss's
-// introduction holds him.
+// A player who reaches the hall with no elements: the wisp's hint that the runes are missing is
+// drawn from the hall's first clear frames, while the player looks around for many seconds, and as
+// he walks on to the boss, until the boss's introduction holds him.
 TEST(ThroneRoomArrival, WithoutTheFlareRuneTheHallsHintShowsUntilTheIntroduction) {
     ArrivalGame run;
     ASSERT_TRUE(run.game.ready);
@@ -86,11 +84,9 @@ TEST(ThroneRoomArrival, WithoutTheFlareRuneTheHallsHintShowsUntilTheIntroduction
     ASSERT_NE(level, nullptr);
     auto* checkpoints = run.game.engine.Get<QWCheckpointManager>();
     ASSERT_FALSE(checkpoints->AllElementsUnlocked());
-    const unsigned hero = level->EManager().GetIDByName("Player");
-    ASSERT_NE(hero, 0u);
-    // In the air at the door's left edge, as a running jump over the last archer carries him there.
-    level->GetComponent<Transform>(hero).Translation() = vector2D(2230.0f, -90.0f);
-    level->GetComponent<Physics>(hero).OldTranslation() = vector2D(2230.0f, -90.0f);
+    // The door takes no hero without the level's four runes: the hall is loaded as it is for play
+    // straight into it.
+    run.scenes().SwitchScene("Throne Room", false, -1.0f);
     for (int i = 0; i < 60 * 15 && (run.scenes().GetCurrent() != "Throne Room" || run.scenes().SwitchPending()); ++i)
         run.game.Frame();
     ASSERT_EQ(run.scenes().GetCurrent(), "Throne Room");

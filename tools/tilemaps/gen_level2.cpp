@@ -2,11 +2,11 @@
 // two archers' ledges between the start and the exit door. A level starts its player with no element:
 // the fire rune of the first level lies again at the start, the lightning rune just after it, the
 // earth rune past the first pit (the Flare rune, which has no map tile, stands in the level's layer
-// at the foot of the exit door). The layers are those of the first level: "Foreground" (every
-// cell, navigation tileset), "Ground" (the solid cells drawn), "LightColliders", "lightMask" (none
-// masked here), "Props" (checkpoints and vases) and "Entities" (the runes and the exit door), and the
-// object layer "Tutorial": where the player arrives, the wisp says that the runes taken in the first
-// level stayed there.
+// just before the exit door, which stays shut until every rune is held). The layers are those of the
+// first level: "Foreground" (every cell, navigation tileset), "Ground" (the solid cells drawn),
+// "LightColliders", "lightMask" (none masked here), "Props" (checkpoints and vases) and "Entities"
+// (the runes and the exit door), and the object layer "Tutorial": where the player arrives, the wisp
+// says that the runes taken in the first level stayed there.
 #include <iterator>
 #include <string>
 

@@ -10,6 +10,9 @@
 #include "ecs/ECS.h"
 #include "ecs/Tag.h"
 #include "game/QWCheckpointManager.h"
+#include "game/ability/BehaviourWisp.h"
+#include "game/pickups/BehaviourPickup.h"
+#include "game/player/BehaviourPlayer.h"
 #include "game/pools/HealthPool.h"
 #include "game/pools/ManaPool.h"
 #include "graphics/Sprite.h"
@@ -19,6 +22,18 @@ namespace {
 
 constexpr unsigned kClosedFrame = 0;
 constexpr unsigned kOpenFrame = 1;
+// A player out of the shut door this long has left it; coming back, he is told again.
+constexpr float kLeftSeconds = 0.5f;
+
+constexpr struct {
+    BehaviourUnit::Elements element;
+    const char* name;
+} kRunes[] = {{BehaviourUnit::Fire, "Fire"},
+              {BehaviourUnit::Lightning, "Lightning"},
+              {BehaviourUnit::Earth, "Earth"},
+              {BehaviourUnit::Flare, "Flare"}};
+
+unsigned Bit(int element) { return 1u << static_cast<unsigned>(element); }
 
 } // namespace
 
@@ -59,6 +74,14 @@ void BehaviourExitDoor::OnCollide(Collider* other) {
     }
     if (mOpened)
         return;
+    ECS* ecs = ParentECS();
+    const auto* player = other->FindComponent<BehaviourPlayer>();
+    if (ecs != nullptr && player != nullptr) {
+        if (const unsigned missing = MissingRunes(*ecs, *player); missing != 0) {
+            SayMissing(*ecs, missing);
+            return;
+        }
+    }
     mCountdown = mOpenTime;
     if (auto* sprite = FindComponent<Sprite>()) {
         QWSound::PostEvent("PLAY_DOOR_OPEN", QWSound::UniversalGOID());
@@ -67,7 +90,70 @@ void BehaviourExitDoor::OnCollide(Collider* other) {
     mOpened = true;
 }
 
+unsigned BehaviourExitDoor::MissingRunes(ECS& ecs, const BehaviourPlayer& player) {
+    auto* pickups = ecs.FindComponentManager<BehaviourPickup>();
+    if (pickups == nullptr)
+        return 0;
+    unsigned lying = 0, held = 0, every = 0;
+    for (const auto& rune : kRunes) {
+        every |= Bit(rune.element);
+        if (player.IsElementUnlocked(rune.element))
+            held |= Bit(rune.element);
+    }
+    pickups->ForEachId([&](unsigned id) {
+        const BehaviourPickup* rune = pickups->Find(id);
+        if (rune != nullptr && (rune->Kind() == "Rune" || rune->Kind() == "Flare"))
+            lying |= Bit(rune->Element()) & every;
+    });
+    // Only a level that offers all four lets its elements go on with the hero; elsewhere the next
+    // level offers them again.
+    if ((lying | held) != every)
+        return 0;
+    return lying & ~held;
+}
+
+std::string BehaviourExitDoor::MissingRunesLine(unsigned missing) {
+    std::string names;
+    int count = 0, left = 0;
+    for (const auto& rune : kRunes)
+        left += (missing & Bit(rune.element)) != 0;
+    for (const auto& rune : kRunes) {
+        if ((missing & Bit(rune.element)) == 0)
+            continue;
+        ++count;
+        if (count > 1)
+            names += count == left ? " and " : ", ";
+        names += rune.name;
+    }
+    if (count == 0)
+        return {};
+    return "The door stays shut.\nStill missing: the " + names + (count == 1 ? " rune." : " runes.");
+}
+
+void BehaviourExitDoor::SayMissing(ECS& ecs, unsigned missing) {
+    const bool entering = mSinceRefused >= kLeftSeconds;
+    mSinceRefused = 0.0f;
+    if (!entering && missing == mToldMissing)
+        return;
+    mToldMissing = missing;
+    const unsigned wispId = mWisp.Find(ecs);
+    auto* wisps = ecs.FindComponentManager<BehaviourWisp>();
+    auto* wisp = wispId != 0 && wisps != nullptr ? wisps->Find(wispId) : nullptr;
+    if (wisp == nullptr) {
+        if (!mNoWispReported)
+            Log::Line() << "BehaviourExitDoor: the door is shut, but no \"Wisp\" is there to say why";
+        mNoWispReported = true;
+        return;
+    }
+    const std::string line = MissingRunesLine(missing);
+    wisp->Speak(line, line);
+    if (auto* own = FindComponent<Collider>())
+        wisp->HoldLineWithin(own->Bounds());
+}
+
 void BehaviourExitDoor::onUpdate(float dt) {
+    if (mSinceRefused < kLeftSeconds)
+        mSinceRefused += dt;
     if (mCountdown < 0.0f)
         return;
     mCountdown -= dt;

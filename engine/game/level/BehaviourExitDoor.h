@@ -1,11 +1,19 @@
 #pragma once
+#include <string>
 #include <string_view>
 
 #include "game/Behaviour.h"
+#include "game/level/NamedEntity.h"
+
+class BehaviourPlayer;
+class ECS;
 
 // A level's exit door. Each touch of the player hands its health and mana to the checkpoint module,
 // to be carried into the next level; the first one opens the door (a sound and the open picture).
-// After "OpenTime" seconds it closes again and, when it leads on, finishes the level.
+// After "OpenTime" seconds it closes again and, when it leads on, finishes the level. In a level whose
+// runes offer all four elements (the elements go on with the hero only when he holds all four), it
+// opens only for a player who holds them; until then the wisp says which runes are missing, each time
+// the player comes into the door.
 class BehaviourExitDoor : public Behaviour {
 public:
     explicit BehaviourExitDoor(unsigned entityId = 0) : Behaviour(entityId, BehaviourType::ExitDoor) {}
@@ -31,8 +39,20 @@ public:
     bool LeadsToNextLevel() const { return mLeadsToNextLevel; }
 
 private:
+    // The wisp's line for the runes missing in `missing` (bit e set for element e); empty for none.
+    static std::string MissingRunesLine(unsigned missing);
+    // The elements (bit e for element e) of the level's runes that `player` does not hold, in a level
+    // whose runes and the player's elements make all four; 0 elsewhere.
+    static unsigned MissingRunes(ECS& ecs, const BehaviourPlayer& player);
+    void SayMissing(ECS& ecs, unsigned missing);
+
     bool mOpened = false;
     float mOpenTime = 3.0f;
     float mCountdown = -1.0f;
     bool mLeadsToNextLevel = true;
+    // Seconds since the player last stood in the shut door; the wisp speaks again on a new entry.
+    float mSinceRefused = 1.0f;
+    unsigned mToldMissing = 0;
+    bool mNoWispReported = false;
+    NamedEntity mWisp{"Wisp"};
 };

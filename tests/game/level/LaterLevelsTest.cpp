@@ -9,6 +9,7 @@
 #include "game/QWCutsceneManager.h"
 #include "game/level/BehaviourExitDoor.h"
 #include "game/pickups/BehaviourPickup.h"
+#include "game/player/BehaviourPlayer.h"
 #include "game/props/BehaviourProps.h"
 #include "support/ShippedLevel.h"
 
@@ -78,13 +79,18 @@ TEST_F(LaterLevels, LevelTwoPlacesItsRunesArchersAndDoor) {
     }
 }
 
-// The level after Level Two is the boss's hall: the player's touch opens the door, and the package
-// list goes on to "Throne Room".
+// The level after Level Two is the boss's hall: the door stays shut to a player who lacks a rune of
+// the level, the touch of one who holds all four opens it, and the package list goes on to "Throne
+// Room".
 TEST_F(LaterLevels, LevelTwosDoorLeadsToTheThroneRoom) {
     Load("Level Two");
     const unsigned door = AllNamed("ExitDoor")[0];
     const unsigned player = AllNamed("Player")[0];
     At(player) = At(door);
+    Frames(1);
+    EXPECT_FALSE(ecs->GetComponent<BehaviourExitDoor>(door).Opened());
+    for (auto element : {BehaviourUnit::Fire, BehaviourUnit::Lightning, BehaviourUnit::Earth, BehaviourUnit::Flare})
+        ecs->GetComponent<BehaviourPlayer>(player).SetElementUnlocked(element, true);
     Frames(1);
     EXPECT_TRUE(ecs->GetComponent<BehaviourExitDoor>(door).Opened());
 

@@ -347,10 +347,9 @@ TEST_F(Playthrough, AfterADeathByAStoneNoEnemyWaitsBesideTheRespawnedHero) {
     }
 }
 
-// A running jump off the second archer's ledge carries the hero over the archer and the brute into
-// Level Two's door: the Flare rune lies where he comes down at the door, and he takes it before the
-// door takes him.
-TEST_F(Playthrough, ARunningJumpIntoLevelTwosDoorTakesTheFlareRune) {
+// A running jump off the second archer's ledge carries the hero over the archer, the brute and the
+// Flare rune into Level Two's door: holding none of the level's runes, he is not taken.
+TEST_F(Playthrough, ARunningJumpIntoLevelTwosDoorWithoutItsRunesIsNotTaken) {
     scenes.SwitchScene("Level Two", false, -1.0f);
     ASSERT_NO_FATAL_FAILURE(Arrive("Level Two"));
     const vector2D ledge(1600.0f, kFloorY + 192.0f);
@@ -358,13 +357,13 @@ TEST_F(Playthrough, ARunningJumpIntoLevelTwosDoorTakesTheFlareRune) {
     Store().GetComponent<Physics>(player).OldTranslation() = ledge;
     for (int i = 0; i < 30; ++i)
         Frame();
-    bool flare = false;
-    for (int i = 0; i < 60 * 10 && !scenes.SwitchPending(); ++i) {
+    float furthest = X();
+    for (int i = 0; i < 60 * 6 && !scenes.SwitchPending(); ++i) {
         Frame((i < 2 ? Jump : None) | (i < 60 ? Right : None));
-        flare = flare || Holds(BehaviourUnit::Flare);
+        furthest = std::max(furthest, X());
     }
-    ASSERT_TRUE(scenes.SwitchPending()) << "the hero did not reach the door; he stands at x " << X();
-    EXPECT_TRUE(flare) << "the door took him without the Flare rune";
+    EXPECT_GT(furthest, 2208.0f) << "the hero did not reach the door";
+    EXPECT_FALSE(scenes.SwitchPending()) << "the door took him without the level's runes";
 }
 
 } // namespace
