@@ -30,6 +30,8 @@ public:
     virtual bool MayClose(ImGuiLayer& layer) = 0;
     // The centre of the game view, in window pixels.
     virtual glm::vec2 ViewCenter(ImGuiLayer& layer) = 0;
+    // The size of the game's image in the view, in window pixels.
+    virtual glm::vec2 ViewSize(ImGuiLayer& layer) = 0;
     // The editor theme (0 light, 1 dark); setting it applies the palette.
     virtual int Style(ImGuiLayer& layer) = 0;
     virtual void SetStyle(ImGuiLayer& layer, int style) = 0;

@@ -29,6 +29,27 @@ void CursorSpaceSize(int& width, int& height) {
         InputBackend::slot.Get()->WindowSize(width, height);
 }
 
+// The pointer from the middle of the game's frame as it is shown, y up, and the size it is shown at: the
+// window, or the game's image in the editor's view while the view does not fill the window.
+glm::vec2 PointerInFrame(glm::vec2& shown) {
+    double dx = 0.0, dy = 0.0;
+    InputBackend::slot.Get()->CursorPosition(dx, dy);
+    const float x = static_cast<float>(dx);
+    const float y = static_cast<float>(dy);
+
+    EditorView* view = EditorView::slot.Get();
+    if (ImGuiLayer* layer = view ? view->Attached(QWEngine::Instance()) : nullptr;
+        layer && !view->MaximizedOnPlay(*layer)) {
+        const glm::vec2 center = view->ViewCenter(*layer);
+        shown = view->ViewSize(*layer);
+        return {x - center.x, center.y - y};
+    }
+    int w = 0, h = 0;
+    CursorSpaceSize(w, h);
+    shown = glm::vec2(static_cast<float>(w), static_cast<float>(h));
+    return {x - w / 2.0f, -(y - h / 2.0f)};
+}
+
 void AddHeldTime(float& held, bool down) {
     if (!down)
         held = 0.0f;
@@ -133,31 +154,20 @@ float Input::MouseY() {
 }
 
 glm::vec2 Input::MouseTranslation() {
-    double dx = 0.0, dy = 0.0;
-    InputBackend::slot.Get()->CursorPosition(dx, dy);
-    const float x = static_cast<float>(dx);
-    const float y = static_cast<float>(dy);
-
-    EditorView* view = EditorView::slot.Get();
-    if (ImGuiLayer* layer = view ? view->Attached(QWEngine::Instance()) : nullptr;
-        layer && !view->MaximizedOnPlay(*layer)) {
-        const glm::vec2 center = view->ViewCenter(*layer);
-        return {x - center.x, center.y - y};
-    }
-    int w = 0, h = 0;
-    CursorSpaceSize(w, h);
-    return {x - w / 2.0f, -(y - h / 2.0f)};
+    glm::vec2 size;
+    return PointerInFrame(size);
 }
 
 glm::vec2 Input::MouseTranslationInWorld() {
-    glm::vec2 v = MouseTranslation();
-    int w = 0, h = 0;
-    CursorSpaceSize(w, h);
+    // The game's frame fills the window, or the editor's view shows it scaled to the view's image: the
+    // pointer is scaled by the size the frame is shown at, so the cursor is drawn under it.
+    glm::vec2 shown;
+    glm::vec2 v = PointerInFrame(shown);
     // A minimised window has no size: leave the position unscaled rather than divide by zero.
-    if (w > 0)
-        v.x = v.x * 1920.0f / static_cast<float>(w);
-    if (h > 0)
-        v.y = v.y * 1080.0f / static_cast<float>(h);
+    if (shown.x > 0.0f)
+        v.x = v.x * 1920.0f / shown.x;
+    if (shown.y > 0.0f)
+        v.y = v.y * 1080.0f / shown.y;
     float camX = 0.0f, camY = 0.0f;
     auto* translation = mainCameraTranslation.Get();
     if (translation != nullptr && translation(camX, camY)) {

@@ -37,7 +37,8 @@ public:
     // Cursor relative to the window centre, y upwards; relative to the editor's game view centre
     // while the editor layer is attached and the game is not playing maximised.
     static glm::vec2 MouseTranslation();
-    // MouseTranslation scaled to 1920 x 1080 and moved by the main camera's translation.
+    // MouseTranslation scaled from the size the game's frame is shown at (the window, or the image in
+    // the editor's game view) to 1920 x 1080, and moved by the main camera's translation.
     static glm::vec2 MouseTranslationInWorld();
 
     static bool ControlBindPressed(QWControlsManager::InputAction action);

@@ -52,6 +52,8 @@ bool ImGuiLayerView::MayClose(ImGuiLayer& layer) { return layer.MayClose(); }
 
 glm::vec2 ImGuiLayerView::ViewCenter(ImGuiLayer& layer) { return layer.mViewCenter; }
 
+glm::vec2 ImGuiLayerView::ViewSize(ImGuiLayer& layer) { return layer.mViewSize; }
+
 int ImGuiLayerView::Style(ImGuiLayer& layer) { return static_cast<int>(layer.mStyle); }
 
 void ImGuiLayerView::SetStyle(ImGuiLayer& layer, int style) {

@@ -17,6 +17,7 @@ public:
     void StopPlay(ImGuiLayer& layer) override;
     bool MayClose(ImGuiLayer& layer) override;
     glm::vec2 ViewCenter(ImGuiLayer& layer) override;
+    glm::vec2 ViewSize(ImGuiLayer& layer) override;
     int Style(ImGuiLayer& layer) override;
     void SetStyle(ImGuiLayer& layer, int style) override;
     bool ParticleMode(ImGuiLayer& layer) override;

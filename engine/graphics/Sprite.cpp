@@ -276,6 +276,13 @@ void Sprite::Draw() const {
         tint.g *= light.g + light.a;
         tint.b *= light.b + light.a;
     }
+    if (mDimmed) {
+        // The shader mixes towards the tint by its alpha; darkening after that is one more mix,
+        // towards black, folded into the tint.
+        constexpr float kDim = 0.6f;
+        const float mixed = 1.0f - (1.0f - tint.a) * (1.0f - kDim);
+        tint = glm::vec4(glm::vec3(tint) * (tint.a * (1.0f - kDim) / mixed), mixed);
+    }
 
     if (mText.empty()) {
         Queue(model, static_cast<int>(mFrameIndex), tint);

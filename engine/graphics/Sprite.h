@@ -92,6 +92,10 @@ public:
     // A card the game fades in or out is not drawn while the clock is frozen (the editor edits the
     // level under it). Not stored: it belongs to the fade, not to the file.
     void SetHiddenWhileFrozen(bool hidden) { mHiddenWhileFrozen = hidden; }
+    // Drawn darkened, over its own tint, while set (the HUD shows so that the controls are held).
+    // Not stored: it belongs to the game's state, not to the file.
+    void SetDimmed(bool dimmed) { mDimmed = dimmed; }
+    bool Dimmed() const { return mDimmed; }
     // Whether Draw puts the sprite on screen now.
     bool Shown() const;
     bool GetIsUI() const { return mIsUI; }
@@ -142,6 +146,7 @@ private:
     float mDrawDepthOffset = 0.0f;
     bool mHide = false;
     bool mHiddenWhileFrozen = false;
+    bool mDimmed = false;
     bool mHasLighting = true;
     bool mIsUI = true;
     bool mActive = true;

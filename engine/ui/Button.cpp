@@ -118,6 +118,12 @@ void Button::Update(float dt) {
     (void)dt;
     UndoModActions();
     UpdateStates();
+    // The button runs only while its menu is shown: a press it sees begin is one made on the menu. One
+    // held from before, say an attack held as the menu came up, is neither held nor released on it.
+    if (Input::MouseTriggered(kLeftMouse))
+        mPressOnMenu = true;
+    else if (!InputBackend::slot.Get()->MouseButtonDown(kLeftMouse) && !Input::MouseReleased(kLeftMouse))
+        mPressOnMenu = false;
 }
 
 void Button::Shutdown() {
@@ -140,9 +146,10 @@ void Button::OnCollide(Collider* other) {
 
     // First match wins; the pad queries latch, so they are asked only when the mouse did not decide.
     Slot slot = HoverSlot;
-    if (Input::MouseReleased(kLeftMouse) || QWControllerInput::ButtonReleased(kPadConfirm))
+    if ((mPressOnMenu && Input::MouseReleased(kLeftMouse)) || QWControllerInput::ButtonReleased(kPadConfirm))
         slot = ReleaseSlot;
-    else if (InputBackend::slot.Get()->MouseButtonDown(kLeftMouse) || QWControllerInput::ButtonPressed(kPadConfirm))
+    else if ((mPressOnMenu && InputBackend::slot.Get()->MouseButtonDown(kLeftMouse)) ||
+             QWControllerInput::ButtonPressed(kPadConfirm))
         slot = HoldSlot;
 
     if (slot != HoverSlot) {

@@ -121,4 +121,6 @@ private:
     // By slot: hover, hold, release.
     std::array<ActiveState, kSlots> mStates{Inactive, Inactive, Inactive};
     vector2D mOriginalScale;
+    // The left mouse button went down while the button was updating, and has not been let go since.
+    bool mPressOnMenu = false;
 };

@@ -7,6 +7,7 @@
 #include "ecs/ECS.h"
 #include "ecs/Transform.h"
 #include "game/ability/AbilityJson.h"
+#include "game/hud/LinePlacement.h"
 #include "game/player/BehaviourPlayer.h"
 #include "graphics/Animator.h"
 #include "ui/TextManager.h"
@@ -162,8 +163,13 @@ void BehaviourWisp::onUpdate(float dt) {
 void BehaviourWisp::ShowLine() {
     const std::string& shown = ShownLine();
     if (auto* text = FindComponent<TextManager>()) {
+        if (!mRestKnown) {
+            mRestOffset = text->Offset();
+            mRestKnown = true;
+        }
         if (text->Text() != shown)
             text->UpdateText(shown);
+        LinePlacement::Keep(ParentECS(), ID(), *text, FindComponent<Transform>(), mRestOffset);
     } else if (!shown.empty()) {
         Report(mTextFault, "has no TextManager; its lines are not shown");
     }

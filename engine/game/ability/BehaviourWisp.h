@@ -3,6 +3,8 @@
 #include <string_view>
 #include <vector>
 
+#include <glm/vec2.hpp>
+
 #include "core/vector2D.h"
 #include "ecs/BroadPhase.h"
 #include "game/ability/BehaviourAbility.h"
@@ -67,7 +69,8 @@ public:
 
 private:
     void UpdateBob(float dt);
-    // Writes the shown line into the entity's TextManager when it differs.
+    // Writes the shown line into the entity's TextManager when it differs, and keeps it where it can
+    // be read (LinePlacement); silent, the text goes back to its resting offset.
     void ShowLine();
 
     float mBobPhase = 0.0f;
@@ -86,4 +89,7 @@ private:
     bool mHolding = false;
     bool mBodyFault = false;
     bool mTextFault = false;
+    // The TextManager's offset as the archetype gave it, taken on the first line shown.
+    glm::vec2 mRestOffset{0.0f, 0.0f};
+    bool mRestKnown = false;
 };

@@ -10,12 +10,14 @@
 #include "ecs/Tag.h"
 #include "ecs/Transform.h"
 #include "game/enemy/EnemyLookup.h"
+#include "game/hud/LinePlacement.h"
 #include "game/player/BehaviourPlayer.h"
 #include "game/pools/ShieldPool.h"
 #include "graphics/Animation.h"
 #include "graphics/Animator.h"
 #include "graphics/Sprite.h"
 #include "scene/QWEntityFactory.h"
+#include "ui/TextManager.h"
 #include "world/ColliderHurt.h"
 #include "world/ColliderPlatforming.h"
 #include "world/MapFault.h"
@@ -196,6 +198,17 @@ void BehaviourBoss::SetFacingSuffix(std::string_view suffix) {
     mIdleName += suffix;
 }
 
+void BehaviourBoss::KeepSpeechClear() {
+    TextManager* speech = FindComponent<TextManager>();
+    if (speech == nullptr)
+        return;
+    if (!mSpeechRestKnown) {
+        mSpeechRest = speech->Offset();
+        mSpeechRestKnown = true;
+    }
+    LinePlacement::Keep(ParentECS(), ID(), *speech, FindComponent<Transform>(), mSpeechRest);
+}
+
 void BehaviourBoss::onUpdate(float) {
     Animator* animator = FindComponent<Animator>();
     ShieldPool* shield = FindComponent<ShieldPool>();
@@ -204,6 +217,7 @@ void BehaviourBoss::onUpdate(float) {
                            "needs an Animator, a ShieldPool and a Transform; it does nothing");
         return;
     }
+    KeepSpeechClear();
     animator->SetSpriteSheet(ElementSetName(mElement));
     const bool canIdle = CanPlayIdle(*animator);
     if (canIdle && static_cast<int>(mActiveAction) > static_cast<int>(BossState::Hover) && shield->PoolCurr() > 0.0f) {

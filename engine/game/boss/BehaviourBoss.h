@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include <glm/vec2.hpp>
+
 #include "core/RandomBin.h"
 #include "core/vector2D.h"
 #include "game/enemy/BehaviourEnemy.h"
@@ -92,6 +94,8 @@ public:
     const std::string& FacingSuffix() const { return mFacingSuffix; }
 
 private:
+    // Keeps the boss's words clear of the level's solid cells and of the other lines shown.
+    void KeepSpeechClear();
     // Sets the suffix and the name of the idle cycle that goes with it.
     void SetFacingSuffix(std::string_view suffix);
     // The hurt box met the player's swing, dash or air attack.
@@ -112,6 +116,9 @@ private:
     std::map<SPELL, bool> mSpellReady;
 
     bool mBodyFault = false;
+    // The speech's offset as the archetype gave it, taken on the first update.
+    glm::vec2 mSpeechRest{0.0f, 0.0f};
+    bool mSpeechRestKnown = false;
     bool mContactFault = false;
 };
 

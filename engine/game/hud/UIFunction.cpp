@@ -4,8 +4,10 @@
 #include <string_view>
 
 #include "core/QWControllerInput.h"
+#include "core/QWEngine.h"
 #include "ecs/ECS.h"
 #include "ecs/Transform.h"
+#include "game/QWCutsceneManager.h"
 #include "game/player/BehaviourPlayer.h"
 #include "game/pools/HealthPool.h"
 #include "game/pools/ManaPool.h"
@@ -77,6 +79,17 @@ void WithHud(Component& component, const char* gameName, const char* function, B
     body(hud);
 }
 
+// The hero's displays are dimmed while a cut-scene holds his controls, so the player sees why his
+// keys do nothing.
+void DimWhileHeld(Hud& hud) {
+    auto* sprites = hud.hudStore.FindComponentManager<Sprite>();
+    Sprite* sprite = sprites != nullptr ? sprites->Find(hud.display.ID()) : nullptr;
+    if (sprite == nullptr)
+        return;
+    auto* cutscenes = QWEngine::Instance().Get<QWCutsceneManager>();
+    sprite->SetDimmed(cutscenes != nullptr && cutscenes->CutsceneActive());
+}
+
 // Clamps the pool into 0..max, keeps the value and gives it.
 float Clamped(Pool& pool) { return pool.PoolCurr(); }
 
@@ -92,8 +105,10 @@ void BarRule(UIDisplay& display, Transform& transform, float current, float max)
 }
 
 template <class PoolT>
-void PoolBar(Component& component, const char* gameName, const char* function) {
-    WithHud(component, gameName, function, [](Hud& hud) {
+void PoolBar(Component& component, const char* gameName, const char* function, bool hero = false) {
+    WithHud(component, gameName, function, [hero](Hud& hud) {
+        if (hero)
+            DimWhileHeld(hud);
         Transform* transform = hud.Own<Transform>();
         PoolT* pool = hud.Game<PoolT>();
         if (transform == nullptr || pool == nullptr)
@@ -107,10 +122,11 @@ void UpdateBossHealthBar(Component& component) { PoolBar<HealthPool>(component, 
 
 void UpdateBossShieldBar(Component& component) { PoolBar<ShieldPool>(component, "Boss", "UpdateBossShieldBar"); }
 
-void UpdatePlayerManaBar(Component& component) { PoolBar<ManaPool>(component, "Player", "UpdatePlayerManaBar"); }
+void UpdatePlayerManaBar(Component& component) { PoolBar<ManaPool>(component, "Player", "UpdatePlayerManaBar", true); }
 
 void UpdatePlayerHealthBar(Component& component) {
     WithHud(component, "Player", "UpdatePlayerHealthBar", [](Hud& hud) {
+        DimWhileHeld(hud);
         Animator* animator = hud.Own<Animator>();
         Transform* transform = hud.Own<Transform>();
         HealthPool* health = hud.Game<HealthPool>();
@@ -146,6 +162,7 @@ void UpdateBossShieldFrame(Component& component) {
 
 void UpdatePlayerHealthFrame(Component& component) {
     WithHud(component, "Player", "UpdatePlayerHealthFrame", [](Hud& hud) {
+        DimWhileHeld(hud);
         Animator* animator = hud.Own<Animator>();
         HealthPool* health = hud.Game<HealthPool>();
         if (animator == nullptr || health == nullptr)
@@ -236,6 +253,7 @@ void ShowLockedNote(const BehaviourPlayer& player, TextManager& text, const vect
 
 void UpdateElementUI(Component& component) {
     WithHud(component, "Player", "UpdateElementUI", [](Hud& hud) {
+        DimWhileHeld(hud);
         Sprite* sprite = hud.Own<Sprite>();
         Transform* transform = hud.Own<Transform>();
         TextManager* text = hud.Own<TextManager>();
@@ -294,6 +312,7 @@ constexpr float kIconShift[5][5] = {
 
 void UpdateElementUIAnim(Component& component) {
     WithHud(component, "Player", "UpdateElementUIAnim", [](Hud& hud) {
+        DimWhileHeld(hud);
         Sprite* sprite = hud.Own<Sprite>();
         Transform* transform = hud.Own<Transform>();
         Animation* animation = hud.Own<Animation>();

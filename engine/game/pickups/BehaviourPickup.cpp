@@ -19,8 +19,9 @@
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-// The player's "PickUp" lasts this long, whatever its frame count.
-constexpr float kPickUpSeconds = 2.0f;
+// The player's "PickUp" lasts this long, whatever its frame count: the hero stands still for it and
+// takes up the new element at its end, so it is kept short.
+constexpr float kPickUpSeconds = 0.5f;
 
 struct PickupKind {
     std::string_view type;
@@ -126,7 +127,7 @@ void BehaviourPickup::CollectRune(Collider& other) {
     const unsigned player = ecs != nullptr ? ecs->EManager().GetIDByName("Player") : 0;
     if (auto* unlocker = ecs != nullptr ? BehaviourSupport::Find<BehaviourPlayer>(*ecs, player) : nullptr)
         unlocker->SetElementUnlocked(static_cast<BehaviourUnit::Elements>(mElement), true);
-    // The player's "PickUp" of the rune's element lasts two seconds, whatever its frame count.
+    // The player's "PickUp" of the rune's element lasts kPickUpSeconds, whatever its frame count.
     if (auto* animator = ecs != nullptr ? BehaviourSupport::Find<Animator>(*ecs, player) : nullptr) {
         const std::string suffix = mPickupType.substr(0, mPickupType.find("Rune"));
         if (const Animator::AnimationCycle* cycle = animator->FindAnimationCycle("PickUp", suffix);

@@ -97,7 +97,7 @@ TEST_F(PickupTest, OnlyThePlayerCollects) {
 }
 
 // A fire rune taken by the player standing to its left: the player plays its "PickUp" of the "Fire"
-// sheet for exactly 2 seconds (frame delay 2 / 4 frames), both face each other (negative x scales),
+// sheet for half a second (frame delay 0.5 / 4 frames), both face each other (negative x scales),
 // "PLAY_FIRE_RUNE_PICKUP" is posted once on the universal emitter, and the rune plays "Unlocked" and
 // goes when that has run. A second touch meanwhile does nothing.
 TEST_F(PickupTest, ARuneTakenFromTheLeftPlaysPickUpAndUnlocked) {
@@ -112,7 +112,7 @@ TEST_F(PickupTest, ARuneTakenFromTheLeftPlaysPickUpAndUnlocked) {
     EXPECT_EQ(hero.CurrentSheet(), "Fire");
     const Animator::AnimationCycle* pickUp = hero.FindAnimationCycle("PickUp", "Fire");
     ASSERT_NE(pickUp, nullptr);
-    EXPECT_FLOAT_EQ(pickUp->duration * static_cast<float>(pickUp->frameCount), 2.0f);
+    EXPECT_FLOAT_EQ(pickUp->duration * static_cast<float>(pickUp->frameCount), 0.5f);
     EXPECT_LT(ecs->GetComponent<Transform>(Hero()).Scale().x, 0.0f);
     EXPECT_LT(ecs->GetComponent<Transform>(loot).Scale().x, 0.0f);
     EXPECT_EQ(QWSound::CountPosted("PLAY_FIRE_RUNE_PICKUP", QWSound::UniversalGOID()), 1u);
