@@ -130,6 +130,14 @@ protected:
         Press("Components", {}, "Add Component");
         ChooseInOpenMenu(type);
     }
+    // Leaves Arena for "Main Menu" with unsaved edits and answers Save; Arena stays while a question waits.
+    void SaveOnLeaving() {
+        Leave("Main Menu");
+        ASSERT_EQ(Questions(), 1u);
+        Answer("Save");
+        Frame();
+        EXPECT_EQ(editor.scenes.GetCurrent(), "Arena");
+    }
     static size_t Asked(const char* caption) {
         size_t count = 0;
         for (const MessageBoxRecord& box : QWMessageBoxRecord())
@@ -291,11 +299,7 @@ TEST_P(ChangedOnDisk, AsksBeforeWritingOverIt) {
 )");
     editor.dir.Write(LayerFile("Arena"), byHand);
 
-    Leave("Main Menu");
-    ASSERT_EQ(Questions(), 1u);
-    Answer("Save");
-    Frame();
-    EXPECT_EQ(editor.scenes.GetCurrent(), "Arena");
+    ASSERT_NO_FATAL_FAILURE(SaveOnLeaving());
     ASSERT_EQ(Asked(ImGuiPannel::kChangedCaption), 1u);
     EXPECT_EQ(QWMessageBoxRecord().back().answers, (std::vector<std::string>{"Replace", "Reload", "Cancel"}));
     EXPECT_NE(QWMessageBoxRecord().back().text.find("./Data/Scenes/Layers/Arena.qws"), std::string::npos);
@@ -360,11 +364,7 @@ TEST_P(PathChangedOnDisk, AsksBeforeWritingOverIt) {
                   c.package ? R"(, {"path": "Handmade", "active": 0})" : R"(, {"path": "Handmade"})");
     editor.dir.Write(path, byHand);
 
-    Leave("Main Menu");
-    ASSERT_EQ(Questions(), 1u);
-    Answer("Save");
-    Frame();
-    EXPECT_EQ(editor.scenes.GetCurrent(), "Arena");
+    ASSERT_NO_FATAL_FAILURE(SaveOnLeaving());
     ASSERT_EQ(Asked(ImGuiPannel::kChangedCaption), 1u);
     const MessageBoxRecord asked = QWMessageBoxRecord().back();
     EXPECT_EQ(asked.answers, (std::vector<std::string>{"Replace", "Cancel"}));
