@@ -250,8 +250,10 @@ void ImGuiPannel::autoSave() {
 bool ImGuiPannel::SaveLayers(const std::vector<Scene*>& layers) {
     if (mScenes == nullptr)
         return false;
-    if (const std::vector<Scene*> changed = mScenes->Saving().ChangedOnDisk(layers); !changed.empty()) {
-        AskAboutChangedFiles(layers, changed);
+    const std::vector<Scene*> changed = mScenes->Saving().ChangedOnDisk(layers);
+    const std::vector<std::string> changedPaths = mScenes->Saving().PathsChangedOnDisk();
+    if (!changed.empty() || !changedPaths.empty()) {
+        AskAboutChangedFiles(layers, changed, changedPaths);
         return false;
     }
     Report report;
@@ -262,13 +264,16 @@ bool ImGuiPannel::SaveLayers(const std::vector<Scene*>& layers) {
     return false;
 }
 
-void ImGuiPannel::AskAboutChangedFiles(const std::vector<Scene*>& layers, const std::vector<Scene*>& changed) {
+void ImGuiPannel::AskAboutChangedFiles(const std::vector<Scene*>& layers, const std::vector<Scene*>& changed,
+                                       const std::vector<std::string>& changedPaths) {
     std::string files;
     std::vector<std::string> changedNames, chosenNames;
     for (const Scene* layer : changed) {
         changedNames.push_back(layer->GetName());
         files += "    " + Scene::LayerPath(layer->GetName(), false) + "\n";
     }
+    for (const std::string& path : changedPaths)
+        files += "    " + path + "\n";
     if (mAskingChanged) {
         ConsoleLine("Not saved: the question about files changed on disk waits for its answer");
         return;
@@ -277,33 +282,51 @@ void ImGuiPannel::AskAboutChangedFiles(const std::vector<Scene*>& layers, const 
         if (layer != nullptr)
             chosenNames.push_back(layer->GetName());
     mAskingChanged = true;
-    const std::string text = "These files changed on disk since the editor read them:\n" + files +
-                             "Replace them with the editor's version, reload them from disk (the editor's edits to "
-                             "them are lost), or cancel (nothing is written)?";
-    QWQuestionBox(
-        kChangedCaption, text, {"Replace", "Reload", "Cancel"}, [this, changedNames, chosenNames, files](int answer) {
-            mAskingChanged = false;
-            if (mScenes == nullptr)
-                return;
-            if (answer == 0) {
-                for (const std::string& name : changedNames)
-                    if (Scene* layer = mScenes->GetScene(name))
-                        layer->AcceptDiskText();
-                std::vector<Scene*> chosen;
-                for (const std::string& name : chosenNames)
-                    if (Scene* layer = mScenes->GetScene(name))
-                        chosen.push_back(layer);
-                SaveLayers(chosen);
-            } else if (answer == 1) {
-                if (!mScenes->ReloadLayers(changedNames))
-                    return;
-                if (std::find(changedNames.begin(), changedNames.end(), mSelectedLayerName) != changedNames.end())
-                    mSelectedEntity = 0;
-                ConsoleLine("Reloading from disk:\n" + files);
-            } else {
-                ConsoleLine("Not saved: nothing was written over the files changed on disk");
-            }
-        });
+    // The package file and the list are not read again here: only changed layers can be reloaded.
+    const bool reload = !changedNames.empty();
+    std::string text = "These files changed on disk since the editor read them:\n" + files;
+    if (!reload)
+        text += "Replace them with the editor's version, or cancel (nothing is written)? The package file and "
+                "the package list cannot be reloaded here.";
+    else if (!changedPaths.empty())
+        text += "Replace them with the editor's version, reload the layers from disk (the editor's edits to them "
+                "are lost; the package file and the package list are not reloaded), or cancel (nothing is "
+                "written)?";
+    else
+        text += "Replace them with the editor's version, reload them from disk (the editor's edits to them are "
+                "lost), or cancel (nothing is written)?";
+    std::vector<std::string> answers = reload ? std::vector<std::string>{"Replace", "Reload", "Cancel"}
+                                              : std::vector<std::string>{"Replace", "Cancel"};
+    QWQuestionBox(kChangedCaption, text, answers,
+                  [this, changedNames, chosenNames, files, answers, paths = !changedPaths.empty()](int answer) {
+                      mAskingChanged = false;
+                      if (mScenes == nullptr)
+                          return;
+                      const std::string chosen = answer >= 0 && static_cast<size_t>(answer) < answers.size()
+                                                     ? answers[static_cast<size_t>(answer)]
+                                                     : std::string("Cancel");
+                      if (chosen == "Replace") {
+                          for (const std::string& name : changedNames)
+                              if (Scene* layer = mScenes->GetScene(name))
+                                  layer->AcceptDiskText();
+                          if (paths)
+                              mScenes->Saving().AcceptPathsOnDisk();
+                          std::vector<Scene*> layersNow;
+                          for (const std::string& name : chosenNames)
+                              if (Scene* layer = mScenes->GetScene(name))
+                                  layersNow.push_back(layer);
+                          SaveLayers(layersNow);
+                      } else if (chosen == "Reload") {
+                          if (!mScenes->ReloadLayers(changedNames))
+                              return;
+                          if (std::find(changedNames.begin(), changedNames.end(), mSelectedLayerName) !=
+                              changedNames.end())
+                              mSelectedEntity = 0;
+                          ConsoleLine("Reloading from disk:\n" + files);
+                      } else {
+                          ConsoleLine("Not saved: nothing was written over the files changed on disk");
+                      }
+                  });
 }
 
 void ImGuiPannel::DrawMessageBox() {

@@ -115,7 +115,8 @@ private:
     float mSaveTimer = 0.0f;
     // The files changed on disk, asked about: Replace writes the editor's version, Reload reads the
     // files again, Cancel writes nothing.
-    void AskAboutChangedFiles(const std::vector<Scene*>& layers, const std::vector<Scene*>& changed);
+    void AskAboutChangedFiles(const std::vector<Scene*>& layers, const std::vector<Scene*>& changed,
+                              const std::vector<std::string>& changedPaths);
     bool mAskingChanged = false;
     ECS* mEditECS = nullptr;
     ECSArchetype* mEditArchetypes = nullptr;

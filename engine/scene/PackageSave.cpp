@@ -21,6 +21,18 @@ bool WriteSet(const std::vector<SaveFile::Change>& set, const std::string& what,
     return SaveFile::WriteSet(set, written) || report.Fail(what + ": " + written.Text());
 }
 
+// The file's whole text; empty when it cannot be read.
+std::string ReadOrEmpty(const std::string& path) {
+    std::string text;
+    return SceneFiles::ReadWhole(path, text) ? text : std::string();
+}
+
+// The package file's whole text; empty for a name that is no file's.
+std::string ReadIfPlain(const std::string& package) {
+    return !package.empty() && ContentName::IsPlain(package) ? ReadOrEmpty(ScenePackage::PackagePath(package))
+                                                             : std::string();
+}
+
 } // namespace
 
 bool PackageSave::PathChanges(std::vector<SaveFile::Change>& set, Report& report, bool withPackage) {
@@ -55,6 +67,7 @@ void PackageSave::MarkPackageRead() {
     const bool built = !mScenes.GetCurrent().empty() && ScenePackage::PackageText(mScenes.GetSceneList(), buffer);
     mPackageSaved = built ? std::string(buffer.GetString(), buffer.GetSize()) : std::string();
     mPackageMarked = mScenes.GetCurrent();
+    mPackageDisk = ReadIfPlain(mPackageMarked);
 }
 
 void PackageSave::MarkListRead() {
@@ -62,11 +75,35 @@ void PackageSave::MarkListRead() {
     mListSaved = ScenePackage::PackageListText(mScenes.ScenePackages(), buffer)
                      ? std::string(buffer.GetString(), buffer.GetSize())
                      : std::string();
+    mListDisk = ReadOrEmpty(ScenePackage::ListPath());
 }
 
-void PackageSave::KeepPackageMark(std::string text) {
+void PackageSave::KeepPackageMark(std::string text, std::string disk) {
     mPackageSaved = std::move(text);
     mPackageMarked = mScenes.GetCurrent();
+    mPackageDisk = std::move(disk);
+}
+
+std::vector<std::string> PackageSave::PathsChangedOnDisk() {
+    std::vector<std::string> changed;
+    // A file taken away holds nothing a save could lose.
+    auto check = [&](const std::string& path, const std::string& read) {
+        std::string onDisk;
+        if (!read.empty() && SceneFiles::ReadWhole(path, onDisk) && onDisk != read)
+            changed.push_back(path);
+    };
+    const std::string current = mScenes.GetCurrent();
+    if (!current.empty() && ContentName::IsPlain(current) && mScenes.PackageLoaded() && mPackageMarked == current)
+        check(ScenePackage::PackagePath(current), mPackageDisk);
+    if (mScenes.ListLoaded())
+        check(ScenePackage::ListPath(), mListDisk);
+    return changed;
+}
+
+void PackageSave::AcceptPathsOnDisk() {
+    if (mPackageMarked == mScenes.GetCurrent())
+        mPackageDisk = ReadIfPlain(mPackageMarked);
+    mListDisk = ReadOrEmpty(ScenePackage::ListPath());
 }
 
 void PackageSave::Wrote(const std::vector<SaveFile::Change>& set) {
@@ -77,8 +114,10 @@ void PackageSave::Wrote(const std::vector<SaveFile::Change>& set) {
         if (!current.empty() && change.path == ScenePackage::PackagePath(current)) {
             mPackageSaved = change.text;
             mPackageMarked = current;
+            mPackageDisk = change.text;
         } else if (change.path == ScenePackage::ListPath()) {
             mListSaved = change.text;
+            mListDisk = change.text;
         }
     }
 }
@@ -143,6 +182,8 @@ bool PackageSave::SaveLayers(const std::vector<Scene*>& chosen, Report& report) 
     for (const Scene* layer : taken)
         if (layer->ChangedOnDisk())
             changed += (changed.empty() ? "" : ", ") + Scene::LayerPath(layer->GetName(), false);
+    for (const std::string& path : PathsChangedOnDisk())
+        changed += (changed.empty() ? "" : ", ") + path;
     if (!changed.empty())
         return report.Fail("Layers and package files not saved: " + changed +
                            " changed on disk since the editor read it; the files are left as they are");
@@ -284,6 +325,7 @@ bool PackageSave::HoldPlayCopy(Report& report) {
     PlayCopy copy{mScenes.GetCurrent(),
                   mScenes.PackageLoaded(),
                   mPackageMarked == mScenes.GetCurrent() ? mPackageSaved : std::string(),
+                  mPackageMarked == mScenes.GetCurrent() ? mPackageDisk : std::string(),
                   {}};
     for (Scene* layer : mScenes.GetSceneList()) {
         if (layer == nullptr)

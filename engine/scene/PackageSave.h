@@ -32,8 +32,9 @@ public:
         std::string package;
         // Whether the package's file had loaded.
         bool packageLoaded = true;
-        // The package file's text as last read or saved.
+        // The package file's text as last read or saved, and what the file held then.
         std::string packageSaved;
+        std::string packageDisk;
         std::vector<HeldLayer> layers;
     };
 
@@ -65,12 +66,17 @@ public:
     // The layers that saving `chosen` would write whose files something else changed since they were
     // read or written (SaveLayers then writes nothing).
     std::vector<Scene*> ChangedOnDisk(const std::vector<Scene*>& chosen);
+    // The package file and the package list, of those a save writes, that something else changed
+    // since the editor read or wrote them (SaveLayers then writes nothing), by path.
+    std::vector<std::string> PathsChangedOnDisk();
+    // What the package file and the list hold now is taken as read: a save writes over them.
+    void AcceptPathsOnDisk();
     // What a save of the current package's file, or of the package list, writes now is what they hold
     // as read: a file in another layout than a save writes is not unsaved.
     void MarkPackageRead();
     void MarkListRead();
-    // The package file's mark brought back with a play copy.
-    void KeepPackageMark(std::string text);
+    // The package file's marks brought back with a play copy.
+    void KeepPackageMark(std::string text, std::string disk);
     // Adds the package (once) from the template without overwriting an existing file, requests a switch
     // to it and writes the package files. A name that cannot be a file name is refused.
     void NewScene(std::string package);
@@ -101,5 +107,9 @@ private:
     std::string mPackageSaved;
     std::string mPackageMarked;
     std::string mListSaved;
+    // What the package file (of the package named) and the list held when read or written; empty
+    // when not known.
+    std::string mPackageDisk;
+    std::string mListDisk;
     std::optional<PlayCopy> mPlayCopy;
 };

@@ -209,7 +209,7 @@ void QWSceneManager::BuildFromPlayCopy(PackageSave::PlayCopy& copy) {
         layer->SetDiskText(std::move(held.diskText));
     }
     mPackageLoaded = copy.packageLoaded;
-    mSaving.KeepPackageMark(std::move(copy.packageSaved));
+    mSaving.KeepPackageMark(std::move(copy.packageSaved), std::move(copy.packageDisk));
 }
 
 void QWSceneManager::UpdateEditorSelection() {

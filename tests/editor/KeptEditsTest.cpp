@@ -130,6 +130,14 @@ protected:
         Press("Components", {}, "Add Component");
         ChooseInOpenMenu(type);
     }
+    // Leaves Arena for "Main Menu" with unsaved edits and answers Save; Arena stays while a question waits.
+    void SaveOnLeaving() {
+        Leave("Main Menu");
+        ASSERT_EQ(Questions(), 1u);
+        Answer("Save");
+        Frame();
+        EXPECT_EQ(editor.scenes.GetCurrent(), "Arena");
+    }
     static size_t Asked(const char* caption) {
         size_t count = 0;
         for (const MessageBoxRecord& box : QWMessageBoxRecord())
@@ -291,11 +299,7 @@ TEST_P(ChangedOnDisk, AsksBeforeWritingOverIt) {
 )");
     editor.dir.Write(LayerFile("Arena"), byHand);
 
-    Leave("Main Menu");
-    ASSERT_EQ(Questions(), 1u);
-    Answer("Save");
-    Frame();
-    EXPECT_EQ(editor.scenes.GetCurrent(), "Arena");
+    ASSERT_NO_FATAL_FAILURE(SaveOnLeaving());
     ASSERT_EQ(Asked(ImGuiPannel::kChangedCaption), 1u);
     EXPECT_EQ(QWMessageBoxRecord().back().answers, (std::vector<std::string>{"Replace", "Reload", "Cancel"}));
     EXPECT_NE(QWMessageBoxRecord().back().text.find("./Data/Scenes/Layers/Arena.qws"), std::string::npos);
@@ -324,6 +328,84 @@ INSTANTIATE_TEST_SUITE_P(HandEditedArena, ChangedOnDisk,
                                            ChangedCase{"Reload", "Reload", false, true},
                                            ChangedCase{"Cancel", "Cancel", false, false}),
                          [](const testing::TestParamInfo<ChangedCase>& info) { return std::string(info.param.name); });
+
+struct PathChangedCase {
+    const char* name;
+    // The package file, or the package list, as edited by hand.
+    bool package;
+    const char* answer;
+    // Whether the editor plays and stops between the read and the hand edit.
+    bool played;
+};
+class PathChangedOnDisk : public KeptEdits, public ::testing::WithParamInterface<PathChangedCase> {};
+
+// The package file or the package list edited by hand while the editor holds an edit of Arena: leaving
+// the package offers Save, and Save writes nothing of its set before the question about the changed
+// file is answered, also after a play. Replace writes the editor's version of every file, Cancel
+// writes nothing and keeps the edit.
+TEST_P(PathChangedOnDisk, AsksBeforeWritingOverIt) {
+    const PathChangedCase& c = GetParam();
+    OpenPackage("Arena");
+    if (c.played) {
+        View().Play();
+        ASSERT_FALSE(Time::IsFrozen());
+        Show(10);
+        View().StopPlay();
+        FinishSwitch();
+        Show(5);
+        ASSERT_EQ(editor.scenes.GetCurrent(), "Arena");
+    }
+    const unsigned crate = Store("Arena").EManager().GetIDByName("Crate");
+    Select("Arena", crate);
+    TypeX("-111");
+    const std::string path = c.package ? PackageFile("Arena") : std::string("Data/Scenes/paths.json");
+    std::string byHand = FileText(path);
+    byHand.insert(byHand.rfind(']'),
+                  c.package ? R"(, {"path": "Handmade", "active": 0})" : R"(, {"path": "Handmade"})");
+    editor.dir.Write(path, byHand);
+
+    ASSERT_NO_FATAL_FAILURE(SaveOnLeaving());
+    ASSERT_EQ(Asked(ImGuiPannel::kChangedCaption), 1u);
+    const MessageBoxRecord asked = QWMessageBoxRecord().back();
+    EXPECT_EQ(asked.answers, (std::vector<std::string>{"Replace", "Cancel"}));
+    EXPECT_NE(asked.text.find(c.package ? "./Data/Scenes/ScenePkg/Arena.scene" : "./Data/Scenes/paths.json"),
+              std::string::npos)
+        << asked.text;
+    EXPECT_NE(asked.text.find("cannot be reloaded"), std::string::npos) << asked.text;
+    EXPECT_EQ(FileText(path), byHand);
+    EXPECT_EQ(FileText(LayerFile("Arena")), kArena);
+    // Ctrl+S while the question waits asks no second one and writes nothing.
+    SaveWithCtrlS();
+    EXPECT_EQ(Asked(ImGuiPannel::kChangedCaption), 1u);
+    EXPECT_EQ(FileText(path), byHand);
+    EXPECT_EQ(FileText(LayerFile("Arena")), kArena);
+
+    ASSERT_TRUE(AnswerQuestion(ImGuiPannel::kChangedCaption, c.answer));
+    FinishSwitch();
+    Show(5);
+    const bool replaced = std::string(c.answer) == "Replace";
+    const std::string after = FileText(path);
+    EXPECT_EQ(after.find("Handmade") == std::string::npos, replaced) << after;
+    if (replaced) {
+        EXPECT_NE(after.find("Arena"), std::string::npos) << after;
+    }
+    EXPECT_EQ(FileText(LayerFile("Arena")).find("-111.0") != std::string::npos, replaced);
+    EXPECT_EQ(Asked(ImGuiPannel::kChangedCaption), 1u);
+    const unsigned shown = Store("Arena").EManager().GetIDByName("Crate");
+    EXPECT_FLOAT_EQ(X("Arena", shown), -111.0f);
+    EXPECT_EQ(editor.scenes.Saving().UnsavedFiles().empty(), replaced);
+}
+
+INSTANTIATE_TEST_SUITE_P(HandEditedArena, PathChangedOnDisk,
+                         ::testing::Values(PathChangedCase{"PackageReplace", true, "Replace", false},
+                                           PathChangedCase{"PackageCancel", true, "Cancel", false},
+                                           PathChangedCase{"ListReplace", false, "Replace", false},
+                                           PathChangedCase{"ListCancel", false, "Cancel", false},
+                                           PathChangedCase{"PackageReplaceAfterPlay", true, "Replace", true},
+                                           PathChangedCase{"ListCancelAfterPlay", false, "Cancel", true}),
+                         [](const testing::TestParamInfo<PathChangedCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 using edtest::SceneViewTest;
 
