@@ -84,6 +84,13 @@ void TransformLeaf::SpawnEffect(BehaviourEnemy& enemy) {
     if (ParticleEmitter* ready = kept != nullptr ? kept->Emitter(*ecs) : nullptr) {
         mEffect = kept->Id();
         ready->Restart();
+    } else if (kept != nullptr && kept->Lacks() != KeptEffect::Lack::Nothing) {
+        // Keeping it found nothing to build (a missing archetype was reported as it was looked up):
+        // nothing is built while the level runs.
+        mEffect = 0;
+        if (kept->Lacks() == KeptEffect::Lack::Emitter)
+            ReportIncompleteEffect(archetype);
+        return;
     } else {
         mEffect = QWEntityFactory::Build(ecs, archetype).ID();
         if (mEffect == 0)
@@ -101,10 +108,7 @@ void TransformLeaf::SpawnEffect(BehaviourEnemy& enemy) {
         emitter != nullptr ? dynamic_cast<LifetimeMod*>(emitter->GetParticleComponent("LifetimeMod")) : nullptr;
     if (ring == nullptr || life == nullptr || emitter->GetParticleComponent("PhysicsMod") == nullptr || at == nullptr ||
         feet == nullptr) {
-        if (!mMissing.Reported())
-            mMissing.Report(*this, "transformation effect \"" + std::string(archetype) +
-                                       "\" with a ParticleEmitter, TransformMod, PhysicsMod and LifetimeMod (or "
-                                       "a ColliderPlatforming to place it at)");
+        ReportIncompleteEffect(archetype);
         return;
     }
     ring->Radius1 = feet->Scale().y;
@@ -112,6 +116,13 @@ void TransformLeaf::SpawnEffect(BehaviourEnemy& enemy) {
     life->MaxLifetime = mTransformTimer;
     life->MinLifetime = mTransformTimer;
     at->Translation() = vector2D(feet->Translation().x, feet->Translation().y - feet->Scale().y / 2.0f);
+}
+
+void TransformLeaf::ReportIncompleteEffect(std::string_view archetype) {
+    if (!mMissing.Reported())
+        mMissing.Report(*this, "transformation effect \"" + std::string(archetype) +
+                                   "\" with a ParticleEmitter, TransformMod, PhysicsMod and LifetimeMod (or "
+                                   "a ColliderPlatforming to place it at)");
 }
 
 void TransformLeaf::EndEffect() {
