@@ -7,7 +7,7 @@
 
 bool KeptEffect::BuildIdle(ECS& store, std::string_view archetype) {
     Forget();
-    if (mLack != Lack::Nothing)
+    if (mLack == Lack::Archetype)
         return false;
     const unsigned id = QWEntityFactory::BuildIdle(&store, archetype).ID();
     ParticleEmitter* emitter = id != 0 ? FindOn<ParticleEmitter>(store, id) : nullptr;

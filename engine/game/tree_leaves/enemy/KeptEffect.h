@@ -15,8 +15,9 @@ public:
     enum class Lack { Nothing, Archetype, Emitter };
 
     // Builds `archetype` idle in `store`, hidden, with room for its pool, and holds it. An archetype
-    // without a particle emitter is not kept: its entity goes at once, the answer is false, and every
-    // later BuildIdle answers false at once, building nothing.
+    // without a particle emitter is not kept: its entity goes at once and the answer is false. After
+    // an archetype that gave no components at all, every later BuildIdle answers false at once,
+    // building nothing.
     bool BuildIdle(ECS& store, std::string_view archetype);
     Lack Lacks() const { return mLack; }
     // Holds `id`, an effect built elsewhere.

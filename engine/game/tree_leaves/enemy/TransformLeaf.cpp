@@ -84,12 +84,10 @@ void TransformLeaf::SpawnEffect(BehaviourEnemy& enemy) {
     if (ParticleEmitter* ready = kept != nullptr ? kept->Emitter(*ecs) : nullptr) {
         mEffect = kept->Id();
         ready->Restart();
-    } else if (kept != nullptr && kept->Lacks() != KeptEffect::Lack::Nothing) {
-        // Keeping it found nothing to build (a missing archetype was reported as it was looked up):
+    } else if (kept != nullptr && kept->Lacks() == KeptEffect::Lack::Archetype) {
+        // Keeping it found no archetype to build (a missing one was reported as it was looked up):
         // nothing is built while the level runs.
         mEffect = 0;
-        if (kept->Lacks() == KeptEffect::Lack::Emitter)
-            ReportIncompleteEffect(archetype);
         return;
     } else {
         mEffect = QWEntityFactory::Build(ecs, archetype).ID();
@@ -108,7 +106,10 @@ void TransformLeaf::SpawnEffect(BehaviourEnemy& enemy) {
         emitter != nullptr ? dynamic_cast<LifetimeMod*>(emitter->GetParticleComponent("LifetimeMod")) : nullptr;
     if (ring == nullptr || life == nullptr || emitter->GetParticleComponent("PhysicsMod") == nullptr || at == nullptr ||
         feet == nullptr) {
-        ReportIncompleteEffect(archetype);
+        if (!mMissing.Reported())
+            mMissing.Report(*this, "transformation effect \"" + std::string(archetype) +
+                                       "\" with a ParticleEmitter, TransformMod, PhysicsMod and LifetimeMod (or "
+                                       "a ColliderPlatforming to place it at)");
         return;
     }
     ring->Radius1 = feet->Scale().y;
@@ -116,13 +117,6 @@ void TransformLeaf::SpawnEffect(BehaviourEnemy& enemy) {
     life->MaxLifetime = mTransformTimer;
     life->MinLifetime = mTransformTimer;
     at->Translation() = vector2D(feet->Translation().x, feet->Translation().y - feet->Scale().y / 2.0f);
-}
-
-void TransformLeaf::ReportIncompleteEffect(std::string_view archetype) {
-    if (!mMissing.Reported())
-        mMissing.Report(*this, "transformation effect \"" + std::string(archetype) +
-                                   "\" with a ParticleEmitter, TransformMod, PhysicsMod and LifetimeMod (or "
-                                   "a ColliderPlatforming to place it at)");
 }
 
 void TransformLeaf::EndEffect() {

@@ -1,6 +1,5 @@
 #pragma once
 #include <string>
-#include <string_view>
 
 #include "game/tree_leaves/enemy/EnemyNode.h"
 #include "game/tree_leaves/enemy/KeptEffect.h"
@@ -44,8 +43,6 @@ protected:
     // platforming collider and each particle lives "TransformTimer" seconds. The effect starts at the
     // bottom centre of that collider.
     void SpawnEffect(BehaviourEnemy& enemy);
-    // The node's one line about an effect without the parts it needs.
-    void ReportIncompleteEffect(std::string_view archetype);
     // The effect stops showing. A kept effect is hidden and kept for the next change; any other
     // effect's emitter runs out and the rest of it goes (an effect without one goes at once).
     void EndEffect();
