@@ -5,6 +5,7 @@
 #include <rapidjson/document.h>
 
 #include "AllocationCounter.h"
+#include "ItemCost.h"
 #include "core/QWEngine.h"
 #include "core/Time.h"
 #include "ecs/ECS.h"
@@ -59,17 +60,22 @@ inline void StepClock() {
 
 // Runs `warmUp` frames of the world, then asks `ready()`; when it answers true, times the world's
 // Frame() and reports the heap allocations per frame as "allocs/frame" (expected 0 once warm). A
-// `ready` that answers false says why with state.SkipWithError.
+// `ready` that answers false says why with state.SkipWithError. With an `item` name, the processor
+// time per item (`items` a frame) is reported too (ItemCost).
 template <class World, class Ready>
-void RunFrames(benchmark::State& state, World& world, int warmUp, Ready ready) {
+void RunFrames(benchmark::State& state, World& world, int warmUp, Ready ready, const char* item = nullptr,
+               double items = 0.0) {
     for (int i = 0; i < warmUp; ++i)
         world.Frame();
     if (!ready())
         return;
     const long long before = Allocations();
+    ItemCost cost;
     for (auto _ : state)
         world.Frame();
     ReportAllocations(state, "allocs/frame", before);
+    if (item != nullptr)
+        cost.Report(state, item, items);
 }
 
 template <class World>

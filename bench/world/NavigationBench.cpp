@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "ItemCost.h"
 #include "world/NavigationGrid.h"
 
 // Path search, flow field and line of sight on square navigation grids of open cells, 256 cells a
@@ -72,11 +73,13 @@ void BM_FlowField(benchmark::State& state) {
     int next = 0;
     target.CalculateIntegrationField(corners[next], grid);
     const long long before = benchsupport::Allocations();
+    benchsupport::ItemCost cost;
     for (auto _ : state) {
         next = 1 - next;
         target.CalculateIntegrationField(corners[next], grid);
     }
     benchsupport::ReportAllocations(state, "allocs_per_field", before);
+    cost.Report(state, "cell", static_cast<double>(side) * side);
     state.SetItemsProcessed(state.iterations() * side * side);
     state.counters["time_per_cell"] = benchmark::Counter(
         static_cast<double>(side) * side, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);

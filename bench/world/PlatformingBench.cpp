@@ -5,6 +5,7 @@
 #include <rapidjson/document.h>
 
 #include "AllocationCounter.h"
+#include "ItemCost.h"
 #include "core/QWEngine.h"
 #include "ecs/ECS.h"
 #include "ecs/Tag.h"
@@ -51,7 +52,7 @@ std::vector<int> LevelCells(int width, int height) {
 }
 
 // One platforming map pass (the store's collision pass, on its workers) for N movers standing on
-// the floor and on ledges of a map 50 cells high and as wide as N (200 cells for 200 movers), each
+// the floor and on ledges of a map 50 cells high and as wide as N (100 cells for 100 movers), each
 // resolving its contact through the default handler. The time per mover is reported.
 void BM_PlatformingPass(benchmark::State& state) {
     const int moverCount = static_cast<int>(state.range(0));
@@ -102,9 +103,11 @@ void BM_PlatformingPass(benchmark::State& state) {
     CheckCollisions(ecs); // warm up: workers, buffers, records
     CheckCollisions(ecs);
     const long long before = benchsupport::Allocations();
+    benchsupport::ItemCost cost;
     for (auto _ : state)
         CheckCollisions(ecs);
     benchsupport::ReportAllocations(state, "allocs_per_pass", before);
+    cost.Report(state, "mover", moverCount);
     // The contacts the last pass resolved (every mover stands on a cell).
     size_t contacts = 0;
     for (unsigned id : movers)
@@ -115,6 +118,6 @@ void BM_PlatformingPass(benchmark::State& state) {
         static_cast<double>(moverCount), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     QWEngine::ClearRegistryForTests();
 }
-BENCHMARK(BM_PlatformingPass)->Arg(200)->Arg(800)->Arg(3200)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_PlatformingPass)->Arg(100)->Arg(400)->Arg(1600)->Arg(6400)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace

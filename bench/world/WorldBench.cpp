@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
+#include "ItemCost.h"
 #include "ecs/ECS.h"
 #include "ecs/Transform.h"
 #include "world/Collider.h"
@@ -22,13 +23,17 @@ unsigned Placed(ECS& ecs, float x, float y) {
 }
 
 // Times the layer's collision pass after one warm-up pass; `contacts` counts what the listeners hear.
-void TimeCollisionPasses(benchmark::State& state, ECS& ecs, long long& contacts) {
+// With `movers`, the processor time per mover is reported too.
+void TimeCollisionPasses(benchmark::State& state, ECS& ecs, long long& contacts, int movers = 0) {
     CheckCollisions(ecs); // warm up the buffers
     contacts = 0;
     const long long before = benchsupport::Allocations();
+    benchsupport::ItemCost cost;
     for (auto _ : state)
         CheckCollisions(ecs);
     benchsupport::ReportAllocations(state, "allocs_per_pass", before);
+    if (movers > 0)
+        cost.Report(state, "mover", movers);
     state.counters["contacts_per_pass"] = static_cast<double>(contacts) / static_cast<double>(state.iterations());
 }
 
@@ -55,7 +60,7 @@ void BM_PairPass100Movers1000Passive(benchmark::State& state) {
 BENCHMARK(BM_PairPass100Movers1000Passive)->Unit(benchmark::kMicrosecond);
 
 // Movers along a side-scrolling level, each among ten walls and ledges of its own stretch; the
-// time should grow about as the number of colliders does (100 to 1,600 movers): the time per mover
+// time should grow about as the number of colliders does (100 to 6,400 movers): the time per mover
 // is reported.
 void BM_PairPassMovers(benchmark::State& state) {
     ECS ecs;
@@ -75,11 +80,11 @@ void BM_PairPassMovers(benchmark::State& state) {
         mover.RidgidbodyType() = static_cast<RidgidBody>(1);
         mover.CollisionEvent().Subscribe([&contacts](Collider*) { ++contacts; }, "Count");
     }
-    TimeCollisionPasses(state, ecs, contacts);
+    TimeCollisionPasses(state, ecs, contacts, movers);
     state.counters["time_per_mover"] = benchmark::Counter(
         static_cast<double>(movers), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_PairPassMovers)->Arg(100)->Arg(400)->Arg(1600)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PairPassMovers)->Arg(100)->Arg(400)->Arg(1600)->Arg(6400)->Unit(benchmark::kMicrosecond);
 
 // The Physics update pass of N moving bodies. The counters give the time per body and the size of
 // the two components the pass touches, so the time per body can be set against the working set.

@@ -5,7 +5,7 @@
 
 namespace BranchContext {
 
-Blackboard* BoardOf(const Branch& node) { return dynamic_cast<Blackboard*>(node.mBlackboard); }
+Blackboard* BoardOf(const Branch& node) { return node.mBlackboard != nullptr ? node.mBlackboard->Board() : nullptr; }
 
 BehaviourTree* TreeOf(const Branch& node) {
     Blackboard* board = BoardOf(node);

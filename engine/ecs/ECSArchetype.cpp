@@ -1,6 +1,7 @@
 #include "ecs/ECSArchetype.h"
 
 void ECSArchetype::RegisterArchetype(unsigned id, std::string name, std::vector<std::string> typeNames) {
+    missing.erase(name);
     auto found = archetypeComponents.find(name);
     if (found == archetypeComponents.end())
         archetypeComponents.emplace(name, std::move(typeNames));

@@ -2,6 +2,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "ecs/ECS.h"
@@ -40,6 +41,11 @@ public:
         return archetypeComponents;
     }
 
+    // Archetypes whose object file could not be opened: reported once, and not looked for again in
+    // this store (registering the archetype later forgets it).
+    bool IsMissing(const std::string& name) const { return missing.count(name) != 0; }
+    void MarkMissing(const std::string& name) { missing.insert(name); }
+
     // Archetypes whose object file is being read right now (guards against archetypes that
     // spawn themselves while they load).
     std::set<std::string>& Loading() { return loading; }
@@ -49,4 +55,5 @@ private:
     std::unordered_map<unsigned, std::string> archetypeNames;
     std::unordered_map<std::string, std::vector<std::string>> archetypeComponents;
     std::set<std::string> loading;
+    std::unordered_set<std::string> missing;
 };

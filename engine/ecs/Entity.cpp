@@ -23,6 +23,8 @@ std::string& Folder() {
 unsigned Entity::LoadArchetype(ECSArchetype& archetypes, const std::string& archetype) {
     if (archetypes.HasArchetype(archetype))
         return archetypes.TemplateId(archetype);
+    if (archetypes.IsMissing(archetype))
+        return 0;
     if (archetypes.Loading().count(archetype) != 0) {
         Log::Line() << "Archetype " << archetype << " spawns itself while it loads; skipped";
         return 0;
@@ -33,8 +35,14 @@ unsigned Entity::LoadArchetype(ECSArchetype& archetypes, const std::string& arch
     if (!ContentName::KeptInData(path, "read"))
         return 0;
     std::ifstream file(path, std::ios::binary);
-    if (!file.is_open())
+    if (!file.is_open()) {
+        // Said once, and not looked for again: spawns that ask for it every frame read no file.
+        if (!archetype.empty()) {
+            Log::Line() << "No object file for archetype " << archetype << ": " << path;
+            archetypes.MarkMissing(archetype);
+        }
         return 0;
+    }
     std::stringstream text;
     text << file.rdbuf();
     rapidjson::Document doc;
@@ -66,7 +74,8 @@ void Entity::Read(ECS* ecs, ECSArchetype* archetypes, std::string archetype) {
         Log::Line() << "Archetype name rejected: " << ContentName::Shown(archetype);
         return;
     }
-    // A failed load leaves the name unmapped, so a later Read tries the file again.
+    // An unusable file leaves the name unmapped, so a later Read tries the file again; a missing one
+    // is remembered as missing.
     const unsigned templateId = LoadArchetype(*archetypes, archetype);
     if (templateId != 0)
         ecs->CloneEntity(mID, mName, *archetypes, templateId);

@@ -34,8 +34,8 @@ public:
     T& GetComponent();
 
     // Loads the archetype's object file into a new template of the store, unless the store knows the
-    // archetype already or is loading it right now (an archetype that spawns itself). The template id,
-    // 0 when there is none.
+    // archetype already, is loading it right now (an archetype that spawns itself) or found no file
+    // for it before (a missing file is reported once). The template id, 0 when there is none.
     static unsigned LoadArchetype(ECSArchetype& archetypes, const std::string& archetype);
 
     // Folder of the archetype object files, "./Data/Objects/" unless set otherwise.

@@ -105,6 +105,7 @@ Sprite& Sprite::operator=(const Sprite& other) {
     mShadowScale = other.mShadowScale;
     mEntries = other.mEntries;
     mReportedMissingEntry = other.mReportedMissingEntry;
+    mEntryLooked = false;
     return *this;
 }
 
@@ -167,6 +168,7 @@ void Sprite::ReadSpriteSource(rapidjson::Value& object) {
     if (!JsonHelper::Has(object, "SpriteSources"))
         return;
     mSpriteSourceFile = JsonHelper::GetString(object, "SpriteSources");
+    mEntryLooked = false;
     // The reader says what went wrong.
     if (!SpriteSourceFile::Read(mSpriteSourceFile, mEntries, mEntry))
         mReportedMissingEntry = true;
@@ -175,16 +177,20 @@ void Sprite::ReadSpriteSource(rapidjson::Value& object) {
 }
 
 void Sprite::TakeEntrySheet() {
-    auto found = mEntries.find(mEntry);
-    if (found == mEntries.end()) {
+    if (!mEntryLooked) {
+        auto found = mEntries.find(mEntry);
+        mEntryFound = found != mEntries.end() ? &found->second : nullptr;
+        mEntryLooked = true;
+    }
+    if (mEntryFound == nullptr) {
         // A content typo leaves the sprite without a sheet; say so once.
         if (!mReportedMissingEntry && !mSpriteSourceFile.empty())
             Trace::log("Sprite: the sprite-source file " + mSpriteSourceFile + " has no entry \"" + mEntry + "\"");
         mReportedMissingEntry = true;
         return;
     }
-    mSpriteSource = found->second.sheet;
-    mMesh = found->second.mesh;
+    mSpriteSource = mEntryFound->sheet;
+    mMesh = mEntryFound->mesh;
 }
 
 void Sprite::UpdateSpriteSource(std::string_view name) {

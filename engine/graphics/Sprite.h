@@ -123,7 +123,8 @@ public:
     static int TextFrame(char c);
 
 private:
-    // Takes the sheet and mesh of the entry `mEntry`; a name the table lacks is reported once.
+    // Takes the sheet and mesh of the entry `mEntry`; a name the table lacks is reported once. The
+    // entry is looked up once, until the entry or the table changes.
     void TakeEntrySheet();
     void Queue(const glm::mat4& model, int frame, const glm::vec4& tint) const;
 
@@ -157,4 +158,8 @@ private:
     glm::vec2 mShadowScale{1.0f, 1.0f};
     std::unordered_map<std::string, SpriteSourceEntry> mEntries;
     bool mReportedMissingEntry = false;
+    // What the last look-up of `mEntry` in `mEntries` found (null: no such entry), while
+    // mEntryLooked holds.
+    const SpriteSourceEntry* mEntryFound = nullptr;
+    bool mEntryLooked = false;
 };

@@ -37,9 +37,9 @@ constexpr glm::vec4 kLineColour{1.0f, 1.0f, 0.0f, 0.5f};
 Collider::Collider(unsigned entityId) : Component(entityId) {}
 
 Collider::Collider(const Collider& other)
-    : Component(other), mCollisionEvent(other.mCollisionEvent), mRecord(other.mRecord), mType(other.mType),
-      mRidgidBody(other.mRidgidBody), mTranslation(other.mTranslation), mOffset(other.mOffset), mScale(other.mScale),
-      mActive(other.mActive), mHandler(other.mHandler) {}
+    : Component(other), mCollisionEvent(other.mCollisionEvent), mType(other.mType), mRidgidBody(other.mRidgidBody),
+      mTranslation(other.mTranslation), mOffset(other.mOffset), mScale(other.mScale), mActive(other.mActive),
+      mHandler(other.mHandler), mRecord(other.mRecord) {}
 
 Collider& Collider::operator=(const Collider& other) {
     if (this == &other)
@@ -120,8 +120,8 @@ void Collider::Write(rapidjson::PrettyWriter<rapidjson::StringBuffer>& writer) c
 
 void Collider::Update(float dt) {
     (void)dt;
-    if (HasTransform())
-        mTranslation = GetComponent<Transform>().Translation() + mOffset;
+    if (Transform* transform = FindComponent<Transform>())
+        mTranslation = transform->Translation() + mOffset;
 }
 
 void Collider::Draw() const {

@@ -104,9 +104,10 @@ private:
     // A handler only replaces the event on an entity that runs a script (CollisionScript.h).
     void Tell(Collider* other);
 
+    // What every pass reads comes first, in the collider's first cache lines; the record of the
+    // last map contacts, which only map colliders use, comes last.
     Action<Collider*> mCollisionEvent;
     ColliderLineSegment mSegment;
-    CollisionRecord mRecord;
     ColliderType mType = ColliderType::None;
     RidgidBody mRidgidBody = static_cast<RidgidBody>(-1);
     vector2D mTranslation;
@@ -114,4 +115,5 @@ private:
     vector2D mScale;
     bool mActive = true;
     HandlerFunction mHandler = nullptr;
+    CollisionRecord mRecord;
 };

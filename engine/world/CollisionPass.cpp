@@ -17,11 +17,13 @@
 
 namespace {
 
-// A collider as the pass orders it: its entity, its collision role and its active flag.
+// A collider as the pass orders it: its entity, its collision role, its active flag and, for the
+// pair pass, its bounds.
 struct Entry {
     unsigned id;
     int kind;
     bool active;
+    BoundingBox bounds;
 };
 
 // A run of moving map colliders that one worker tests against the map.
@@ -86,21 +88,24 @@ void OrderByKind(std::vector<Entry>& entries, std::vector<Entry>& scratch) {
     entries.swap(scratch);
 }
 
-// The manager's colliders in the pairs' order. A manager is reached through its type index and
-// its virtual lookups: a store may hold a type derived from the collider type under its name.
-void CollectColliders(IComponentManager& manager, Buffers& b) {
+// The manager's colliders in the pairs' order, with their bounds when `withBounds` is set (taken
+// in the same visit, so that a pass reads each collider once). A manager is reached through its type
+// index and its virtual lookups: a store may hold a type derived from the collider type under its
+// name.
+void CollectColliders(IComponentManager& manager, Buffers& b, bool withBounds) {
     manager.CollectIds(b.ids);
     b.colliders.clear();
     for (unsigned id : b.ids) {
         auto* collider = static_cast<Collider*>(manager.Get(id));
-        b.colliders.push_back({id, static_cast<int>(collider->RidgidbodyType()), collider->IsActive()});
+        b.colliders.push_back({id, static_cast<int>(collider->RidgidbodyType()), collider->IsActive(),
+                               withBounds ? collider->Bounds() : BoundingBox()});
     }
     // Greater kind first; equal kinds by ascending id, so the order never depends on the table.
     OrderByKind(b.colliders, b.scratch);
 }
 
 void PairPass(ECS& ecs, IComponentManager& manager, Buffers& b) {
-    CollectColliders(manager, b);
+    CollectColliders(manager, b, true);
     const EntityManager& entities = ecs.EManager();
     // Every mover (kind 1) is tested against the colliders after it in that order; an active
     // collider of a greater kind, which sorts first, ends the pass before any test.
@@ -113,7 +118,7 @@ void PairPass(ECS& ecs, IComponentManager& manager, Buffers& b) {
     b.bounds.resize(count);
     b.movers.resize(count);
     for (size_t k = 0; k < count; ++k) {
-        b.bounds[k] = static_cast<Collider*>(manager.Get(b.colliders[first + k].id))->Bounds();
+        b.bounds[k] = b.colliders[first + k].bounds;
         b.movers[k] = b.colliders[first + k].kind == 1 ? 1 : 0;
     }
     // Only pairs whose bounds overlap can touch; they come in the order of the full double loop.
@@ -144,7 +149,7 @@ constexpr size_t kMapChunksPerWorker = 2;
 
 template <class T>
 void MapPass(ECS& ecs, IComponentManager& manager, Buffers& b) {
-    CollectColliders(manager, b);
+    CollectColliders(manager, b, false);
     const EntityManager& entities = ecs.EManager();
     b.mapMovers.clear();
     for (const Entry& entry : b.colliders) {

@@ -18,26 +18,30 @@ struct Waiting {
     std::uint16_t integratedCost; // as it was when the cell joined the queue
 };
 
-// Reused by every field of a thread, so a field allocates nothing once warmed up.
+// Reused by every field of a thread, so a field allocates nothing once warmed up: the queue of cells
+// for grids without a dense index; for the others, per slot of the index, the integrated cost, and
+// whether the flow may enter (a cell neither obstacle nor blocked), and the queue of slots.
 struct FlowScratch {
     std::vector<Waiting> queue;
     PositionTable waiting;
+    std::vector<std::uint16_t> costs;
+    std::vector<std::uint8_t> open;
+    std::vector<std::int32_t> slots;
 };
 
-} // namespace
-
-void NavNode::CalculateIntegrationField(const NavNode& destination, NavigationGrid& field) {
-    NavNode* target = field.Find(destination.x, destination.y);
-    if (target == nullptr || (x == destination.x && y == destination.y))
-        return;
-    field.ResetFlowField();
-    *this = destination;
-    target->cost = 0;
-    target->integratedCost = 0;
-    cost = 0;
-    integratedCost = 0;
-
+FlowScratch& Scratch() {
     thread_local FlowScratch scratch;
+    return scratch;
+}
+
+constexpr std::uint16_t kUnreached = 0xFFFF;
+
+bool Closed(const NavNode& cell) { return cell.obstacle || cell.blocked; }
+
+// The field over the grid's cells found through the map, one at a time: for grids without a dense
+// index. The target is at cost 0 already.
+void IntegrateThroughTheMap(NavNode* target, NavigationGrid& field) {
+    FlowScratch& scratch = Scratch();
     std::vector<Waiting>& queue = scratch.queue;
     queue.clear();
     scratch.waiting.Reset();
@@ -48,7 +52,7 @@ void NavNode::CalculateIntegrationField(const NavNode& destination, NavigationGr
         scratch.waiting.At(current.cell->x, current.cell->y, 0) = 0;
         for (const auto& step : kFlowSteps) {
             NavNode* next = field.Find(current.cell->x + step[0], current.cell->y + step[1]);
-            if (next == nullptr || next->obstacle || next->blocked)
+            if (next == nullptr || Closed(*next))
                 continue;
             const int cost = current.integratedCost + next->cost;
             if (cost >= next->integratedCost)
@@ -62,6 +66,109 @@ void NavNode::CalculateIntegrationField(const NavNode& destination, NavigationGr
         }
     }
     CalculateFlowDirections(field);
+}
+
+// Resets the open cells of the dense index as ResetFlowField does, and copies every slot's cost and
+// openness into the scratch (a slot without a cell is closed and unreached).
+void ResetThroughTheWindow(NavigationGrid& field) {
+    FlowScratch& scratch = Scratch();
+    const std::vector<NavNode*>& window = field.Window();
+    scratch.costs.resize(window.size());
+    scratch.open.resize(window.size());
+    for (size_t slot = 0; slot < window.size(); ++slot) {
+        NavNode* cell = window[slot];
+        const bool open = cell != nullptr && !Closed(*cell);
+        if (open) {
+            cell->integratedCost = kUnreached;
+            cell->cost = 1;
+            cell->flowDirection = glm::vec2(0.0f);
+        }
+        scratch.costs[slot] = cell != nullptr ? cell->integratedCost : kUnreached;
+        scratch.open[slot] = open ? 1 : 0;
+    }
+}
+
+// The field over the dense index, a breadth-first sweep from the target (every open cell costs one
+// step after the reset, so each cell is reached once, at its final cost), then every cell's
+// direction, all on the scratch arrays; each cell is written once, slot by slot.
+void IntegrateThroughTheWindow(const NavNode& target, NavigationGrid& field) {
+    FlowScratch& scratch = Scratch();
+    const std::vector<NavNode*>& window = field.Window();
+    const int width = field.WindowWidth();
+    const int height = static_cast<int>(window.size()) / width;
+    const glm::ivec2 origin = field.WindowOrigin();
+    std::vector<std::uint16_t>& costs = scratch.costs;
+    const std::vector<std::uint8_t>& open = scratch.open;
+    std::vector<std::int32_t>& slots = scratch.slots;
+    slots.resize(window.size());
+    const std::int32_t start = (target.y - origin.y) * width + (target.x - origin.x);
+    costs[static_cast<size_t>(start)] = 0;
+    slots[0] = start;
+    size_t back = 1;
+    for (size_t front = 0; front < back; ++front) {
+        const std::int32_t slot = slots[front];
+        const int x = slot % width;
+        const int y = slot / width;
+        const int cost = costs[static_cast<size_t>(slot)] + 1;
+        for (const auto& step : kFlowSteps) {
+            const int nx = x + step[0];
+            const int ny = y + step[1];
+            if (nx < 0 || ny < 0 || nx >= width || ny >= height)
+                continue;
+            const std::int32_t next = ny * width + nx;
+            if (open[static_cast<size_t>(next)] == 0 || cost >= costs[static_cast<size_t>(next)])
+                continue;
+            costs[static_cast<size_t>(next)] = static_cast<std::uint16_t>(cost);
+            slots[back++] = next;
+        }
+    }
+    const std::vector<NavNode>& offsets = field.Offsets();
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const size_t slot = static_cast<size_t>(y * width + x);
+            NavNode* cell = window[slot];
+            if (cell == nullptr)
+                continue;
+            cell->integratedCost = costs[slot];
+            std::uint16_t best = costs[slot];
+            const NavNode* towards = nullptr;
+            for (const NavNode& offset : offsets) {
+                const int nx = x + offset.x;
+                const int ny = y + offset.y;
+                if (nx < 0 || ny < 0 || nx >= width || ny >= height)
+                    continue;
+                const std::uint16_t next = costs[static_cast<size_t>(ny * width + nx)];
+                if (next >= best)
+                    continue;
+                towards = &offset;
+                best = next;
+            }
+            if (towards != nullptr)
+                cell->flowDirection = glm::vec2(static_cast<float>(towards->x), static_cast<float>(-towards->y));
+        }
+    }
+}
+
+} // namespace
+
+void NavNode::CalculateIntegrationField(const NavNode& destination, NavigationGrid& field) {
+    NavNode* target = field.Find(destination.x, destination.y);
+    if (target == nullptr || (x == destination.x && y == destination.y))
+        return;
+    const bool dense = !field.Window().empty();
+    if (dense)
+        ResetThroughTheWindow(field);
+    else
+        field.ResetFlowField();
+    *this = destination;
+    target->cost = 0;
+    target->integratedCost = 0;
+    cost = 0;
+    integratedCost = 0;
+    if (dense)
+        IntegrateThroughTheWindow(*target, field);
+    else
+        IntegrateThroughTheMap(target, field);
 }
 
 void NavigationGrid::ResetFlowField() {

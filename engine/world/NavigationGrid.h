@@ -130,6 +130,13 @@ public:
     // Removes every cell; the offsets stay.
     void Clear();
 
+    // The dense index of the cells, row by row over their bounding box: slot
+    // (x - WindowOrigin().x) + (y - WindowOrigin().y) * WindowWidth() holds the cell at (x, y) or null.
+    // Empty when the cells are too spread out for one, or the grid was built cell by cell.
+    const std::vector<NavNode*>& Window() const { return mWindow; }
+    glm::ivec2 WindowOrigin() const { return glm::ivec2(mWindowX, mWindowY); }
+    int WindowWidth() const { return mWindowWidth; }
+
     CellMap& Cells() { return mCells; }
     const CellMap& Cells() const { return mCells; }
     const std::vector<NavNode>& Offsets() const { return mOffsets; }

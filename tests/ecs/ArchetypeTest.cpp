@@ -70,16 +70,30 @@ TEST_F(Archetypes, FileIsReadOncePerLayer) {
     EXPECT_EQ(Count(out3, "Added: "), 2u); // a second layer reads its own copy
 }
 
-TEST_F(Archetypes, MissingFileIsSilentAndRetried) {
+// A missing object file is said in one line and looked for once per store: a spawn that asks for it
+// every frame reads no file. A file written later is not read by that store (proof that it was not
+// looked for again); another layer's store reads it.
+TEST_F(Archetypes, AMissingFileIsReportedOnceAndNotLookedForAgain) {
+    const std::string path = dir.Path().string() + "/Barrel.json";
     auto [id, out] = ReadEntity(live, archetypes, "Barrel");
-    EXPECT_EQ(out, "");
+    EXPECT_EQ(out, "No object file for archetype Barrel: " + path + "\n");
     EXPECT_TRUE(live.EManager().Components(id).empty());
     EXPECT_EQ(live.EManager().OriginalArchetype(id), "Barrel");
     EXPECT_FALSE(archetypes.HasArchetype("Barrel"));
+    EXPECT_TRUE(archetypes.IsMissing("Barrel"));
+    EXPECT_EQ(ReadEntity(live, archetypes, "Barrel").second, "");
 
     dir.Write("Barrel.json", R"({"components": [{"type": "Plain", "value": 3}]})");
     auto [later, out2] = ReadEntity(live, archetypes, "Barrel");
-    EXPECT_EQ(live.GetComponent<Plain>(later).value, 3);
+    EXPECT_EQ(out2, "");
+    EXPECT_FALSE(live.HasComponent<Plain>(later));
+    EXPECT_EQ(live.EManager().OriginalArchetype(later), "Barrel");
+
+    ECS otherLive;
+    ECSArchetype otherArchetypes;
+    auto [fresh, out3] = ReadEntity(otherLive, otherArchetypes, "Barrel");
+    EXPECT_EQ(out3.find("No object file"), std::string::npos) << out3;
+    EXPECT_EQ(otherLive.GetComponent<Plain>(fresh).value, 3);
 }
 
 TEST_F(Archetypes, UnusableFilePrintsThePathAndIsRetriedOnceFixed) {

@@ -96,6 +96,68 @@ TEST(FlowField, BlockedCellsAreGoneRound) {
     EXPECT_EQ(grid.GetNode(NavNode(2, 0)).integratedCost, 4);
 }
 
+namespace {
+
+// A grid of `width` x `height` cells drawn from a fixed seed: about one cell in five a wall, one in
+// twelve no tile, the rest open.
+std::vector<std::string> ScatteredRows(int width, int height) {
+    std::vector<std::string> rows(static_cast<size_t>(height), std::string(static_cast<size_t>(width), '.'));
+    unsigned seed = 12345u;
+    for (std::string& row : rows)
+        for (char& c : row) {
+            seed = seed * 1103515245u + 12345u;
+            const unsigned roll = (seed >> 16) % 60u;
+            c = roll < 12u ? '#' : roll < 17u ? ' ' : '.';
+        }
+    return rows;
+}
+
+} // namespace
+
+// The field over a grid read from a map (found through its dense index) is the one the search
+// through the map gives: the same grid with one far cell added is too spread out for an index and
+// is led cell by cell. Each grid is led to several destinations in turn (walls among them, whose
+// costs then stay), with a few cells closed by a map modifier.
+TEST(FlowField, TheIndexedFieldIsTheFieldFoundThroughTheMap) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> rows;
+        std::vector<NavNode> destinations;
+    };
+    const Case kCases[] = {
+        {"walled", kWalled, {NavNode(1, 0), NavNode(4, 4), NavNode(2, 0), NavNode(0, 0)}},
+        {"open", std::vector<std::string>(9, std::string(13, '.')), {NavNode(0, 0), NavNode(12, 8), NavNode(6, 4)}},
+        {"scattered", ScatteredRows(48, 31), {NavNode(3, 3), NavNode(47, 30), NavNode(20, 15), NavNode(0, 30)}},
+    };
+    for (const Case& c : kCases) {
+        NavigationGrid indexed;
+        BuildGrid(indexed, c.rows);
+        for (auto& [key, cell] : indexed.Cells())
+            if ((cell.x * 7 + cell.y * 3) % 17 == 0 && !cell.obstacle) {
+                cell.blocked = true;
+                cell.SetImpassable();
+            }
+        NavigationGrid spread = indexed;
+        spread.AddNode(NavNode(-5000, -5000));
+        ASSERT_FALSE(indexed.Window().empty()) << c.what;
+        ASSERT_TRUE(spread.Window().empty()) << c.what;
+        NavNode indexedTarget(-1, -1), spreadTarget(-1, -1);
+        for (const NavNode& destination : c.destinations) {
+            Lead(indexed, indexedTarget, destination);
+            Lead(spread, spreadTarget, destination);
+            EXPECT_EQ(indexedTarget, spreadTarget) << c.what;
+            EXPECT_EQ(indexedTarget.integratedCost, spreadTarget.integratedCost) << c.what;
+            int differences = 0;
+            for (const auto& [key, cell] : indexed.Cells()) {
+                const NavNode& other = spread.GetNode(cell);
+                differences += cell.integratedCost != other.integratedCost || cell.cost != other.cost ||
+                               cell.flowDirection != other.flowDirection;
+            }
+            EXPECT_EQ(differences, 0) << c.what << " to " << destination.x << "," << destination.y;
+        }
+    }
+}
+
 TEST(InfluenceMap, InfluenceSpreadsWithItsDecayAndIsNormalised) {
     NavigationGrid grid;
     BuildGrid(grid, {".....", ".....", "..#..", ".....", "....."});

@@ -7,9 +7,12 @@
 
 bool KeptEffect::BuildIdle(ECS& store, std::string_view archetype) {
     Forget();
+    if (mLack == Lack::Archetype)
+        return false;
     const unsigned id = QWEntityFactory::BuildIdle(&store, archetype).ID();
     ParticleEmitter* emitter = id != 0 ? FindOn<ParticleEmitter>(store, id) : nullptr;
     if (emitter == nullptr) {
+        mLack = id == 0 || store.EManager().Components(id).empty() ? Lack::Archetype : Lack::Emitter;
         if (id != 0)
             store.SetToDestroyEntity(id, true);
         return false;

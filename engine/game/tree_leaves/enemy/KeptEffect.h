@@ -10,9 +10,16 @@ class ParticleEmitter;
 // id's serial: once it has gone, or its id has gone to another entity, it is held no longer.
 class KeptEffect {
 public:
+    // Why a BuildIdle kept nothing: the archetype gave no components (no object file, or an unusable
+    // or empty one), or it has no particle emitter.
+    enum class Lack { Nothing, Archetype, Emitter };
+
     // Builds `archetype` idle in `store`, hidden, with room for its pool, and holds it. An archetype
-    // without a particle emitter is not kept: its entity goes at once and the answer is false.
+    // without a particle emitter is not kept: its entity goes at once and the answer is false. After
+    // an archetype that gave no components at all, every later BuildIdle answers false at once,
+    // building nothing.
     bool BuildIdle(ECS& store, std::string_view archetype);
+    Lack Lacks() const { return mLack; }
     // Holds `id`, an effect built elsewhere.
     void Hold(ECS& store, unsigned id);
     // The held effect's emitter, or null when none is held or it has gone or is going.
@@ -30,4 +37,5 @@ public:
 private:
     unsigned mId = 0;
     unsigned mSerial = 0;
+    Lack mLack = Lack::Nothing;
 };

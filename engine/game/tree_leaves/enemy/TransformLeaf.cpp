@@ -84,6 +84,11 @@ void TransformLeaf::SpawnEffect(BehaviourEnemy& enemy) {
     if (ParticleEmitter* ready = kept != nullptr ? kept->Emitter(*ecs) : nullptr) {
         mEffect = kept->Id();
         ready->Restart();
+    } else if (kept != nullptr && kept->Lacks() == KeptEffect::Lack::Archetype) {
+        // Keeping it found no archetype to build (a missing one was reported as it was looked up):
+        // nothing is built while the level runs.
+        mEffect = 0;
+        return;
     } else {
         mEffect = QWEntityFactory::Build(ecs, archetype).ID();
         if (mEffect == 0)

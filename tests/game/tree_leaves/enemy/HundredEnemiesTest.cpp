@@ -105,3 +105,45 @@ TEST(HundredEnemies, SteadyFramesAndTheirCollisionPassesAllocateNothing) {
         }
     }
 }
+
+// Run where the objects folder lacks the enemies' effects (their transformation and charge effects):
+// each missing object file is looked for once in the whole run, in one line, and steady frames, with
+// changes of element and charges among them, allocate nothing and build no effect.
+TEST(HundredEnemies, MissingEffectsAreLookedForOnceAndFramesStillAllocateNothing) {
+    if (!qwtest::ThreadAllocations::Available())
+        GTEST_SKIP() << "allocations are counted through the sanitizer's hooks";
+    qwtest::ScopedCwd cwd{qwtest::SourceDir()};
+    qwtest::LogCapture logCapture;
+    EnemyStripWorld world(true, qwtest::SourceDir());
+    qwtest::TempDir noEffects;
+    Entity::SetObjectsFolder(noEffects.Path().string() + "/");
+    struct Restore {
+        ~Restore() { Entity::SetObjectsFolder("./Data/Objects/"); }
+    } restore;
+    for (int i = 0; i < 600; ++i)
+        world.Frame();
+    ASSERT_TRUE(world.Ready());
+    std::vector<BehaviourUnit::Elements> elements = world.Elements();
+    int changes = 0;
+    long long allocations = 0;
+    for (int i = 0; i < 300; ++i) {
+        qwtest::ThreadAllocations counted(qwtest::ThreadAllocations::kEveryThread);
+        world.Frame();
+        allocations += counted.Count();
+        const std::vector<BehaviourUnit::Elements> now = world.Elements();
+        for (size_t e = 0; e < now.size(); ++e)
+            changes += now[e] != elements[e];
+        elements = now;
+    }
+    const std::string log = logCapture.Take();
+    EXPECT_GT(changes, 0);
+    EXPECT_EQ(allocations, 0);
+    for (const char* effect :
+         {"VFX_FireTransform", "VFX_LightningTransform", "VFX_EarthTransform", "VFX_EnemyCharge"}) {
+        const std::string line = std::string("No object file for archetype ") + effect + ": ";
+        size_t lines = 0;
+        for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
+            ++lines;
+        EXPECT_EQ(lines, 1u) << effect;
+    }
+}
