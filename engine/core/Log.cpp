@@ -1,7 +1,5 @@
 #include "core/Log.h"
 
-#include "core/ContentName.h"
-
 #include <algorithm>
 #include <iostream>
 #include <mutex>
@@ -70,18 +68,6 @@ void RemoveLocked(State& state, Sink& sink) {
     state.sinks.erase(std::remove(state.sinks.begin(), state.sinks.end(), &sink), state.sinks.end());
 }
 
-// The sinks' copy of one line (`line` ends with its newline): a control character before the end (a
-// line break or a bell in a name) written as \u00XX, so that the line stays one line. Empty when the
-// line has none.
-void EscapeInside(std::string_view line, std::string& escaped) {
-    const std::string_view body = line.substr(0, line.size() - 1);
-    escaped = ContentName::Shown(body);
-    if (escaped.size() == body.size())
-        escaped.clear();
-    else
-        escaped += '\n';
-}
-
 void WriteLocked(State& state, std::string_view text) {
     state.console.Write(text);
     for (Sink* sink : state.sinks)
@@ -100,15 +86,13 @@ void Write(std::string_view text) {
 
 namespace {
 
-// One finished line, with its newline: standard output gets it as it is, the sinks as one line.
+// One finished line, with its newline.
 void WriteLine(std::string_view line) {
-    thread_local std::string escaped;
-    EscapeInside(line, escaped);
     State& state = Shared();
     std::lock_guard<std::mutex> lock(state.mutex);
     std::cout.write(line.data(), static_cast<std::streamsize>(line.size()));
     std::cout.flush();
-    WriteLocked(state, escaped.empty() ? line : escaped);
+    WriteLocked(state, line);
 }
 
 } // namespace

@@ -4,9 +4,8 @@
 #include <string_view>
 
 // The engine's log: the lines it writes about content, refusals and failures. Every write goes to
-// standard output, flushed, and to each sink added and the editor's console. A `Line` reaches the
-// sinks and the console as one line: a control character inside it (a line break in a name) comes
-// to them as \u00XX, to standard output as it is. Safe to call from any thread.
+// standard output, flushed, and to each sink added and the editor's console. Safe to call from any
+// thread.
 namespace Log {
 
 // Receives every write, in the order written, under the log's lock.

@@ -140,25 +140,6 @@ TEST(Log, LinesWrittenBeforeTheAttachReachTheConsole) {
     EXPECT_EQ(taken, "Sound: sound file \"Gone\" not found under the sound folders\n");
 }
 
-// A line holding a name with a line break, a bell or a delete stays one line in the console and in
-// each sink; standard output gets the bytes as written.
-TEST(Log, ALineWithControlCharactersStaysOneLineInTheConsole) {
-    std::string taken;
-    Log::AttachConsole();
-    Log::TakeConsoleLines(taken);
-    taken.clear();
-    qwtest::LogCapture capture;
-    testing::internal::CaptureStdout();
-    Log::Line() << "Layer not renamed: \"Cave\nRoom\a\x7f\"";
-    Log::Line() << "plain";
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Layer not renamed: \"Cave\nRoom\a\x7f\"\nplain\n");
-    EXPECT_TRUE(Log::TakeConsoleLines(taken));
-    Log::DetachConsole();
-    const std::string shown = "Layer not renamed: \"Cave\\u000aRoom\\u0007\\u007f\"\nplain\n";
-    EXPECT_EQ(taken, shown);
-    EXPECT_EQ(capture.Text(), shown);
-}
-
 // A capture sees the lines written in its scope (the Trace's too), not the unkept ones, and nothing
 // once it has ended.
 TEST(Log, CaptureSeesTheLinesOfItsScope) {
