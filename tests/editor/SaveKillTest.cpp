@@ -2,11 +2,13 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <set>
 #include <string>
 
 #include <rapidjson/document.h>
+#include <unistd.h>
 
 #include "ShippedEditorFixture.h"
 #include "ecs/Entity.h"
@@ -70,22 +72,33 @@ TEST_F(SaveKillTest, LevelOneLayersPackageAndListComeFromOneSave) {
                                                    .count()) +
                           50;
 
+    const fs::path refused = editor.dir.Path() / "save refused";
     int last = 0;
     auto saves = [&] {
         // Each child goes on from the files the last one left, as an editor started again reads them:
         // a save never writes over a file changed since it was read.
         for (Scene* layer : layers)
             layer->AcceptDiskText();
+        editor.scenes.Saving().AcceptPathsOnDisk();
         for (int save = last + 1;; ++save) {
             for (size_t i = 0; i < layers.size(); ++i)
                 layers[i]->GetECS()->EManager().UpdateName(marks[i], "Save Mark " + std::to_string(save));
             editor.scenes.RenamePackageEntry("Save Mark " + std::to_string(save - 1),
                                              "Save Mark " + std::to_string(save));
             pause->mActive = (save % 2) == 1;
-            editor.Host().SaveLayers(editor.scenes.GetSceneList());
+            // A refused save would leave every later check on the old files: say so to the check.
+            if (!editor.Host().SaveLayers(editor.scenes.GetSceneList())) {
+                std::ofstream(refused) << save;
+                ::_exit(3);
+            }
         }
     };
     auto check = [&] {
+        if (fs::exists(refused)) {
+            ADD_FAILURE() << "a save after save " << last << " was refused";
+            fs::remove(refused);
+            return -1;
+        }
         std::set<int> from;
         for (Scene* layer : layers)
             from.insert(NumberAfter(FileText(LayerFile(layer->GetName())), "Save Mark "));
