@@ -385,7 +385,7 @@ void HierarchyPannel::DrawHierarchy() {
         if (!mOwner->mSelectedPackageName.empty())
             DrawPackageRename();
         if (ImGui::Button("New Scene"))
-            mOwner->GetExitGuard().LeavePackage([this] { mScenes->Saving().NewScene("NewScene"); });
+            mOwner->GetExitGuard().LeavePackage([this] { mOwner->NewScenePackage("NewScene"); });
         if (ImGui::Button("Save Scene"))
             SaveAllLayers();
         if (const ImGuiPayload* payload = WindowDropTarget())

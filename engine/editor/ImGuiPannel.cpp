@@ -264,8 +264,21 @@ bool ImGuiPannel::SaveLayers(const std::vector<Scene*>& layers) {
     return false;
 }
 
+void ImGuiPannel::NewScenePackage(const std::string& name) {
+    if (mScenes == nullptr)
+        return;
+    const std::vector<std::string> changedPaths = mScenes->Saving().PathsChangedOnDisk();
+    if (changedPaths.empty()) {
+        mScenes->Saving().NewScene(name);
+        return;
+    }
+    AskAboutChangedFiles(
+        {}, {}, changedPaths, [this, name] { mScenes->Saving().NewScene(name); }, "New scene not made");
+}
+
 void ImGuiPannel::AskAboutChangedFiles(const std::vector<Scene*>& layers, const std::vector<Scene*>& changed,
-                                       const std::vector<std::string>& changedPaths) {
+                                       const std::vector<std::string>& changedPaths, std::function<void()> replace,
+                                       std::string cancelled) {
     std::string files;
     std::vector<std::string> changedNames, chosenNames;
     for (const Scene* layer : changed) {
@@ -298,7 +311,8 @@ void ImGuiPannel::AskAboutChangedFiles(const std::vector<Scene*>& layers, const 
     std::vector<std::string> answers = reload ? std::vector<std::string>{"Replace", "Reload", "Cancel"}
                                               : std::vector<std::string>{"Replace", "Cancel"};
     QWQuestionBox(kChangedCaption, text, answers,
-                  [this, changedNames, chosenNames, files, answers, paths = !changedPaths.empty()](int answer) {
+                  [this, changedNames, chosenNames, files, answers, paths = !changedPaths.empty(),
+                   replace = std::move(replace), cancelled = std::move(cancelled)](int answer) {
                       mAskingChanged = false;
                       if (mScenes == nullptr)
                           return;
@@ -311,6 +325,10 @@ void ImGuiPannel::AskAboutChangedFiles(const std::vector<Scene*>& layers, const 
                                   layer->AcceptDiskText();
                           if (paths)
                               mScenes->Saving().AcceptPathsOnDisk();
+                          if (replace) {
+                              replace();
+                              return;
+                          }
                           std::vector<Scene*> layersNow;
                           for (const std::string& name : chosenNames)
                               if (Scene* layer = mScenes->GetScene(name))
@@ -324,7 +342,7 @@ void ImGuiPannel::AskAboutChangedFiles(const std::vector<Scene*>& layers, const 
                               mSelectedEntity = 0;
                           ConsoleLine("Reloading from disk:\n" + files);
                       } else {
-                          ConsoleLine("Not saved: nothing was written over the files changed on disk");
+                          ConsoleLine(cancelled + ": nothing was written over the files changed on disk");
                       }
                   });
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,10 @@ public:
     // The question a save asks, instead of writing, when something else changed a file it would write
     // since the editor read it.
     static constexpr const char* kChangedCaption = "Changed On Disk";
+    // New Scene: the package `name` made from the template and switched to (PackageSave::NewScene).
+    // When the package file or the package list it writes changed on disk since the editor read them,
+    // the "Changed On Disk" question comes first: Replace makes it, Cancel writes nothing.
+    void NewScenePackage(const std::string& name);
 
     std::string mConsole;
     // What the console window shows of it.
@@ -113,10 +118,12 @@ private:
     ExitGuard* mExitGuard = nullptr;
     unsigned mGameViewTexture = 0;
     float mSaveTimer = 0.0f;
-    // The files changed on disk, asked about: Replace writes the editor's version, Reload reads the
-    // files again, Cancel writes nothing.
+    // The files changed on disk, asked about: Replace writes the editor's version (`replace` when given,
+    // otherwise the save of `layers`), Reload reads the files again, Cancel writes nothing and says
+    // `cancelled`.
     void AskAboutChangedFiles(const std::vector<Scene*>& layers, const std::vector<Scene*>& changed,
-                              const std::vector<std::string>& changedPaths);
+                              const std::vector<std::string>& changedPaths, std::function<void()> replace = nullptr,
+                              std::string cancelled = "Not saved");
     bool mAskingChanged = false;
     ECS* mEditECS = nullptr;
     ECSArchetype* mEditArchetypes = nullptr;

@@ -299,6 +299,15 @@ void PackageSave::NewScene(std::string package) {
         Log::Line() << "New scene refused: invalid package name \"" << ContentName::Shown(package) << "\"";
         return;
     }
+    // The package file and the list it writes are not written over when something else changed them.
+    std::string changed;
+    for (const std::string& path : PathsChangedOnDisk())
+        changed += (changed.empty() ? "" : ", ") + path;
+    if (!changed.empty()) {
+        Log::Line() << "New scene refused: " << changed
+                    << " changed on disk since the editor read it; nothing is written";
+        return;
+    }
     const std::string target = ScenePackage::PackagePath(package);
     std::error_code ec;
     // A link that names nothing yet is no free name: the copy would go where it leads.

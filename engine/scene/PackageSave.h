@@ -78,7 +78,9 @@ public:
     // The package file's marks brought back with a play copy.
     void KeepPackageMark(std::string text, std::string disk);
     // Adds the package (once) from the template without overwriting an existing file, requests a switch
-    // to it and writes the package files. A name that cannot be a file name is refused.
+    // to it and writes the package files. A name that cannot be a file name is refused, and so is any
+    // new scene while the package file or the list changed on disk (PathsChangedOnDisk): nothing is
+    // written then.
     void NewScene(std::string package);
 
     // The editor's play copy: the current package as it is being edited (its layers in order, their

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -137,6 +141,16 @@ protected:
         Answer("Save");
         Frame();
         EXPECT_EQ(editor.scenes.GetCurrent(), "Arena");
+    }
+    // A "Handmade" entry added by hand to Arena's package file (`package`) or to the package list: the
+    // file's path, and its text now in `byHand`.
+    std::string AddHandmadeEntry(bool package, std::string& byHand) {
+        const std::string path = package ? PackageFile("Arena") : std::string("Data/Scenes/paths.json");
+        byHand = FileText(path);
+        byHand.insert(byHand.rfind(']'),
+                      package ? R"(, {"path": "Handmade", "active": 0})" : R"(, {"path": "Handmade"})");
+        editor.dir.Write(path, byHand);
+        return path;
     }
     static size_t Asked(const char* caption) {
         size_t count = 0;
@@ -358,11 +372,8 @@ TEST_P(PathChangedOnDisk, AsksBeforeWritingOverIt) {
     const unsigned crate = Store("Arena").EManager().GetIDByName("Crate");
     Select("Arena", crate);
     TypeX("-111");
-    const std::string path = c.package ? PackageFile("Arena") : std::string("Data/Scenes/paths.json");
-    std::string byHand = FileText(path);
-    byHand.insert(byHand.rfind(']'),
-                  c.package ? R"(, {"path": "Handmade", "active": 0})" : R"(, {"path": "Handmade"})");
-    editor.dir.Write(path, byHand);
+    std::string byHand;
+    const std::string path = AddHandmadeEntry(c.package, byHand);
 
     ASSERT_NO_FATAL_FAILURE(SaveOnLeaving());
     ASSERT_EQ(Asked(ImGuiPannel::kChangedCaption), 1u);
@@ -406,6 +417,80 @@ INSTANTIATE_TEST_SUITE_P(HandEditedArena, PathChangedOnDisk,
                          [](const testing::TestParamInfo<PathChangedCase>& info) {
                              return std::string(info.param.name);
                          });
+
+struct NewSceneCase {
+    const char* name;
+    // The package file, or the package list, as edited by hand.
+    bool package;
+    const char* answer;
+};
+class NewSceneOverChangedFile : public KeptEdits, public ::testing::WithParamInterface<NewSceneCase> {};
+
+// Every file under Data/Scenes, by path, with its text.
+std::map<std::string, std::string> ScenesFolder(const std::filesystem::path& root) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root / "Data/Scenes"))
+        if (entry.is_regular_file()) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            files[entry.path().lexically_relative(root).generic_string()].assign(std::istreambuf_iterator<char>(in),
+                                                                                 {});
+        }
+    return files;
+}
+
+// The package list or the package file edited by hand after Arena was read: New Scene, which writes
+// both, asks first and writes nothing of Data/Scenes (not even the new package) before the answer.
+// Replace makes the new package and writes the editor's list over the hand edit; Cancel writes nothing.
+TEST_P(NewSceneOverChangedFile, AsksBeforeWritingOverIt) {
+    const NewSceneCase& c = GetParam();
+    std::filesystem::copy_file(std::filesystem::path(qwtest::SourceDir()) / "Templates/NewScene.scene",
+                               editor.dir.Path() / "Templates/NewScene.scene",
+                               std::filesystem::copy_options::overwrite_existing);
+    OpenPackage("Arena");
+    std::string byHand;
+    const std::string path = AddHandmadeEntry(c.package, byHand);
+    const std::map<std::string, std::string> before = ScenesFolder(editor.dir.Path());
+    ASSERT_EQ(before.count("Data/Scenes/ScenePkg/NewScene.scene"), 0u);
+
+    Press("Scene Hierarchy", {}, "New Scene");
+    Show(5);
+    EXPECT_EQ(Questions(), 0u) << "nothing of Arena is unsaved";
+    ASSERT_EQ(Asked(ImGuiPannel::kChangedCaption), 1u) << editor.Host().mConsole;
+    const MessageBoxRecord asked = QWMessageBoxRecord().back();
+    EXPECT_EQ(asked.answers, (std::vector<std::string>{"Replace", "Cancel"}));
+    EXPECT_NE(asked.text.find(c.package ? "./Data/Scenes/ScenePkg/Arena.scene" : "./Data/Scenes/paths.json"),
+              std::string::npos)
+        << asked.text;
+    EXPECT_TRUE(ScenesFolder(editor.dir.Path()) == before) << "written before the answer";
+    EXPECT_EQ(editor.scenes.GetCurrent(), "Arena");
+
+    ASSERT_TRUE(AnswerQuestion(ImGuiPannel::kChangedCaption, c.answer));
+    FinishSwitch();
+    Show(5);
+    const std::map<std::string, std::string> after = ScenesFolder(editor.dir.Path());
+    if (std::string(c.answer) == "Cancel") {
+        EXPECT_TRUE(after == before) << "written after Cancel";
+        EXPECT_EQ(editor.scenes.GetCurrent(), "Arena");
+        EXPECT_NE(editor.Host().mConsole.find("New scene not made: nothing was written over the files changed on disk"),
+                  std::string::npos)
+            << editor.Host().mConsole;
+        return;
+    }
+    EXPECT_EQ(editor.scenes.GetCurrent(), "NewScene") << editor.Host().mConsole;
+    EXPECT_EQ(after.count("Data/Scenes/ScenePkg/NewScene.scene"), 1u);
+    const std::string list = FileText("Data/Scenes/paths.json");
+    EXPECT_NE(list.find("\"NewScene\""), std::string::npos) << list;
+    EXPECT_EQ(list.find("Handmade"), std::string::npos) << list;
+    EXPECT_EQ(FileText(PackageFile("Arena")).find("Handmade"), std::string::npos) << FileText(PackageFile("Arena"));
+    EXPECT_EQ(Asked(ImGuiPannel::kChangedCaption), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(HandEditedArena, NewSceneOverChangedFile,
+                         ::testing::Values(NewSceneCase{"ListReplace", false, "Replace"},
+                                           NewSceneCase{"ListCancel", false, "Cancel"},
+                                           NewSceneCase{"PackageReplace", true, "Replace"},
+                                           NewSceneCase{"PackageCancel", true, "Cancel"}),
+                         [](const testing::TestParamInfo<NewSceneCase>& info) { return std::string(info.param.name); });
 
 using edtest::SceneViewTest;
 
