@@ -40,7 +40,7 @@ bool Accept(std::string_view name, std::string_view what, std::string_view file)
     Log::Line line;
     line << "Refused " << what << " \"" << Shown(name) << "\"";
     if (!file.empty())
-        line << " in " << file;
+        line << " in " << Shown(file);
     line << ": only a plain file name is accepted";
     return false;
 }
@@ -53,7 +53,7 @@ bool AcceptFile(std::string_view name, std::string_view longestFile, std::string
     Log::Line line;
     line << "Refused " << what << " \"" << Shown(name) << "\"";
     if (!file.empty())
-        line << " in " << file;
+        line << " in " << Shown(file);
     line << ": its file name \"" << Shown(longestFile) << "\" has " << longestFile.size() << " bytes, more than the "
          << kLongestFileName << " a file name may have";
     return false;

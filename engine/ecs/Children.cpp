@@ -5,6 +5,7 @@
 
 #include <rapidjson/writer.h>
 
+#include "core/ContentName.h"
 #include "core/JsonHelper.h"
 #include "core/Log.h"
 #include "ecs/ECS.h"
@@ -65,7 +66,7 @@ void Children::Read(rapidjson::Value& object) {
         // clones skip the same child without a word.
         const std::string childArchetype = JsonHelper::GetString(element, "archetype");
         if (archetypes != nullptr && archetypes->Loading().count(childArchetype) != 0) {
-            Log::Line() << "Archetype " << childArchetype << " holds itself as a child; skipped";
+            Log::Line() << "Archetype " << ContentName::Shown(childArchetype) << " holds itself as a child; skipped";
             continue;
         }
         const unsigned child = layer->ReadObject(element, live, archetypes, "None");

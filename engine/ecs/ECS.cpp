@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "core/ContentName.h"
 #include "core/JsonHelper.h"
 #include "core/Log.h"
 #include "core/QWEngine.h"
@@ -79,23 +80,24 @@ void ECS::Read(Entity* entity, rapidjson::Value& components, std::string_view so
     for (auto& element : components.GetArray()) {
         if (!element.IsObject() || !JsonHelper::IsString(element, "type")) {
             Log::Line() << "Skipped a component without a string \"type\" on entity " << entity->ID() << ", "
-                        << entity->Name();
+                        << ContentName::Shown(entity->Name());
             continue;
         }
         const std::string type = JsonHelper::GetString(element, "type");
         if (!factory->Has(type)) {
             Log::Line line;
-            line << "Skipped a component of unknown type \"" << type << "\"";
+            line << "Skipped a component of unknown type \"" << ContentName::Shown(type) << "\"";
             if (!source.empty())
                 line << " in " << source;
-            line << " on entity " << entity->ID() << ", " << entity->Name();
+            line << " on entity " << entity->ID() << ", " << ContentName::Shown(entity->Name());
             continue;
         }
         Component& component = factory->Create(type, *entity);
         component.Read(element);
         ECS* store = entity->Parent();
         store->EManager().Add(entity->ID(), entity->Name(), type);
-        Log::Line() << "Added: " << component.Name() << "to entity with ID " << entity->ID() << ", " << entity->Name();
+        Log::Line() << "Added: " << component.Name() << "to entity with ID " << entity->ID() << ", "
+                    << ContentName::Shown(entity->Name());
     }
 }
 

@@ -26,7 +26,7 @@ unsigned Entity::LoadArchetype(ECSArchetype& archetypes, const std::string& arch
     if (archetypes.IsMissing(archetype))
         return 0;
     if (archetypes.Loading().count(archetype) != 0) {
-        Log::Line() << "Archetype " << archetype << " spawns itself while it loads; skipped";
+        Log::Line() << "Archetype " << ContentName::Shown(archetype) << " spawns itself while it loads; skipped";
         return 0;
     }
     const unsigned templateId = archetypes.EManager().Create();
@@ -38,7 +38,8 @@ unsigned Entity::LoadArchetype(ECSArchetype& archetypes, const std::string& arch
     if (!file.is_open()) {
         // Said once, and not looked for again: spawns that ask for it every frame read no file.
         if (!archetype.empty()) {
-            Log::Line() << "No object file for archetype " << archetype << ": " << path;
+            Log::Line() << "No object file for archetype " << ContentName::Shown(archetype) << ": "
+                        << ContentName::Shown(path);
             archetypes.MarkMissing(archetype);
         }
         return 0;
@@ -48,7 +49,7 @@ unsigned Entity::LoadArchetype(ECSArchetype& archetypes, const std::string& arch
     rapidjson::Document doc;
     std::string problem;
     if (!JsonHelper::ParseText(doc, text.str(), problem) || !doc.IsObject() || !doc.HasMember("components")) {
-        Log::Line() << "Could not Open file in path:" << path;
+        Log::Line() << "Could not Open file in path:" << ContentName::Shown(path);
         return 0;
     }
     struct LoadingMark {

@@ -351,7 +351,7 @@ void ContentBrowserPannel::AskDelete(std::string name) {
         if (answer != 0)
             return;
         if (mCurrent != folder) {
-            Report("Content Browser: \"" + name + "\" not deleted: the browser left " +
+            Report("Content Browser: \"" + ContentName::Shown(name) + "\" not deleted: the browser left " +
                    ContentName::Shown(folder.generic_string()));
             return;
         }
@@ -378,7 +378,8 @@ void ContentBrowserPannel::AskRename(std::string from, std::string to) {
         if (answer != 0)
             return;
         if (mCurrent != folder) {
-            Report("Content Browser: \"" + from + "\" not renamed: the browser left " + folder.generic_string());
+            Report("Content Browser: \"" + ContentName::Shown(from) + "\" not renamed: the browser left " +
+                   ContentName::Shown(folder.generic_string()));
             return;
         }
         Rename(from, to);
@@ -407,7 +408,8 @@ bool ContentBrowserPannel::Rename(std::string from, std::string to) {
     fs::rename(mCurrent / from, target, ec);
     Refresh();
     if (ec) {
-        Report("Content Browser: cannot rename \"" + from + "\" to \"" + to + "\": " + ec.message());
+        Report("Content Browser: cannot rename \"" + ContentName::Shown(from) + "\" to \"" + ContentName::Shown(to) +
+               "\": " + ec.message());
         return false;
     }
     return true;

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "core/ContentName.h"
 #include "core/SaveFile.h"
 
 namespace fs = std::filesystem;
@@ -151,10 +152,10 @@ std::string ReferrerLines(const std::vector<std::string>& files, const std::stri
     if (files.empty())
         return std::string();
     std::string text = std::to_string(files.size()) +
-                       (files.size() == 1 ? " content file names" : " content files name") + " \"" + name +
-                       "\" and would no longer find it:\n";
+                       (files.size() == 1 ? " content file names" : " content files name") + " \"" +
+                       ContentName::Shown(name) + "\" and would no longer find it:\n";
     for (size_t i = 0; i < files.size() && i < shown; ++i)
-        text += "    " + files[i] + "\n";
+        text += "    " + ContentName::Shown(files[i]) + "\n";
     if (files.size() > shown)
         text += "    ... and " + std::to_string(files.size() - shown) + " more\n";
     return text;

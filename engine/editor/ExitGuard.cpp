@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <iostream>
 
+#include "core/ContentName.h"
 #include "core/MessageBox.h"
 #include "core/QWEngine.h"
 #include "core/Time.h"
@@ -194,7 +195,7 @@ bool ExitGuard::SaveAll() {
         return true;
     std::string line = "Not saved:";
     for (const std::string& what : failed)
-        line += " " + what + (&what == &failed.back() ? "" : ";");
+        line += " " + ContentName::Shown(what) + (&what == &failed.back() ? "" : ";");
     mHost->ConsoleLine(line);
     return false;
 }

@@ -71,8 +71,8 @@ std::function<void()> InPackage(std::string package, std::string label, std::fun
     return [package = std::move(package), label = std::move(label), act = std::move(act)]() {
         QWSceneManager* scenes = QWSceneManager::Instance();
         if (scenes == nullptr || scenes->GetCurrent() != package) {
-            Log::Line() << "Change Log: \"" << label << "\" was made in package \"" << package
-                        << "\", which is not loaded; the change is skipped";
+            Log::Line() << "Change Log: \"" << ContentName::Shown(label) << "\" was made in package \""
+                        << ContentName::Shown(package) << "\", which is not loaded; the change is skipped";
             return;
         }
         act(*scenes);
@@ -99,7 +99,8 @@ public:
             return;
         Scene* layer = LayerNamed(scenes, mName);
         if (layer == nullptr) {
-            Log::Line() << "Change Log: no layer named \"" << mName << "\" to take out; the change is skipped";
+            Log::Line() << "Change Log: no layer named \"" << ContentName::Shown(mName)
+                        << "\" to take out; the change is skipped";
             return;
         }
         scenes.RemoveScene(mName);
@@ -142,7 +143,8 @@ void RecordLayerMove(const std::string& package, const std::string& name, Scene*
 void RenameLayerByName(QWSceneManager& scenes, const std::string& from, const std::string& to) {
     Scene* layer = LayerNamed(scenes, from);
     if (layer == nullptr) {
-        Log::Line() << "Change Log: no layer named \"" << from << "\" to rename; the change is skipped";
+        Log::Line() << "Change Log: no layer named \"" << ContentName::Shown(from)
+                    << "\" to rename; the change is skipped";
         return;
     }
     layer->AddName(to);
@@ -324,7 +326,8 @@ void HierarchyPannel::SetLayerActive(Scene& layer, bool active) {
             if (Scene* named = LayerNamed(scenes, name))
                 named->mActive = to;
             else
-                Log::Line() << "Change Log: no layer named \"" << name << "\" to set active; the change is skipped";
+                Log::Line() << "Change Log: no layer named \"" << ContentName::Shown(name)
+                            << "\" to set active; the change is skipped";
         };
     };
     const std::string package = mScenes->GetCurrent();
@@ -339,7 +342,7 @@ void HierarchyPannel::RenameLayer(Scene& layer) {
     if (!Scene::AcceptName(to))
         return;
     if (Scene* other = LayerNamed(*mScenes, to); other != nullptr && other != &layer) {
-        Log::Line() << "Layer not renamed: a layer named \"" << to
+        Log::Line() << "Layer not renamed: a layer named \"" << ContentName::Shown(to)
                     << "\" is already loaded (both would save to one file)";
         return;
     }

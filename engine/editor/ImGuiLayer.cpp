@@ -504,7 +504,7 @@ void ImGuiLayer::SaveScene(std::string name) {
     QWSceneManager* scenes = Scenes();
     Scene* layer = scenes != nullptr ? scenes->GetScene(name) : nullptr;
     if (layer == nullptr) {
-        Log::Line() << "Save: no loaded layer is named \"" << name << "\"";
+        Log::Line() << "Save: no loaded layer is named \"" << ContentName::Shown(name) << "\"";
         return;
     }
     if (mPannel != nullptr)

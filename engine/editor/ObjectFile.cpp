@@ -255,14 +255,15 @@ unsigned CreateObjectFromFile(const std::string& name, ECS* ecs) {
         return 0;
     Scene* layer = ecs->ParentScene();
     if (layer == nullptr || layer->GetECS() != ecs) {
-        Log::Line() << "Object " << name << " not created: the store belongs to no layer";
+        Log::Line() << "Object " << ContentName::Shown(name) << " not created: the store belongs to no layer";
         return 0;
     }
     rapidjson::Document doc;
     if (!Read(PathOf(name), doc))
         return 0;
     if (!doc.IsObject()) {
-        Log::Line() << "Object " << name << " not created: " << PathOf(name) << " holds no object";
+        Log::Line() << "Object " << ContentName::Shown(name) << " not created: " << ContentName::Shown(PathOf(name))
+                    << " holds no object";
         return 0;
     }
     // An instance of the archetype, as the layers hold them: it follows later edits of the file.

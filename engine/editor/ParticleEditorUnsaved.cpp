@@ -86,7 +86,8 @@ bool ParticleEditorPannel::SaveEmitter(unsigned entity, bool ask) {
         return WriteEmitter(entity);
     // The file is another effect's: whatever uses that effect would take this one's settings.
     if (!ask) {
-        const std::string line = "Particle editor: " + name + " not saved: " + path +
+        const std::string line = "Particle editor: " + ContentName::Shown(name) +
+                                 " not saved: " + ContentName::Shown(path) +
                                  " is the file of another effect; save it alone to be asked about replacing it";
         Log::Line() << line;
         if (PanelHost != nullptr)

@@ -265,8 +265,8 @@ void SceneViewPannel::TakeDrop(const std::string& file) {
     if (extension == ".json" && mOwner != nullptr && !mOwner->mSelectedLayerName.empty()) {
         Scene* layer = mScenes != nullptr ? mScenes->GetScene(mOwner->mSelectedLayerName) : nullptr;
         if (layer == nullptr) {
-            Log::Line() << "Sceneview: no loaded layer is named \"" << mOwner->mSelectedLayerName << "\"; \"" << file
-                        << "\" was not added";
+            Log::Line() << "Sceneview: no loaded layer is named \"" << ContentName::Shown(mOwner->mSelectedLayerName)
+                        << "\"; \"" << ContentName::Shown(file) << "\" was not added";
             return;
         }
         if (!ContentName::Accept(stem, "object", file))

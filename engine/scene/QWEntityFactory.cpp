@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "core/ContentName.h"
 #include "core/JsonHelper.h"
 #include "core/Log.h"
 #include "ecs/Component.h"
@@ -75,14 +76,14 @@ void QWEntityFactory::RegisterArchetype(std::string layer, std::string archetype
 Entity QWEntityFactory::SpawnArchetype(std::string_view archetype) {
     auto found = mArchetypeLayers.find(std::string(archetype));
     if (found == mArchetypeLayers.end()) {
-        Log::Line() << "SpawnArchetype: archetype \"" << archetype << "\" is not registered";
+        Log::Line() << "SpawnArchetype: archetype \"" << ContentName::Shown(archetype) << "\" is not registered";
         return Entity();
     }
     QWSceneManager* scenes = QWSceneManager::Instance();
     Scene* scene = scenes != nullptr ? scenes->GetScene(found->second) : nullptr;
     if (scene == nullptr) {
-        Log::Line() << "SpawnArchetype: no layer \"" << found->second << "\" for archetype \"" << archetype
-                    << "\" in the current package";
+        Log::Line() << "SpawnArchetype: no layer \"" << ContentName::Shown(found->second) << "\" for archetype \""
+                    << ContentName::Shown(archetype) << "\" in the current package";
         return Entity();
     }
     return Build(scene->GetECS(), archetype);

@@ -291,7 +291,7 @@ unsigned Scene::ReadObject(rapidjson::Value& object, ECS* ecs, ECSArchetype* arc
     const unsigned id = ecs->EManager().Create();
     Entity entity(id, std::move(name), ecs);
     if (JsonHelper::Has(object, "archetype") && !JsonHelper::IsString(object, "archetype"))
-        Log::Line() << "Entity \"" << entity.Name() << "\": \"archetype\" is not a string; ignored";
+        Log::Line() << "Entity \"" << ContentName::Shown(entity.Name()) << "\": \"archetype\" is not a string; ignored";
     if (JsonHelper::IsString(object, "archetype")) {
         const std::string archetype = JsonHelper::GetString(object, "archetype");
         entity.Read(ecs, archetypes, archetype);
@@ -300,7 +300,7 @@ unsigned Scene::ReadObject(rapidjson::Value& object, ECS* ecs, ECSArchetype* arc
             ecs->EManager().Add(id, entity.Name(), "");
             const std::string path = Entity::ObjectsFolder() + archetype + ".json";
             if (ContentName::IsPlain(archetype) && !std::filesystem::exists(path))
-                Log::Line() << "Entity \"" << entity.Name() << "\": archetype file " << path
+                Log::Line() << "Entity \"" << ContentName::Shown(entity.Name()) << "\": archetype file " << path
                             << " not found; the entity keeps only its own components";
         }
     }

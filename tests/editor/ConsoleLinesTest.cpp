@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "HierarchyFixture.h"
@@ -9,6 +11,8 @@
 #include "core/Log.h"
 #include "core/Trace.h"
 #include "editor/ChangeLog.h"
+#include "editor/ContentBrowserPannel.h"
+#include "editor/DrawnName.h"
 
 using edtest::HierarchyTest;
 using edtest::ShippedEditorTest;
@@ -170,6 +174,117 @@ TEST(ConsoleAttach, NamesInConsoleLinesAreShownAsThePanelsShowThem) {
     const std::string& shown = editor.Host().mConsoleView.Shown();
     EXPECT_NE(shown.find("Layer not renamed: \"\\u7bb1\\u0007Room\"\n"), std::string::npos) << shown;
 }
+
+// A name read from content holding a control character ("\n", "\r", a tab, a bell).
+struct ControlCase {
+    const char* name;
+    char control;
+};
+class NamesWithControls : public HierarchyTest, public ::testing::WithParamInterface<ControlCase> {};
+
+// Content naming an entity, a component type, an archetype, a layer, a package or a file with a
+// control character inside the name, loaded and worked on as the editor does: every console line keeps
+// to one line and shows the name as the Object List draws it (the character as its code point).
+TEST_P(NamesWithControls, KeepEachConsoleLineWhole) {
+    const char control = GetParam().control;
+    const std::string name = std::string("Kiln") + control + "Qx7";
+    char escaped[8];
+    std::snprintf(escaped, sizeof(escaped), "\\u%04x", static_cast<unsigned>(control));
+    // The name inside JSON text, and as the panels draw it: the character as its code point. A tab,
+    // which the font draws as blank space, is shown by its code point too, as the other lines show it.
+    const std::string json = std::string("Kiln") + escaped + "Qx7";
+    const std::string& drawn = json;
+    if (control != '\t') {
+        ASSERT_EQ(DrawnName::Of(name), drawn) << "as the Object List draws it";
+    }
+
+    editor.dir.Write("Data/Objects/Bat.json", R"({"components": [{"type": "Transform"}]})");
+    editor.dir.Write("Data/Scenes/Layers/Meadow.qws",
+                     R"({"list": [{"name": "Tree", "components": [{"type": "Transform"}]}]})");
+    editor.dir.Write("Data/Scenes/ScenePkg/Kingdom.scene", R"({"list": [{"path": "Meadow", "active": 1}]})");
+    auto layer = [&](const std::string& package, const std::string& entity) {
+        editor.dir.Write("Data/Scenes/Layers/" + package + ".qws", R"({"list": [)" + entity + "]}");
+        editor.dir.Write("Data/Scenes/ScenePkg/" + package + ".scene",
+                         R"({"list": [{"path": ")" + package + R"(", "active": 1}]})");
+        editor.scenes.SwitchScene(package, false, -1.0f);
+        FinishSwitch();
+    };
+    ContentBrowserPannel& browser = *editor.Host().GetContentBrowser();
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        // The start of the line that names it; the name as drawn follows.
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {"a package the list names",
+         [&] {
+             editor.dir.Write("Data/Scenes/paths.json",
+                              R"({"list": [{"path": "Kingdom"}, {"path": ")" + json + R"("}]})");
+             editor.scenes.Init();
+         },
+         "Refused package name \"" + drawn},
+        {"a layer the package names",
+         [&] {
+             editor.dir.Write("Data/Scenes/ScenePkg/Forest.scene", R"({"list": [{"path": ")" + json + R"("}]})");
+             editor.scenes.SwitchScene("Forest", false, -1.0f);
+             FinishSwitch();
+         },
+         "Layer not read: invalid layer name \"" + drawn},
+        {"an entity the layer holds",
+         [&] { layer("Grove", R"({"name": ")" + json + R"(", "components": [{"type": "Transform"}]})"); },
+         "Added: Transformto entity with ID "},
+        {"an entity whose archetype file is missing",
+         [&] { layer("Marsh", R"({"name": ")" + json + R"(", "archetype": "Gone"})"); }, "Entity \"" + drawn},
+        {"an entity whose archetype is no string",
+         [&] { layer("Heath", R"({"name": ")" + json + R"(", "archetype": 7, "components": []})"); },
+         "Entity \"" + drawn},
+        {"a component type", [&] { layer("Fen", R"({"name": "Bog", "components": [{"type": ")" + json + R"("}]})"); },
+         "Skipped a component of unknown type \"" + drawn},
+        {"an archetype the layer names", [&] { layer("Moor", R"({"name": "Bog", "archetype": ")" + json + "\"}"); },
+         "Archetype name rejected: " + drawn},
+        {"a layer file that names the archetype deleted in the content browser",
+         [&] {
+             editor.dir.Write("Data/Scenes/Layers/" + name + ".qws",
+                              R"({"list": [{"name": "B", "archetype": "Bat"}]})");
+             browser.Enter("Objects");
+             browser.AskDelete("Bat.json");
+             ASSERT_TRUE(editor.AnswerQuestion(ContentBrowserPannel::kDeleteCaption, "Cancel"));
+         },
+         "    Scenes/Layers/" + drawn},
+        {"a file the content browser is asked to delete",
+         [&] {
+             editor.dir.Write("Data/Objects/" + name + ".json", "{}");
+             browser.AskDelete(name + ".json");
+         },
+         "Content Browser: cannot delete \"" + drawn},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Frame();
+        const size_t mark = editor.Host().mConsole.size();
+        c.act();
+        Frame();
+        const std::string added = editor.Host().mConsole.substr(mark);
+        bool found = false;
+        for (size_t at = 0; at < added.size();) {
+            const size_t end = std::min(added.find('\n', at), added.size());
+            const std::string_view line = std::string_view(added).substr(at, end - at);
+            at = end + 1;
+            found = found || (line.rfind(c.line, 0) == 0 && line.find(drawn) != std::string_view::npos);
+            EXPECT_EQ(line.find(control), std::string_view::npos) << line;
+            if (line.find("Qx7") != std::string_view::npos) {
+                EXPECT_NE(line.find(drawn), std::string_view::npos) << "a line split inside the name: " << line;
+            }
+        }
+        EXPECT_TRUE(found) << "no line \"" << c.line << "\" naming " << drawn << " in:\n" << added;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ContentNames, NamesWithControls,
+                         ::testing::Values(ControlCase{"LineFeed", '\n'}, ControlCase{"CarriageReturn", '\r'},
+                                           ControlCase{"Tab", '\t'}, ControlCase{"Bell", '\a'}),
+                         [](const testing::TestParamInfo<ControlCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 
