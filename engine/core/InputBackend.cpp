@@ -2,6 +2,7 @@
 
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -43,12 +44,63 @@ public:
         }
     }
     bool Shown() const { return mShown; }
+    int Pending() const { return mPending; }
+
+    static constexpr uint8_t kMostPending = 16;
 
 private:
-    static constexpr uint8_t kMostPending = 16;
     bool mShown = false;
     bool mChanged = false;
     uint8_t mPending = 0;
+};
+
+struct Point {
+    double x = 0.0;
+    double y = 0.0;
+};
+
+// A mouse button's latch, with where the pointer stood at each change it holds back: a click is taken
+// where it was made, though the pointer has moved on by the frame that shows its release.
+class ButtonLatch {
+public:
+    void Seed(bool down) {
+        mLatch.Seed(down);
+        mHeldBack = false;
+    }
+    void Event(bool down, Point at) {
+        const int before = mLatch.Pending();
+        mLatch.Event(down);
+        if (mLatch.Pending() > before)
+            mAt[static_cast<size_t>(before)] = at;
+    }
+    void NextFrame() {
+        const int before = mLatch.Pending();
+        mLatch.NextFrame();
+        mHeldBack = before != 0;
+        if (!mHeldBack)
+            return;
+        mShownAt = mAt[0];
+        std::copy(mAt.begin() + 1, mAt.begin() + before, mAt.begin());
+    }
+    bool Shown() const { return mLatch.Shown(); }
+    // Where the pointer stood at the state this frame shows, when the pointer has gone on since: at
+    // the next change still held back (the state lasted until then), else at the change shown this
+    // frame when it was held back. False when the live pointer belongs to the state shown.
+    bool PointerAt(Point& at) const {
+        if (mLatch.Pending() != 0)
+            at = mAt[0];
+        else if (mHeldBack)
+            at = mShownAt;
+        else
+            return false;
+        return true;
+    }
+
+private:
+    Latch mLatch;
+    std::array<Point, Latch::kMostPending> mAt{};
+    Point mShownAt;
+    bool mHeldBack = false;
 };
 
 // The window whose callbacks feed the latches, the callbacks that were installed before ours (each
@@ -57,8 +109,11 @@ struct WindowLatches {
     GLFWwindow* window = nullptr;
     GLFWkeyfun chainedKey = nullptr;
     GLFWmousebuttonfun chainedButton = nullptr;
+    GLFWcursorposfun chainedCursor = nullptr;
     std::array<Latch, GLFW_KEY_LAST + 1> keys;
-    std::array<Latch, GLFW_MOUSE_BUTTON_LAST + 1> buttons;
+    std::array<ButtonLatch, GLFW_MOUSE_BUTTON_LAST + 1> buttons;
+    // The pointer as the window's events have brought it so far.
+    Point pointer;
     // Set while an event is passed on: a callback installed after ours that passes events back to
     // ours is not looped through again.
     bool passingOn = false;
@@ -87,10 +142,23 @@ void OnMouseButton(GLFWwindow* window, int button, int action, int mods) {
     if (latches.passingOn)
         return;
     if (window == latches.window && ValidButton(button))
-        latches.buttons[static_cast<size_t>(button)].Event(action == GLFW_PRESS);
+        latches.buttons[static_cast<size_t>(button)].Event(action == GLFW_PRESS, latches.pointer);
     if (latches.chainedButton != nullptr) {
         latches.passingOn = true;
         latches.chainedButton(window, button, action, mods);
+        latches.passingOn = false;
+    }
+}
+
+void OnCursorPosition(GLFWwindow* window, double x, double y) {
+    WindowLatches& latches = Latches();
+    if (latches.passingOn)
+        return;
+    if (window == latches.window)
+        latches.pointer = {x, y};
+    if (latches.chainedCursor != nullptr) {
+        latches.passingOn = true;
+        latches.chainedCursor(window, x, y);
         latches.passingOn = false;
     }
 }
@@ -106,13 +174,18 @@ void HookCurrentWindow() {
     }
     const GLFWkeyfun previousKey = glfwSetKeyCallback(window, &OnKey);
     const GLFWmousebuttonfun previousButton = glfwSetMouseButtonCallback(window, &OnMouseButton);
-    if (window == latches.window && previousKey == &OnKey && previousButton == &OnMouseButton)
+    const GLFWcursorposfun previousCursor = glfwSetCursorPosCallback(window, &OnCursorPosition);
+    if (window == latches.window && previousKey == &OnKey && previousButton == &OnMouseButton &&
+        previousCursor == &OnCursorPosition)
         return;
     latches.window = window;
     if (previousKey != &OnKey)
         latches.chainedKey = previousKey;
     if (previousButton != &OnMouseButton)
         latches.chainedButton = previousButton;
+    if (previousCursor != &OnCursorPosition)
+        latches.chainedCursor = previousCursor;
+    glfwGetCursorPos(window, &latches.pointer.x, &latches.pointer.y);
     for (int key = GLFW_KEY_SPACE; key <= GLFW_KEY_LAST; ++key)
         latches.keys[static_cast<size_t>(key)].Seed(glfwGetKey(window, key) == GLFW_PRESS);
     for (int button = GLFW_MOUSE_BUTTON_1; button <= GLFW_MOUSE_BUTTON_LAST; ++button)
@@ -139,8 +212,19 @@ public:
     }
     void CursorPosition(double& x, double& y) const override {
         x = y = 0.0;
-        if (GLFWwindow* window = glfwGetCurrentContext())
-            glfwGetCursorPos(window, &x, &y);
+        GLFWwindow* window = glfwGetCurrentContext();
+        if (!window)
+            return;
+        if (window == Latches().window)
+            for (const ButtonLatch& button : Latches().buttons) {
+                Point at;
+                if (button.PointerAt(at)) {
+                    x = at.x;
+                    y = at.y;
+                    return;
+                }
+            }
+        glfwGetCursorPos(window, &x, &y);
     }
     void WindowSize(int& width, int& height) const override {
         width = height = 0;
@@ -175,7 +259,7 @@ public:
             return;
         for (Latch& key : latches.keys)
             key.NextFrame();
-        for (Latch& button : latches.buttons)
+        for (ButtonLatch& button : latches.buttons)
             button.NextFrame();
     }
 };

@@ -11,7 +11,9 @@ struct GamepadState {
 // Where keyboard, mouse and gamepad input is read. The default backend talks to the window of the
 // current GLFW context: it latches key and mouse-button presses and releases from the window's input
 // callbacks, so that a press and release that both fall between two frames still show, the press in
-// one frame and the release in the next. Tests install a scripted one and step it frame by frame.
+// one frame and the release in the next; while it shows a button change it held back, the cursor is
+// where the window's events had it at that change. Tests install a scripted one and step it frame by
+// frame.
 class InputBackend {
 public:
     using JoystickCallback = void (*)(int joystick, int event);
@@ -22,7 +24,8 @@ public:
     // backend, the state this frame is to see.
     virtual bool KeyDown(int key) const = 0;
     virtual bool MouseButtonDown(int button) const = 0;
-    // Cursor in the window's content area, screen coordinates, y downwards.
+    // Cursor in the window's content area, screen coordinates, y downwards: for a latching backend,
+    // where it stood at the button state this frame is to see.
     virtual void CursorPosition(double& x, double& y) const = 0;
     virtual void WindowSize(int& width, int& height) const = 0;
 

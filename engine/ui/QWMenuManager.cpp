@@ -18,6 +18,7 @@ constexpr int kF10Key = 299;
 constexpr int kF11Key = 300;
 constexpr int kPadStart = 7;
 constexpr int kPadBack = 6;
+constexpr int kLeftMouse = 0;
 constexpr int kOpenCooldown = 15;
 constexpr int kMoveCooldown = 5;
 // Menu files end in ".json"; the menu is named by the file name without it.
@@ -298,6 +299,11 @@ void QWMenuManager::FollowLoadedPackage() {
 void QWMenuManager::Update() {
     if (mSwitchCooldown > 0)
         --mSwitchCooldown;
+    // The cooldown keeps the input that made a switch from making another. A mouse press begun
+    // since is an input of its own, however few frames have passed (at a low frame rate a quick click
+    // comes within them): its release may switch.
+    if (Input::MouseTriggered(kLeftMouse))
+        mSwitchCooldown = 0;
     if (mScenes == nullptr)
         return;
     if (mScenes->LoadCount() != mSeenLoads)

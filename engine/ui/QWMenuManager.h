@@ -13,7 +13,8 @@ class QWSys;
 
 // Owns every menu of "./Data/Menus/" and shows one node of one menu at a time: a node is shown by
 // activating the scene layers it names (main layer and backdrop) and hidden by deactivating them.
-// A switch cooldown counted in frames keeps one input from making several switches. Each frame it
+// A switch cooldown counted in frames keeps one input from making several switches; a new press of
+// the left mouse button ends it, so a quick click is never lost to it. Each frame it
 // also opens and closes the pause menu on the pause key or pad buttons while a game layer is loaded,
 // unless something else holds the game paused. The menu state follows the loaded package: after a
 // load the current menu is the package's own (the first menu whose root layer the package has, else

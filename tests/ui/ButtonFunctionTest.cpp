@@ -318,25 +318,27 @@ TEST_F(ButtonFunctionTest, VolumesStayWithinZeroToHundred) {
     }
 }
 
-// Pressed within the cooldown after the pause menu opened, "Resume" does nothing; once the cooldown
-// has run out it hides the pause menu and resumes the game once.
-TEST_F(ButtonFunctionTest, ResumeGameWaitsForTheCooldown) {
+// Within the cooldown after the pause menu opened, the release of a press made before it opened (the
+// input that opened it) does nothing; a click begun after it opened resumes the game, however soon,
+// and once.
+TEST_F(ButtonFunctionTest, ResumeGameTakesOnlyAClickBegunAfterThePauseMenuOpened) {
     Load(ButtonEntry("Resume", R"("OnRelease": "ResumeGame")"));
     world.dir.Write("Data/Menus/Pause Menu.json", R"({"NodeName": "Pause Menu", "MainLayerName": "Buttons"})");
     StartMenus();
     std::vector<int> resumes;
     EventList::ResumeGameEvent().Subscribe([&](int value) { resumes.push_back(value); }, "ButtonTestResume");
 
+    CursorAt(0.0f);
+    Frame([&] { backend.buttons.insert(0); });
     menus.OpenMenu("Pause Menu", true);
     menus.SetPauseMenuActiveFlag(true);
     ASSERT_GT(menus.SwitchCooldown(), 2);
-    CursorAt(0.0f);
-    Click();
+    Frame([&] { backend.buttons.erase(0); });
     EXPECT_TRUE(resumes.empty());
     EXPECT_TRUE(layer->mActive);
     EXPECT_TRUE(menus.PauseMenuActive());
 
-    Settle();
+    ASSERT_GT(menus.SwitchCooldown(), 2);
     Click();
     EXPECT_EQ(resumes, std::vector<int>{1});
     EXPECT_FALSE(layer->mActive);
