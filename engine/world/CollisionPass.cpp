@@ -201,12 +201,18 @@ void MapPass(ECS& ecs, IComponentManager& manager, Buffers& b) {
     b.mapChunks.clear();
     for (size_t start = 0; start < b.mapMovers.size(); start += perChunk)
         b.mapChunks.push_back({b.mapMovers.data() + start, std::min(perChunk, b.mapMovers.size() - start)});
-    // Each task wakes one worker: no more workers wake than there are runs.
+    // Fewer runs than workers: each task wakes one worker, so that no more wake than there are runs.
+    // Otherwise every worker is woken at once, after the last task is queued.
+    const bool wakeAll = b.mapChunks.size() >= pool.WorkerCount();
     for (const MapChunk& chunk : b.mapChunks)
-        pool.AddTask([run = &chunk] {
-            for (size_t i = 0; i < run->count; ++i)
-                run->first[i]->CheckMapCollision();
-        });
+        pool.AddTask(
+            [run = &chunk] {
+                for (size_t i = 0; i < run->count; ++i)
+                    run->first[i]->CheckMapCollision();
+            },
+            wakeAll);
+    if (wakeAll)
+        pool.NotifyAll();
     // The pass ends when every task has: this thread sleeps until then.
     pool.WaitIdle();
 }
