@@ -12,7 +12,7 @@ constexpr double kCellLimit = 1 << 30;
 // At least this many buckets, and at least two per binned cell entry.
 constexpr unsigned kMinBucketBits = 4;
 
-std::uint64_t Key(long long x, long long y) {
+std::uint64_t Key(std::int32_t x, std::int32_t y) {
     return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(y);
 }
 
@@ -26,9 +26,10 @@ bool BroadPhase::CellsOf(const BoundingBox& box, CellRange& range) const {
     if (!(std::fabs(x0) < kCellLimit && std::fabs(y0) < kCellLimit && std::fabs(x1) < kCellLimit &&
           std::fabs(y1) < kCellLimit))
         return false;
-    range = {static_cast<long long>(x0), static_cast<long long>(y0), static_cast<long long>(x1),
-             static_cast<long long>(y1)};
-    return (range.x1 - range.x0 + 1) * (range.y1 - range.y0 + 1) <= kMaxCellsPerBox;
+    range = {static_cast<std::int32_t>(x0), static_cast<std::int32_t>(y0), static_cast<std::int32_t>(x1),
+             static_cast<std::int32_t>(y1)};
+    return (static_cast<long long>(range.x1) - range.x0 + 1) * (static_cast<long long>(range.y1) - range.y0 + 1) <=
+           kMaxCellsPerBox;
 }
 
 std::uint32_t BroadPhase::BucketOf(std::uint64_t key) const {
@@ -59,41 +60,48 @@ void BroadPhase::SizeCells(const std::vector<BoundingBox>& boxes) {
 
 void BroadPhase::BinBoxes(const std::vector<BoundingBox>& boxes) {
     const size_t count = boxes.size();
-    mCells.clear();
     mWideBoxes.clear();
     mWideBoxes.reserve(count);
     mRanges.resize(count);
     mWide.assign(count, 0);
+    // The boxes' cells, counted; the boxes that cover none are marked empty (no cell).
+    size_t entries = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
+        CellRange& range = mRanges[i];
+        range = {0, 0, -1, -1};
         if (boxes[i].Empty())
             continue;
-        CellRange& range = mRanges[i];
         if (!CellsOf(boxes[i], range)) {
+            range = {0, 0, -1, -1};
             mWide[i] = 1;
             mWideBoxes.push_back(i);
             continue;
         }
-        for (long long x = range.x0; x <= range.x1; ++x)
-            for (long long y = range.y0; y <= range.y1; ++y)
-                mCells.push_back({Key(x, y), i});
+        entries += static_cast<size_t>(range.x1 - range.x0 + 1) * static_cast<size_t>(range.y1 - range.y0 + 1);
     }
 
-    // Group the entries by bucket with one counting pass; taking them in box order keeps every
-    // bucket's group in box order too.
+    // Group the (cell, box) entries by bucket with one counting pass; taking them in box order keeps
+    // every bucket's group in box order too.
     mBucketBits = kMinBucketBits;
-    while (mBucketBits < 31 && (size_t{1} << mBucketBits) < 2 * mCells.size())
+    while (mBucketBits < 31 && (size_t{1} << mBucketBits) < 2 * entries)
         ++mBucketBits;
     const size_t buckets = size_t{1} << mBucketBits;
     mBucketStart.assign(buckets + 1, 0);
-    for (const CellEntry& entry : mCells)
-        ++mBucketStart[BucketOf(entry.key) + 1];
+    auto eachCell = [this, count](auto&& f) {
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const CellRange& range = mRanges[i];
+            for (std::int32_t x = range.x0; x <= range.x1; ++x)
+                for (std::int32_t y = range.y0; y <= range.y1; ++y)
+                    f(Key(x, y), i);
+        }
+    };
+    eachCell([this](std::uint64_t key, std::uint32_t) { ++mBucketStart[BucketOf(key) + 1]; });
     for (size_t b = 0; b < buckets; ++b)
         mBucketStart[b + 1] += mBucketStart[b];
-    mBucketed.resize(mCells.size());
+    mBucketed.resize(entries);
     // mStamp is free until the pairs are sought: it holds each bucket's next free place here.
     mStamp.assign(mBucketStart.begin(), mBucketStart.end() - 1);
-    for (const CellEntry& entry : mCells)
-        mBucketed[mStamp[BucketOf(entry.key)]++] = entry;
+    eachCell([this](std::uint64_t key, std::uint32_t box) { mBucketed[mStamp[BucketOf(key)]++] = {key, box}; });
 }
 
 void BroadPhase::FindPairs(const std::vector<BoundingBox>& boxes, const std::vector<char>& movers,
@@ -135,8 +143,8 @@ void BroadPhase::Candidates(std::uint32_t mover, const std::vector<BoundingBox>&
         return;
     }
     const CellRange& range = mRanges[mover];
-    for (long long x = range.x0; x <= range.x1; ++x) {
-        for (long long y = range.y0; y <= range.y1; ++y) {
+    for (std::int32_t x = range.x0; x <= range.x1; ++x) {
+        for (std::int32_t y = range.y0; y <= range.y1; ++y) {
             const std::uint64_t key = Key(x, y);
             const std::uint32_t bucket = BucketOf(key);
             for (std::uint32_t k = mBucketStart[bucket]; k < mBucketStart[bucket + 1]; ++k)

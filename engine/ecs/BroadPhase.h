@@ -22,7 +22,8 @@ struct BoundingBox {
 // grid's cells are hashed into buckets filled by counting, so the work grows with the number of
 // boxes and of their neighbours, not with their square nor with a sort of every cell; a box that
 // covers too many cells (or is unbounded) is tried against every other. Buffers are kept between
-// calls.
+// calls, and kept small: a layer of many colliders does not fit the caches, so every byte a box
+// costs here is read from memory.
 class BroadPhase {
 public:
     using Pair = std::pair<std::uint32_t, std::uint32_t>;
@@ -36,7 +37,7 @@ private:
         std::uint32_t box;
     };
     struct CellRange {
-        long long x0, y0, x1, y1;
+        std::int32_t x0, y0, x1, y1;
     };
     // The cells the box covers; false when it covers too many to bin.
     bool CellsOf(const BoundingBox& box, CellRange& range) const;
@@ -47,8 +48,7 @@ private:
 
     float mCellSize = 1.0f;
     unsigned mBucketBits = 0;
-    std::vector<CellEntry> mCells;           // every (cell, box), in box order
-    std::vector<CellEntry> mBucketed;        // the same grouped by bucket, each group in box order
+    std::vector<CellEntry> mBucketed;        // every (cell, box) grouped by bucket, each group in box order
     std::vector<std::uint32_t> mBucketStart; // where each bucket's group starts; one past the end last
     std::vector<CellRange> mRanges;
     std::vector<char> mWide;

@@ -71,8 +71,9 @@ public:
     static glm::vec4 readVec4(rapidjson::Value& value);
 
 private:
-    unsigned mEntityId = 0;
     IComponentManager* mManager = nullptr;
     // mManager's store, kept beside it: asked for on every sibling lookup.
     ECS* mEcs = nullptr;
+    // Last, so that a derived component's first fields fill the space after it.
+    unsigned mEntityId = 0;
 };

@@ -37,9 +37,9 @@ constexpr glm::vec4 kLineColour{1.0f, 1.0f, 0.0f, 0.5f};
 Collider::Collider(unsigned entityId) : Component(entityId) {}
 
 Collider::Collider(const Collider& other)
-    : Component(other), mCollisionEvent(other.mCollisionEvent), mType(other.mType), mRidgidBody(other.mRidgidBody),
-      mTranslation(other.mTranslation), mOffset(other.mOffset), mScale(other.mScale), mActive(other.mActive),
-      mHandler(other.mHandler), mRecord(other.mRecord) {}
+    : Component(other), mType(other.mType), mRidgidBody(other.mRidgidBody), mTranslation(other.mTranslation),
+      mOffset(other.mOffset), mScale(other.mScale), mActive(other.mActive), mHandler(other.mHandler),
+      mCollisionEvent(other.mCollisionEvent), mRecord(other.mRecord) {}
 
 Collider& Collider::operator=(const Collider& other) {
     if (this == &other)
@@ -120,8 +120,9 @@ void Collider::Write(rapidjson::PrettyWriter<rapidjson::StringBuffer>& writer) c
 
 void Collider::Update(float dt) {
     (void)dt;
-    if (Transform* transform = FindComponent<Transform>())
-        mTranslation = transform->Translation() + mOffset;
+    // Read without marking the transform changed: its matrix stays as it is.
+    if (const Transform* transform = FindComponent<Transform>())
+        mTranslation = transform->GetTranslation() + mOffset;
 }
 
 void Collider::Draw() const {
@@ -153,18 +154,24 @@ void Collider::SetCollisionHandler(HandlerFunction handler) {
         mHandler = handler;
 }
 
+// Inline: the shape tests below call it for every collider they visit.
+inline CollisionShape Collider::Shape() {
+    CollisionShape shape{mType, mTranslation, mScale, {}, {}, HasTransform()};
+    // Only a line reads its segment (it lies in a later cache line).
+    if (mType == ColliderType::Line) {
+        shape.start = mSegment.start;
+        shape.end = mSegment.end;
+    }
+    return shape;
+}
+
 bool Collider::ColliderIsColliding(Collider* other) {
     if (other == nullptr)
         return false;
-    const CollisionShape self{mType, mTranslation, mScale, mSegment.start, mSegment.end, HasTransform()};
-    const CollisionShape them{other->mType,          other->mTranslation, other->mScale,
-                              other->mSegment.start, other->mSegment.end, other->HasTransform()};
-    return ShapesOverlap(self, them);
+    return ShapesOverlap(Shape(), other->Shape());
 }
 
-BoundingBox Collider::Bounds() {
-    return ShapeBounds({mType, mTranslation, mScale, mSegment.start, mSegment.end, HasTransform()});
-}
+BoundingBox Collider::Bounds() { return ShapeBounds(Shape()); }
 
 void Collider::Tell(Collider* other) {
     if (mHandler != nullptr)

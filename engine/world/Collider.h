@@ -14,6 +14,8 @@
 #include "graphics/RenderData.h"
 #include "world/NavigationGrid.h"
 
+struct CollisionShape;
+
 // Collision role of a collider in the pair pass: 1 marks a mover, tested against every other
 // collider of its manager; every other value is passive, and an active collider above 1 ends its
 // manager's pass.
@@ -101,13 +103,15 @@ protected:
 
 private:
     bool HasTransform();
+    // What the shape tests read of this collider.
+    CollisionShape Shape();
     // A handler only replaces the event on an entity that runs a script (CollisionScript.h).
     void Tell(Collider* other);
 
-    // What every pass reads comes first, in the collider's first cache lines; the record of the
-    // last map contacts, which only map colliders use, comes last.
-    Action<Collider*> mCollisionEvent;
-    ColliderLineSegment mSegment;
+    // What the update and the gathering of every collider read lies in the collider's first cache
+    // line, what a tested pair reads besides (who hears of a contact) in the second; the segment,
+    // which only lines read, and the record of the last map contacts, which only map colliders use,
+    // come last.
     ColliderType mType = ColliderType::None;
     RidgidBody mRidgidBody = static_cast<RidgidBody>(-1);
     vector2D mTranslation;
@@ -115,5 +119,7 @@ private:
     vector2D mScale;
     bool mActive = true;
     HandlerFunction mHandler = nullptr;
+    Action<Collider*> mCollisionEvent;
+    ColliderLineSegment mSegment;
     CollisionRecord mRecord;
 };

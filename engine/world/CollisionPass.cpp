@@ -104,6 +104,19 @@ void CollectColliders(IComponentManager& manager, Buffers& b, bool withBounds) {
     OrderByKind(b.colliders, b.scratch);
 }
 
+// How many pairs ahead the pair pass fetches the colliders it will test, in a layer of more
+// colliders than this (fewer stay in the caches from frame to frame).
+constexpr size_t kPrefetchPairs = 4;
+constexpr size_t kPrefetchFrom = 4096;
+
+// Starts fetching the first two cache lines of a collider: what a tested pair reads of it.
+void Prefetch(const Component* collider) {
+    if (collider == nullptr)
+        return;
+    __builtin_prefetch(collider);
+    __builtin_prefetch(reinterpret_cast<const char*>(collider) + 64);
+}
+
 void PairPass(ECS& ecs, IComponentManager& manager, Buffers& b) {
     CollectColliders(manager, b, true);
     const EntityManager& entities = ecs.EManager();
@@ -125,7 +138,17 @@ void PairPass(ECS& ecs, IComponentManager& manager, Buffers& b) {
     b.broadPhase.FindPairs(b.bounds, b.movers, b.pairs);
     size_t mover = static_cast<size_t>(-1);
     bool moverRuns = false;
-    for (const BroadPhase::Pair& pair : b.pairs) {
+    const size_t prefetchUntil =
+        count > kPrefetchFrom && b.pairs.size() > kPrefetchPairs ? b.pairs.size() - kPrefetchPairs : 0;
+    for (size_t k = 0; k < b.pairs.size(); ++k) {
+        const BroadPhase::Pair& pair = b.pairs[k];
+        // In a layer too large for the caches, the colliders of the next pairs are fetched from
+        // memory while this pair is tested (only fetched: each pair looks its colliders up anew).
+        if (k < prefetchUntil) {
+            const BroadPhase::Pair& ahead = b.pairs[k + kPrefetchPairs];
+            Prefetch(manager.TryGet(b.colliders[first + ahead.first].id));
+            Prefetch(manager.TryGet(b.colliders[first + ahead.second].id));
+        }
         const Entry p = b.colliders[first + pair.first];
         if (pair.first != mover) {
             mover = pair.first;
@@ -146,6 +169,9 @@ void PairPass(ECS& ecs, IComponentManager& manager, Buffers& b) {
 
 // Each worker takes a few runs of movers, so that a pass costs a few hand-overs, not one a mover.
 constexpr size_t kMapChunksPerWorker = 2;
+// A run holds at least this many movers (but for the last): waking a worker costs about what the
+// map test of a few dozen movers does, so a layer of few movers wakes few workers.
+constexpr size_t kMinMoversPerChunk = 32;
 
 template <class T>
 void MapPass(ECS& ecs, IComponentManager& manager, Buffers& b) {
@@ -169,19 +195,24 @@ void MapPass(ECS& ecs, IComponentManager& manager, Buffers& b) {
     // The pool starts with the first task: a layer without moving map colliders runs no threads.
     ThreadPool& pool = ecs.Thread();
     pool.ResetWorkerFlags();
-    const size_t chunks = std::min(b.mapMovers.size(), std::max<size_t>(1, pool.WorkerCount()) * kMapChunksPerWorker);
+    const size_t bySize = (b.mapMovers.size() + kMinMoversPerChunk - 1) / kMinMoversPerChunk;
+    const size_t chunks = std::min(bySize, std::max<size_t>(1, pool.WorkerCount()) * kMapChunksPerWorker);
     const size_t perChunk = (b.mapMovers.size() + chunks - 1) / chunks;
     b.mapChunks.clear();
     for (size_t start = 0; start < b.mapMovers.size(); start += perChunk)
         b.mapChunks.push_back({b.mapMovers.data() + start, std::min(perChunk, b.mapMovers.size() - start)});
+    // Fewer runs than workers: each task wakes one worker, so that no more wake than there are runs.
+    // Otherwise every worker is woken at once, after the last task is queued.
+    const bool wakeAll = b.mapChunks.size() >= pool.WorkerCount();
     for (const MapChunk& chunk : b.mapChunks)
         pool.AddTask(
             [run = &chunk] {
                 for (size_t i = 0; i < run->count; ++i)
                     run->first[i]->CheckMapCollision();
             },
-            true);
-    pool.NotifyAll();
+            wakeAll);
+    if (wakeAll)
+        pool.NotifyAll();
     // The pass ends when every task has: this thread sleeps until then.
     pool.WaitIdle();
 }

@@ -12,6 +12,7 @@
 #include "ecs/Transform.h"
 #include "world/Collider.h"
 #include "world/CollisionPass.h"
+#include "world/CollisionShapes.h"
 
 namespace {
 
@@ -78,8 +79,16 @@ public:
         }
     }
 
-    // The contacts every later collider gets, found by trying every pair in the pass's order.
-    std::vector<Contact> EveryPair() {
+    // What the shape tests should see of a collider, read through its public fields.
+    CollisionShape ShapeOf(unsigned id) {
+        Collider& c = ecs.GetComponent<Collider>(id);
+        return {c.Type(),          c.Translation(), c.Scale(),
+                c.Segment().start, c.Segment().end, ecs.HasComponent<Transform>(id)};
+    }
+
+    // The contacts every later collider gets, found by trying every pair in the pass's order: through
+    // the colliders' own Check, or (`fromFields`) by the shape test on the fields each collider shows.
+    std::vector<Contact> EveryPair(bool fromFields = false) {
         struct Entry {
             unsigned id;
             int kind;
@@ -101,7 +110,12 @@ public:
             for (size_t j = i + 1; j < entries.size(); ++j) {
                 if (!ecs.EntityIsActive(entries[j].id) || !entries[j].active)
                     continue;
-                ecs.GetComponent<Collider>(entries[i].id).Check(&ecs.GetComponent<Collider>(entries[j].id));
+                if (!fromFields) {
+                    ecs.GetComponent<Collider>(entries[i].id).Check(&ecs.GetComponent<Collider>(entries[j].id));
+                } else if (ShapesOverlap(ShapeOf(entries[i].id), ShapeOf(entries[j].id))) {
+                    contacts.emplace_back(entries[i].id, entries[j].id);
+                    contacts.emplace_back(entries[j].id, entries[i].id);
+                }
             }
         }
         return contacts;
@@ -113,34 +127,55 @@ public:
     std::vector<Contact> contacts;
 };
 
-} // namespace
+// Scenes of every kind of layer the pass meets.
+const LayerPlan kScenes[] = {
+    {8, 30, 60.0f, 30.0f, false, 1},
+    {50, 500, 2000.0f, 60.0f, false, 2},
+    {200, 100, 400.0f, 40.0f, false, 3},
+    {40, 400, 50.0f, 80.0f, false, 4},
+    {100, 1000, 20000.0f, 900.0f, false, 5},
+    {30, 300, 1000.0f, 50.0f, true, 6},
+    {0, 50, 100.0f, 30.0f, false, 7},
+    {60, 0, 300.0f, 60.0f, false, 8},
+    // Small boxes over a wide area: many cells, several to a bucket.
+    {150, 3000, 8000.0f, 40.0f, false, 9},
+    // Movers among the passives' ids, with few kinds and with more kinds than are grouped by counting.
+    {80, 400, 600.0f, 40.0f, false, 10, 2, true},
+    {80, 400, 600.0f, 40.0f, false, 11, 10, true},
+    // A long level of thousands of colliders.
+    {400, 4000, 40000.0f, 60.0f, false, 12, 2, true},
+};
 
-// The pass reports exactly the contacts of the full double loop over its pairs, in the same order.
-TEST(PairPass, FindsTheContactsOfEveryPairInTheirOrder) {
-    const LayerPlan kScenes[] = {
-        {8, 30, 60.0f, 30.0f, false, 1},
-        {50, 500, 2000.0f, 60.0f, false, 2},
-        {200, 100, 400.0f, 40.0f, false, 3},
-        {40, 400, 50.0f, 80.0f, false, 4},
-        {100, 1000, 20000.0f, 900.0f, false, 5},
-        {30, 300, 1000.0f, 50.0f, true, 6},
-        {0, 50, 100.0f, 30.0f, false, 7},
-        {60, 0, 300.0f, 60.0f, false, 8},
-        // Small boxes over a wide area: many cells, several to a bucket.
-        {150, 3000, 8000.0f, 40.0f, false, 9},
-        // Movers among the passives' ids, with few kinds and with more kinds than are grouped by counting.
-        {80, 400, 600.0f, 40.0f, false, 10, 2, true},
-        {80, 400, 600.0f, 40.0f, false, 11, 10, true},
-    };
+// Runs the pass once on a layer of each scene and hands the contacts heard to `check`.
+template <class Check>
+void PassOnEveryScene(Check check) {
     for (const LayerPlan& scene : kScenes) {
         SCOPED_TRACE("seed " + std::to_string(scene.seed));
         RandomLayer layer(scene);
         CheckCollisions(layer.ecs);
         const std::vector<Contact> found = layer.contacts;
+        check(scene, layer, found);
+    }
+}
+
+} // namespace
+
+// The pass reports exactly the contacts of the full double loop over its pairs, in the same order.
+TEST(PairPass, FindsTheContactsOfEveryPairInTheirOrder) {
+    PassOnEveryScene([](const LayerPlan& scene, RandomLayer& layer, const std::vector<Contact>& found) {
         const std::vector<Contact> expected = layer.EveryPair();
         EXPECT_EQ(found, expected);
         if (scene.movers > 0 && scene.passives > 0 && !scene.withEnder) {
             EXPECT_GT(expected.size(), 0u) << "the scene should have contacts";
         }
-    }
+    });
+}
+
+// What the pass and a collider's Check read of each collider (kept apart from the rest of it so that
+// the pass reads little) is what the collider shows: the contacts are those the shape test finds on
+// the fields each collider shows, pair by pair in the pass's order.
+TEST(PairPass, FindsTheContactsTheCollidersFieldsGive) {
+    PassOnEveryScene([](const LayerPlan&, RandomLayer& layer, const std::vector<Contact>& found) {
+        EXPECT_EQ(found, layer.EveryPair(true));
+    });
 }
