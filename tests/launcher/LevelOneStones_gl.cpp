@@ -240,8 +240,8 @@ TEST_F(LevelOneStones, ARespawnWithAMoveKeyHeldFromTheFallWalksNobodyIntoAPit) {
             bool ran = false;
             for (int i = 0; i < 60 * 4; ++i) {
                 hold(held, true);
-                ASSERT_FALSE(InDeadlyCell()) << "walked into a deadly cell at x " << run.X() << ", " << i
-                                             << " frames after coming back";
+                ASSERT_FALSE(InDeadlyCell())
+                    << "walked into a deadly cell at x " << run.X() << ", " << i << " frames after coming back";
                 ASSERT_GT(run.Health(), 0.0f) << "died at x " << run.X() << ", " << i << " frames after coming back";
                 ran = ran || run.Playing("Run");
             }
