@@ -2,6 +2,8 @@
 // physics and the arena module running in their order, frame after frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,10 @@ protected:
         const QWBarrierManager::EnemySection& section = barriers->Groups().at(0).enemySections[0];
         left = section.centre.x - section.size.x / 2;
         right = section.centre.x + section.size.x / 2;
+        // The left gate, where the hero walks in.
+        gate = std::numeric_limits<float>::max();
+        for (unsigned barrier : barriers->Groups().at(0).barriers)
+            gate = std::min(gate, X(barrier));
         for (const char* name : {"Player", "EnemyMelee0", "EnemyMelee1", "EnemyRanged0"}) {
             ids.push_back(store->EManager().GetIDByName(name));
             ASSERT_NE(ids.back(), 0u) << name;
@@ -55,14 +61,14 @@ protected:
             count += store->GetComponent<BehaviourMapModifier>(gate).Lazers().size();
         return count;
     }
-    // The hero crosses the left gate from the pit's near side into the arena and stands there.
+    // The hero crosses the left gate from its outer side into the arena and stands there.
     void WalkIn() {
         for (int i = 0; i < 10; ++i) {
-            Stand(ids[0], -136.0f);
+            Stand(ids[0], gate - 36.0f);
             game.Frame();
         }
         for (int i = 0; i < 30; ++i) {
-            Stand(ids[0], 500.0f);
+            Stand(ids[0], gate + 276.0f);
             game.Frame();
         }
     }
@@ -72,6 +78,7 @@ protected:
     QWBarrierManager* barriers = nullptr;
     std::vector<unsigned> ids; // the hero, the two brutes, the archer
     float left = 0.0f, right = 0.0f;
+    float gate = 0.0f;
 };
 
 // The brutes are left to their trees while the hero stands at the level's start and then at the pit's
@@ -121,9 +128,9 @@ TEST_F(LevelOneArenaRun, TheWispSaysOnceWhatShutsTheArenaAndWhatOpensIt) {
     EXPECT_EQ(said(), 1u) << "nothing said as the beams closed";
     EXPECT_EQ(barriers->ActiveGroup(), 0);
     EXPECT_GT(speaker.SpeechTimer(), 0.0f);
-    // Back out and in again: it is not said twice.
+    // Out of the hint's reach and in again: it is not said twice.
     for (int i = 0; i < 60 * 2; ++i) {
-        Stand(ids[0], i < 60 ? -40.0f : 300.0f);
+        Stand(ids[0], i < 60 ? gate + 16.0f : gate + 176.0f);
         game.Frame();
     }
     EXPECT_EQ(said(), 1u);

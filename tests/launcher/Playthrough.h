@@ -52,8 +52,8 @@ constexpr int kTries = 3;
 struct Places {
     float floorY = -150.0f; // the player's centre stands at -193 on a level's floor
     float ledgeY = -150.0f; // a centre above this stands on a ledge
-    // Level One: the first checkpoint at the pit's edge (the pit runs from -256 to 64), the arena's
-    // low ledge (320..576) and wall block (640..768), the exit door.
+    // Level One: the take-off just past the first checkpoint, short of the pit's edge (the pit runs
+    // from -256 to 64), the arena's low ledge (320..576) and wall block (640..768), the exit door.
     float atFirstStone = -300.0f;
     float pastPit = 64.0f;
     float runUpLeft = 260.0f;

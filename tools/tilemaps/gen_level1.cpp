@@ -52,20 +52,22 @@ constexpr int kVase = kPropsFirst + 1;
 constexpr int kExitDoor = kEntitiesFirst + 3;
 constexpr int kFireRune = kEntitiesFirst + 4;
 
-// Checkpoints numbered from the left: before the pit, after the arena and before the exit door; vases
-// under the attack hint and at the arena's far end. Row 13 stands on the floor.
-const Placed kProps[] = {{19, 13, kVase}, {20, 13, kVase}, {25, 13, kCheckpoint}, {45, 13, kVase},
+// Checkpoints numbered from the left: a cell back from the pit's lip, after the arena and before the
+// exit door; vases under the attack hint and at the arena's far end. Row 13 stands on the floor.
+const Placed kProps[] = {{19, 13, kVase}, {20, 13, kVase}, {24, 13, kCheckpoint}, {45, 13, kVase},
                          {48, 13, kCheckpoint}};
 const Placed kEntities[] = {{50, 13, kFireRune}, {55, 12, kExitDoor}};
 
-// The arena: two trap barriers and the section holding the enemies at 224 and 900. The section
-// stands on the floor's top (y = -256) and reaches up to the ledges: the pit under the left gate is
-// no part of it, so an enemy that falls in, out of the player's reach, no longer holds the arena shut.
-// Its edges hold the enemies on their side, so its left edge stands a cell in from the pit's (x 64),
-// where a brute turned back stands on the floor, and its right edge short of the far gate.
-const Area kBarriers[] = {{-100, -200, -100, -200, {{"BarrierGroup", "int", "0"}}},
+// The arena: two trap barriers and the section holding the enemies at 480 and 900. The left gate
+// stands on the floor past the pit, its beams over the cells 128..192, so that a hero knocked back
+// inside the closed arena stops at them, short of the pit. The section stands on the floor's top
+// (y = -256) and reaches up to the ledges; its edges hold the enemies on their side. Its left edge
+// (x 352) keeps a brute's swing (110) and the knock-back of a hit taken in the air (about 120) off a
+// hero still outside the gate or coming down from the jump over the pit (which ends at x 64); its
+// right edge stands short of the far gate.
+const Area kBarriers[] = {{224, -200, 224, -200, {{"BarrierGroup", "int", "0"}}},
                           {1000, -200, 1000, -200, {{"BarrierGroup", "int", "0"}, {"flip", "bool", "true"}}}};
-const Area kEnemySections[] = {{128, -256, 950, 256, {{"BarrierGroup", "int", "0"}}}};
+const Area kEnemySections[] = {{352, -256, 950, 256, {{"BarrierGroup", "int", "0"}}}};
 // What closes an arena and what opens it again.
 constexpr const char* kArenaLine = "The gates shut behind you.\\nBeat every enemy to open them.";
 // The wisp's hints, spoken in the order of their "ID".
@@ -75,7 +77,7 @@ const Area kTutorials[] = {
     Around(-420, -150, 128, 256, {{"ControllerTutorial", "string", Text("Press a shoulder button to dash")}, {"ID", "int", "3"}, {"Tutorial", "string", Text("Click the right mouse button to dash")}}),
     // Just inside the arena's left gate, where its beams have closed behind the player. Numbered as
     // the dash hint, so that it speaks whether or not that one was heard.
-    Around(200, -150, 256, 256, {{"ControllerTutorial", "string", Text(kArenaLine)}, {"ID", "int", "3"}, {"Tutorial", "string", Text(kArenaLine)}})};
+    Around(368, -150, 160, 256, {{"ControllerTutorial", "string", Text(kArenaLine)}, {"ID", "int", "3"}, {"Tutorial", "string", Text(kArenaLine)}})};
 // The camera pulls back over the arena's middle.
 const Area kCameraTriggers[] = {Around(600, -128, 700, 256, {})};
 

@@ -18,6 +18,7 @@
 #include "game/QWCheckpointManager.h"
 #include "game/pools/HealthPool.h"
 #include "game/pools/ManaPool.h"
+#include "game/tree_leaves/player/PlayerLeaf.h"
 #include "graphics/Animator.h"
 #include "graphics/TileLight.h"
 #include "particles/ParticleEmitter.h"
@@ -176,6 +177,8 @@ void BehaviourPlayer::Shutdown() {
 void BehaviourPlayer::ResetPlayerHandler(int) {
     if (HealthPool* health = FindComponent<HealthPool>())
         health->PoolCurr() = health->PoolStart();
+    // A key still held from the fall would walk the hero off the stone, into the pit he fell in.
+    PlayerControls::HoldOverMoves(*this);
 }
 
 void BehaviourPlayer::NoteLockedElement(Elements element) {
@@ -207,6 +210,7 @@ void BehaviourPlayer::onUpdate(float dt) {
     }
 
     DebugKeys();
+    PlayerControls::ForgetLetGoMoves(*this);
     if (mElement != Fire && mElement != Flare)
         mDoubleJumpUsed = false;
     CountDownInvulnerability();

@@ -56,7 +56,7 @@ public:
     bool AllElementsUnlocked() const;
     // Every element, Flare included.
     bool EveryElementUnlocked() const;
-    // The restart: health back to its "Start".
+    // The restart: health back to its "Start", and the move controls held now ignored until let go.
     void ResetPlayerHandler(int);
 
     Elements GetElement() const { return mElement; }
@@ -104,6 +104,9 @@ public:
     // The platforming collider's size and offset as they were at Init.
     vector2D mDefaultColliderScale;
     vector2D mDefaultColliderOffset;
+    // Each way (left, right) a move control was held as the restart put the hero back: it moves him
+    // only once it has been let go (PlayerControls).
+    bool mMovesHeldOver[2] = {false, false};
 
 private:
     // The particles and the light an element wears.

@@ -46,7 +46,7 @@ protected:
         ASSERT_EQ(barriers.Groups().count(0), 1u) << out;
         gates = barriers.Groups().at(0).barriers;
         ASSERT_EQ(gates.size(), 2u);
-        EXPECT_EQ(ecs->GetComponent<Transform>(gates[0]).Translation(), vector2D(-100.0f, -200.0f));
+        EXPECT_EQ(ecs->GetComponent<Transform>(gates[0]).Translation(), vector2D(224.0f, -200.0f));
         EXPECT_EQ(ecs->GetComponent<Transform>(gates[1]).Translation(), vector2D(1000.0f, -200.0f));
         EXPECT_FALSE(ecs->GetComponent<BehaviourTrapBarrier>(gates[0]).Flipped());
         EXPECT_TRUE(ecs->GetComponent<BehaviourTrapBarrier>(gates[1]).Flipped());
@@ -153,7 +153,7 @@ TEST_F(LevelOneArena, KillingTheArenasEnemiesOpensTheBarriersAndTurnsTheMusicBac
 
 // The shipped arena's enemies driven to its gates, from inside and from outside, by the hero they
 // chase, with the level's trees, physics and map collision running. The closed gates hold them on
-// their side; an enemy that ends outside the arena (fallen into the pit under the left gate) no longer
+// their side; an enemy that ends outside the arena (fallen into the pit before the left gate) no longer
 // holds it shut, so the player is never locked in with nobody left to fight.
 TEST_F(LevelOneArena, EnemiesDrivenToTheGatesNeverLockThePlayerIn) {
     Frame();
@@ -188,7 +188,7 @@ TEST_F(LevelOneArena, EnemiesDrivenToTheGatesNeverLockThePlayerIn) {
     EXPECT_EQ(barriers.ActiveGroup(), 0) << "the near enemy is still inside";
     EXPECT_EQ(barriers.Groups().at(0).enemies, std::vector<unsigned>{near});
 
-    // The near enemy falls into the pit under the left gate, out of the hero's reach: nobody is left
+    // The near enemy falls into the pit before the left gate, out of the hero's reach: nobody is left
     // inside, and the arena opens.
     EnemyAt(near, 0.0f, kStanding);
     Wait(against, 120);

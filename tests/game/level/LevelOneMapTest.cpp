@@ -74,7 +74,7 @@ TEST_F(LevelOneMap, TheMapPlacesTheLevelsObjects) {
 
     const auto& table = run.checkpoints.Checkpoints();
     ASSERT_EQ(table.size(), 2u);
-    const float checkpointX[] = {-272.0f, 1200.0f};
+    const float checkpointX[] = {-336.0f, 1200.0f};
     for (int id = 0; id < 2; ++id) {
         SCOPED_TRACE(id);
         const unsigned checkpoint = table.at(id).entity;

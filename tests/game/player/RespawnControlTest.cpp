@@ -61,9 +61,10 @@ constexpr DeathCase kDeaths[] = {{"killed while the cut-scene plays", true},
 
 } // namespace
 
-// The hero dies and is back at the checkpoint's stone: D, held from then on, moves him again from the
-// first frame he is back.
-TEST_F(RespawnControl, DHeldFromTheFirstFrameAfterARespawnMovesTheHero) {
+// The hero dies and is back at the checkpoint's stone. D, held from the fall on, would walk him
+// straight back into the pit and moves him only once pressed again: let go and pressed again from the
+// first frame he is back, it moves him at once.
+TEST_F(RespawnControl, DPressedAgainFromTheFirstFrameAfterARespawnMovesTheHero) {
     controls.Init();
     barriers.Init();
     level.Load("Level One");
@@ -112,8 +113,13 @@ TEST_F(RespawnControl, DHeldFromTheFirstFrameAfterARespawnMovesTheHero) {
         ASSERT_GT(health.PoolCurr(), 0.0f) << "the hero did not come back";
         const float back = X(player);
         EXPECT_NEAR(back, X(first), 1.0f) << "the hero is not back at the checkpoint";
+        // Let go and pressed again on the first frames back: half a second of it moves him.
+        backend.keys.erase(kD);
+        Step();
+        backend.keys.insert(kD);
+        const float from = X(player);
         for (int i = 0; i < 30; ++i)
             Step();
-        EXPECT_GT(X(player) - back, 100.0f) << "D held for half a second after the respawn did not move the hero";
+        EXPECT_GT(X(player) - from, 100.0f) << "D pressed for half a second after the respawn did not move the hero";
     }
 }

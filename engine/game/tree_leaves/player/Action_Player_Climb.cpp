@@ -84,9 +84,9 @@ BranchStatus Action_Player_Climb::Tick() {
     mClimbTime += dt;
     body.Velocity().y = mClimbSpeed * -0.125f;
 
-    const bool left = PlayerControls::LeftHeld();
-    const bool right = PlayerControls::RightHeld();
-    const float stick = PlayerControls::Stick();
+    const bool left = PlayerControls::LeftHeld(*parts.player);
+    const bool right = PlayerControls::RightHeld(*parts.player);
+    const float stick = PlayerControls::Stick(*parts.player);
     const bool noDirection = !left && !right && stick > -0.75f && stick < 0.75f;
     if (PlayerControls::JumpPressed() && (noDirection || mHanging))
         return WallJump(parts, facing);

@@ -27,11 +27,11 @@ BranchStatus Action_Player_DoubleJumping::Tick() {
         return mStatus = BranchStatus::Success;
     }
 
-    if (PlayerControls::LeftHeld())
+    if (PlayerControls::LeftHeld(*parts.player))
         SteerWithStick(parts, -1.0f, mAirSpeed);
-    else if (PlayerControls::RightHeld())
+    else if (PlayerControls::RightHeld(*parts.player))
         SteerWithStick(parts, 1.0f, mAirSpeed);
-    else if (const float stick = PlayerControls::Stick(); PlayerControls::BeyondThreshold(stick))
+    else if (const float stick = PlayerControls::Stick(*parts.player); PlayerControls::BeyondThreshold(stick))
         SteerWithStick(parts, stick, mAirSpeed);
 
     const float vy = body.Velocity().y;

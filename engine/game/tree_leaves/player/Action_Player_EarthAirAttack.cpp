@@ -56,11 +56,11 @@ BranchStatus Action_Player_EarthAirAttack::Tick() {
             audio->PlayActiveSound(mChargingSound, true);
         mCharge = PlayerAttack::ChargeAfter(mCharge, Time::DeltaTime(), mChargeLength);
         parts.player->mCharge = mCharge;
-        const float stick = PlayerControls::Stick();
+        const float stick = PlayerControls::Stick(*parts.player);
         const int facing = parts.player->mFacing;
-        if (facing == 0 && (PlayerControls::LeftHeld() || stick < -0.75f))
+        if (facing == 0 && (PlayerControls::LeftHeld(*parts.player) || stick < -0.75f))
             parts.body->Velocity().x = -mAirSpeed;
-        else if (facing == 1 && (PlayerControls::RightHeld() || stick > 0.75f))
+        else if (facing == 1 && (PlayerControls::RightHeld(*parts.player) || stick > 0.75f))
             parts.body->Velocity().x = mAirSpeed;
         animator.Play("Air_Attack_Hold", false, kSheet);
         return mStatus = BranchStatus::Running;

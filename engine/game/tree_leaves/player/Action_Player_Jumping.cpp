@@ -45,7 +45,7 @@ void Action_Player_Jumping::SteerInAir(PlayerParts& parts, int horizontal, float
     int& facing = parts.player->mFacing;
     float& vx = parts.body->Velocity().x;
     mJumped = true;
-    if (PlayerControls::LeftHeld()) {
+    if (PlayerControls::LeftHeld(*parts.player)) {
         if (horizontal != ColliderPlatforming::kWallLeft) {
             if (facing != 0) {
                 mCurrentAirSpeed = 0.0f;
@@ -55,7 +55,7 @@ void Action_Player_Jumping::SteerInAir(PlayerParts& parts, int horizontal, float
             mCurrentAirSpeed += dt * mAirSpeed * 0.25f;
             TurnSpriteLeft(*parts.transform);
         }
-    } else if (PlayerControls::RightHeld()) {
+    } else if (PlayerControls::RightHeld(*parts.player)) {
         if (horizontal != ColliderPlatforming::kWallRight) {
             if (facing != 1) {
                 mCurrentAirSpeed = 0.0f;
@@ -65,7 +65,7 @@ void Action_Player_Jumping::SteerInAir(PlayerParts& parts, int horizontal, float
             mCurrentAirSpeed += dt * mAirSpeed * 0.25f;
             TurnSpriteRight(*parts.transform);
         }
-    } else if (const float stick = PlayerControls::Stick(); PlayerControls::BeyondThreshold(stick)) {
+    } else if (const float stick = PlayerControls::Stick(*parts.player); PlayerControls::BeyondThreshold(stick)) {
         SteerWithStick(parts, stick, mAirSpeed);
     }
     // The configured speed replaces the built-up one: a turn or a wall costs one tick of no speed.

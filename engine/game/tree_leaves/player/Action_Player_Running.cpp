@@ -43,8 +43,8 @@ BranchStatus Action_Player_Running::Tick() {
     if (along > mCurrentSpeed)
         mCurrentSpeed = std::min(along, std::max(mSpeed, 0.0f));
 
-    const float stick = PlayerControls::Stick();
-    if (PlayerControls::LeftHeld()) {
+    const float stick = PlayerControls::Stick(*parts.player);
+    if (PlayerControls::LeftHeld(*parts.player)) {
         if (facing != 0) {
             ResetRun();
             facing = 0;
@@ -53,7 +53,7 @@ BranchStatus Action_Player_Running::Tick() {
         if (grounded)
             Advance(parts, -1.0f, dt);
         TurnSpriteLeft(transform);
-    } else if (PlayerControls::RightHeld()) {
+    } else if (PlayerControls::RightHeld(*parts.player)) {
         if (facing != 1) {
             ResetRun();
             facing = 1;

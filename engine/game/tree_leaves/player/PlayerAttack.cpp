@@ -30,10 +30,10 @@ bool AttackReleased() { return Input::ControlBindReleased(QWControlsManager::Att
 bool Pressed(QWControlsManager::InputAction action) { return Input::ControlBindPressed(action); }
 
 void Steer(PlayerParts& parts) {
-    const float stick = PlayerControls::Stick();
-    if (PlayerControls::LeftHeld() || stick < -0.75f)
+    const float stick = PlayerControls::Stick(*parts.player);
+    if (PlayerControls::LeftHeld(*parts.player) || stick < -0.75f)
         PlayerMoves::Face(parts, false);
-    else if (PlayerControls::RightHeld() || stick > 0.75f)
+    else if (PlayerControls::RightHeld(*parts.player) || stick > 0.75f)
         PlayerMoves::Face(parts, true);
 }
 

@@ -86,11 +86,50 @@ void PlayerLeaf::ReadInt(const rapidjson::Value& object, const char* key, int& v
 
 namespace PlayerControls {
 
-bool LeftHeld() { return Input::ControlBindDown(QWControlsManager::MoveLeft); }
-bool RightHeld() { return Input::ControlBindDown(QWControlsManager::MoveRight); }
+namespace {
+
+// A way to move held now, by key or by the stick; 0 is left, 1 right.
+bool WayDown(int way) {
+    const float stick = QWControllerInput::AxisValue(0);
+    if (way == 0)
+        return Input::ControlBindDown(QWControlsManager::MoveLeft) || stick < -0.75f;
+    return Input::ControlBindDown(QWControlsManager::MoveRight) || stick > 0.75f;
+}
+
+// Whether the way is still held over the restart; let go, it is free from then on.
+bool HeldOver(BehaviourPlayer& player, int way) {
+    bool& over = player.mMovesHeldOver[way];
+    if (over && !WayDown(way))
+        over = false;
+    return over;
+}
+
+} // namespace
+
+// Each read asks whether the way is held over first, so that a read with the key up frees it.
+bool LeftHeld(BehaviourPlayer& player) {
+    return !HeldOver(player, 0) && Input::ControlBindDown(QWControlsManager::MoveLeft);
+}
+bool RightHeld(BehaviourPlayer& player) {
+    return !HeldOver(player, 1) && Input::ControlBindDown(QWControlsManager::MoveRight);
+}
 bool JumpPressed() { return Input::ControlBindPressed(QWControlsManager::Jump); }
 bool DodgePressed() { return Input::ControlBindPressed(QWControlsManager::Dash); }
-float Stick() { return QWControllerInput::AxisValue(0); }
+float Stick(BehaviourPlayer& player) {
+    const bool left = HeldOver(player, 0), right = HeldOver(player, 1);
+    const float stick = QWControllerInput::AxisValue(0);
+    return (stick < 0.0f && left) || (stick > 0.0f && right) ? 0.0f : stick;
+}
+
+void HoldOverMoves(BehaviourPlayer& player) {
+    for (int way : {0, 1})
+        player.mMovesHeldOver[way] = WayDown(way);
+}
+
+void ForgetLetGoMoves(BehaviourPlayer& player) {
+    for (int way : {0, 1})
+        HeldOver(player, way);
+}
 
 } // namespace PlayerControls
 

@@ -50,15 +50,21 @@ protected:
 };
 
 // The player's controls as the leaves read them: held keys and pad buttons, presses, the left stick.
+// A way to move (left or right, by key or by the stick) that was held as the restart put `player`
+// back reads as let go until it has been let go.
 namespace PlayerControls {
-bool LeftHeld();
-bool RightHeld();
+bool LeftHeld(BehaviourPlayer& player);
+bool RightHeld(BehaviourPlayer& player);
 bool JumpPressed();
 bool DodgePressed();
-// The left stick's horizontal axis, -1 to 1.
-float Stick();
+// The left stick's horizontal axis, -1 to 1 (0 the way a move is held over).
+float Stick(BehaviourPlayer& player);
 // Pushed far enough to count as a direction.
 inline bool BeyondThreshold(float stick) { return stick < -0.75f || stick > 0.75f; }
+// The restart: each way a move control is held now is held over.
+void HoldOverMoves(BehaviourPlayer& player);
+// Once a frame: a way held over and now let go is free again.
+void ForgetLetGoMoves(BehaviourPlayer& player);
 } // namespace PlayerControls
 
 namespace PlayerMoves {

@@ -156,7 +156,8 @@ TEST(ShippedPlayerCutscenes, TheIntroductionRunsThePlayerToTheNearerDoorUntilThe
 
 // A player at health 0 plays its death and runs none of the movement leaves, whatever is pressed; once
 // the death has played and the after-death delay has passed, the game restarts once, and the player
-// whom the restart revives runs again.
+// whom the restart revives runs again: not on D held from the fall on, which would walk him back
+// into what killed him, but on D pressed again.
 TEST(ShippedPlayerCutscenes, ADeadPlayerRunsNoMovementLeafUntilTheRestartRevivesIt) {
     ShippedPlayer f;
     RestartCounter restarts;
@@ -179,6 +180,13 @@ TEST(ShippedPlayerCutscenes, ADeadPlayerRunsNoMovementLeafUntilTheRestartRevives
     f.Frames(f.Seconds(1.5f));
     EXPECT_EQ(restarts.count, 1);
     EXPECT_FLOAT_EQ(f.Get<HealthPool>().PoolCurr(), 100.0f);
+    f.Frames(30);
+    EXPECT_EQ(restarts.count, 1);
+    EXPECT_FLOAT_EQ(f.Velocity().x, 0.0f);
+    EXPECT_FALSE(f.Played("Run"));
+    f.LetGo(Act::MoveRight);
+    f.Frame();
+    f.Press(Act::MoveRight);
     f.Frames(30);
     EXPECT_EQ(restarts.count, 1);
     EXPECT_FLOAT_EQ(f.Velocity().x, 350.0f);
