@@ -12,6 +12,9 @@ constexpr size_t kCallLogLimit = 256;
 constexpr size_t kRecordedNameCapacity = 64;
 // Positions one half of the window width apart pan a sound fully to one side.
 constexpr float kPanRange = 100.0f;
+// One-shots of one clip that play at once. Copies of a clip add up in step, so a burst of them (a
+// volley of bolts, hits landing together) would sum past full scale.
+constexpr int kVoicesPerClip = 2;
 
 char Fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -405,9 +408,33 @@ float SoundEngine::VoiceGain(const Voice& voice) const {
     return voice.gain * bus;
 }
 
+int SoundEngine::ClipVoiceLimit(int clip) {
+    int count = 0;
+    int oldest = -1;
+    for (size_t v = 0; v < mVoices.size(); ++v) {
+        const Voice& voice = mVoices[v];
+        if (!voice.used || voice.clip != clip || voice.loop || voice.group >= 0)
+            continue;
+        // Started in the same frame, the two would play as one at twice the level.
+        if (voice.frame == mRenderCount)
+            return static_cast<int>(v);
+        ++count;
+        if (oldest < 0 || voice.serial < mVoices[static_cast<size_t>(oldest)].serial)
+            oldest = static_cast<int>(v);
+    }
+    if (count >= kVoicesPerClip)
+        StopVoice(oldest);
+    return -1;
+}
+
 int SoundEngine::StartVoice(GameObjectID object, int clip, int bus, float gain, bool loop, int group) {
     if (mOutput == nullptr || clip < 0 || mClips[static_cast<size_t>(clip)].buffer == 0 || mVoices.empty())
         return -1;
+    if (!loop && group < 0) {
+        const int joined = ClipVoiceLimit(clip);
+        if (joined >= 0)
+            return joined;
+    }
     int chosen = -1;
     for (size_t v = 0; v < mVoices.size() && chosen < 0; ++v)
         if (!mVoices[v].used)
@@ -429,7 +456,7 @@ int SoundEngine::StartVoice(GameObjectID object, int clip, int bus, float gain, 
         StopVoice(chosen);
     }
     Voice& voice = mVoices[static_cast<size_t>(chosen)];
-    voice = Voice{true, object, clip, bus, group, gain, loop, false, ++mSerial};
+    voice = Voice{true, object, clip, bus, group, gain, loop, false, ++mSerial, mRenderCount};
     mOutput->Start(chosen, mClips[static_cast<size_t>(clip)].buffer, loop, VoiceGain(voice),
                    group < 0 ? Pan(object) : 0.0f);
     return chosen;

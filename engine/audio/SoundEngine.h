@@ -164,6 +164,7 @@ private:
         bool loop = false;
         bool paused = false;
         uint64_t serial = 0;
+        uint64_t frame = 0; // the render count when it started
     };
 
     void Log(std::string call);
@@ -176,6 +177,9 @@ private:
     float VoiceGain(const Voice& voice) const;
     bool IsListener(GameObjectID object) const;
     int StartVoice(GameObjectID object, int clip, int bus, float gain, bool loop, int group);
+    // For a one-shot of `clip`: the voice it joins (one started this frame), or -1 to start one; a
+    // voice of the clip is stopped to make room when the clip already has its most.
+    int ClipVoiceLimit(int clip);
     void StopVoice(int voice);
     void RunAction(const Action& action, GameObjectID gameObject);
     void ChangeState(std::string_view group, std::string_view state);

@@ -238,11 +238,15 @@ TEST_F(SoundFixture, RenderingHandsBackVoicesThatRanOut) {
 
 TEST_F(SoundFixture, AFullVoicePoolGivesTheOldestOneShotAway) {
     output.voiceCount = 3;
-    WriteBanks();
+    WriteBanks(kInitBank, R"({"Events": [
+      {"Name": "PLAY_BLIP", "Actions": [{"Type": "Play", "Sound": "blip.wav", "Bus": "SFX"}]},
+      {"Name": "PLAY_TICK", "Actions": [{"Type": "Play", "Sound": "explore.wav", "Bus": "SFX"}]},
+      {"Name": "PLAY_HUM", "Actions": [{"Type": "Play", "Sound": "hum.wav", "Bus": "Ambience", "Loop": true}]}]})");
     Start();
     QWSound::PostEvent("PLAY_HUM", 1);
     QWSound::PostEvent("PLAY_BLIP", 2);
-    QWSound::PostEvent("PLAY_BLIP", 3);
+    QWSound::PostEvent("PLAY_TICK", 3);
+    sound.Update();
     QWSound::PostEvent("PLAY_BLIP", 4);
     const auto playing = QWSound::PlayingSounds();
     ASSERT_EQ(playing.size(), 3u);
@@ -251,6 +255,36 @@ TEST_F(SoundFixture, AFullVoicePoolGivesTheOldestOneShotAway) {
         objects.push_back(p.gameObject);
     std::sort(objects.begin(), objects.end());
     EXPECT_EQ(objects, (std::vector<QWSound::GameObjectID>{1, 3, 4})); // the loop stays, blip on 2 went
+}
+
+// Copies of one clip add up in step: started in one frame they play as one voice, and at most two
+// of its one-shots play at once, the oldest giving way. Loops (a torch on each object) are not held.
+TEST_F(SoundFixture, OneClipsOneShotsJoinInAFrameAndPlayAtMostTwoAtOnce) {
+    output.voiceCount = 16;
+    WriteBanks();
+    Start();
+    auto blips = [] {
+        std::vector<QWSound::GameObjectID> objects;
+        for (const auto& p : QWSound::PlayingSounds())
+            if (p.sound == "blip.wav")
+                objects.push_back(p.gameObject);
+        std::sort(objects.begin(), objects.end());
+        return objects;
+    };
+    for (QWSound::GameObjectID object = 1; object <= 5; ++object)
+        QWSound::PostEvent("PLAY_BLIP", object);
+    EXPECT_EQ(blips(), (std::vector<QWSound::GameObjectID>{1}));
+    sound.Update();
+    QWSound::PostEvent("PLAY_BLIP", 6);
+    EXPECT_EQ(blips(), (std::vector<QWSound::GameObjectID>{1, 6}));
+    sound.Update();
+    QWSound::PostEvent("PLAY_BLIP", 7);
+    EXPECT_EQ(blips(), (std::vector<QWSound::GameObjectID>{6, 7}));
+    EXPECT_EQ(output.ActiveCount(), 2);
+
+    for (QWSound::GameObjectID object = 1; object <= 3; ++object)
+        QWSound::PostEvent("PLAY_HUM", object);
+    EXPECT_EQ(output.ActiveCount(), 5);
 }
 
 TEST_F(SoundFixture, UnknownEventsPlayNothingAndAreNamedOnce) {
