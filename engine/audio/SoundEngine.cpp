@@ -12,9 +12,6 @@ constexpr size_t kCallLogLimit = 256;
 constexpr size_t kRecordedNameCapacity = 64;
 // Positions one half of the window width apart pan a sound fully to one side.
 constexpr float kPanRange = 100.0f;
-// One-shots of one clip that play at once. Copies of a clip add up in step, so a burst of them (a
-// volley of bolts, hits landing together) would sum past full scale.
-constexpr int kVoicesPerClip = 2;
 
 char Fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -401,78 +398,6 @@ void SoundEngine::SetPosition(GameObjectID id, float x, float y, float z) {
     }
 }
 
-// ---- voices ----
-
-float SoundEngine::VoiceGain(const Voice& voice) const {
-    const float bus = voice.bus >= 0 && voice.bus < static_cast<int>(mBusGains.size()) ? mBusGains[voice.bus] : 1.0f;
-    return voice.gain * bus;
-}
-
-int SoundEngine::ClipVoiceLimit(int clip) {
-    int count = 0;
-    int oldest = -1;
-    for (size_t v = 0; v < mVoices.size(); ++v) {
-        const Voice& voice = mVoices[v];
-        if (!voice.used || voice.clip != clip || voice.loop || voice.group >= 0)
-            continue;
-        // Started in the same frame, the two would play as one at twice the level.
-        if (voice.frame == mRenderCount)
-            return static_cast<int>(v);
-        ++count;
-        if (oldest < 0 || voice.serial < mVoices[static_cast<size_t>(oldest)].serial)
-            oldest = static_cast<int>(v);
-    }
-    if (count >= kVoicesPerClip)
-        StopVoice(oldest);
-    return -1;
-}
-
-int SoundEngine::StartVoice(GameObjectID object, int clip, int bus, float gain, bool loop, int group) {
-    if (mOutput == nullptr || clip < 0 || mClips[static_cast<size_t>(clip)].buffer == 0 || mVoices.empty())
-        return -1;
-    if (!loop && group < 0) {
-        const int joined = ClipVoiceLimit(clip);
-        if (joined >= 0)
-            return joined;
-    }
-    int chosen = -1;
-    for (size_t v = 0; v < mVoices.size() && chosen < 0; ++v)
-        if (!mVoices[v].used)
-            chosen = static_cast<int>(v);
-    for (size_t v = 0; v < mVoices.size() && chosen < 0; ++v)
-        if (!mOutput->IsActive(static_cast<int>(v)))
-            chosen = static_cast<int>(v);
-    if (chosen < 0) {
-        // Every voice is busy: the oldest one-shot gives way, or else the oldest loop.
-        uint64_t oldest = ~0ULL;
-        for (int pass = 0; pass < 2 && chosen < 0; ++pass)
-            for (size_t v = 0; v < mVoices.size(); ++v)
-                if ((pass == 1 || !mVoices[v].loop) && mVoices[v].group < 0 && mVoices[v].serial < oldest) {
-                    oldest = mVoices[v].serial;
-                    chosen = static_cast<int>(v);
-                }
-        if (chosen < 0)
-            return -1;
-        StopVoice(chosen);
-    }
-    Voice& voice = mVoices[static_cast<size_t>(chosen)];
-    voice = Voice{true, object, clip, bus, group, gain, loop, false, ++mSerial, mRenderCount};
-    mOutput->Start(chosen, mClips[static_cast<size_t>(clip)].buffer, loop, VoiceGain(voice),
-                   group < 0 ? Pan(object) : 0.0f);
-    return chosen;
-}
-
-void SoundEngine::StopVoice(int voice) {
-    if (voice < 0 || voice >= static_cast<int>(mVoices.size()) || !mVoices[voice].used)
-        return;
-    if (mOutput != nullptr)
-        mOutput->Stop(voice);
-    const int group = mVoices[voice].group;
-    if (group >= 0 && group < static_cast<int>(mGroups.size()) && mGroups[group].voice == voice)
-        mGroups[group].voice = -1;
-    mVoices[voice] = Voice{};
-}
-
 void SoundEngine::RecomputeBusGains() {
     std::fill(mBusGains.begin(), mBusGains.end(), 1.0f);
     for (const Parameter& p : mParameters)
@@ -524,10 +449,12 @@ void SoundEngine::RunAction(const Action& action, GameObjectID gameObject) {
             if (action.type == T::StopAll) {
                 StopVoice(static_cast<int>(v));
             } else if (action.type == T::PauseAll && !voice.paused) {
-                mOutput->Pause(static_cast<int>(v));
+                if (!voice.waiting)
+                    mOutput->Pause(static_cast<int>(v));
                 voice.paused = true;
             } else if (action.type == T::ResumeAll && voice.paused) {
-                mOutput->Resume(static_cast<int>(v));
+                if (!voice.waiting)
+                    mOutput->Resume(static_cast<int>(v));
                 voice.paused = false;
             }
         }
@@ -636,8 +563,12 @@ void SoundEngine::RenderAudio() {
         return;
     // Voices that ran out are handed back.
     for (size_t v = 0; v < mVoices.size(); ++v)
-        if (mVoices[v].used && !mVoices[v].paused && !mOutput->IsActive(static_cast<int>(v)))
+        if (mVoices[v].used && !mVoices[v].paused && !mVoices[v].waiting && !mOutput->IsActive(static_cast<int>(v)))
             StopVoice(static_cast<int>(v));
+    // Loops that wait sound as their clip has room, one a frame for each clip.
+    for (size_t v = 0; v < mVoices.size(); ++v)
+        if (mVoices[v].used && mVoices[v].waiting)
+            WakeWaitingLoop(mVoices[v].clip);
 }
 
 // ---- inspection ----

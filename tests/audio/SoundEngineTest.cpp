@@ -281,10 +281,52 @@ TEST_F(SoundFixture, OneClipsOneShotsJoinInAFrameAndPlayAtMostTwoAtOnce) {
     QWSound::PostEvent("PLAY_BLIP", 7);
     EXPECT_EQ(blips(), (std::vector<QWSound::GameObjectID>{6, 7}));
     EXPECT_EQ(output.ActiveCount(), 2);
+}
 
-    for (QWSound::GameObjectID object = 1; object <= 3; ++object)
-        QWSound::PostEvent("PLAY_HUM", object);
-    EXPECT_EQ(output.ActiveCount(), 5);
+// Loops of one clip on many objects (a row of traps): those started in the frame of another, and any
+// beyond two, wait silent but count as playing; when a sounding one stops, the oldest waiting one
+// sounds. Each trap stands 10 units further right, so the pan of a sounding voice names its trap.
+TEST_F(SoundFixture, OneClipsLoopsBeyondTheFirstOfAFrameWaitForOneToStop) {
+    output.voiceCount = 16;
+    WriteBanks();
+    Start();
+    std::vector<QWSound::GameObjectID> traps;
+    for (int i = 1; i <= 6; ++i) {
+        traps.push_back(sound.AddGO("Trap"));
+        QWSound::SoundPosition at;
+        at.x = 10.0f * static_cast<float>(i);
+        QWSound::SetPosition(traps.back(), at);
+    }
+    auto sounding = [this] {
+        std::vector<int> which; // 1 for the first trap
+        for (const auto& v : output.voices)
+            if (v.active)
+                which.push_back(static_cast<int>(std::lround(v.pan * 10.0f)));
+        std::sort(which.begin(), which.end());
+        return which;
+    };
+    for (int i = 0; i < 3; ++i)
+        QWSound::PostEvent("PLAY_HUM", traps[i]);
+    EXPECT_EQ(QWSound::PlayingSounds().size(), 3u);
+    EXPECT_EQ(sounding(), (std::vector<int>{1}));
+    sound.Update(); // the next frame: the oldest waiting one sounds
+    EXPECT_EQ(sounding(), (std::vector<int>{1, 2}));
+    QWSound::PostEvent("PLAY_HUM", traps[3]);
+    sound.Update();
+    QWSound::PostEvent("PLAY_HUM", traps[4]);
+    EXPECT_EQ(sounding(), (std::vector<int>{1, 2})); // two sound already
+    EXPECT_EQ(QWSound::PlayingSounds().size(), 5u);
+    QWSound::PostEvent("STOP_HUM", traps[0]);
+    EXPECT_EQ(sounding(), (std::vector<int>{2, 3}));
+    QWSound::PostEvent("STOP_HUM", traps[4]); // a waiting one goes quietly
+    EXPECT_EQ(sounding(), (std::vector<int>{2, 3}));
+    sound.Update();
+    QWSound::PostEvent("STOP_HUM", traps[2]);
+    EXPECT_EQ(sounding(), (std::vector<int>{2, 4}));
+    EXPECT_EQ(QWSound::PlayingSounds().size(), 2u);
+    QWSound::PostEvent("STOP_ALL", QWSound::UniversalListener());
+    EXPECT_TRUE(QWSound::PlayingSounds().empty());
+    EXPECT_TRUE(sounding().empty());
 }
 
 TEST_F(SoundFixture, UnknownEventsPlayNothingAndAreNamedOnce) {
