@@ -165,7 +165,7 @@ private:
         bool paused = false;
         uint64_t serial = 0;
         uint64_t frame = 0;   // the render count when it started
-        bool waiting = false; // a loop kept silent until a loop of its clip stops
+        bool waiting = false; // a loop kept silent until its clip has room
     };
 
     void Log(std::string call);
@@ -184,7 +184,8 @@ private:
     // Whether a new loop of `clip` waits silent: the clip has its most loops sounding, or one of
     // them started this frame.
     bool LoopWaits(int clip) const;
-    // The oldest loop of the clip that waits sounds, when the clip has room for it.
+    // The oldest loop of the clip that waits sounds, when the clip has room for it (once a frame,
+    // after the frame's stops, so that a stop of every sound wakes none).
     void WakeWaitingLoop(int clip);
     void StopVoice(int voice);
     void RunAction(const Action& action, GameObjectID gameObject);

@@ -1,5 +1,5 @@
 // The sound engine's voices: which voice a sound takes, how many copies of one clip sound at once,
-// and what starts when one stops.
+// and when a loop that waits starts to sound.
 #include "audio/SoundEngine.h"
 
 namespace {
@@ -109,10 +109,8 @@ void SoundEngine::StopVoice(int voice) {
         return;
     if (mOutput != nullptr)
         mOutput->Stop(voice);
-    const Voice stopped = mVoices[voice];
-    if (stopped.group >= 0 && stopped.group < static_cast<int>(mGroups.size()) && mGroups[stopped.group].voice == voice)
-        mGroups[stopped.group].voice = -1;
+    const int group = mVoices[voice].group;
+    if (group >= 0 && group < static_cast<int>(mGroups.size()) && mGroups[group].voice == voice)
+        mGroups[group].voice = -1;
     mVoices[voice] = Voice{};
-    if (stopped.loop && !stopped.waiting && stopped.group < 0)
-        WakeWaitingLoop(stopped.clip);
 }

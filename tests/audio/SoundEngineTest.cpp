@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <gtest/gtest.h>
 
 #include "audio/SoundFixture.h"
@@ -284,7 +285,7 @@ TEST_F(SoundFixture, OneClipsOneShotsJoinInAFrameAndPlayAtMostTwoAtOnce) {
 }
 
 // Loops of one clip on many objects (a row of traps): those started in the frame of another, and any
-// beyond two, wait silent but count as playing; when a sounding one stops, the oldest waiting one
+// beyond two, wait silent but count as playing; at the next frame with room the oldest waiting one
 // sounds. Each trap stands 10 units further right, so the pan of a sounding voice names its trap.
 TEST_F(SoundFixture, OneClipsLoopsBeyondTheFirstOfAFrameWaitForOneToStop) {
     output.voiceCount = 16;
@@ -317,14 +318,20 @@ TEST_F(SoundFixture, OneClipsLoopsBeyondTheFirstOfAFrameWaitForOneToStop) {
     EXPECT_EQ(sounding(), (std::vector<int>{1, 2})); // two sound already
     EXPECT_EQ(QWSound::PlayingSounds().size(), 5u);
     QWSound::PostEvent("STOP_HUM", traps[0]);
+    EXPECT_EQ(sounding(), (std::vector<int>{2}));
+    sound.Update(); // the oldest waiting one takes its place
     EXPECT_EQ(sounding(), (std::vector<int>{2, 3}));
     QWSound::PostEvent("STOP_HUM", traps[4]); // a waiting one goes quietly
-    EXPECT_EQ(sounding(), (std::vector<int>{2, 3}));
-    sound.Update();
     QWSound::PostEvent("STOP_HUM", traps[2]);
+    sound.Update();
     EXPECT_EQ(sounding(), (std::vector<int>{2, 4}));
     EXPECT_EQ(QWSound::PlayingSounds().size(), 2u);
+    const int starts = std::accumulate(output.voices.begin(), output.voices.end(), 0,
+                                       [](int n, const auto& v) { return n + v.starts; });
+    EXPECT_EQ(starts, 4); // waiting loops never started
+    QWSound::PostEvent("PLAY_HUM", traps[5]);
     QWSound::PostEvent("STOP_ALL", QWSound::UniversalListener());
+    sound.Update();
     EXPECT_TRUE(QWSound::PlayingSounds().empty());
     EXPECT_TRUE(sounding().empty());
 }
@@ -471,6 +478,7 @@ TEST_F(SoundFixture, UnregisteringAnObjectStopsItsSounds) {
     Start();
     const QWSound::GameObjectID torch = sound.AddGO("Torch");
     QWSound::PostEvent("PLAY_HUM", torch);
+    sound.Update(); // in the torch's frame the second loop would wait
     QWSound::PostEvent("PLAY_HUM", 1);
     sound.RemoveGO(torch);
     const auto playing = QWSound::PlayingSounds();
