@@ -287,7 +287,7 @@ TEST_F(SoundFixture, OneClipsOneShotsJoinInAFrameAndPlayAtMostTwoAtOnce) {
 // Loops of one clip on many objects (a row of traps): those started in the frame of another, and any
 // beyond two, wait silent but count as playing; at the next frame with room the oldest waiting one
 // sounds. Each trap stands 10 units further right, so the pan of a sounding voice names its trap.
-TEST_F(SoundFixture, OneClipsLoopsBeyondTheFirstOfAFrameWaitForOneToStop) {
+TEST_F(SoundFixture, OneClipsLoopsBeyondTheFirstOfAFrameWaitForRoom) {
     output.voiceCount = 16;
     WriteBanks();
     Start();
