@@ -398,54 +398,6 @@ void SoundEngine::SetPosition(GameObjectID id, float x, float y, float z) {
     }
 }
 
-// ---- voices ----
-
-float SoundEngine::VoiceGain(const Voice& voice) const {
-    const float bus = voice.bus >= 0 && voice.bus < static_cast<int>(mBusGains.size()) ? mBusGains[voice.bus] : 1.0f;
-    return voice.gain * bus;
-}
-
-int SoundEngine::StartVoice(GameObjectID object, int clip, int bus, float gain, bool loop, int group) {
-    if (mOutput == nullptr || clip < 0 || mClips[static_cast<size_t>(clip)].buffer == 0 || mVoices.empty())
-        return -1;
-    int chosen = -1;
-    for (size_t v = 0; v < mVoices.size() && chosen < 0; ++v)
-        if (!mVoices[v].used)
-            chosen = static_cast<int>(v);
-    for (size_t v = 0; v < mVoices.size() && chosen < 0; ++v)
-        if (!mOutput->IsActive(static_cast<int>(v)))
-            chosen = static_cast<int>(v);
-    if (chosen < 0) {
-        // Every voice is busy: the oldest one-shot gives way, or else the oldest loop.
-        uint64_t oldest = ~0ULL;
-        for (int pass = 0; pass < 2 && chosen < 0; ++pass)
-            for (size_t v = 0; v < mVoices.size(); ++v)
-                if ((pass == 1 || !mVoices[v].loop) && mVoices[v].group < 0 && mVoices[v].serial < oldest) {
-                    oldest = mVoices[v].serial;
-                    chosen = static_cast<int>(v);
-                }
-        if (chosen < 0)
-            return -1;
-        StopVoice(chosen);
-    }
-    Voice& voice = mVoices[static_cast<size_t>(chosen)];
-    voice = Voice{true, object, clip, bus, group, gain, loop, false, ++mSerial};
-    mOutput->Start(chosen, mClips[static_cast<size_t>(clip)].buffer, loop, VoiceGain(voice),
-                   group < 0 ? Pan(object) : 0.0f);
-    return chosen;
-}
-
-void SoundEngine::StopVoice(int voice) {
-    if (voice < 0 || voice >= static_cast<int>(mVoices.size()) || !mVoices[voice].used)
-        return;
-    if (mOutput != nullptr)
-        mOutput->Stop(voice);
-    const int group = mVoices[voice].group;
-    if (group >= 0 && group < static_cast<int>(mGroups.size()) && mGroups[group].voice == voice)
-        mGroups[group].voice = -1;
-    mVoices[voice] = Voice{};
-}
-
 void SoundEngine::RecomputeBusGains() {
     std::fill(mBusGains.begin(), mBusGains.end(), 1.0f);
     for (const Parameter& p : mParameters)
@@ -497,10 +449,12 @@ void SoundEngine::RunAction(const Action& action, GameObjectID gameObject) {
             if (action.type == T::StopAll) {
                 StopVoice(static_cast<int>(v));
             } else if (action.type == T::PauseAll && !voice.paused) {
-                mOutput->Pause(static_cast<int>(v));
+                if (!voice.waiting)
+                    mOutput->Pause(static_cast<int>(v));
                 voice.paused = true;
             } else if (action.type == T::ResumeAll && voice.paused) {
-                mOutput->Resume(static_cast<int>(v));
+                if (!voice.waiting)
+                    mOutput->Resume(static_cast<int>(v));
                 voice.paused = false;
             }
         }
@@ -609,8 +563,12 @@ void SoundEngine::RenderAudio() {
         return;
     // Voices that ran out are handed back.
     for (size_t v = 0; v < mVoices.size(); ++v)
-        if (mVoices[v].used && !mVoices[v].paused && !mOutput->IsActive(static_cast<int>(v)))
+        if (mVoices[v].used && !mVoices[v].paused && !mVoices[v].waiting && !mOutput->IsActive(static_cast<int>(v)))
             StopVoice(static_cast<int>(v));
+    // Loops that wait sound as their clip has room, one a frame for each clip.
+    for (size_t v = 0; v < mVoices.size(); ++v)
+        if (mVoices[v].used && mVoices[v].waiting)
+            WakeWaitingLoop(mVoices[v].clip);
 }
 
 // ---- inspection ----

@@ -164,6 +164,8 @@ private:
         bool loop = false;
         bool paused = false;
         uint64_t serial = 0;
+        uint64_t frame = 0;   // the render count when it started
+        bool waiting = false; // a loop kept silent until its clip has room
     };
 
     void Log(std::string call);
@@ -176,6 +178,15 @@ private:
     float VoiceGain(const Voice& voice) const;
     bool IsListener(GameObjectID object) const;
     int StartVoice(GameObjectID object, int clip, int bus, float gain, bool loop, int group);
+    // For a one-shot of `clip`: the voice it joins (one started this frame), or -1 to start one; a
+    // voice of the clip is stopped to make room when the clip already has its most.
+    int ClipVoiceLimit(int clip);
+    // Whether a new loop of `clip` waits silent: the clip has its most loops sounding, or one of
+    // them started this frame.
+    bool LoopWaits(int clip) const;
+    // The oldest loop of the clip that waits sounds, when the clip has room for it (once a frame,
+    // after the frame's stops, so that a stop of every sound wakes none).
+    void WakeWaitingLoop(int clip);
     void StopVoice(int voice);
     void RunAction(const Action& action, GameObjectID gameObject);
     void ChangeState(std::string_view group, std::string_view state);

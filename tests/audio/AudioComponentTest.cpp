@@ -164,7 +164,7 @@ TEST_F(AudioComponentTest, ActiveSoundsStopSinglyOrByInterruption) {
     audio.PlayActiveSound("PLAY_HUM", true);
     audio.PlayActiveSound("PLAY_BLIP", false);
     audio.PlayPassiveEvent("PLAY_BLIP");
-    EXPECT_EQ(QWSound::PlayingSounds().size(), 3u);
+    EXPECT_EQ(QWSound::PlayingSounds().size(), 2u); // the second blip of the frame joins the first
     ASSERT_EQ(audio.ActiveSounds().size(), 2u);
 
     audio.InterruptAudio();

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <vector>
 
 #include "WaveRender.h"
 #include "audio/Audio.h"
@@ -12,17 +14,29 @@
 #include "audio/SizedWindow.h"
 #include "behaviour_tree/QWBranchFactory.h"
 #include "core/QWControlsManager.h"
+#include "ecs/Transform.h"
+#include "game/boss/BehaviourFireVolley.h"
 #include "game/player/BehaviourPlayer.h"
 #include "graphics/Animator.h"
 #include "graphics/QWCameraController.h"
+#include "scene/QWEntityFactory.h"
 #include "ui/Button.h"
 #include "ui/ButtonFunction.h"
 #include "ui/PausedLevel.h"
+#include "world/Physics.h"
 
 namespace {
 
 using namespace wavetest;
 using menutest::PausedLevel;
+
+// The samples of the recording at full scale (within a thousandth of it).
+size_t AtFullScale(const Rendered& out) {
+    size_t count = 0;
+    for (float sample : out.samples)
+        count += std::abs(sample) >= 0.999f ? 1 : 0;
+    return count;
+}
 
 // A shipped package with the sound module started on the shipped banks (its output written to the
 // wave file) and the camera module, in a window of 1920 by 1080.
@@ -153,6 +167,66 @@ TEST(ShippedSoundFlow, AFightsMixStaysBelowFullScale) {
     const float peak = out.Peak(0, out.Frames());
     std::printf("fight mix: peak %.5f, %zu samples at full scale\n", peak, clipped);
     EXPECT_GT(peak, 0.05f);
+    EXPECT_EQ(clipped, 0u);
+}
+
+// The boss's largest casts as they are made: nine bolts from the boss in one frame, each sounding its
+// attack from its own sound object, then fourteen lightning traps and six earth spikes, each looping
+// its own sound, then their hits landing together, over the battle music. Copies of one sound started
+// together add up in step; the mix stays below full scale.
+TEST(ShippedSoundFlow, TheBossLargestCastsAndTheirHitsStayBelowFullScale) {
+    AudibleGame audible("Throne Room");
+    ASSERT_NE(audible.game.level.Field(), nullptr);
+    ECS& ecs = *audible.game.level.Field()->GetECS();
+    const Entity boss = ecs.GetEntity("Boss");
+    const Entity player = ecs.GetEntity("Player");
+    ASSERT_TRUE(boss.ID() != 0 && player.ID() != 0);
+    QWSound::PostEvent("TO_BATTLE_BGM", QWSound::UniversalGOID());
+    audible.Frames(10);
+
+    const vector2D from = ecs.GetComponent<Transform>(boss.ID()).Translation();
+    const vector2D target = ecs.GetComponent<Transform>(player.ID()).Translation();
+    std::vector<unsigned> spells;
+    auto cast = [&](const char* archetype, int count, const std::function<void(unsigned, int)>& place) {
+        for (int i = 0; i < count; ++i) {
+            const unsigned spell = QWEntityFactory::Build(&ecs, archetype).ID();
+            ASSERT_NE(spell, 0u) << archetype;
+            place(spell, i);
+            spells.push_back(spell);
+        }
+    };
+    cast("FireVolley", 9, [&](unsigned bolt, int i) {
+        ecs.GetComponent<Transform>(bolt).Translation() = from;
+        ecs.GetComponent<BehaviourFireVolley>(bolt).SetTarget(target);
+        const float turn = 0.7f * static_cast<float>(i);
+        ecs.GetComponent<Physics>(bolt).Velocity() = vector2D(400.0f * std::cos(turn), 400.0f * std::sin(turn));
+    });
+    const size_t attacks = QWSound::CountPosted("PLAY_VOLLEY_ATTACK");
+    audible.Frames(1);
+    ASSERT_EQ(QWSound::CountPosted("PLAY_VOLLEY_ATTACK") - attacks, 9u);
+    audible.Listen(200);
+    // Traps and spikes stand in a row across the hall, clear of the hero.
+    auto row = [&](unsigned spell, int i) {
+        ecs.GetComponent<Transform>(spell).Translation() =
+            vector2D(target.x + 400.0f + 90.0f * static_cast<float>(i % 14), target.y);
+    };
+    const size_t spawns = QWSound::CountPosted("PLAY_LIGHTNING_TRAP_SPAWN");
+    cast("LightningTrap", 14, row);
+    cast("EarthSpike", 6, row);
+    audible.Frames(1);
+    ASSERT_EQ(QWSound::CountPosted("PLAY_LIGHTNING_TRAP_SPAWN") - spawns, 14u);
+    audible.Listen(400);
+    for (const char* hit : {"PLAY_SPELL_HIT", "PLAY_ENE_IS_HIT", "PLAY_PLAYER_HURT"})
+        for (unsigned spell : spells)
+            QWSound::PostEvent(hit, ecs.GetComponent<Audio>(spell).GO_ID());
+    audible.Listen(800);
+
+    const Rendered out = audible.Recording();
+    ASSERT_EQ(out.channels, 2);
+    const size_t clipped = AtFullScale(out);
+    const float peak = out.Peak(0, out.Frames());
+    std::printf("casts' mix: peak %.5f, %zu samples at full scale\n", peak, clipped);
+    EXPECT_GT(peak, 0.2f);
     EXPECT_EQ(clipped, 0u);
 }
 

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <gtest/gtest.h>
 
 #include "audio/SoundFixture.h"
@@ -238,11 +239,15 @@ TEST_F(SoundFixture, RenderingHandsBackVoicesThatRanOut) {
 
 TEST_F(SoundFixture, AFullVoicePoolGivesTheOldestOneShotAway) {
     output.voiceCount = 3;
-    WriteBanks();
+    WriteBanks(kInitBank, R"({"Events": [
+      {"Name": "PLAY_BLIP", "Actions": [{"Type": "Play", "Sound": "blip.wav", "Bus": "SFX"}]},
+      {"Name": "PLAY_TICK", "Actions": [{"Type": "Play", "Sound": "explore.wav", "Bus": "SFX"}]},
+      {"Name": "PLAY_HUM", "Actions": [{"Type": "Play", "Sound": "hum.wav", "Bus": "Ambience", "Loop": true}]}]})");
     Start();
     QWSound::PostEvent("PLAY_HUM", 1);
     QWSound::PostEvent("PLAY_BLIP", 2);
-    QWSound::PostEvent("PLAY_BLIP", 3);
+    QWSound::PostEvent("PLAY_TICK", 3);
+    sound.Update();
     QWSound::PostEvent("PLAY_BLIP", 4);
     const auto playing = QWSound::PlayingSounds();
     ASSERT_EQ(playing.size(), 3u);
@@ -251,6 +256,84 @@ TEST_F(SoundFixture, AFullVoicePoolGivesTheOldestOneShotAway) {
         objects.push_back(p.gameObject);
     std::sort(objects.begin(), objects.end());
     EXPECT_EQ(objects, (std::vector<QWSound::GameObjectID>{1, 3, 4})); // the loop stays, blip on 2 went
+}
+
+// Copies of one clip add up in step: started in one frame they play as one voice, and at most two
+// of its one-shots play at once, the oldest giving way. Loops (a torch on each object) are not held.
+TEST_F(SoundFixture, OneClipsOneShotsJoinInAFrameAndPlayAtMostTwoAtOnce) {
+    output.voiceCount = 16;
+    WriteBanks();
+    Start();
+    auto blips = [] {
+        std::vector<QWSound::GameObjectID> objects;
+        for (const auto& p : QWSound::PlayingSounds())
+            if (p.sound == "blip.wav")
+                objects.push_back(p.gameObject);
+        std::sort(objects.begin(), objects.end());
+        return objects;
+    };
+    for (QWSound::GameObjectID object = 1; object <= 5; ++object)
+        QWSound::PostEvent("PLAY_BLIP", object);
+    EXPECT_EQ(blips(), (std::vector<QWSound::GameObjectID>{1}));
+    sound.Update();
+    QWSound::PostEvent("PLAY_BLIP", 6);
+    EXPECT_EQ(blips(), (std::vector<QWSound::GameObjectID>{1, 6}));
+    sound.Update();
+    QWSound::PostEvent("PLAY_BLIP", 7);
+    EXPECT_EQ(blips(), (std::vector<QWSound::GameObjectID>{6, 7}));
+    EXPECT_EQ(output.ActiveCount(), 2);
+}
+
+// Loops of one clip on many objects (a row of traps): those started in the frame of another, and any
+// beyond two, wait silent but count as playing; at the next frame with room the oldest waiting one
+// sounds. Each trap stands 10 units further right, so the pan of a sounding voice names its trap.
+TEST_F(SoundFixture, OneClipsLoopsBeyondTheFirstOfAFrameWaitForRoom) {
+    output.voiceCount = 16;
+    WriteBanks();
+    Start();
+    std::vector<QWSound::GameObjectID> traps;
+    for (int i = 1; i <= 6; ++i) {
+        traps.push_back(sound.AddGO("Trap"));
+        QWSound::SoundPosition at;
+        at.x = 10.0f * static_cast<float>(i);
+        QWSound::SetPosition(traps.back(), at);
+    }
+    auto sounding = [this] {
+        std::vector<int> which; // 1 for the first trap
+        for (const auto& v : output.voices)
+            if (v.active)
+                which.push_back(static_cast<int>(std::lround(v.pan * 10.0f)));
+        std::sort(which.begin(), which.end());
+        return which;
+    };
+    for (int i = 0; i < 3; ++i)
+        QWSound::PostEvent("PLAY_HUM", traps[i]);
+    EXPECT_EQ(QWSound::PlayingSounds().size(), 3u);
+    EXPECT_EQ(sounding(), (std::vector<int>{1}));
+    sound.Update(); // the next frame: the oldest waiting one sounds
+    EXPECT_EQ(sounding(), (std::vector<int>{1, 2}));
+    QWSound::PostEvent("PLAY_HUM", traps[3]);
+    sound.Update();
+    QWSound::PostEvent("PLAY_HUM", traps[4]);
+    EXPECT_EQ(sounding(), (std::vector<int>{1, 2})); // two sound already
+    EXPECT_EQ(QWSound::PlayingSounds().size(), 5u);
+    QWSound::PostEvent("STOP_HUM", traps[0]);
+    EXPECT_EQ(sounding(), (std::vector<int>{2}));
+    sound.Update(); // the oldest waiting one takes its place
+    EXPECT_EQ(sounding(), (std::vector<int>{2, 3}));
+    QWSound::PostEvent("STOP_HUM", traps[4]); // a waiting one goes quietly
+    QWSound::PostEvent("STOP_HUM", traps[2]);
+    sound.Update();
+    EXPECT_EQ(sounding(), (std::vector<int>{2, 4}));
+    EXPECT_EQ(QWSound::PlayingSounds().size(), 2u);
+    const int starts = std::accumulate(output.voices.begin(), output.voices.end(), 0,
+                                       [](int n, const auto& v) { return n + v.starts; });
+    EXPECT_EQ(starts, 4); // waiting loops never started
+    QWSound::PostEvent("PLAY_HUM", traps[5]);
+    QWSound::PostEvent("STOP_ALL", QWSound::UniversalListener());
+    sound.Update();
+    EXPECT_TRUE(QWSound::PlayingSounds().empty());
+    EXPECT_TRUE(sounding().empty());
 }
 
 TEST_F(SoundFixture, UnknownEventsPlayNothingAndAreNamedOnce) {
@@ -395,6 +478,7 @@ TEST_F(SoundFixture, UnregisteringAnObjectStopsItsSounds) {
     Start();
     const QWSound::GameObjectID torch = sound.AddGO("Torch");
     QWSound::PostEvent("PLAY_HUM", torch);
+    sound.Update(); // in the torch's frame the second loop would wait
     QWSound::PostEvent("PLAY_HUM", 1);
     sound.RemoveGO(torch);
     const auto playing = QWSound::PlayingSounds();
