@@ -295,7 +295,7 @@ Camera* QWRenderer::SceneCamera(Camera* camera, bool ui) {
         const glm::vec3 at = camera->GetTranslationVec3();
         uiCam->SetTranslationXY(at.x, at.y);
     }
-    const float zoom = GamePaused() ? 1.0f : 0.3f;
+    const float zoom = GamePaused() ? 1.0f : kHudZoom;
     uiCam->SetZoomXY(zoom, zoom);
     return uiCam;
 }

@@ -31,6 +31,8 @@ public:
     enum BlendMode : int { Alpha = 0, Maximum = 1 };
 
     static std::string_view Name() { return "QWRenderer"; }
+    // The UI camera's zoom while the game runs (1 while it stands paused), over the main camera's place.
+    static constexpr float kHudZoom = 0.3f;
 
     void Init() override;
     void Update() override;

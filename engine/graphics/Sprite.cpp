@@ -1,5 +1,6 @@
 #include "graphics/Sprite.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -318,17 +319,51 @@ void Sprite::Draw() const {
         return;
     }
 
-    // Characters w / 2 apart along world x, the run starting n * w / 4 left of the entity.
-    const float w = transform->Scale().x;
-    const float n = static_cast<float>(mText.size());
-    const glm::mat4 step = glm::translate(glm::mat4(1.0f), glm::vec3(w * 0.5f, 0.0f, 0.0f));
-    glm::mat4 place = glm::translate(glm::mat4(1.0f), glm::vec3(-n * w * 0.25f, 0.0f, 0.0f)) * model;
+    const glm::mat4 step = TextStep(*transform);
+    glm::mat4 place = FirstGlyph(*transform, model);
     for (char c : mText) {
         if (c == '\0')
             break;
         Queue(place, TextFrame(c), tint);
         place = step * place;
     }
+}
+
+// Characters w / 2 apart along world x, the run starting n * w / 4 left of the entity.
+glm::mat4 Sprite::TextStep(const Transform& at) {
+    return glm::translate(glm::mat4(1.0f), glm::vec3(at.GetScale().x * 0.5f, 0.0f, 0.0f));
+}
+
+glm::mat4 Sprite::FirstGlyph(const Transform& at, const glm::mat4& model) const {
+    const float n = static_cast<float>(mText.size());
+    return glm::translate(glm::mat4(1.0f), glm::vec3(-n * at.GetScale().x * 0.25f, 0.0f, 0.0f)) * model;
+}
+
+bool Sprite::ShownBox(Transform& at, glm::vec2& low, glm::vec2& high) const {
+    if (!Shown())
+        return false;
+    const glm::mat4 model = at.Matrix2D();
+    glm::mat4 first = model, last = model;
+    if (!mText.empty()) {
+        const size_t drawn = std::min(mText.find('\0'), mText.size());
+        if (drawn == 0)
+            return false;
+        first = FirstGlyph(at, model);
+        last = first;
+        const glm::mat4 step = TextStep(at);
+        for (size_t i = 1; i < drawn; ++i)
+            last = step * last;
+    }
+    const glm::vec2 half = mMesh != nullptr ? mMesh->GetHalfExtents() : glm::vec2(0.5f);
+    bool any = false;
+    for (const glm::mat4* quad : {&first, &last})
+        for (const glm::vec2 corner : {-half, half, glm::vec2(-half.x, half.y), glm::vec2(half.x, -half.y)}) {
+            const glm::vec2 p(*quad * glm::vec4(corner, 0.0f, 1.0f));
+            low = any ? glm::min(low, p) : p;
+            high = any ? glm::max(high, p) : p;
+            any = true;
+        }
+    return true;
 }
 
 void Sprite::Write(rapidjson::PrettyWriter<rapidjson::StringBuffer>& writer) {

@@ -15,6 +15,7 @@
 class Mesh;
 class Shader;
 class SpriteSource;
+class Transform;
 
 // One named sheet of a sprite-source file, with the quad mesh of its shape.
 struct SpriteSourceEntry {
@@ -98,6 +99,10 @@ public:
     bool Dimmed() const { return mDimmed; }
     // Whether Draw puts the sprite on screen now.
     bool Shown() const;
+    // The box that Draw covers for an entity at `at`, in the units its camera shows (the UI camera's
+    // for a UI sprite): its quad, or the quads of its text; false, and the box untouched, while it
+    // draws nothing.
+    bool ShownBox(Transform& at, glm::vec2& low, glm::vec2& high) const;
     bool GetIsUI() const { return mIsUI; }
     void SetIsUI(bool ui) { mIsUI = ui; }
     bool GetHasLighting() const { return mHasLighting; }
@@ -127,6 +132,9 @@ private:
     // entry is looked up once, until the entry or the table changes.
     void TakeEntrySheet();
     void Queue(const glm::mat4& model, int frame, const glm::vec4& tint) const;
+    // A text's first glyph quad for an entity at `at` whose quad is `model`, and the step to the next.
+    glm::mat4 FirstGlyph(const Transform& at, const glm::mat4& model) const;
+    static glm::mat4 TextStep(const Transform& at);
 
     float mAlpha = 0.0f;
     unsigned mFrameIndex = 0;

@@ -12,6 +12,7 @@
 #include "graphics/Animation.h"
 #include "graphics/Camera.h"
 #include "graphics/QWCameraController.h"
+#include "graphics/Sprite.h"
 #include "scene/QWSceneManager.h"
 
 namespace {
@@ -132,10 +133,39 @@ void UIDisplay::Update(float) {
         const glm::vec3 at = camera->GetTranslationVec3();
         base = vector2D(at.x, at.y);
     }
+    mLinks.base = glm::vec2(base.x, base.y);
+    mLinks.also = false;
     if (Transform* transform = FindComponent<Transform>())
         transform->Translation() = vector2D(base.x + mXOffset, base.y + mYOffset);
     if (mUpdateFunc)
         mUpdateFunc(*this);
+}
+
+bool UIDisplay::ShownBox(glm::vec2& low, glm::vec2& high) {
+    bool any = mLinks.also;
+    if (any) {
+        low = mLinks.alsoLow;
+        high = mLinks.alsoHigh;
+    }
+    Sprite* sprite = FindComponent<Sprite>();
+    Transform* transform = FindComponent<Transform>();
+    glm::vec2 spriteLow, spriteHigh;
+    if (sprite != nullptr && transform != nullptr && sprite->ShownBox(*transform, spriteLow, spriteHigh)) {
+        spriteLow -= mLinks.base;
+        spriteHigh -= mLinks.base;
+        low = any ? glm::min(low, spriteLow) : spriteLow;
+        high = any ? glm::max(high, spriteHigh) : spriteHigh;
+        any = true;
+    }
+    return any;
+}
+
+void UIDisplay::AlsoShown(glm::vec2 low, glm::vec2 high) {
+    low -= mLinks.base;
+    high -= mLinks.base;
+    mLinks.alsoLow = mLinks.also ? glm::min(mLinks.alsoLow, low) : low;
+    mLinks.alsoHigh = mLinks.also ? glm::max(mLinks.alsoHigh, high) : high;
+    mLinks.also = true;
 }
 
 void UIDisplay::SetOffsetPositionInUI(glm::vec3& point, vector2D& size) {

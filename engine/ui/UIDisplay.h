@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <rapidjson/document.h>
 #include <rapidjson/prettywriter.h>
@@ -59,6 +60,14 @@ public:
     void Shutdown() override {}
 
     void SetOffsetPositionInUI(glm::vec3& point, vector2D& size);
+
+    // The box the entity showed at its last update, from the camera position it was pinned to, in
+    // the layer's units: its sprite's quad or text, and what the update function drew besides. False
+    // when it showed nothing.
+    bool ShownBox(glm::vec2& low, glm::vec2& high);
+    // For the update functions: `low`..`high` (the layer's units) was drawn for the display this
+    // update too.
+    void AlsoShown(glm::vec2 low, glm::vec2 high);
     const vector2D& OriginalScale() const { return mOriginalScale; }
 
     float XOffset() const { return mXOffset; }
@@ -104,6 +113,10 @@ private:
         int retry = 0;
         int digit = -1;
         bool reported = false;
+        // Where the last update pinned the entity from, and what its function drew besides.
+        glm::vec2 base{0.0f, 0.0f};
+        glm::vec2 alsoLow{0.0f, 0.0f}, alsoHigh{0.0f, 0.0f};
+        bool also = false;
     };
     Links mLinks;
 };

@@ -101,15 +101,15 @@ public:
     };
 
     // The window on `package`, settled for `settle` frames, with its sound going to `speakers` and
-    // its content read from `folder`.
+    // its content read from `folder`; `width` by `height` pixels.
     Playthrough(const std::string& package, RecordingSoundOutput& output, int settle = 0,
-                const std::string& folder = qwtest::SourceDir())
-        : speakers(output) {
-        input.width = kWidth;
-        input.height = kHeight;
-        input.cursorX = kWidth / 2.0;
-        input.cursorY = kHeight / 2.0;
-        game = std::make_unique<qwtest::GameWindow>(package, kWidth, kHeight, settle, folder);
+                const std::string& folder = qwtest::SourceDir(), int width = kWidth, int height = kHeight)
+        : speakers(output), scale(static_cast<float>(width) / 1920.0f) {
+        input.width = width;
+        input.height = height;
+        input.cursorX = width / 2.0;
+        input.cursorY = height / 2.0;
+        game = std::make_unique<qwtest::GameWindow>(package, width, height, settle, folder);
         Random::Seed(45);
         scenes = game->engine.Get<QWSceneManager>();
         cutscenes = game->engine.Get<QWCutsceneManager>();
@@ -228,8 +228,8 @@ public:
         const unsigned id = menu->GetECS()->EManager().GetIDByName(button);
         ASSERT_NE(id, 0u) << button;
         const vector2D at = menu->GetECS()->GetComponent<Transform>(id).Translation();
-        input.cursorX = kWidth / 2.0 + at.x * kScale;
-        input.cursorY = kHeight / 2.0 - at.y * kScale;
+        input.cursorX = input.width / 2.0 + at.x * scale;
+        input.cursorY = input.height / 2.0 - at.y * scale;
         auto* menus = game->engine.Get<QWMenuManager>();
         for (int i = 0; i < 100 && !menus->MenuSwitchCooldownFinished(); ++i)
             Frame();
@@ -428,6 +428,8 @@ public:
 
     WindowEvents input;
     RecordingSoundOutput& speakers;
+    // Window pixels per menu unit: the menus are laid out for a 1920-pixel-wide window.
+    const float scale;
     qwtest::ScriptedDevices devices{input, speakers};
     std::unique_ptr<qwtest::GameWindow> game;
     QWSceneManager* scenes = nullptr;

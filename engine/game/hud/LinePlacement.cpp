@@ -8,7 +8,14 @@
 #include "core/QWEngine.h"
 #include "ecs/ECS.h"
 #include "ecs/Transform.h"
+#include "graphics/Camera.h"
+#include "graphics/QWCameraController.h"
+#include "graphics/QWGfx.h"
+#include "graphics/QWRenderer.h"
+#include "scene/QWSceneManager.h"
+#include "scene/Scene.h"
 #include "ui/TextManager.h"
+#include "ui/UIDisplay.h"
 #include "world/NavigationGrid.h"
 #include "world/QWNavigationMesh.h"
 
@@ -44,6 +51,56 @@ bool Overlap(glm::vec2 lowA, glm::vec2 highA, glm::vec2 lowB, glm::vec2 highB) {
     return lowA.x < highB.x && lowB.x < highA.x && lowA.y < highB.y && lowB.y < highA.y;
 }
 
+// The HUD's pieces where the window shows them over the world; the shipped HUD has fourteen.
+constexpr int kMostHudPieces = 32;
+struct Hud {
+    std::array<glm::vec2, kMostHudPieces> low, high;
+    int count = 0;
+};
+
+// Each display of the active layers as the UI camera shows it (the HUD zoom around the main camera's
+// place), taken into the world through the main camera; none while the HUD is hidden.
+void HudInWorld(Hud& hud) {
+    hud.count = 0;
+    IEngine& engine = QWEngine::Instance();
+    auto* gfx = engine.Get<QWGfx>();
+    auto* cameras = engine.Get<QWCameraController>();
+    auto* scenes = engine.Get<QWSceneManager>();
+    Camera* camera = cameras != nullptr ? cameras->GetMainCamera() : nullptr;
+    if (camera == nullptr || scenes == nullptr || (gfx != nullptr && gfx->UIHidden()))
+        return;
+    const glm::vec3 at3 = camera->GetTranslationVec3();
+    const glm::vec2 at(at3.x, at3.y);
+    const glm::mat2 zoom = camera->GetZoomMat2();
+    const glm::vec2 scale = glm::vec2(zoom[0][0], zoom[1][1]) / QWRenderer::kHudZoom;
+    for (Scene* layer : scenes->GetSceneList()) {
+        if (layer == nullptr || !layer->mActive || layer->GetECS() == nullptr)
+            continue;
+        ECS& ui = *layer->GetECS();
+        auto* displays = ui.FindComponentManager<UIDisplay>();
+        if (displays == nullptr)
+            continue;
+        displays->ForEachId([&](unsigned id) {
+            UIDisplay* display = displays->Find(id);
+            glm::vec2 low, high;
+            if (hud.count == kMostHudPieces || display == nullptr || ui.EntityIsDestroyed(id) ||
+                !display->ShownBox(low, high))
+                return;
+            const glm::vec2 a = at + low * scale, b = at + high * scale;
+            hud.low[hud.count] = glm::min(a, b);
+            hud.high[hud.count] = glm::max(a, b);
+            ++hud.count;
+        });
+    }
+}
+
+bool OnHud(const Hud& hud, glm::vec2 low, glm::vec2 high) {
+    for (int i = 0; i < hud.count; ++i)
+        if (Overlap(low, high, hud.low[i], hud.high[i]))
+            return true;
+    return false;
+}
+
 bool OnSolidCell(glm::vec2 low, glm::vec2 high) {
     QWNavigationMesh* navigation = QWEngine::Instance().Get<QWNavigationMesh>();
     if (navigation == nullptr)
@@ -69,12 +126,9 @@ bool OnSolidCell(glm::vec2 low, glm::vec2 high) {
     return false;
 }
 
-} // namespace
-
-namespace LinePlacement {
-
-bool Clear(ECS& ecs, unsigned self, glm::vec2 low, glm::vec2 high) {
-    if (OnSolidCell(low, high))
+// The glyphs drawn for low..high lie on no solid cell, no HUD piece and no other shown line.
+bool ClearOf(ECS& ecs, unsigned self, glm::vec2 low, glm::vec2 high, const Hud& hud) {
+    if (OnSolidCell(low, high) || OnHud(hud, low, high))
         return false;
     auto* texts = ecs.FindComponentManager<TextManager>();
     auto* transforms = ecs.FindComponentManager<Transform>();
@@ -93,12 +147,24 @@ bool Clear(ECS& ecs, unsigned self, glm::vec2 low, glm::vec2 high) {
     return clear;
 }
 
+} // namespace
+
+namespace LinePlacement {
+
+bool Clear(ECS& ecs, unsigned self, glm::vec2 low, glm::vec2 high) {
+    Hud hud;
+    HudInWorld(hud);
+    return ClearOf(ecs, self, low, high, hud);
+}
+
 glm::vec2 Place(ECS& ecs, unsigned self, TextManager& text, const Transform& at, glm::vec2 rest) {
     const glm::vec2 current = text.Offset();
     glm::vec2 low, high;
     if (!text.ShownBox(at, low, high))
         return rest;
-    if (Clear(ecs, self, low, high))
+    Hud hud;
+    HudInWorld(hud);
+    if (ClearOf(ecs, self, low, high, hud))
         return current;
     // The box moves with the offset as the entity's transform carries it: measured once, one unit each way.
     text.Offset(current + glm::vec2(1.0f, 1.0f));
@@ -112,7 +178,7 @@ glm::vec2 Place(ECS& ecs, unsigned self, TextManager& text, const Transform& at,
     for (const Shift& shift : shifts) {
         const glm::vec2 offset = rest + glm::vec2(shift.x * kStep, shift.y * kStep) / glm::abs(perUnit);
         const glm::vec2 move = (offset - current) * perUnit;
-        if (Clear(ecs, self, low + move, high + move))
+        if (ClearOf(ecs, self, low + move, high + move, hud))
             return offset;
     }
     return rest;

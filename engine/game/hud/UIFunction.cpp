@@ -234,7 +234,8 @@ const char* LockedNote(Elements element) {
 }
 
 // Just above the hotbar, from its left edge: the note that a locked element's key was pressed.
-void ShowLockedNote(const BehaviourPlayer& player, TextManager& text, const vector2D& slot) {
+void ShowLockedNote(const BehaviourPlayer& player, UIDisplay& display, Transform& at, TextManager& text,
+                    const vector2D& slot) {
     const char* note = LockedNote(player.LockedElementNoted());
     if (note == nullptr)
         return;
@@ -248,6 +249,9 @@ void ShowLockedNote(const BehaviourPlayer& player, TextManager& text, const vect
     text.Offset(glm::vec2(x, y));
     text.UpdateText(note);
     text.Draw();
+    glm::vec2 low, high;
+    if (text.ShownBox(at, low, high))
+        display.AlsoShown(low, high);
     text.UpdateText("");
 }
 
@@ -288,6 +292,9 @@ void UpdateElementUI(Component& component) {
             }
             followsSelected = selected;
             sprite->Draw();
+            glm::vec2 low, high;
+            if (sprite->ShownBox(*transform, low, high))
+                hud.display.AlsoShown(low, high);
             text->Draw();
             text->UpdateText("");
             if (i == 0) {
@@ -300,7 +307,7 @@ void UpdateElementUI(Component& component) {
         transform->Translation() = first;
         transform->Scale() = firstScale;
         sprite->FrameIndex() = firstFrame;
-        ShowLockedNote(*player, *text, original);
+        ShowLockedNote(*player, hud.display, *transform, *text, original);
     });
 }
 
