@@ -1,9 +1,9 @@
 // Every shipped package run the same way every time: the launcher's modules in a window, a stepped
 // clock, the random source seeded, the same keys and clicks coming in as the window's events and the
 // sound going to a recording output. Level One is played through alive (the first checkpoint, an
-// enemy lured onto the pit's spikes, the brutes beaten, out by the door into Level Two, and a second
-// time through the door with the hero falling in its last moments), the boss takes hits in the Throne
-// Room, and the Sandbox is saved once in the attached editor. What the run leaves (entities,
+// enemy lured onto the pit's spikes, the brutes and the archer beaten, out by the door into Level
+// Two, and a second time into the door with the hero falling in it, which shuts), the boss takes hits
+// in the Throne Room, and the Sandbox is saved once in the attached editor. What the run leaves (entities,
 // positions, health, checkpoints, menus, sound starts, console lines, a checksum of every frame, the
 // route's notes, the saved files) is boiled down to a digest that must match the one recorded in
 // tests/launcher/golden/digest/, a file per package. Changes to how the engine is put together must
@@ -280,8 +280,8 @@ std::string ReadFile(const std::string& path) {
 
 // Level One from its start, alive: the first checkpoint; back over the pit, so that the arena's near
 // brute follows onto its spikes; over again, the far brute beaten, out by the door; Level Two for a
-// few seconds. Then Level One once more, the hero at the door falling in its last moments, into Level
-// Two again.
+// few seconds. Then Level One once more, the hero falling in the open door: it shuts without him,
+// and he is back at the level's start.
 void PlayLevelOne(DigestRun& d) {
     Run& r = d.run;
     const std::vector<Leg> legs = r.LevelOne();
@@ -306,7 +306,7 @@ void PlayLevelOne(DigestRun& d) {
     d.Frames(60, Run::Right);
     d.Look("Level Two, three seconds in");
 
-    // Once more through Level One's door, falling at it.
+    // Once more into Level One's door, falling in it.
     r.route << "Level One again:\n";
     r.scenes->SwitchScene("Level One", false, -1.0f);
     r.Arrive("Level One");
@@ -321,12 +321,8 @@ void PlayLevelOne(DigestRun& d) {
     r.Store().GetComponent<HealthPool>(r.player).PoolCurr() = 0.0f;
     for (int i = 0; i < 600 && !r.scenes->SwitchPending(); ++i)
         d.Frames(1);
-    d.Look("the exit door, fallen");
-    r.Arrive("Level Two");
-    if (testing::Test::HasFatalFailure())
-        return;
-    d.Frames(180, Run::Right);
-    d.Look("Level Two again, three seconds in");
+    EXPECT_FALSE(r.scenes->SwitchPending()) << "the door took the fallen hero to " << r.scenes->SwitchTarget();
+    d.Look("the exit door, fallen: shut, the hero back");
 }
 
 // The Throne Room from its start: the boss heard out, and the fight until the boss has taken a good

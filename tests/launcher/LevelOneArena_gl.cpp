@@ -81,27 +81,57 @@ protected:
     float gate = 0.0f;
 };
 
-// The brutes are left to their trees while the hero stands at the level's start and then at the pit's
-// near edge, where they see him across it: neither patrols out through a gate nor falls into the pit
-// coming at him, and the archer beyond the far gate stays out. Walking in closes the arena around the
-// two brutes.
-TEST_F(LevelOneArenaRun, TheBrutesAreStillInTheArenaWhenTheHeroComes) {
+// The enemies are left to their trees while the hero stands at the level's start and then at the
+// pit's near edge, where they see him across it: none patrols out through a gate nor falls into the
+// pit coming at him. Walking in closes the arena around the two brutes and the archer.
+TEST_F(LevelOneArenaRun, TheEnemiesAreStillInTheArenaWhenTheHeroComes) {
     const unsigned near = ids[1], far = ids[2], archer = ids[3];
     for (float heroAt : {-1600.0f, -340.0f})
         for (int i = 0; i < 60 * 4; ++i) {
             Stand(ids[0], heroAt);
             game.Frame();
-            for (unsigned brute : {near, far}) {
-                ASSERT_GE(X(brute), left) << "hero at " << heroAt << ", frame " << i << ": a brute went out left";
-                ASSERT_LE(X(brute), right) << "hero at " << heroAt << ", frame " << i << ": a brute went out right";
-                ASSERT_GT(Y(brute), kStanding - 16.0f) << "hero at " << heroAt << ", frame " << i << ": a brute fell";
+            for (unsigned enemy : {near, far, archer}) {
+                ASSERT_GE(X(enemy), left) << "hero at " << heroAt << ", frame " << i << ": an enemy went out left";
+                ASSERT_LE(X(enemy), right) << "hero at " << heroAt << ", frame " << i << ": an enemy went out right";
+                ASSERT_GT(Y(enemy), kStanding - 16.0f) << "hero at " << heroAt << ", frame " << i << ": an enemy fell";
             }
-            ASSERT_GT(X(archer), right) << "hero at " << heroAt << ", frame " << i << ": the archer came in";
         }
     WalkIn();
     EXPECT_EQ(barriers->ActiveGroup(), 0);
-    EXPECT_EQ(barriers->Groups().at(0).enemies, (std::vector<unsigned>{near, far}));
+    EXPECT_EQ(barriers->Groups().at(0).enemies, (std::vector<unsigned>{near, far, archer}));
     EXPECT_GT(Lazers(), 2u);
+}
+
+// No enemy of the stretch the shut arena shows stands outside its beams: every one between the pit
+// and the stone after the far gate is inside the arena and counted, and the beams stay on while any
+// of them lives, the archer last.
+TEST_F(LevelOneArenaRun, TheArenaOpensOnlyOnceEveryEnemyItShowsIsBeaten) {
+    const unsigned near = ids[1], far = ids[2], archer = ids[3];
+    WalkIn();
+    ASSERT_EQ(barriers->ActiveGroup(), 0);
+    // The stone after the far gate.
+    constexpr float kNextStone = 1184.0f;
+    const auto& counted = barriers->Groups().at(0).enemies;
+    for (unsigned enemy : {near, far, archer})
+        if (X(enemy) > -100.0f && X(enemy) < kNextStone) {
+            EXPECT_GE(X(enemy), left) << store->EManager().GetNameByID(enemy) << " outside the beams";
+            EXPECT_LE(X(enemy), right) << store->EManager().GetNameByID(enemy) << " outside the beams";
+            EXPECT_NE(std::find(counted.begin(), counted.end(), enemy), counted.end())
+                << store->EManager().GetNameByID(enemy) << " not counted";
+        }
+    EXPECT_EQ(counted.size(), 3u) << "the arena does not count the archer as one of its enemies";
+    for (unsigned brute : {near, far})
+        store->GetComponent<HealthPool>(brute).PoolCurr() = 0.0f;
+    for (int i = 0; i < 60 * 4; ++i) {
+        Stand(ids[0], 500.0f);
+        game.Frame();
+        ASSERT_EQ(barriers->ActiveGroup(), 0)
+            << "frame " << i << ": the beams went off with the archer alive at x " << X(archer);
+    }
+    store->GetComponent<HealthPool>(archer).PoolCurr() = 0.0f;
+    for (int i = 0; i < 60 * 4 && barriers->ActiveGroup() != -1; ++i)
+        game.Frame();
+    EXPECT_EQ(barriers->ActiveGroup(), -1) << "the arena stayed shut with every enemy dead";
 }
 
 // The arena says, once, what shut it and what opens it: the wisp speaks it as the hero walks in
@@ -138,12 +168,13 @@ TEST_F(LevelOneArenaRun, TheWispSaysOnceWhatShutsTheArenaAndWhatOpensIt) {
 
 // A counted enemy stays inside the arena: the far brute, knocked towards the far gate as hard as a
 // hit can (a fully charged air attack's impulse, at the clamp), is still between the beams, still
-// counted, and the arena stays shut once the near brute has died, until the far one dies too.
+// counted, and the arena stays shut once the near brute has died, until the far one and the archer
+// die too.
 TEST_F(LevelOneArenaRun, AnEnemyKnockedAtTheBeamsStaysInTheArenaAndCounted) {
-    const unsigned near = ids[1], far = ids[2];
+    const unsigned near = ids[1], far = ids[2], archer = ids[3];
     WalkIn();
     ASSERT_EQ(barriers->ActiveGroup(), 0);
-    ASSERT_EQ(barriers->Groups().at(0).enemies, (std::vector<unsigned>{near, far}));
+    ASSERT_EQ(barriers->Groups().at(0).enemies, (std::vector<unsigned>{near, far, archer}));
     Stand(far, right - 40.0f);
     for (int i = 0; i < 20; ++i) {
         store->GetComponent<Physics>(far).AddImpulse(vector2D(300000.0f, 0.0f));
@@ -155,11 +186,12 @@ TEST_F(LevelOneArenaRun, AnEnemyKnockedAtTheBeamsStaysInTheArenaAndCounted) {
         game.Frame();
     EXPECT_LE(X(far), right);
     EXPECT_EQ(barriers->ActiveGroup(), 0) << "the arena opened with the far brute alive";
-    EXPECT_EQ(barriers->Groups().at(0).enemies, (std::vector<unsigned>{far}));
-    store->GetComponent<HealthPool>(far).PoolCurr() = 0.0f;
+    EXPECT_EQ(barriers->Groups().at(0).enemies, (std::vector<unsigned>{far, archer}));
+    for (unsigned last : {far, archer})
+        store->GetComponent<HealthPool>(last).PoolCurr() = 0.0f;
     for (int i = 0; i < 60 * 4 && barriers->ActiveGroup() != -1; ++i)
         game.Frame();
-    EXPECT_EQ(barriers->ActiveGroup(), -1) << "the arena stayed shut with both brutes dead";
+    EXPECT_EQ(barriers->ActiveGroup(), -1) << "the arena stayed shut with every enemy dead";
 }
 
 } // namespace

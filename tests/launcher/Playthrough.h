@@ -381,7 +381,7 @@ public:
     }
 
     // Level One from its start: past the first checkpoint, over the pit, the arena's near brute, onto
-    // the wall block, the far brute, the fire rune, over the ranged enemy, out by the door.
+    // the wall block, the far brute and the archer, the fire rune, out by the door.
     std::vector<Leg> LevelOne() {
         Playthrough& r = *this;
         return {
@@ -396,8 +396,11 @@ public:
             {"up to the low ledge's face", Right, [&r] { return r.Grounded() && r.X() >= kAt.atLedgeFace; }, 3.0f},
             {"jump for the wall block", Jump | Right, [&r] { return !r.Grounded(); }, 1.0f},
             {"land on the wall block", Right, [&r] { return r.Grounded() && r.Y() > 0.0f; }, 4.0f},
-            {"beat the arena's far brute beyond the wall block", Attack, [&r] { return r.Beaten("EnemyMelee1"); },
-             20.0f, [&r] { return r.ToFoe({"EnemyMelee1"}); }},
+            {"beat the arena's far brute and archer beyond the wall block", Attack,
+             [&r] { return r.Beaten("EnemyMelee1") && r.Beaten("EnemyRanged0"); }, 30.0f,
+             [&r] {
+                 return r.ToFoe({"EnemyMelee1", "EnemyRanged0"});
+             }},
             {"through the arena's far gate to the fire rune", Right,
              [&r] {
                  return r.Grounded() && r.Holds(BehaviourUnit::Fire) && !r.Playing("PickUp") && r.Y() < kAt.floorY;

@@ -66,6 +66,9 @@ void BehaviourExitDoor::OnCollide(Collider* other) {
     auto* tag = other->FindComponent<Tag>();
     if (tag == nullptr || tag->ETag() != "Player")
         return;
+    // A fallen hero is not taken: his death and the restart come first.
+    if (const auto* health = other->FindComponent<HealthPool>(); health != nullptr && !(health->PoolCurr() > 0.0f))
+        return;
     if (auto* checkpoints = QWEngine::Instance().Get<QWCheckpointManager>()) {
         if (auto* health = other->FindComponent<HealthPool>())
             checkpoints->SetLastHealth(health->PoolCurr());
@@ -156,6 +159,13 @@ void BehaviourExitDoor::onUpdate(float dt) {
         mSinceRefused += dt;
     if (mCountdown < 0.0f)
         return;
+    // The hero fell while the door stood open: it shuts without him, and opens again when he comes back.
+    if (HeroFell()) {
+        mCountdown = -1.0f;
+        mOpened = false;
+        Shut();
+        return;
+    }
     mCountdown -= dt;
     if (mCountdown > 0.0f)
         return;
@@ -164,6 +174,18 @@ void BehaviourExitDoor::onUpdate(float dt) {
     mCountdown = -1.0f;
     if (mLeadsToNextLevel)
         EventList::LevelFinishEvent().Invoke(1);
+    Shut();
+}
+
+bool BehaviourExitDoor::HeroFell() {
+    ECS* ecs = ParentECS();
+    const unsigned hero = ecs != nullptr ? mPlayer.Find(*ecs) : 0;
+    auto* pools = hero != 0 ? ecs->FindComponentManager<HealthPool>() : nullptr;
+    const HealthPool* health = pools != nullptr ? pools->Find(hero) : nullptr;
+    return health != nullptr && !(health->PoolCurr() > 0.0f);
+}
+
+void BehaviourExitDoor::Shut() {
     if (auto* sprite = FindComponent<Sprite>()) {
         QWSound::PostEvent("PLAY_DOOR_CLOSE", QWSound::UniversalGOID());
         sprite->FrameIndex() = kClosedFrame;

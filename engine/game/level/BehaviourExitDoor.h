@@ -13,7 +13,8 @@ class ECS;
 // After "OpenTime" seconds it closes again and, when it leads on, finishes the level. In a level whose
 // runes offer all four elements (the elements go on with the hero only when he holds all four), it
 // opens only for a player who holds them; until then the wisp says which runes are missing, each time
-// the player comes into the door.
+// the player comes into the door. A fallen hero is never taken: touching it he opens nothing, and
+// should he fall while it stands open, it shuts without finishing the level.
 class BehaviourExitDoor : public Behaviour {
 public:
     explicit BehaviourExitDoor(unsigned entityId = 0) : Behaviour(entityId, BehaviourType::ExitDoor) {}
@@ -45,6 +46,10 @@ private:
     // whose runes and the player's elements make all four; 0 elsewhere.
     static unsigned MissingRunes(ECS& ecs, const BehaviourPlayer& player);
     void SayMissing(ECS& ecs, unsigned missing);
+    // The level's "Player" has no health left.
+    bool HeroFell();
+    // The closed picture and the closing sound.
+    void Shut();
 
     bool mOpened = false;
     float mOpenTime = 3.0f;
@@ -55,4 +60,5 @@ private:
     unsigned mToldMissing = 0;
     bool mNoWispReported = false;
     NamedEntity mWisp{"Wisp"};
+    NamedEntity mPlayer{"Player"};
 };

@@ -133,7 +133,8 @@ TEST_F(LevelOneArena, KillingTheArenasEnemiesOpensTheBarriersAndTurnsTheMusicBac
     ASSERT_EQ(barriers.ActiveGroup(), 0);
     Frame();
     const std::vector<unsigned> inside = {scenetest::Named(*field, "EnemyMelee0"),
-                                          scenetest::Named(*field, "EnemyMelee1")};
+                                          scenetest::Named(*field, "EnemyMelee1"),
+                                          scenetest::Named(*field, "EnemyRanged0")};
     EXPECT_EQ(barriers.Groups().at(0).enemies, inside);
     EXPECT_GT(Lazers(), 2u);
     EXPECT_GE(QWSound::CountPosted("TO_BATTLE_BGM", QWSound::UniversalGOID()), 1u);
@@ -143,6 +144,9 @@ TEST_F(LevelOneArena, KillingTheArenasEnemiesOpensTheBarriersAndTurnsTheMusicBac
     Frame();
     EXPECT_EQ(barriers.ActiveGroup(), 0);
     Kill("EnemyMelee0");
+    Frame();
+    EXPECT_EQ(barriers.ActiveGroup(), 0) << "the beams went off with the archer alive";
+    Kill("EnemyRanged0");
     Frame();
     EXPECT_EQ(barriers.ActiveGroup(), -1);
     EXPECT_EQ(QWSound::CountPosted("TO_EXPLORE_BGM", QWSound::UniversalGOID()), explore + 1);
@@ -162,7 +166,8 @@ TEST_F(LevelOneArena, EnemiesDrivenToTheGatesNeverLockThePlayerIn) {
     PlayerOn(500.0f);
     Frame();
     const unsigned near = scenetest::Named(*field, "EnemyMelee0"), far = scenetest::Named(*field, "EnemyMelee1");
-    ASSERT_EQ(barriers.Groups().at(0).enemies, (std::vector<unsigned>{near, far}));
+    const unsigned archer = scenetest::Named(*field, "EnemyRanged0");
+    ASSERT_EQ(barriers.Groups().at(0).enemies, (std::vector<unsigned>{near, far, archer}));
     const float rightColumn = Column(gates[1]);
     EXPECT_EQ(rightColumn, 1056.0f);
 
@@ -171,10 +176,10 @@ TEST_F(LevelOneArena, EnemiesDrivenToTheGatesNeverLockThePlayerIn) {
     const float against = rightColumn - 56.0f;
     Wait(against, 240);
     EXPECT_GT(X(far), against - 150.0f) << "did not come to the gate";
-    for (unsigned enemy : {near, far})
+    for (unsigned enemy : {near, far, archer})
         EXPECT_LT(X(enemy), rightColumn - 32.0f) << "went through the right gate";
     EXPECT_EQ(barriers.ActiveGroup(), 0);
-    EXPECT_EQ(barriers.Groups().at(0).enemies, (std::vector<unsigned>{near, far}));
+    EXPECT_EQ(barriers.Groups().at(0).enemies, (std::vector<unsigned>{near, far, archer}));
     EXPECT_GT(Lazers(), 2u);
 
     // From outside: the far enemy, put beyond the right gate, is pushed at it, 6 units a frame, and is
@@ -186,10 +191,11 @@ TEST_F(LevelOneArena, EnemiesDrivenToTheGatesNeverLockThePlayerIn) {
     }
     EXPECT_GT(X(far), rightColumn + 32.0f) << "came in through the right gate";
     EXPECT_EQ(barriers.ActiveGroup(), 0) << "the near enemy is still inside";
-    EXPECT_EQ(barriers.Groups().at(0).enemies, std::vector<unsigned>{near});
+    EXPECT_EQ(barriers.Groups().at(0).enemies, (std::vector<unsigned>{near, archer}));
 
-    // The near enemy falls into the pit before the left gate, out of the hero's reach: nobody is left
-    // inside, and the arena opens.
+    // The archer is beaten, and the near enemy falls into the pit before the left gate, out of the hero's
+    // reach: nobody is left inside, and the arena opens.
+    Kill("EnemyRanged0");
     EnemyAt(near, 0.0f, kStanding);
     Wait(against, 120);
     EXPECT_LT(Y(near), -256.0f) << "did not fall into the pit";
@@ -250,7 +256,7 @@ TEST_F(LevelOneArena, ARestartDuringTheFightReopensTheArenaAndItClosesAgain) {
     EnterArena();
     EXPECT_EQ(barriers.ActiveGroup(), 0);
     Frame();
-    EXPECT_EQ(barriers.Groups().at(0).enemies.size(), 2u);
+    EXPECT_EQ(barriers.Groups().at(0).enemies.size(), 3u);
     EXPECT_GT(Lazers(), 0u);
 }
 

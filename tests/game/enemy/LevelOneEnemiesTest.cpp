@@ -33,7 +33,7 @@ TEST(LevelOneEnemies, TwoMeleeEnemiesAndAnArcherStandOnTheFloor) {
         bool ranged;
     };
     const Expected enemies[] = {
-        {"EnemyMelee0", 480.0f, false}, {"EnemyMelee1", 900.0f, false}, {"EnemyRanged0", 1500.0f, true}};
+        {"EnemyMelee0", 480.0f, false}, {"EnemyMelee1", 900.0f, false}, {"EnemyRanged0", 850.0f, true}};
     qwtest::LogCapture logCapture;
     for (int i = 0; i < 120; ++i)
         run.Frame();

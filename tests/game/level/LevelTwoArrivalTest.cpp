@@ -29,15 +29,17 @@ protected:
     ECS& Field() { return *run.Field()->GetECS(); }
     unsigned Named(const char* name) { return Field().EManager().GetIDByName(name); }
 
-    // Through Level One's exit door with `health` left at the last contact, on to the next package.
+    // Through Level One's exit door with `health` left at the last contact, on to the next package. A
+    // fallen hero's contact hands nothing over: his last living one counts.
     void ThroughTheDoorWith(float health) {
         const unsigned door = qwtest::AllNamed(Field(), "ExitDoor").at(0);
         const unsigned player = Named("Player");
         Field().GetComponent<Transform>(player).Translation() = Field().GetComponent<Transform>(door).Translation();
         run.Frame();
+        const float living = Field().GetComponent<HealthPool>(player).PoolCurr();
         Field().GetComponent<HealthPool>(player).PoolCurr() = health;
         run.Frame();
-        ASSERT_EQ(run.checkpoints.GetLastHealth(), health);
+        ASSERT_EQ(run.checkpoints.GetLastHealth(), health > 0.0f ? health : living);
         run.scenes.NextScene();
         for (int i = 0; i < 600 && run.scenes.SwitchPending(); ++i)
             run.Frame();
@@ -58,8 +60,8 @@ protected:
     QWCutsceneManager& cutscenes = run.engine.Add<QWCutsceneManager>();
 };
 
-// Fallen at the door, the hero still arrives standing: its health is the pool's start from the first
-// frame, the HUD's bar and frame show it full, and no death plays out on the new level.
+// Fallen at the door as the level ends, the hero still arrives standing: its health is the pool's
+// start from the first frame, the HUD's bar and frame show it full, and no death plays out on the new level.
 TEST_F(LevelTwoArrival, AHeroFallenAtTheDoorArrivesStandingWithFullHealth) {
     ASSERT_NO_FATAL_FAILURE(ThroughTheDoorWith(0.0f));
     const unsigned player = Named("Player");

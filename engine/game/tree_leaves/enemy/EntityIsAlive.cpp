@@ -18,6 +18,7 @@
 #include "particles/ParticleEmitter.h"
 #include "scene/QWSceneManager.h"
 #include "world/ColliderHurt.h"
+#include "world/Physics.h"
 
 namespace {
 
@@ -67,6 +68,8 @@ BranchStatus EntityIsAlive::Tick() {
     EnemyNode::Tint(*this, EnemyNode::kPlain);
     if (!animator->IsCurrentAnim("Death"))
         StartDeath(*unit, isPlayer);
+    if (isPlayer)
+        HoldFallenPlayer();
 
     if (!animator->IsCurrentAnim("Death") || !animation->IsDone()) {
         if (EnemyNode::HasTag(*this, "Boss"))
@@ -107,6 +110,16 @@ void EntityIsAlive::StartDeath(BehaviourUnit& unit, bool isPlayer) {
         player->TurnOffRequested() = false;
     EnemyNode::PostByName("PLAY_PLAYER_DEATH");
     EnemyNode::StopHorizontally(*this);
+}
+
+void EntityIsAlive::HoldFallenPlayer() {
+    Physics* body = BranchContext::ComponentOf<Physics>(*this);
+    if (body == nullptr)
+        return;
+    // The knock-back of the killing hit is still waiting in the body's forces; with no drag and no
+    // move leaf ticking, it would carry the dead hero along the floor, into runes and doors.
+    EnemyNode::StopHorizontally(*body);
+    body->NetForce().x = 0.0f;
 }
 
 void EntityIsAlive::AfterPlayerDeath() {

@@ -6,8 +6,9 @@
 
 // Death handling for any unit: while the unit lives its child runs. When it dies, its sounds stop,
 // "Death" plays on the sheet "Powerless" and "DeathSFX" sounds once; an enemy loses its stagger and
-// its hurt box, the player switches to its death particles and sounds "PLAY_PLAYER_DEATH". While
-// the death plays the node reports Running (a boss keeps ticking its child). After it:
+// its hurt box, the player switches to its death particles and sounds "PLAY_PLAYER_DEATH" and is held
+// where it fell, no horizontal speed or force left, until it restarts. While the death plays the node
+// reports Running (a boss keeps ticking its child). After it:
 // - the player waits "AfterDeathDelay" seconds, then restarts the game, or in the package "Throne
 //   Room" starts the cut-scene "BossPity";
 // - any other unit raises its death event, is removed (an emitter runs out first), gives the player
@@ -30,6 +31,9 @@ struct EntityIsAlive : DecoratorBranch {
 private:
     // The first tick of the death.
     void StartDeath(BehaviourUnit& unit, bool isPlayer);
+    // Every tick of the player's death: the body stays where it fell (it may still drop), whatever
+    // pushed it.
+    void HoldFallenPlayer();
     // The death cycle has ended.
     void AfterPlayerDeath();
     void RemoveUnit(BehaviourUnit& unit);

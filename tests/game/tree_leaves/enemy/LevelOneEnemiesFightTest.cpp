@@ -86,24 +86,25 @@ TEST_F(LevelOneFight, AMeleeEnemyPatrolsThenNoticesChargesAndStrikesThePlayer) {
     EXPECT_LT(PlayerHealth(), health);
 }
 
-// The archer shoots at a player within its range: the arrows fly towards the player.
+// The archer shoots at a player within its range: the arrows fly towards the player. The player stands
+// on the archer's open side, right of it (the arena's wall block stands on its left).
 TEST_F(LevelOneFight, TheArcherShootsArrowsAtThePlayer) {
     const unsigned archer = Named(*field, "EnemyRanged0");
     ASSERT_NE(archer, 0u);
     for (int i = 0; i < 30; ++i)
         run.Frame();
-    PlayerAt(X(archer) - 400.0f);
+    PlayerAt(X(archer) + 300.0f);
     unsigned arrow = 0;
     for (int i = 0; i < 240 && arrow == 0; ++i) {
         run.Frame();
         arrow = Named(*field, "Arrow");
     }
     ASSERT_NE(arrow, 0u);
-    EXPECT_EQ(ecs->GetComponent<BehaviourArrow>(arrow).Direction(), -1);
+    EXPECT_EQ(ecs->GetComponent<BehaviourArrow>(arrow).Direction(), 1);
     const float shotAt = X(arrow);
     for (int i = 0; i < 10; ++i)
         run.Frame();
-    EXPECT_LT(X(arrow), shotAt - 20.0f);
+    EXPECT_GT(X(arrow), shotAt + 20.0f);
 }
 
 // Left alone (the player waits where the level starts, out of their sight), every enemy of the level
@@ -183,5 +184,5 @@ TEST_P(LevelOneNotice, TheEnemyNoticesAPlayerStandingNearAndAttacks) {
 
 INSTANTIATE_TEST_SUITE_P(LevelOne, LevelOneNotice,
                          ::testing::Values(NearCase{"EnemyMelee0", 64.0f}, NearCase{"EnemyMelee1", 200.0f},
-                                           NearCase{"EnemyRanged0", -400.0f}),
+                                           NearCase{"EnemyRanged0", 300.0f}),
                          [](const testing::TestParamInfo<NearCase>& info) { return std::string(info.param.enemy); });
