@@ -106,7 +106,10 @@ TEST(MenuPointer, AClickIsTakenWhereItWasMadeThoughThePointerMovesOnBeforeTheNex
         game.Frame();
     ASSERT_TRUE(scenes->GetScene("Main Menu")->mActive);
 
-    ASSERT_TRUE(xdotool(at("SettingsButton") + " click --window " + id + " 1" + at("PlayButton")));
+    // Raised first: the test programs share one display, and a window of another test lying over this
+    // one would take the pointer's moves.
+    ASSERT_TRUE(
+        xdotool(" windowraise " + id + at("SettingsButton") + " click --window " + id + " 1" + at("PlayButton")));
     // The server has them all before the next frame polls.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     for (int i = 0; i < 5; ++i)

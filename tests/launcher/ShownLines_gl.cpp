@@ -168,9 +168,13 @@ struct Watch {
         ASSERT_NE(camera, nullptr);
         const std::string found =
             Fault(run.Store(), navigation->Grid(), camera->GetViewTransform(), HudPieces(run.game->engine), window);
-        if (!found.empty())
-            fault = "frame " + std::to_string(frame) + ", hero at " + std::to_string(run.X()) + ", " +
-                    std::to_string(run.Y()) + ": " + found;
+        // A line is placed in its speaker's update: a cell that turns solid later in that frame (a gate's
+        // beams closing) is left by the next one. A fault is one that a second frame still shows.
+        const std::string at = "frame " + std::to_string(frame) + ", hero at " + std::to_string(run.X()) + ", " +
+                               std::to_string(run.Y()) + ": " + found;
+        if (!found.empty() && !pending.empty())
+            fault = pending;
+        pending = found.empty() ? "" : at;
     }
     bool Heard(const char* words) const {
         return std::any_of(heard.begin(), heard.end(),
@@ -180,6 +184,7 @@ struct Watch {
     // The window's pixels from its centre.
     const Shown window;
     int frame = 0;
+    std::string pending;
     std::string fault;
     std::vector<std::string> heard;
 };
