@@ -155,13 +155,19 @@ void Collider::SetCollisionHandler(HandlerFunction handler) {
 }
 
 // Inline: the shape tests below call it for every collider they visit.
-inline CollisionShape Collider::Shape() {
-    CollisionShape shape{mType, mTranslation, mScale, {}, {}, HasTransform()};
+inline CollisionShape Collider::Outline() const {
+    CollisionShape shape{mType, mTranslation, mScale, {}, {}, false};
     // Only a line reads its segment (it lies in a later cache line).
     if (mType == ColliderType::Line) {
         shape.start = mSegment.start;
         shape.end = mSegment.end;
     }
+    return shape;
+}
+
+inline CollisionShape Collider::Shape() {
+    CollisionShape shape = Outline();
+    shape.placed = HasTransform();
     return shape;
 }
 
@@ -171,7 +177,8 @@ bool Collider::ColliderIsColliding(Collider* other) {
     return ShapesOverlap(Shape(), other->Shape());
 }
 
-BoundingBox Collider::Bounds() { return ShapeBounds(Shape()); }
+// Where a shape can meet another does not depend on its entity being placed.
+BoundingBox Collider::Bounds() { return ShapeBounds(Outline()); }
 
 void Collider::Tell(Collider* other) {
     if (mHandler != nullptr)

@@ -104,6 +104,25 @@ void CollectColliders(IComponentManager& manager, Buffers& b, bool withBounds) {
     OrderByKind(b.colliders, b.scratch);
 }
 
+// Takes one collider, with its bounds, as the manager's update pass hands it over.
+void GatherCollider(void* buffers, Component& component) {
+    auto& collider = static_cast<Collider&>(component);
+    static_cast<Buffers*>(buffers)->colliders.push_back(
+        {collider.ID(), static_cast<int>(collider.RidgidbodyType()), collider.IsActive(), collider.Bounds()});
+}
+
+// Updates the manager's colliders and takes them, with their bounds, in the pairs' order: in the
+// update's own visit when the store stayed as it was, else read anew.
+void UpdateAndCollect(IComponentManager& manager, Buffers& b) {
+    b.colliders.clear();
+    b.colliders.reserve(manager.Size());
+    if (!manager.UpdateAllVisiting(&GatherCollider, &b)) {
+        CollectColliders(manager, b, true);
+        return;
+    }
+    OrderByKind(b.colliders, b.scratch);
+}
+
 // How many pairs ahead the pair pass fetches the colliders it will test, in a layer of more
 // colliders than this (fewer stay in the caches from frame to frame).
 constexpr size_t kPrefetchPairs = 4;
@@ -118,7 +137,7 @@ void Prefetch(const Component* collider) {
 }
 
 void PairPass(ECS& ecs, IComponentManager& manager, Buffers& b) {
-    CollectColliders(manager, b, true);
+    UpdateAndCollect(manager, b);
     const EntityManager& entities = ecs.EManager();
     // Every mover (kind 1) is tested against the colliders after it in that order; an active
     // collider of a greater kind, which sorts first, ends the pass before any test.
@@ -219,10 +238,8 @@ void MapPass(ECS& ecs, IComponentManager& manager, Buffers& b) {
 
 template <class T>
 void Pairwise(ECS& ecs, Buffers& b) {
-    if (IComponentManager* manager = ecs.ManagerOfType(ComponentTypes::IndexOf<T>())) {
-        manager->UpdateAll();
+    if (IComponentManager* manager = ecs.ManagerOfType(ComponentTypes::IndexOf<T>()))
         PairPass(ecs, *manager, b);
-    }
 }
 
 template <class T>
