@@ -1,6 +1,7 @@
 #include "world/Collider.h"
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -120,9 +121,13 @@ void Collider::Write(rapidjson::PrettyWriter<rapidjson::StringBuffer>& writer) c
 
 void Collider::Update(float dt) {
     (void)dt;
-    // Read without marking the transform changed: its matrix stays as it is.
-    if (const Transform* transform = FindComponent<Transform>())
-        mTranslation = transform->GetTranslation() + mOffset;
+    // Read without marking the transform changed: its matrix stays as it is. A collider that has not
+    // moved is not written, so that the cache line of a still one stays clean.
+    if (const Transform* transform = FindComponent<Transform>()) {
+        const vector2D centre = transform->GetTranslation() + mOffset;
+        if (std::memcmp(&centre, &mTranslation, sizeof(centre)) != 0)
+            mTranslation = centre;
+    }
 }
 
 void Collider::Draw() const {
