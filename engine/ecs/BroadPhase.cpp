@@ -87,21 +87,26 @@ void BroadPhase::BinBoxes(const std::vector<BoundingBox>& boxes) {
         ++mBucketBits;
     const size_t buckets = size_t{1} << mBucketBits;
     mBucketStart.assign(buckets + 1, 0);
-    auto eachCell = [this, count](auto&& f) {
-        for (std::uint32_t i = 0; i < count; ++i) {
-            const CellRange& range = mRanges[i];
-            for (std::int32_t x = range.x0; x <= range.x1; ++x)
-                for (std::int32_t y = range.y0; y <= range.y1; ++y)
-                    f(Key(x, y), i);
-        }
-    };
-    eachCell([this](std::uint64_t key, std::uint32_t) { ++mBucketStart[BucketOf(key) + 1]; });
-    for (size_t b = 0; b < buckets; ++b)
-        mBucketStart[b + 1] += mBucketStart[b];
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const CellRange& range = mRanges[i];
+        for (std::int32_t x = range.x0; x <= range.x1; ++x)
+            for (std::int32_t y = range.y0; y <= range.y1; ++y)
+                ++mBucketStart[BucketOf(Key(x, y))];
+    }
+    // Each bucket's end; the entries are then placed from the back, the last box's last cell first,
+    // so that every start ends where its group begins (no second table of free places).
+    for (size_t b = 1; b < buckets; ++b)
+        mBucketStart[b] += mBucketStart[b - 1];
+    mBucketStart[buckets] = static_cast<std::uint32_t>(entries);
     mBucketed.resize(entries);
-    // mStamp is free until the pairs are sought: it holds each bucket's next free place here.
-    mStamp.assign(mBucketStart.begin(), mBucketStart.end() - 1);
-    eachCell([this](std::uint64_t key, std::uint32_t box) { mBucketed[mStamp[BucketOf(key)]++] = {key, box}; });
+    for (std::uint32_t i = static_cast<std::uint32_t>(count); i-- > 0;) {
+        const CellRange& range = mRanges[i];
+        for (std::int32_t x = range.x1; x >= range.x0; --x)
+            for (std::int32_t y = range.y1; y >= range.y0; --y) {
+                const std::uint64_t key = Key(x, y);
+                mBucketed[--mBucketStart[BucketOf(key)]] = {key, i};
+            }
+    }
 }
 
 void BroadPhase::FindPairs(const std::vector<BoundingBox>& boxes, const std::vector<char>& movers,

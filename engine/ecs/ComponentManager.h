@@ -41,6 +41,13 @@ public:
     virtual Component* Get(unsigned entityId) = 0;
     virtual void CloneFrom(IComponentManager* source, unsigned sourceId, unsigned targetId) = 0;
     virtual void UpdateAll() {}
+    // What UpdateAllVisiting hands each component.
+    using Visitor = void (*)(void* context, Component& component);
+    // UpdateAll, handing `visit` every component held at its start, in ascending id order, each just
+    // after its turn (whether its entity ran or not), so that a pass that reads the components after
+    // their update reads each once. False when the store changed during the pass: the visits stopped
+    // there, and the caller reads the components anew.
+    virtual bool UpdateAllVisiting(Visitor visit, void* context) = 0;
     virtual void DrawAll() {}
     virtual void ShutdownAll() {}
     virtual void InitAll() {}
@@ -177,6 +184,11 @@ public:
         const float dt = Time::DeltaTime();
         Pass(true, [dt](T& c) { c.T::Update(dt); });
     }
+    bool UpdateAllVisiting(Visitor visit, void* context) override {
+        const float dt = Time::DeltaTime();
+        return Pass(
+            true, [dt](T& c) { c.T::Update(dt); }, [visit, context](T& c) { visit(context, c); });
+    }
     void DrawAll() override {
         Pass(true, [](T& c) { static_cast<const T&>(c).T::Draw(); });
     }
@@ -278,14 +290,20 @@ private:
         }
     }
 
+    struct NoVisit {
+        void operator()(T&) const {}
+    };
+
     // Runs `call` on every component held at the start whose entity is not destroyed (and, with
     // checkActive, active) when its turn comes. Until something changes, the walk takes 64 ids at a
     // time from the id set and the entities' run bits and calls without a lookup; after a change it
-    // checks every id again before its call.
-    template <class Call>
-    void Pass(bool checkActive, Call call) {
+    // checks every id again before its call. `visit` gets every component held at the start, each
+    // after its turn, until the first change; the result tells whether none came.
+    template <class Call, class Visit = NoVisit>
+    bool Pass(bool checkActive, Call call, Visit visit = {}) {
+        constexpr bool kVisits = !std::is_same_v<Visit, NoVisit>;
         if (mIds.Empty())
-            return;
+            return true;
         if (mViews.size() == mDepth)
             mViews.emplace_back();
         PassView& view = mViews[mDepth];
@@ -310,17 +328,22 @@ private:
             const unsigned first = static_cast<unsigned>(word * 64);
             if (!careful) {
                 Cell* cells = mPages[word / kWordsPerPage].cells + (word % kWordsPerPage) * 64;
-                std::uint64_t bits = left & entities.RunsWord(word, checkActive);
+                const std::uint64_t runs = left & entities.RunsWord(word, checkActive);
+                std::uint64_t bits = kVisits ? left : runs;
                 while (bits != 0) {
                     const unsigned bit = static_cast<unsigned>(std::countr_zero(bits));
                     bits &= bits - 1;
-                    call(*Object(cells + bit));
-                    if (entities.Changes() != unchanged) [[unlikely]] {
-                        careful = true;
-                        // The ids after this one in the word have their turn still to come.
-                        left = bit == 63 ? 0 : left & (~std::uint64_t{0} << (bit + 1));
-                        break;
+                    T& component = *Object(cells + bit);
+                    if (!kVisits || ((runs >> bit) & 1) != 0) {
+                        call(component);
+                        if (entities.Changes() != unchanged) [[unlikely]] {
+                            careful = true;
+                            // The ids after this one in the word have their turn still to come.
+                            left = bit == 63 ? 0 : left & (~std::uint64_t{0} << (bit + 1));
+                            break;
+                        }
                     }
+                    visit(component);
                 }
                 if (!careful)
                     continue;
@@ -333,9 +356,14 @@ private:
         }
         for (unsigned id : view.high) {
             T* component = Find(id);
-            if (component != nullptr && entities.Runs(id, checkActive))
+            if (component != nullptr && entities.Runs(id, checkActive)) {
                 call(*component);
+                careful = careful || entities.Changes() != unchanged;
+            }
+            if (component != nullptr && !careful)
+                visit(*component);
         }
+        return !careful;
     }
 
     EntityManager* mEntities;

@@ -1,6 +1,7 @@
 #include "world/Collider.h"
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -120,9 +121,13 @@ void Collider::Write(rapidjson::PrettyWriter<rapidjson::StringBuffer>& writer) c
 
 void Collider::Update(float dt) {
     (void)dt;
-    // Read without marking the transform changed: its matrix stays as it is.
-    if (const Transform* transform = FindComponent<Transform>())
-        mTranslation = transform->GetTranslation() + mOffset;
+    // Read without marking the transform changed: its matrix stays as it is. A collider that has not
+    // moved is not written, so that the cache line of a still one stays clean.
+    if (const Transform* transform = FindComponent<Transform>()) {
+        const vector2D centre = transform->GetTranslation() + mOffset;
+        if (std::memcmp(&centre, &mTranslation, sizeof(centre)) != 0)
+            mTranslation = centre;
+    }
 }
 
 void Collider::Draw() const {
@@ -155,13 +160,19 @@ void Collider::SetCollisionHandler(HandlerFunction handler) {
 }
 
 // Inline: the shape tests below call it for every collider they visit.
-inline CollisionShape Collider::Shape() {
-    CollisionShape shape{mType, mTranslation, mScale, {}, {}, HasTransform()};
+inline CollisionShape Collider::Outline() const {
+    CollisionShape shape{mType, mTranslation, mScale, {}, {}, false};
     // Only a line reads its segment (it lies in a later cache line).
     if (mType == ColliderType::Line) {
         shape.start = mSegment.start;
         shape.end = mSegment.end;
     }
+    return shape;
+}
+
+inline CollisionShape Collider::Shape() {
+    CollisionShape shape = Outline();
+    shape.placed = HasTransform();
     return shape;
 }
 
@@ -171,7 +182,8 @@ bool Collider::ColliderIsColliding(Collider* other) {
     return ShapesOverlap(Shape(), other->Shape());
 }
 
-BoundingBox Collider::Bounds() { return ShapeBounds(Shape()); }
+// Where a shape can meet another does not depend on its entity being placed.
+BoundingBox Collider::Bounds() { return ShapeBounds(Outline()); }
 
 void Collider::Tell(Collider* other) {
     if (mHandler != nullptr)

@@ -103,8 +103,9 @@ protected:
 
 private:
     bool HasTransform();
-    // What the shape tests read of this collider.
+    // What the shape tests read of this collider; Outline leaves out whether it is placed.
     CollisionShape Shape();
+    CollisionShape Outline() const;
     // A handler only replaces the event on an entity that runs a script (CollisionScript.h).
     void Tell(Collider* other);
 

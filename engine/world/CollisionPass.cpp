@@ -1,6 +1,8 @@
 #include "world/CollisionPass.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -17,13 +19,11 @@
 
 namespace {
 
-// A collider as the pass orders it: its entity, its collision role, its active flag and, for the
-// pair pass, its bounds.
+// A collider as the pass orders it: its entity, its collision role and its active flag.
 struct Entry {
     unsigned id;
     int kind;
     bool active;
-    BoundingBox bounds;
 };
 
 // A run of moving map colliders that one worker tests against the map.
@@ -37,71 +37,114 @@ struct Buffers {
     std::vector<unsigned> ids;
     std::vector<Entry> colliders;
     std::vector<Entry> scratch;
-    BroadPhase broadPhase;
+    // The pair pass's bounds as gathered (one a collider, in id order), then in the pairs' order.
+    std::vector<BoundingBox> gathered;
     std::vector<BoundingBox> bounds;
+    std::vector<std::uint32_t> order;
+    BroadPhase broadPhase;
     std::vector<char> movers;
     std::vector<BroadPhase::Pair> pairs;
     std::vector<MapCollider*> mapMovers;
     std::vector<MapChunk> mapChunks;
 };
 
-// Puts colliders in the pairs' order: greater kind first, equal kinds by ascending id. Taken in
-// ascending id order (as a manager lists them) and with few kinds, which is every real layer, they
-// are grouped by one counting pass, so that the order costs no sort of every collider.
-void OrderByKind(std::vector<Entry>& entries, std::vector<Entry>& scratch) {
+// Puts the colliders in the pairs' order: greater kind first, equal kinds by ascending id; with
+// `withBounds` their gathered bounds follow into `bounds`. Taken in ascending id order (as a manager
+// lists them) and with few kinds, which is every real layer, they are grouped by counting in the
+// same visit that checks the order, so that the order costs no sort of every collider.
+void OrderByKind(Buffers& b, bool withBounds) {
+    const std::vector<Entry>& entries = b.colliders;
+    const size_t count = entries.size();
     constexpr size_t kMaxKinds = 8;
     int kinds[kMaxKinds];
     size_t counts[kMaxKinds] = {};
     size_t kindCount = 0;
     bool grouped = true;
-    for (size_t i = 0; i < entries.size(); ++i) {
+    for (size_t i = 0; i < count; ++i) {
         if (i > 0 && !(entries[i - 1].id < entries[i].id)) {
             grouped = false;
             break;
         }
-        const int* known = std::find(kinds, kinds + kindCount, entries[i].kind);
-        if (known == kinds + kindCount) {
+        const size_t known = static_cast<size_t>(std::find(kinds, kinds + kindCount, entries[i].kind) - kinds);
+        if (known == kindCount) {
             if (kindCount == kMaxKinds) {
                 grouped = false;
                 break;
             }
             kinds[kindCount++] = entries[i].kind;
         }
+        ++counts[known];
     }
+    b.scratch.resize(count);
+    if (withBounds)
+        b.bounds.resize(count);
+    auto place = [&b, withBounds](size_t from, size_t to) {
+        b.scratch[to] = b.colliders[from];
+        if (withBounds)
+            b.bounds[to] = b.gathered[from];
+    };
     if (!grouped) {
-        std::sort(entries.begin(), entries.end(),
-                  [](const Entry& a, const Entry& b) { return a.kind != b.kind ? a.kind > b.kind : a.id < b.id; });
-        return;
+        b.order.resize(count);
+        for (size_t i = 0; i < count; ++i)
+            b.order[i] = static_cast<std::uint32_t>(i);
+        std::sort(b.order.begin(), b.order.end(), [&entries](std::uint32_t x, std::uint32_t y) {
+            const Entry& a = entries[x];
+            const Entry& c = entries[y];
+            return a.kind != c.kind ? a.kind > c.kind : a.id < c.id;
+        });
+        for (size_t k = 0; k < count; ++k)
+            place(b.order[k], k);
+    } else {
+        // Each kind's first place, greater kinds first.
+        size_t next[kMaxKinds];
+        for (size_t k = 0; k < kindCount; ++k) {
+            next[k] = 0;
+            for (size_t other = 0; other < kindCount; ++other)
+                if (kinds[other] > kinds[k])
+                    next[k] += counts[other];
+        }
+        for (size_t i = 0; i < count; ++i)
+            place(i, next[std::find(kinds, kinds + kindCount, entries[i].kind) - kinds]++);
     }
-    std::sort(kinds, kinds + kindCount, [](int a, int b) { return a > b; });
-    for (const Entry& entry : entries)
-        ++counts[std::find(kinds, kinds + kindCount, entry.kind) - kinds];
-    size_t next[kMaxKinds];
-    size_t start = 0;
-    for (size_t k = 0; k < kindCount; ++k) {
-        next[k] = start;
-        start += counts[k];
-    }
-    scratch.resize(entries.size());
-    for (const Entry& entry : entries)
-        scratch[next[std::find(kinds, kinds + kindCount, entry.kind) - kinds]++] = entry;
-    entries.swap(scratch);
+    b.colliders.swap(b.scratch);
 }
 
-// The manager's colliders in the pairs' order, with their bounds when `withBounds` is set (taken
-// in the same visit, so that a pass reads each collider once). A manager is reached through its type
-// index and its virtual lookups: a store may hold a type derived from the collider type under its
-// name.
+// The manager's colliders in the pairs' order, with their bounds when `withBounds` is set. A
+// manager is reached through its type index and its virtual lookups: a store may hold a type derived
+// from the collider type under its name.
 void CollectColliders(IComponentManager& manager, Buffers& b, bool withBounds) {
     manager.CollectIds(b.ids);
     b.colliders.clear();
+    b.gathered.clear();
     for (unsigned id : b.ids) {
         auto* collider = static_cast<Collider*>(manager.Get(id));
-        b.colliders.push_back({id, static_cast<int>(collider->RidgidbodyType()), collider->IsActive(),
-                               withBounds ? collider->Bounds() : BoundingBox()});
+        b.colliders.push_back({id, static_cast<int>(collider->RidgidbodyType()), collider->IsActive()});
+        if (withBounds)
+            b.gathered.push_back(collider->Bounds());
     }
-    // Greater kind first; equal kinds by ascending id, so the order never depends on the table.
-    OrderByKind(b.colliders, b.scratch);
+    OrderByKind(b, withBounds);
+}
+
+// Takes one collider, with its bounds, as the manager's update pass hands it over.
+void GatherCollider(void* buffers, Component& component) {
+    auto& collider = static_cast<Collider&>(component);
+    auto& b = *static_cast<Buffers*>(buffers);
+    b.colliders.push_back({collider.ID(), static_cast<int>(collider.RidgidbodyType()), collider.IsActive()});
+    b.gathered.push_back(collider.Bounds());
+}
+
+// Updates the manager's colliders and takes them, with their bounds, in the pairs' order: in the
+// update's own visit when the store stayed as it was, else read anew.
+void UpdateAndCollect(IComponentManager& manager, Buffers& b) {
+    b.colliders.clear();
+    b.gathered.clear();
+    b.colliders.reserve(manager.Size());
+    b.gathered.reserve(manager.Size());
+    if (!manager.UpdateAllVisiting(&GatherCollider, &b)) {
+        CollectColliders(manager, b, true);
+        return;
+    }
+    OrderByKind(b, true);
 }
 
 // How many pairs ahead the pair pass fetches the colliders it will test, in a layer of more
@@ -118,7 +161,7 @@ void Prefetch(const Component* collider) {
 }
 
 void PairPass(ECS& ecs, IComponentManager& manager, Buffers& b) {
-    CollectColliders(manager, b, true);
+    UpdateAndCollect(manager, b);
     const EntityManager& entities = ecs.EManager();
     // Every mover (kind 1) is tested against the colliders after it in that order; an active
     // collider of a greater kind, which sorts first, ends the pass before any test.
@@ -128,12 +171,11 @@ void PairPass(ECS& ecs, IComponentManager& manager, Buffers& b) {
             return;
     }
     const size_t count = b.colliders.size() - first;
-    b.bounds.resize(count);
+    // The colliders that sort before the pairs' range take part in no pair.
+    b.bounds.erase(b.bounds.begin(), b.bounds.begin() + static_cast<std::ptrdiff_t>(first));
     b.movers.resize(count);
-    for (size_t k = 0; k < count; ++k) {
-        b.bounds[k] = b.colliders[first + k].bounds;
+    for (size_t k = 0; k < count; ++k)
         b.movers[k] = b.colliders[first + k].kind == 1 ? 1 : 0;
-    }
     // Only pairs whose bounds overlap can touch; they come in the order of the full double loop.
     b.broadPhase.FindPairs(b.bounds, b.movers, b.pairs);
     size_t mover = static_cast<size_t>(-1);
@@ -219,10 +261,8 @@ void MapPass(ECS& ecs, IComponentManager& manager, Buffers& b) {
 
 template <class T>
 void Pairwise(ECS& ecs, Buffers& b) {
-    if (IComponentManager* manager = ecs.ManagerOfType(ComponentTypes::IndexOf<T>())) {
-        manager->UpdateAll();
+    if (IComponentManager* manager = ecs.ManagerOfType(ComponentTypes::IndexOf<T>()))
         PairPass(ecs, *manager, b);
-    }
 }
 
 template <class T>

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "ecs/ComponentTypes.h"
 #include "ecs/ECS.h"
 #include "ecs/Transform.h"
 #include "world/Collider.h"
@@ -31,6 +32,7 @@ struct LayerPlan {
     bool moversAmong = false; // movers spread evenly over the ids instead of taking the first ones
 };
 
+template <class C = Collider>
 class RandomLayer {
 public:
     explicit RandomLayer(const LayerPlan& scene) { Build(scene); }
@@ -51,7 +53,7 @@ public:
                 ecs.AddComponent<Transform>(id).Translation() = {position(random), position(random)};
             }
             ecs.EManager().Add(id, "", std::string(Collider::TypeName()));
-            Collider& collider = ecs.AddComponent<Collider>(id);
+            C& collider = ecs.AddComponent<C>(id);
             const int roll = percent(random);
             collider.Type() = roll < 40 ? ColliderType::Square : shapes[roll % 6];
             collider.SetCollisionscale({size(random), size(random)});
@@ -81,7 +83,7 @@ public:
 
     // What the shape tests should see of a collider, read through its public fields.
     CollisionShape ShapeOf(unsigned id) {
-        Collider& c = ecs.GetComponent<Collider>(id);
+        Collider& c = ecs.GetComponent<C>(id);
         return {c.Type(),          c.Translation(), c.Scale(),
                 c.Segment().start, c.Segment().end, ecs.HasComponent<Transform>(id)};
     }
@@ -96,7 +98,7 @@ public:
         };
         std::vector<Entry> entries;
         for (unsigned id : ids) {
-            Collider& c = ecs.GetComponent<Collider>(id);
+            Collider& c = ecs.GetComponent<C>(id);
             entries.push_back({id, static_cast<int>(c.RidgidbodyType()), c.IsActive()});
         }
         std::sort(entries.begin(), entries.end(),
@@ -111,7 +113,7 @@ public:
                 if (!ecs.EntityIsActive(entries[j].id) || !entries[j].active)
                     continue;
                 if (!fromFields) {
-                    ecs.GetComponent<Collider>(entries[i].id).Check(&ecs.GetComponent<Collider>(entries[j].id));
+                    ecs.GetComponent<C>(entries[i].id).Check(&ecs.GetComponent<C>(entries[j].id));
                 } else if (ShapesOverlap(ShapeOf(entries[i].id), ShapeOf(entries[j].id))) {
                     contacts.emplace_back(entries[i].id, entries[j].id);
                     contacts.emplace_back(entries[j].id, entries[i].id);
@@ -125,6 +127,23 @@ public:
     std::vector<unsigned> ids;
     // Who heard of whom, in the order they were told.
     std::vector<Contact> contacts;
+};
+
+// Stands in for the collider type under its name. The update of one entity's collider takes two
+// other colliders away, one updated before it and one after: the store changes within the update.
+struct TakingCollider : Collider {
+    using Collider::Collider;
+    static std::string_view TypeName() { return Collider::TypeName(); }
+    Component* Clone() const { return new TakingCollider(*this); }
+    void Update(float dt) override {
+        Collider::Update(dt);
+        if (ID() != taker)
+            return;
+        for (unsigned id : taken)
+            ParentECS()->ManagerOfType(ComponentTypes::IndexOf<Collider>())->Remove(id);
+    }
+    static inline unsigned taker = 0;
+    static inline std::vector<unsigned> taken;
 };
 
 // Scenes of every kind of layer the pass meets.
@@ -151,7 +170,7 @@ template <class Check>
 void PassOnEveryScene(Check check) {
     for (const LayerPlan& scene : kScenes) {
         SCOPED_TRACE("seed " + std::to_string(scene.seed));
-        RandomLayer layer(scene);
+        RandomLayer<> layer(scene);
         CheckCollisions(layer.ecs);
         const std::vector<Contact> found = layer.contacts;
         check(scene, layer, found);
@@ -162,7 +181,7 @@ void PassOnEveryScene(Check check) {
 
 // The pass reports exactly the contacts of the full double loop over its pairs, in the same order.
 TEST(PairPass, FindsTheContactsOfEveryPairInTheirOrder) {
-    PassOnEveryScene([](const LayerPlan& scene, RandomLayer& layer, const std::vector<Contact>& found) {
+    PassOnEveryScene([](const LayerPlan& scene, RandomLayer<>& layer, const std::vector<Contact>& found) {
         const std::vector<Contact> expected = layer.EveryPair();
         EXPECT_EQ(found, expected);
         if (scene.movers > 0 && scene.passives > 0 && !scene.withEnder) {
@@ -175,7 +194,29 @@ TEST(PairPass, FindsTheContactsOfEveryPairInTheirOrder) {
 // the pass reads little) is what the collider shows: the contacts are those the shape test finds on
 // the fields each collider shows, pair by pair in the pass's order.
 TEST(PairPass, FindsTheContactsTheCollidersFieldsGive) {
-    PassOnEveryScene([](const LayerPlan&, RandomLayer& layer, const std::vector<Contact>& found) {
+    PassOnEveryScene([](const LayerPlan&, RandomLayer<>& layer, const std::vector<Contact>& found) {
         EXPECT_EQ(found, layer.EveryPair(true));
     });
+}
+
+// Where the store changes while the colliders are updated, the pass takes them as they are after the
+// update: the contacts are those of the colliders left, in the pass's order.
+TEST(PairPass, FindsTheContactsOfTheCollidersLeftWhenTheUpdateChangesTheStore) {
+    for (const LayerPlan& scene : kScenes) {
+        if (scene.movers == 0 || scene.passives == 0 || scene.withEnder)
+            continue;
+        SCOPED_TRACE("seed " + std::to_string(scene.seed));
+        RandomLayer<TakingCollider> layer(scene);
+        const size_t count = layer.ids.size();
+        TakingCollider::taker = layer.ids[count / 2];
+        TakingCollider::taken = {layer.ids[count / 4], layer.ids[count - 1]};
+        CheckCollisions(layer.ecs);
+        TakingCollider::taker = 0;
+        const std::vector<Contact> found = layer.contacts;
+        for (unsigned id : TakingCollider::taken)
+            layer.ids.erase(std::find(layer.ids.begin(), layer.ids.end(), id));
+        const std::vector<Contact> expected = layer.EveryPair(true);
+        EXPECT_EQ(found, expected);
+        EXPECT_GT(expected.size(), 0u) << "the scene should have contacts";
+    }
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "EcsTestTypes.h"
@@ -231,5 +232,72 @@ TEST(PassMutation, APassVisitsWhatItHeldAtItsStartAndStillHolds) {
         Visits().clear();
         RunPass(ecs, c.pass);
         EXPECT_EQ(Visits(), c.next);
+    }
+}
+
+namespace {
+
+// Notes each component the visiting update hands over, in the log the updates write too.
+void NoteHanded(void* log, Component& component) {
+    static_cast<std::vector<std::string>*>(log)->push_back("v" + std::to_string(component.ID()));
+}
+
+std::string Joined(const std::vector<std::string>& log) {
+    std::string text;
+    for (const std::string& entry : log)
+        text += (text.empty() ? "" : " ") + entry;
+    return text;
+}
+
+} // namespace
+
+// The update pass that hands its components over: each one held at its start, in ascending id order,
+// just after its own update (an inactive entity's without one), until the store changes; then the
+// updates go on as in any pass and the pass says the visits are not whole.
+TEST(PassMutation, AVisitingUpdateHandsOverEveryHeldComponentUntilTheStoreChanges) {
+    FactoryScope scope;
+    struct VisitCase {
+        const char* what;
+        Change change;
+        unsigned inactive;
+        const char* log;
+        bool whole;
+    };
+    const std::vector<VisitCase> cases = {
+        {"nothing changes", {}, 0, "u1 v1 u2 v2 u3 v3 u63 v63 u64 v64 u65 v65 u1000 v1000 u5000000 v5000000", true},
+        {"an inactive entity's component is handed over without its update",
+         {},
+         64,
+         "u1 v1 u2 v2 u3 v3 u63 v63 v64 u65 v65 u1000 v1000 u5000000 v5000000",
+         true},
+        {"a removal ends the visits", {.at = 3, .remove = {65}}, 0, "u1 v1 u2 v2 u3 u63 u64 u1000 u5000000", false},
+        {"an addition ends them",
+         {.at = 64, .add = {70}},
+         0,
+         "u1 v1 u2 v2 u3 v3 u63 v63 u64 u65 u1000 u5000000",
+         false},
+        {"an entity switched off ends them", {.at = 1, .switchOff = 1000}, 0, "u1 u2 u3 u63 u64 u65 u5000000", false},
+        {"a change in the last update ends them",
+         {.at = 5000000, .remove = {2}},
+         0,
+         "u1 v1 u2 v2 u3 v3 u63 v63 u64 v64 u65 v65 u1000 v1000 u5000000",
+         false},
+    };
+    for (const VisitCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ECS ecs;
+        for (unsigned id : kIds)
+            AddMutator(ecs, id);
+        if (c.inactive != 0)
+            ecs.SetEntityState(c.inactive, false);
+        std::vector<std::string> log;
+        Act() = [&c, &log](ECS& store, unsigned visited) {
+            log.push_back("u" + std::to_string(visited));
+            Apply(c.change, store, visited);
+        };
+        const bool whole = ecs.GetComponentManager<Mutator>()->UpdateAllVisiting(&NoteHanded, &log);
+        Act() = nullptr;
+        EXPECT_EQ(Joined(log), c.log);
+        EXPECT_EQ(whole, c.whole);
     }
 }
