@@ -46,8 +46,10 @@ void BehaviourTree::Update(float) {
     if (mRoot == nullptr)
         return;
     HandDownBlackboard();
-    if (!Time::IsFrozen())
-        mRoot->Tick();
+    if (Time::IsFrozen())
+        return;
+    FetchReads();
+    mRoot->Tick();
 }
 
 void BehaviourTree::Init() {
@@ -58,6 +60,7 @@ void BehaviourTree::Init() {
         return;
     HandDownBlackboard();
     mRoot->Init();
+    NoteReads();
 }
 
 void BehaviourTree::Shutdown() { DestroyTree(); }
@@ -85,7 +88,56 @@ void BehaviourTree::ClearUnit(const BehaviourUnit* unit) {
         mBlackboard.mUnit = nullptr;
 }
 
+bool BehaviourTree::FetchesBeforeTick(const void* place) const {
+    const char* at = static_cast<const char*>(place);
+    if (at >= mReads.from && at < mReads.to)
+        return true;
+    for (unsigned i = 0; i < mReads.listCount; ++i)
+        if (mReads.lists[i] == place)
+            return true;
+    return false;
+}
+
+namespace {
+
+void NoteNode(Branch& node, const char*& low, const char*& high, std::array<const void*, 6>& lists,
+              unsigned& listCount) {
+    const char* at = reinterpret_cast<const char*>(&node);
+    if (low == nullptr || at < low)
+        low = at;
+    if (at + 64 > high)
+        high = at + 64;
+    if (Branch* child = node.GetChild())
+        NoteNode(*child, low, high, lists, listCount);
+    if (std::vector<Branch*>* children = node.GetChildren()) {
+        if (!children->empty() && listCount < lists.size())
+            lists[listCount++] = children->data();
+        for (Branch* child : *children)
+            NoteNode(*child, low, high, lists, listCount);
+    }
+}
+
+} // namespace
+
+void BehaviourTree::NoteReads() {
+    mReads = Reads{};
+    if (mRoot == nullptr)
+        return;
+    NoteNode(*mRoot, mReads.from, mReads.to, mReads.lists, mReads.listCount);
+    // Nodes spread further than that (made one by one in the editor) are fetched from the lowest on.
+    if (static_cast<std::size_t>(mReads.to - mReads.from) > kFetchBytes)
+        mReads.to = mReads.from + kFetchBytes;
+}
+
+void BehaviourTree::FetchReads() const {
+    for (unsigned i = 0; i < mReads.listCount; ++i)
+        __builtin_prefetch(mReads.lists[i]);
+    for (const char* line = mReads.from; line < mReads.to; line += 64)
+        __builtin_prefetch(line);
+}
+
 void BehaviourTree::DestroyTree() {
+    mReads = Reads{};
     if (mRoot == nullptr)
         return;
     Branch* root = mRoot;

@@ -1,4 +1,6 @@
 #pragma once
+#include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -52,13 +54,31 @@ public:
 
     static constexpr const char* kFolder = "./Data/BehaviouTrees/";
 
+    // True when the memory fetched before each tick holds `place`: the first line of every node and
+    // every composite's child list, as the tree stood when it was initialised.
+    bool FetchesBeforeTick(const void* place) const;
+
 private:
     // Shuts the tree down and destroys it.
     void DestroyTree();
     // Replaces the tree (the old one shut down first).
     void SetRoot(Branch* root);
     void HandDownBlackboard();
+    // Notes what a tick reads of the tree, and asks for it all at once before the tick, so that the
+    // reads wait for memory together instead of one after another: the nodes, side by side in the
+    // node arena (at most kFetchBytes from the root), and the composites' child lists.
+    void NoteReads();
+    void FetchReads() const;
 
+    static constexpr std::size_t kFetchBytes = 4096;
+    struct Reads {
+        const char* from = nullptr;
+        const char* to = nullptr;
+        std::array<const void*, 6> lists{};
+        unsigned listCount = 0;
+    };
+
+    Reads mReads;
     Blackboard mBlackboard;
     Branch* mRoot = nullptr;
     std::string mFilename;

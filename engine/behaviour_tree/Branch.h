@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -6,6 +7,7 @@
 #include <rapidjson/document.h>
 
 #include "behaviour_tree/Blackboard.h"
+#include "behaviour_tree/NodeArena.h"
 
 // The result of one tick, and the state every node keeps between ticks. Content and node code may
 // store any 32-bit value; composites treat every value from Failure up (compared unsigned) as finished.
@@ -16,10 +18,14 @@ inline bool BranchFinished(BranchStatus status) { return static_cast<uint32_t>(s
 
 // A node of a behaviour tree. Nodes are created by name through the branch factory and destroyed
 // through a Branch pointer. A parent destroys its children in its Shutdown, never in its destructor.
+// A node made with new lives in the node arena, beside the nodes made before it.
 struct Branch {
     BranchStatus mStatus = BranchStatus::None;
     IBlackboard* mBlackboard = nullptr;
     Branch* mParent = nullptr;
+
+    static void* operator new(std::size_t size) { return NodeArena::Allocate(size); }
+    static void operator delete(void* place, std::size_t size) noexcept { NodeArena::Release(place, size); }
 
     Branch() = default;
     Branch(const Branch&) = delete;

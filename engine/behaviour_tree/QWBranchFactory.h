@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,7 @@ public:
     // Adds node type T under that name, made by its default constructor.
     template <class T>
     void Add(std::string_view name) {
+        static_assert(alignof(T) <= alignof(std::max_align_t), "the node arena aligns nodes as malloc does");
         Register(name, [] { return static_cast<Branch*>(new T()); });
     }
 
