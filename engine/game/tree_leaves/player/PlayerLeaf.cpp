@@ -236,6 +236,7 @@ void ShrinkLeaf::Restore(ColliderPlatforming& collider) {
 void ShrinkLeaf::Launch(PlayerParts& parts, const char* cycle, float frameDuration, float length, float speed) const {
     parts.animator->UpdateFrameDelay(cycle, mSpriteSheet, frameDuration);
     parts.animator->Play(cycle, true, mSpriteSheet);
-    parts.player->mInvulnerableTime = length;
+    // A hit's invulnerability still running is never cut short by the move's.
+    parts.player->mInvulnerableTime = std::max(parts.player->mInvulnerableTime, length);
     parts.body->Velocity().x = parts.transform->Scale().x < 0.0f ? speed : -speed;
 }

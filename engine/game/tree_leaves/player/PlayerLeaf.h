@@ -120,6 +120,6 @@ protected:
     // where it does; where it fits nowhere near, the small shape stays until it does.
     void Restore(ColliderPlatforming& collider);
     // Plays the cycle from its start with `length` seconds spread over `frames` frames and sends the
-    // body `speed` the way the sprite faces (right when scale x is below 0); invulnerable as long.
+    // body `speed` the way the sprite faces (right when scale x is below 0); invulnerable at least as long.
     void Launch(PlayerParts& parts, const char* cycle, float frameDuration, float length, float speed) const;
 };

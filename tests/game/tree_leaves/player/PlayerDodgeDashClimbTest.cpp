@@ -271,6 +271,40 @@ TEST(PlayerDash, TableOfDashes) {
     }
 }
 
+namespace {
+
+struct LeftCase {
+    const char* tree;
+    const char* cycle;
+    float vx;
+    // Invulnerability left from a hit when the move starts, and left after its first frame.
+    float before;
+    float after;
+};
+
+// Dodge 0.5 s and dash 0.2 s: a move started while a hit's invulnerability runs keeps the longer of
+// the two, so a hit followed by a dodge does not open the player to the next one sooner.
+const LeftCase kLeftCases[] = {
+    {"dodge", "Dodge", -300, 0.0f, 0.5f}, {"dodge", "Dodge", -300, 0.1f, 0.5f}, {"dodge", "Dodge", -300, 0.5f, 0.5f},
+    {"dodge", "Dodge", -300, 0.9f, 0.9f}, {"dash", "Dash", -600, 0.0f, 0.2f},   {"dash", "Dash", -600, 0.1f, 0.2f},
+    {"dash", "Dash", -600, 0.5f, 0.5f},   {"dash", "Dash", -600, 0.9f, 0.9f},
+};
+
+} // namespace
+
+TEST(PlayerDodgeDash, MoveNeverShortensInvulnerabilityLeft) {
+    for (const LeftCase& c : kLeftCases) {
+        SCOPED_TRACE(std::string(c.tree) + " started with " + std::to_string(c.before) + " s left");
+        PlayerTreeFixture f(std::string(c.tree) == "dodge" ? kDodge : kDash);
+        f.Player().SetInvulnerableTime(c.before);
+        PressAndFrame(f, Act::Dash);
+        EXPECT_EQ(f.Playing(), c.cycle);
+        EXPECT_FLOAT_EQ(f.Velocity().x, c.vx);
+        EXPECT_EQ(f.Status(), BranchStatus::Running);
+        EXPECT_FLOAT_EQ(f.Player().mInvulnerableTime, c.after);
+    }
+}
+
 // The dash gives invulnerability for its length; every idle tick lets the next swing or dash hit again,
 // a dash in progress does not; the cooldown holds a press off for its second and no longer.
 TEST(PlayerDash, InvulnerableHitFlagAndCooldownEnd) {
