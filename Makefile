@@ -30,15 +30,10 @@ build-test: deps
 	cmake -S . -B build/test $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DQW_SANITIZE=ON -DQW_WERROR=ON
 	cmake --build build/test -j $(JOBS)
 
-# GL tests share one virtual display (the editor's run each on one of its own); a context that
-# cannot be made under heavy load is retried.
-# llvmpipe draws on a thread for every core by default; with a test process on every core already,
-# each draws on its own thread, which spends less of the cores on handing work between threads.
-QW_LP_THREADS ?= 0
+# GL tests share one virtual display; a context that cannot be made under heavy load is retried.
 test: build-test build-tsan-tests
 	cd build/test && $(XVFB) ctest --output-on-failure -j $(JOBS) -LE GL
-	cd build/test && LP_NUM_THREADS=$(QW_LP_THREADS) $(XVFB) ctest --output-on-failure -j $(JOBS) -L GL \
-	  --repeat until-pass:3
+	cd build/test && $(XVFB) ctest --output-on-failure -j $(JOBS) -L GL --repeat until-pass:3
 	cd build/tsan && TSAN_OPTIONS="$(QW_TSAN_OPTIONS)" $(XVFB) ctest --output-on-failure -j $(JOBS) $(QW_TSAN_TESTS)
 
 build-bench: deps
