@@ -105,7 +105,7 @@ TEST(LevelOneDodgeUnderFire, DodgingAfterEachHitKeepsTheHitsApartAndOneBlowEach)
     }
     EXPECT_GE(hitFrames.size(), 5u) << "the archer and the brute hardly reached the hero\n" << hits.str();
     EXPECT_GE(dodges, static_cast<int>(hitFrames.size()) - 1) << "the hero did not dodge after his hits\n"
-                                                               << hits.str();
+                                                              << hits.str();
 }
 
 } // namespace
