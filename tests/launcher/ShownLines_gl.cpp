@@ -1,12 +1,15 @@
 // Every line the shipped levels show in their field layer, the wisp's hints and the boss's speech,
-// as the launcher's modules draw them in a window: each stands clear of the level's solid cells, of
-// every other line shown with it and of the HUD as the window shows it, in a small window and in a
-// 1920 x 1080 one.
+// as the launcher's modules draw them in a window, in a small window and in a 1920 x 1080 one: each
+// line that fits the window stands inside it, and clear of the level's solid cells, of every other line
+// shown with it and of the HUD as the window shows it, unless no place inside the window is clear; a
+// line larger than the window stands clear.
 #include <gtest/gtest.h>
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -121,35 +124,97 @@ bool OverlapIn(const Shown& a, const Shown& b, const Shown& window) {
     return low.x + 1.0f < high.x && low.y + 1.0f < high.y;
 }
 
-// What is wrong with the lines shown now; empty when nothing is. `view` takes the world to pixels
-// of `window` (from its centre), `hud` the HUD's pieces as the window shows them.
-std::string Fault(ECS& ecs, const NavigationGrid& grid, const glm::mat4& view, const std::vector<Shown>& hud,
-                  const Shown& window) {
-    const std::vector<Line> lines = LinesShown(ecs);
-    const glm::vec2 half(grid.CellWidth() / 2.0f, grid.CellHeight() / 2.0f);
-    for (size_t i = 0; i < lines.size(); ++i) {
-        for (const auto& [at, cell] : grid.Cells()) {
-            if (!cell.obstacle || cell.deadly)
-                continue;
-            const glm::vec2 centre = grid.CellCentre(cell);
-            if (Overlap(lines[i], centre - half, centre + half))
-                return Where(lines[i]) + " lies on the solid cell at (" + std::to_string(centre.x) + ", " +
-                       std::to_string(centre.y) + ")";
-        }
-        for (size_t k = i + 1; k < lines.size(); ++k)
-            if (Overlap(lines[i], lines[k].low, lines[k].high))
-                return Where(lines[i]) + " is drawn over " + Where(lines[k]);
-        const Shown shown = InWindow(view, lines[i]);
-        for (const Shown& piece : hud)
-            if (OverlapIn(shown, piece, window))
-                return Where(lines[i]) + " is drawn over the HUD piece " + piece.what + " at window pixels (" +
-                       std::to_string(piece.low.x) + ", " + std::to_string(piece.low.y) + ") .. (" +
-                       std::to_string(piece.high.x) + ", " + std::to_string(piece.high.y) + ") from the centre";
+// Whether `shown` runs out of the window, on an axis where it fits the window.
+bool OutOfWindow(const Shown& shown, const Shown& window) {
+    for (int axis = 0; axis < 2; ++axis) {
+        const float low = shown.low[axis], high = shown.high[axis];
+        if (high - low <= window.high[axis] - window.low[axis] &&
+            (low + 1.0f < window.low[axis] || high > window.high[axis] + 1.0f))
+            return true;
     }
+    return false;
+}
+
+// The solid cells of the level as world boxes.
+std::vector<Shown> SolidCells(const NavigationGrid& grid) {
+    std::vector<Shown> cells;
+    const glm::vec2 half(grid.CellWidth() / 2.0f, grid.CellHeight() / 2.0f);
+    for (const auto& [at, cell] : grid.Cells())
+        if (cell.obstacle && !cell.deadly)
+            cells.push_back({grid.CellCentre(cell) - half, grid.CellCentre(cell) + half});
+    return cells;
+}
+
+// Whether `line` fits inside `window` through `view`.
+bool Fits(const glm::mat4& view, const Line& line, const Shown& window) {
+    const Shown shown = InWindow(view, line);
+    const glm::vec2 size = shown.high - shown.low;
+    return size.x <= window.high.x - window.low.x && size.y <= window.high.y - window.low.y;
+}
+
+// What `line` (the line `i` of `lines`, or a place it could take) crosses: a solid cell, another line
+// or a HUD piece; empty when nothing. A line larger than the window leaves the lines that fit it to
+// their own check.
+std::string Crossing(const Line& line, const std::vector<Line>& lines, size_t i, const std::vector<Shown>& cells,
+                     const glm::mat4& view, const std::vector<Shown>& hud, const Shown& window) {
+    const bool fits = Fits(view, line, window);
+    for (const Shown& cell : cells)
+        if (Overlap(line, cell.low, cell.high)) {
+            const glm::vec2 centre = (cell.low + cell.high) / 2.0f;
+            return Where(line) + " lies on the solid cell at (" + std::to_string(centre.x) + ", " +
+                   std::to_string(centre.y) + ")";
+        }
+    for (size_t k = 0; k < lines.size(); ++k)
+        if (k != i && (fits || !Fits(view, lines[k], window)) && Overlap(line, lines[k].low, lines[k].high))
+            return Where(line) + " is drawn over " + Where(lines[k]);
+    const Shown shown = InWindow(view, line);
+    for (const Shown& piece : hud)
+        if (OverlapIn(shown, piece, window))
+            return Where(line) + " is drawn over the HUD piece " + piece.what + " at window pixels (" +
+                   std::to_string(piece.low.x) + ", " + std::to_string(piece.low.y) + ") .. (" +
+                   std::to_string(piece.high.x) + ", " + std::to_string(piece.high.y) + ") from the centre";
     return "";
 }
 
-// The run's frames look at the lines; the first fault is kept, with the frame it came in.
+// A place inside the window, tried every few world units, where `line` would cross nothing; false
+// when there is none.
+bool ClearPlaceInWindow(const Line& line, const std::vector<Line>& lines, size_t i, const std::vector<Shown>& cells,
+                        const glm::mat4& view, const std::vector<Shown>& hud, const Shown& window, glm::vec2& place) {
+    const Shown world = Through(glm::inverse(view), glm::mat4(1.0f), window.high);
+    const glm::vec2 size = line.high - line.low;
+    constexpr float kTry = 8.0f;
+    for (float y = world.low.y; y + size.y <= world.high.y; y += kTry)
+        for (float x = world.low.x; x + size.x <= world.high.x; x += kTry) {
+            const Line moved{line.text, glm::vec2(x, y), glm::vec2(x, y) + size};
+            if (Crossing(moved, lines, i, cells, view, hud, window).empty()) {
+                place = moved.low;
+                return true;
+            }
+        }
+    return false;
+}
+
+// What is wrong with the line `i` of `lines`; empty when nothing is. `view` takes the world to pixels
+// of `window` (from its centre), `hud` the HUD's pieces as the window shows them. A line that fits the
+// window stands inside it; it stands clear too, unless no place inside the window is clear.
+std::string Fault(const std::vector<Line>& lines, size_t i, const std::vector<Shown>& cells, const glm::mat4& view,
+                  const std::vector<Shown>& hud, const Shown& window) {
+    const Shown shown = InWindow(view, lines[i]);
+    if (OutOfWindow(shown, window))
+        return Where(lines[i]) + " runs out of the window: window pixels (" + std::to_string(shown.low.x) + ", " +
+               std::to_string(shown.low.y) + ") .. (" + std::to_string(shown.high.x) + ", " +
+               std::to_string(shown.high.y) + ") from the centre";
+    const std::string crossing = Crossing(lines[i], lines, i, cells, view, hud, window);
+    glm::vec2 place;
+    if (crossing.empty() || !Fits(view, lines[i], window))
+        return crossing;
+    if (!ClearPlaceInWindow(lines[i], lines, i, cells, view, hud, window, place))
+        return "";
+    return crossing + ", though it would stand clear inside the window at (" + std::to_string(place.x) + ", " +
+           std::to_string(place.y) + ")";
+}
+
+// The run's frames look at the lines; the first fault of each line is kept, with the frame it came in.
 struct Watch {
     explicit Watch(Walk& r)
         : run(r), window{-glm::vec2(r.game->width, r.game->height) / 2.0f,
@@ -158,23 +223,31 @@ struct Watch {
     }
     void Look() {
         ++frame;
-        if (!fault.empty() || run.Field() == nullptr)
+        if (run.Field() == nullptr)
             return;
         auto* navigation = run.game->engine.Get<QWNavigationMesh>();
         ASSERT_NE(navigation, nullptr);
-        for (const Line& line : LinesShown(run.Store()))
+        const std::vector<Line> lines = LinesShown(run.Store());
+        for (const Line& line : lines)
             heard.push_back(line.text);
         Camera* camera = run.game->engine.Get<QWCameraController>()->GetMainCamera();
         ASSERT_NE(camera, nullptr);
-        const std::string found =
-            Fault(run.Store(), navigation->Grid(), camera->GetViewTransform(), HudPieces(run.game->engine), window);
+        const glm::mat4 view = camera->GetViewTransform();
+        const std::vector<Shown> hud = HudPieces(run.game->engine);
+        const std::vector<Shown> cells = SolidCells(navigation->Grid());
+        std::map<std::string, std::string> found;
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (std::string problem = Fault(lines, i, cells, view, hud, window); !problem.empty())
+                found.emplace(lines[i].text, "frame " + std::to_string(frame) + ", hero at " + std::to_string(run.X()) +
+                                                 ", " + std::to_string(run.Y()) + ": " + problem);
         // A line is placed in its speaker's update: a cell that turns solid later in that frame (a gate's
         // beams closing) is left by the next one. A fault is one that a second frame still shows.
-        const std::string at = "frame " + std::to_string(frame) + ", hero at " + std::to_string(run.X()) + ", " +
-                               std::to_string(run.Y()) + ": " + found;
-        if (!found.empty() && !pending.empty())
-            fault = pending;
-        pending = found.empty() ? "" : at;
+        for (const auto& [text, problem] : found)
+            if (pending.contains(text) && !faulted.contains(text)) {
+                faulted.insert(text);
+                fault += (fault.empty() ? "" : "\n") + pending[text];
+            }
+        pending = std::move(found);
     }
     bool Heard(const char* words) const {
         return std::any_of(heard.begin(), heard.end(),
@@ -184,7 +257,8 @@ struct Watch {
     // The window's pixels from its centre.
     const Shown window;
     int frame = 0;
-    std::string pending;
+    std::map<std::string, std::string> pending;
+    std::set<std::string> faulted;
     std::string fault;
     std::vector<std::string> heard;
 };
@@ -302,6 +376,7 @@ void WalkTheHall(int width, int height, float reading) {
     EXPECT_TRUE(watch.Heard("Without runes")) << "the hall's first hint was not shown";
     EXPECT_TRUE(watch.Heard("You've come a")) << "the boss's first line was not shown";
     EXPECT_TRUE(watch.Heard("You should never")) << "the boss's last line was not shown";
+    EXPECT_TRUE(watch.Heard("Any element breaks his shield")) << "the hall's shield hint was not shown";
     EXPECT_EQ(watch.fault, "");
     run.afterFrame = nullptr;
 }
@@ -314,6 +389,36 @@ TEST_P(ShownLines, TheHallsHintsAndTheBossesSpeechStandClearOfEachOtherSolidCell
 // hero falls.
 TEST_P(ShownLines, TheBossesSpeechStandsClearOfTheHintsAndTheHudAtAReadersPace) {
     WalkTheHall(GetParam().width, GetParam().height, 6.0f);
+}
+
+// The fight as a player fights it after the boss has spoken, keeping his distance and attacking:
+// every line shown on the way, the shield hint met on the hall's floor among them, until the hint has
+// been read.
+TEST_P(ShownLines, EveryLineOfTheBossFightStandsInsideTheWindowAndClear) {
+    RecordingSoundOutput speakers;
+    Walk run("Throne Room", speakers, 0, qwtest::SourceDir(), GetParam().width, GetParam().height);
+    ASSERT_TRUE(run.game->ready);
+    ASSERT_NO_FATAL_FAILURE(run.Arrive("Throne Room"));
+    run.boss = run.Store().EManager().GetIDByName("Boss");
+    ASSERT_NE(run.boss, 0u);
+    Watch watch(run);
+    // Loaded directly, the hero holds no Flare: after the boss has spoken, straight to the fight.
+    const std::vector<Walk::Leg> all = run.ThroneRoom();
+    Walk::Leg fight = all.back();
+    int shown = -1;
+    fight.seconds = 90.0f;
+    fight.done = [&] {
+        if (shown < 0 && watch.Heard("Any element breaks his shield"))
+            shown = watch.frame;
+        return shown >= 0 && watch.frame - shown > 60 * (BehaviourWisp::kSpeechSeconds + 1.0f);
+    };
+    const std::vector<Walk::Leg> legs = {all.front(), fight};
+    bool died = false;
+    run.Run(legs, &died);
+    EXPECT_TRUE(watch.Heard("Any element breaks his shield")) << "the hall's shield hint was not shown\n"
+                                                              << run.route.str();
+    EXPECT_EQ(watch.fault, "");
+    run.afterFrame = nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, ShownLines, testing::ValuesIn(kWindows),

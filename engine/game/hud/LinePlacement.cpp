@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include <glm/matrix.hpp>
+
 #include "core/QWEngine.h"
 #include "ecs/ECS.h"
 #include "ecs/Transform.h"
@@ -94,6 +96,71 @@ void HudInWorld(Hud& hud) {
     }
 }
 
+// What the main camera shows of the world (`whole`), and that less a margin at each edge (`inner`);
+// unknown without a camera or a window.
+struct View {
+    glm::vec2 innerLow{0.0f}, innerHigh{0.0f}, wholeLow{0.0f}, wholeHigh{0.0f};
+    bool known = false;
+};
+
+// The margin left at each edge, as a share of the window's height.
+constexpr float kEdgeShare = 1.0f / 64.0f;
+
+// The world box that the window's pixels within `half` of its centre show through `toWorld`.
+void WorldBox(const glm::mat4& toWorld, glm::vec2 half, glm::vec2& low, glm::vec2& high) {
+    for (int corner = 0; corner < 4; ++corner) {
+        const glm::vec2 pixel((corner & 1) != 0 ? half.x : -half.x, (corner & 2) != 0 ? half.y : -half.y);
+        const glm::vec2 p(toWorld * glm::vec4(pixel, 0.0f, 1.0f));
+        low = corner == 0 ? p : glm::min(low, p);
+        high = corner == 0 ? p : glm::max(high, p);
+    }
+}
+
+void ViewInWorld(View& view) {
+    view.known = false;
+    auto* cameras = QWEngine::Instance().Get<QWCameraController>();
+    Camera* camera = cameras != nullptr ? cameras->GetMainCamera() : nullptr;
+    const vector2D size = Camera::WindowSize();
+    if (camera == nullptr || !(size.x > 0.0f) || !(size.y > 0.0f))
+        return;
+    // The window's pixels from its centre, taken back into the world through the camera's view.
+    const glm::mat4 toWorld = glm::inverse(camera->GetViewTransform());
+    const glm::vec2 half = glm::vec2(size.x, size.y) / 2.0f;
+    WorldBox(toWorld, half, view.wholeLow, view.wholeHigh);
+    WorldBox(toWorld, glm::max(half - size.y * kEdgeShare, glm::vec2(0.0f)), view.innerLow, view.innerHigh);
+    for (const glm::vec2 p : {view.wholeLow, view.wholeHigh, view.innerLow, view.innerHigh})
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            return;
+    view.known = true;
+}
+
+// The least move that brings low..high inside the view, within its margins where it fits there and
+// `margins` holds: none when it stands inside already; on an axis where the box is larger than the
+// whole view, the least that makes it cover the view there, or none unless `cover`.
+glm::vec2 IntoView(const View& view, glm::vec2 low, glm::vec2 high, bool margins = true, bool cover = true) {
+    glm::vec2 move(0.0f);
+    if (!view.known)
+        return move;
+    for (int axis = 0; axis < 2; ++axis) {
+        const bool inner = margins && high[axis] - low[axis] <= view.innerHigh[axis] - view.innerLow[axis];
+        const float from = inner ? view.innerLow[axis] : view.wholeLow[axis];
+        const float to = inner ? view.innerHigh[axis] : view.wholeHigh[axis];
+        if (high[axis] - low[axis] > to - from) {
+            if (!cover)
+                continue;
+            if (low[axis] > from)
+                move[axis] = from - low[axis];
+            else if (high[axis] < to)
+                move[axis] = to - high[axis];
+        } else if (low[axis] < from) {
+            move[axis] = from - low[axis];
+        } else if (high[axis] > to) {
+            move[axis] = to - high[axis];
+        }
+    }
+    return move;
+}
+
 bool OnHud(const Hud& hud, glm::vec2 low, glm::vec2 high) {
     for (int i = 0; i < hud.count; ++i)
         if (Overlap(low, high, hud.low[i], hud.high[i]))
@@ -154,7 +221,9 @@ namespace LinePlacement {
 bool Clear(ECS& ecs, unsigned self, glm::vec2 low, glm::vec2 high) {
     Hud hud;
     HudInWorld(hud);
-    return ClearOf(ecs, self, low, high, hud);
+    View view;
+    ViewInWorld(view);
+    return IntoView(view, low, high) == glm::vec2(0.0f) && ClearOf(ecs, self, low, high, hud);
 }
 
 glm::vec2 Place(ECS& ecs, unsigned self, TextManager& text, const Transform& at, glm::vec2 rest) {
@@ -164,7 +233,9 @@ glm::vec2 Place(ECS& ecs, unsigned self, TextManager& text, const Transform& at,
         return rest;
     Hud hud;
     HudInWorld(hud);
-    if (ClearOf(ecs, self, low, high, hud))
+    View view;
+    ViewInWorld(view);
+    if (IntoView(view, low, high) == glm::vec2(0.0f) && ClearOf(ecs, self, low, high, hud))
         return current;
     // The box moves with the offset as the entity's transform carries it: measured once, one unit each way.
     text.Offset(current + glm::vec2(1.0f, 1.0f));
@@ -174,14 +245,29 @@ glm::vec2 Place(ECS& ecs, unsigned self, TextManager& text, const Transform& at,
     const glm::vec2 perUnit = movedLow - low;
     if (!(std::abs(perUnit.x) > 0.0f) || !(std::abs(perUnit.y) > 0.0f))
         return current;
-    static const std::array<Shift, kCount> shifts = Shifts();
-    for (const Shift& shift : shifts) {
-        const glm::vec2 offset = rest + glm::vec2(shift.x * kStep, shift.y * kStep) / glm::abs(perUnit);
+    // Each place tried, around the resting one brought into view, is brought inside the view, within
+    // its margins, else up to its edges; where none is clear, the line stays in view. A line larger
+    // than the view cannot stand inside it: it covers the view where that is clear, else stands clear
+    // inside the view on the other axis, where it is not seen whole anyway.
+    const auto inView = [&](glm::vec2 offset, bool margins, bool cover) {
         const glm::vec2 move = (offset - current) * perUnit;
-        if (ClearOf(ecs, self, low + move, high + move, hud))
-            return offset;
-    }
-    return rest;
+        return offset + IntoView(view, low + move, high + move, margins, cover) / perUnit;
+    };
+    const glm::vec2 size = high - low;
+    const bool larger =
+        view.known && (size.x > view.wholeHigh.x - view.wholeLow.x || size.y > view.wholeHigh.y - view.wholeLow.y);
+    const glm::vec2 seen = inView(rest, true, true);
+    static const std::array<Shift, kCount> shifts = Shifts();
+    for (int pass = 0; pass < (larger ? 3 : 2); ++pass)
+        for (const Shift& shift : shifts) {
+            const glm::vec2 from = pass < 2 ? seen : rest;
+            const glm::vec2 offset =
+                inView(from + glm::vec2(shift.x * kStep, shift.y * kStep) / glm::abs(perUnit), pass == 0, pass < 2);
+            const glm::vec2 move = (offset - current) * perUnit;
+            if (ClearOf(ecs, self, low + move, high + move, hud))
+                return offset;
+        }
+    return seen;
 }
 
 void Keep(ECS* ecs, unsigned self, TextManager& text, const Transform* at, glm::vec2 rest) {
