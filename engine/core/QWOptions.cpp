@@ -131,7 +131,11 @@ void QWOptions::ReadFile() {
 std::string QWOptions::MoveAside(const std::string& path, std::error_code& ec) {
     constexpr int kMostAside = 1000;
     for (int n = 0; n < kMostAside; ++n) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+        // GCC 12 at -O2 reports a false -Wrestrict in the inlined string copy here: the two cannot overlap.
         const std::string aside = path + ".bad" + (n == 0 ? std::string() : "." + std::to_string(n));
+#pragma GCC diagnostic pop
         // An earlier file kept aside is never replaced.
         if (fs::symlink_status(aside, ec).type() != fs::file_type::not_found)
             continue;

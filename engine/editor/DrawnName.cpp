@@ -66,6 +66,9 @@ void Escape(const ImFont& font, std::string_view text, std::string& out) {
             out.append(text.data(), c.length);
         } else {
             char code[16];
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-truncation"
+            // A code is at most 0x10FFFF, eight digits: GCC warns for the sixteen of any long.
             if (c.code < 0)
                 std::snprintf(code, sizeof(code), "\\x%02x",
                               static_cast<unsigned>(static_cast<unsigned char>(text[0])));
@@ -73,6 +76,7 @@ void Escape(const ImFont& font, std::string_view text, std::string& out) {
                 std::snprintf(code, sizeof(code), "\\U%08lx", c.code);
             else
                 std::snprintf(code, sizeof(code), "\\u%04lx", c.code);
+#pragma GCC diagnostic pop
             out += code;
         }
         text.remove_prefix(c.length);

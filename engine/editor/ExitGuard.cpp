@@ -194,8 +194,12 @@ bool ExitGuard::SaveAll() {
     if (failed.empty())
         return true;
     std::string line = "Not saved:";
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+    // GCC 12 at -O2 reports a false -Wrestrict in the inlined string copy here: the two cannot overlap.
     for (const std::string& what : failed)
         line += " " + ContentName::Shown(what) + (&what == &failed.back() ? "" : ";");
+#pragma GCC diagnostic pop
     mHost->ConsoleLine(line);
     return false;
 }

@@ -21,6 +21,8 @@ const Case kCases[] = {
     {"\xe7\xae\xb1", "\\u7bb1"},
     {"Crate \xe2\x9c\x93", "Crate \\u2713"},
     {"\xf0\x9f\x98\x80!", "\\U0001f600!"},
+    {"\xf4\x8f\xbf\xbf!", "\\U0010ffff!"},
+    {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},
     {"a\xff"
      "b",
      "a\\xffb"},

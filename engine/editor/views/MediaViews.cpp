@@ -153,8 +153,12 @@ void ComponentViews::AudioView(std::string_view, ECS* store, unsigned entity) {
         audio->SetGOName(goName);
 
     std::string animationAudio(audio->GetAnimEventName());
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+    // GCC 12 at -O2 reports a false -Wrestrict in the inlined string copy here: the two cannot overlap.
     if (animationAudio.empty())
         animationAudio = " ";
+#pragma GCC diagnostic pop
     Label("Animation Audio");
     ImGui::InputText("##animEventName", &animationAudio);
     if (animationAudio != " " && animationAudio != audio->GetAnimEventName() && EnterPressed())
@@ -162,8 +166,12 @@ void ComponentViews::AudioView(std::string_view, ECS* store, unsigned entity) {
     ItemWidth(100.0f);
 
     std::string frames = audio->GetPlayFrames();
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+    // GCC 12 at -O2 reports a false -Wrestrict in the inlined string copy here: the two cannot overlap.
     if (frames.empty())
         frames = " ";
+#pragma GCC diagnostic pop
     Label("Play on Frames");
     ImGui::InputText("##playOn", &frames);
     // Frames mean nothing without an animation sound to play on them.

@@ -59,7 +59,11 @@ bool BossSpellLeaf::HasTransform(ECS& ecs, unsigned id) { return FindIn<Transfor
 void BossSpellLeaf::Discard(ECS& ecs, unsigned id, const char* archetype) {
     if (id != 0)
         ecs.QueueDestroy(id);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+    // GCC 12 at -O2 reports a false -Wrestrict in the inlined string copy here: the two cannot overlap.
     mBadSpell.Report(*this, "\"" + std::string(archetype) + "\" archetype with a Transform and its spell behaviour");
+#pragma GCC diagnostic pop
 }
 
 void CountedSpellLeaf::Read(rapidjson::Value& value) {
