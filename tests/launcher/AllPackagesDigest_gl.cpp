@@ -389,11 +389,20 @@ void SaveSandboxInEditor(DigestRun& d, const qwtest::TempDir& copy) {
     d.Look("the save");
 }
 
-// Copies the game's content folders into `copy`.
-void CopyContent(const qwtest::TempDir& copy) {
+// Copies the game's content folders into `copy`; false, with one line, when one is missing from the
+// source tree (Fonts/ is not kept in git: `make deps` fetches it).
+bool CopyContent(const qwtest::TempDir& copy) {
     namespace fs = std::filesystem;
-    for (const char* folder : {"Data", "Fonts", "Templates"})
-        fs::copy(fs::path(qwtest::SourceDir()) / folder, copy.Path() / folder, fs::copy_options::recursive);
+    for (const char* folder : {"Data", "Fonts", "Templates"}) {
+        const fs::path from = fs::path(qwtest::SourceDir()) / folder;
+        if (!fs::is_directory(from)) {
+            ADD_FAILURE() << from.string() << " is missing: run `make deps` in " << qwtest::SourceDir()
+                          << " first (it fetches the editor's fonts)";
+            return false;
+        }
+        fs::copy(from, copy.Path() / folder, fs::copy_options::recursive);
+    }
+    return true;
 }
 
 struct PackageRun {
@@ -418,7 +427,8 @@ PackageRun RunPackage(const std::string& package) {
         out.digest = d.Digest(out.detail);
     } else if (package == "Sandbox") {
         qwtest::TempDir copy;
-        CopyContent(copy);
+        if (!CopyContent(copy))
+            return out;
         DigestRun d(package.c_str(), 120, copy.Path().string());
         EXPECT_TRUE(d.run.game->ready) << package;
         if (d.run.game->ready)
@@ -451,6 +461,8 @@ class AllPackagesDigest : public ::testing::TestWithParam<const char*> {};
 TEST_P(AllPackagesDigest, RunsAsRecorded) {
     const char* package = GetParam();
     const PackageRun run = RunPackage(package);
+    if (HasFailure() && run.digest.empty())
+        return;
     std::cout << run.digest;
     const std::string file = std::string(package) + ".digest";
     if (const char* folder = std::getenv("QW_DIGEST_DETAIL"))

@@ -1,6 +1,7 @@
 // Level One's checkpoint stones in the whole game as the launcher puts it together, in a window on the
-// shipped content: what the enemies nearest a stone can do to a hero going on from it, and what a
-// hero put back at a stone does with the keys the player still holds from the fall.
+// shipped content: a stone the hero goes by lights, what the enemies nearest a stone can do to a hero
+// going on from it, and what a hero put back at a stone does with the keys the player still holds
+// from the fall.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,13 +13,17 @@
 #include <vector>
 
 #include "Playthrough.h"
+#include "audio/QWSound.h"
 #include "audio/RecordingSoundOutput.h"
 #include "ecs/Tag.h"
 #include "game/QWBarrierManager.h"
 #include "game/QWCheckpointManager.h"
+#include "game/ability/BehaviourWisp.h"
 #include "game/enemy/BehaviourEnemy.h"
 #include "graphics/Sprite.h"
+#include "graphics/TileLight.h"
 #include "world/ColliderHurt.h"
+#include "world/ColliderInteractive.h"
 #include "world/ColliderPlatforming.h"
 #include "world/QWNavigationMesh.h"
 
@@ -119,6 +124,63 @@ protected:
     QWCheckpointManager* checkpoints = nullptr;
     NavigationGrid* grid = nullptr;
 };
+
+// The hero running, or jumping, past each stone with the wisp far behind (its touch, which lights a
+// stone too, is switched off): the stone lights as he goes by it, at whatever height. It is the one
+// a restart goes back to, it shows "Used" in its animation and its light, its volume switches off,
+// its sound plays and the wisp is called over; after a fall further on the hero is back at it.
+TEST_F(LevelOneStones, PassingAStoneLightsIt) {
+    struct Case {
+        const char* how;
+        unsigned keys;
+        float height; // of the hero's centre where he sets off, 160 short of the stone
+    };
+    const Case cases[] = {{"running", Playthrough::Right, kStanding},
+                          {"jumping", Playthrough::Right | Playthrough::Jump, kStanding + 96.0f}};
+    ASSERT_GE(checkpoints->Checkpoints().size(), std::size(cases));
+    auto stone = checkpoints->Checkpoints().begin();
+    for (const Case& c : cases) {
+        const auto [id, held] = *stone++;
+        SCOPED_TRACE(std::string(c.how) + " past stone " + std::to_string(id));
+        const unsigned wisp = Store().EManager().GetIDByName("Wisp");
+        ASSERT_NE(wisp, 0u);
+        Store().GetComponent<ColliderInteractive>(wisp).IsActive() = false;
+        const float at = StoneX(held.entity);
+        const float half = Store().GetComponent<Transform>(held.entity).Scale().x / 2.0f;
+        ASSERT_FALSE(checkpoints->CheckpointReached(id));
+        ASSERT_TRUE(FloorUnder(at - 160.0f));
+        Put(run.player, at - 160.0f, c.height);
+        const size_t sounds = QWSound::CountPosted("PLAY_CHECKPOINT_REACHED");
+        float litAt = std::numeric_limits<float>::quiet_NaN();
+        bool inTheAir = false;
+        for (int i = 0; i < 60 * 5 && run.X() < at + half + 64.0f; ++i) {
+            run.Frame(c.keys);
+            if (std::isnan(litAt) && checkpoints->CheckpointReached(id)) {
+                litAt = run.X();
+                inTheAir = !run.Grounded();
+                EXPECT_EQ(Store().GetComponent<BehaviourWisp>(wisp).GetTargetCheckpoint(), id)
+                    << "the wisp was not called over";
+            }
+        }
+        ASSERT_FALSE(std::isnan(litAt)) << "the hero went by the stone at x " << at << " and it did not light";
+        EXPECT_LT(std::abs(litAt - at), half + 16.0f) << "lit with the hero at x " << litAt;
+        if (c.height > kStanding) {
+            EXPECT_TRUE(inTheAir) << "the case meant to go by in the air";
+        }
+        EXPECT_EQ(checkpoints->LastCheckpoint(), id);
+        EXPECT_TRUE(Store().GetComponent<Animator>(held.entity).IsCurrentAnim("Used"));
+        EXPECT_TRUE(Store().GetComponent<TileLight>(held.entity).IsCurrentLight("Used"));
+        EXPECT_FALSE(Store().GetComponent<ColliderInteractive>(held.entity).IsActive());
+        EXPECT_EQ(QWSound::CountPosted("PLAY_CHECKPOINT_REACHED"), sounds + 1);
+
+        // He falls further on and is back at the stone.
+        Store().GetComponent<HealthPool>(run.player).PoolCurr() = 0.0f;
+        for (int i = 0; i < 60 * 10 && (run.Dead() || std::abs(run.X() - at) > 8.0f); ++i)
+            run.Frame();
+        ASSERT_FALSE(run.Dead()) << "not back after the fall";
+        EXPECT_NEAR(run.X(), at, 8.0f) << "not put back at the stone he went by";
+    }
+}
 
 // From each stone, towards the melee enemy nearest it on either side: wherever on the way that enemy
 // can reach the hero (standing, or in the air as a jump comes down over the ground or a pit), facing

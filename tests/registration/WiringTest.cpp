@@ -1,14 +1,22 @@
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <map>
+#include <set>
 #include <string>
 #include <typeinfo>
 
 #include <gtest/gtest.h>
+#include <imgui.h>
+#include <rapidjson/document.h>
 
 #include "audio/QWSound.h"
 #include "audio/SoundOutput.h"
 #include "behaviour_tree/QWBranchFactory.h"
 #include "core/EditorView.h"
+#include "core/ScriptedInputBackend.h"
 #include "core/EventList.h"
 #include "core/Input.h"
 #include "core/InputBackend.h"
@@ -21,14 +29,13 @@
 #include "ecs/LingeringType.h"
 #include "ecs/QWComponentFactory.h"
 #include "ecs/StoreLayer.h"
+#include "editor/ImGuiLayer.h"
 #include "editor/ImGuiLayerView.h"
 #include "editor/ScriptCollision.h"
-#include "game/GameFlowHub.h"
 #include "game/ItemDrops.h"
 #include "game/LevelManagerGravity.h"
 #include "game/QWCheckpointManager.h"
 #include "game/QWCutsceneManager.h"
-#include "game/hud/UIFunction.h"
 #include "game/map/GameMapSpawner.h"
 #include "graphics/QWCameraController.h"
 #include "graphics/QWGfx.h"
@@ -45,6 +52,8 @@
 #include "scene/SceneStoreLayer.h"
 #include "scene/SwitchModules.h"
 #include "support/EngineHarness.h"
+#include "support/HeadlessImGui.h"
+#include "support/ShippedContent.h"
 #include "ui/ButtonFunction.h"
 #include "ui/UIDisplay.h"
 #include "world/CollisionScript.h"
@@ -90,6 +99,45 @@ TEST(Wiring, EachSlotIsListedOnce) {
         EXPECT_TRUE(seen.emplace(entry.slot, entry.name).second) << entry.name << " and " << seen[entry.slot];
 }
 
+// Every string that shipped content (the files of those folders of Data/) holds under one of `keys`, in the
+// objects `inside` accepts; "" left out.
+void CollectNames(const rapidjson::Value& value, const std::set<std::string>& keys,
+                  const std::function<bool(const rapidjson::Value&)>& inside, std::set<std::string>& names) {
+    if (value.IsArray()) {
+        for (const rapidjson::Value& item : value.GetArray())
+            CollectNames(item, keys, inside, names);
+        return;
+    }
+    if (!value.IsObject())
+        return;
+    for (const auto& member : value.GetObject()) {
+        if (member.value.IsString() && keys.contains(member.name.GetString()) && inside(value) &&
+            member.value.GetStringLength() > 0)
+            names.insert(member.value.GetString());
+        CollectNames(member.value, keys, inside, names);
+    }
+}
+
+std::set<std::string> ShippedNames(
+    std::initializer_list<const char*> folders, const std::set<std::string>& keys,
+    const std::function<bool(const rapidjson::Value&)>& inside = [](const rapidjson::Value&) { return true; }) {
+    namespace fs = std::filesystem;
+    std::set<std::string> names;
+    for (const char* folder : folders)
+        for (const auto& file : fs::recursive_directory_iterator(fs::path(qwtest::SourceDir()) / "Data" / folder)) {
+            rapidjson::Document doc;
+            doc.Parse(qwtest::ShippedText(fs::relative(file.path(), qwtest::SourceDir()).string()).c_str());
+            if (!doc.HasParseError())
+                CollectNames(doc, keys, inside, names);
+        }
+    return names;
+}
+
+// A component of an entity or archetype: an object with a "type" among others, in a "components" list.
+bool IsComponent(const rapidjson::Value& object) {
+    return object.HasMember("type") && !object.HasMember("components") && !object.HasMember("branchType");
+}
+
 template <class T, class U>
 bool Is(U* held) {
     return held != nullptr && typeid(*held) == typeid(T);
@@ -103,11 +151,20 @@ std::map<std::string, std::function<void()>> WhatEachSlotHolds() {
         {"LingeringType::slot", [] { EXPECT_TRUE(Is<ParticleLingering>(LingeringType::slot.Get())); }},
         {"ECS::debugDrawQuery",
          [] {
-             // Off without a graphics module, and off while the graphics module has it off.
+             // Off without a graphics module, and off while the graphics module has it off; on once the
+             // debug key (Home, with the debug option) has switched the graphics module's on.
              ASSERT_NE(ECS::debugDrawQuery.Get(), nullptr);
              EXPECT_FALSE(ECS::debugDrawQuery.Get()());
-             qwtest::EngineHarness engine{qwtest::Modules<QWGfx>()};
+             qwtest::EngineHarness engine{qwtest::Modules<QWOptions, QWGfx>()};
              EXPECT_FALSE(ECS::debugDrawQuery.Get()());
+             engine.Get<QWOptions>().debugOn = true;
+             qwtest::ScriptedInputBackend keys;
+             InputBackend::slot.Install(&keys);
+             Input::Update();
+             keys.keys.insert(268); // Home, pressed this frame
+             engine.Get<QWGfx>().EndRender();
+             ASSERT_TRUE(engine.Get<QWGfx>().DebugDrawEnabled());
+             EXPECT_TRUE(ECS::debugDrawQuery.Get()());
          }},
         {"RenderedWorld::slot", [] { EXPECT_TRUE(Is<SceneRenderedWorld>(RenderedWorld::slot.Get())); }},
         {"QWCameraController::mainGameQuery",
@@ -171,26 +228,101 @@ std::map<std::string, std::function<void()>> WhatEachSlotHolds() {
              EXPECT_NE(held->HeldBy("Load Screen"), "");
              EXPECT_EQ(held->HeldBy("Level One"), "");
          }},
-        {"QWComponentFactory::table", [] { EXPECT_EQ(QWComponentFactory::table.Get(), &RegisterComponentTypes); }},
-        {"QWBranchFactory::table", [] { EXPECT_EQ(QWBranchFactory::table.Get(), &RegisterNodeTypes); }},
-        {"ButtonFunction::table", [] { EXPECT_EQ(ButtonFunction::table.Get(), &ButtonFunctionTable()); }},
+        {"QWComponentFactory::table",
+         [] {
+             // Run on a factory of its own, it registers every component type the shipped content names.
+             QWComponentFactory factory;
+             ASSERT_NE(QWComponentFactory::table.Get(), nullptr);
+             QWComponentFactory::table.Get()(factory);
+             const std::set<std::string> types = ShippedNames({"Objects", "Scenes/Layers"}, {"type"}, &IsComponent);
+             EXPECT_GT(types.size(), 40u);
+             for (const std::string& type : types)
+                 EXPECT_TRUE(factory.Has(type)) << type;
+         }},
+        {"QWBranchFactory::table",
+         [] {
+             // Run on a factory of its own, it registers every node type of the shipped trees.
+             QWBranchFactory factory;
+             ASSERT_NE(QWBranchFactory::table.Get(), nullptr);
+             QWBranchFactory::table.Get()(factory);
+             const std::set<std::string> nodes = ShippedNames({"BehaviouTrees"}, {"branchType"});
+             EXPECT_GT(nodes.size(), 30u);
+             for (const std::string& node : nodes)
+                 EXPECT_TRUE(factory.Has(node)) << node;
+         }},
+        {"ButtonFunction::table",
+         [] {
+             // It holds every function the shipped buttons name, each callable.
+             const ButtonFunction::Table* table = ButtonFunction::table.Get();
+             ASSERT_NE(table, nullptr);
+             std::map<std::string, ButtonFunction::Func> held;
+             for (std::size_t i = 0; i < table->count; ++i)
+                 held[table->entries[i].name] = table->entries[i].fn;
+             // A button names its functions in a list: "PlayWoodSFXConfirm, SwitchToSettingsMenu".
+             std::set<std::string> named;
+             for (const std::string& list :
+                  ShippedNames({"Scenes/Layers", "Objects"}, {"OnHover", "OnHold", "OnRelease"}))
+                 for (std::size_t at = 0; at < list.size();) {
+                     const std::size_t end = std::min(list.find(',', at), list.size());
+                     named.insert(list.substr(at, end - at));
+                     at = list.find_first_not_of(' ', end + 1);
+                 }
+             EXPECT_GT(named.size(), 10u);
+             for (const std::string& name : named)
+                 EXPECT_TRUE(held.contains(name) && held[name] != nullptr) << name;
+         }},
         {"UIDisplay::functions",
          [] {
+             // Its lookups find every HUD function the shipped displays name, and nothing for another name.
+             QWEngine::fillProcessTables.Get()();
              const UIDisplay::Functions* functions = UIDisplay::functions.Get();
              ASSERT_NE(functions, nullptr);
-             EXPECT_EQ(functions->update, &UIFunction::GetUpdateFunc);
-             EXPECT_EQ(functions->position, &UIFunction::GetPositionFunc);
+             const std::set<std::string> named = ShippedNames({"Scenes/Layers", "Objects"}, {"UpdateFunc"});
+             EXPECT_GT(named.size(), 5u);
+             for (const std::string& name : named)
+                 EXPECT_TRUE(functions->update(name)) << name;
+             EXPECT_FALSE(functions->update("NoSuchHudFunction"));
+             EXPECT_FALSE(functions->position("NoSuchHudFunction"));
          }},
         {"EventList::hub",
          [] {
-             size_t count = 0;
-             const EventList::HubHandler* handlers = GameFlowHub::Handlers(count);
+             // Subscribed by the hub, the game flow answers a win: the victory stinger and the switch to
+             // the glory screen.
+             qwtest::EngineHarness engine{qwtest::Modules<QWSceneManager>()};
              ASSERT_NE(EventList::hub.Get(), nullptr);
-             EXPECT_EQ(EventList::hub.Get()->handlers, handlers);
-             EXPECT_EQ(EventList::hub.Get()->count, count);
+             EventList::Shutdown();
+             EventList::Init();
+             QWSound::ResetForTests();
+             EventList::PlayerWinEvent().Invoke(1);
+             EXPECT_EQ(QWSound::CountPosted("PLAY_STINGER_VICTORY"), 1u);
+             EXPECT_TRUE(engine.Get<QWSceneManager>().SwitchPending());
+             EXPECT_EQ(engine.Get<QWSceneManager>().SwitchTarget(), "Glory Screen");
+             EventList::Shutdown();
          }},
         {"EditorView::slot",
-         [] { EXPECT_EQ(EditorView::slot.Get(), static_cast<EditorView*>(&ImGuiLayerView::Instance())); }},
+         [] {
+             // It makes an editor layer for the engine, answers the one the system module holds, and sets
+             // the editor's palette.
+             EditorView* view = EditorView::slot.Get();
+             ASSERT_NE(view, nullptr);
+             qwtest::HeadlessImGui gui;
+             qwtest::EngineHarness engine{qwtest::Modules<QWSys>()};
+             EXPECT_EQ(view->Attached(engine.Engine()), nullptr);
+             ImGuiLayer* layer = view->Create(&engine.Engine());
+             ASSERT_NE(layer, nullptr);
+             engine.Get<QWSys>().GetGuiLayer() = layer;
+             EXPECT_EQ(view->Attached(engine.Engine()), layer);
+             for (int style : {0, 1}) {
+                 view->SetStyle(*layer, style);
+                 EXPECT_EQ(view->Style(*layer), style);
+             }
+             const ImVec4 dark = ImGui::GetStyle().Colors[ImGuiCol_WindowBg];
+             view->SetStyle(*layer, 0);
+             const ImVec4 light = ImGui::GetStyle().Colors[ImGuiCol_WindowBg];
+             EXPECT_NE(std::memcmp(&dark, &light, sizeof dark), 0) << "the palette did not change";
+             engine.Get<QWSys>().GetGuiLayer() = nullptr;
+             delete layer;
+         }},
         {"SceneEditorHooks::slot",
          [] { EXPECT_EQ(SceneEditorHooks::slot.Get(), static_cast<SceneEditorHooks*>(&ImGuiLayerView::Instance())); }},
         {"QWEngine::fillProcessTables",

@@ -81,8 +81,10 @@ TEST_F(Checkpoints, WispLightsACheckpointOnceAndTheLastLitCounts) {
     EXPECT_EQ(CountTagged(*ecs, "Eye"), 6);
 }
 
-// Something that is not the wisp lights nothing.
-TEST_F(Checkpoints, OnlyTheWispLightsACheckpoint) {
+// A touch lights a checkpoint only when the wisp gives it: something else touching it (here tagged
+// "Player", while the player stands far from it) lights nothing. The player lights one by going by
+// it, not by a touch (LevelOneStones.PassingAStoneLightsIt).
+TEST_F(Checkpoints, ATouchByAnythingButTheWispLightsNothing) {
     Load();
     ecs->GetComponent<Tag>(Named("Wisp")).ETag() = "Player";
     Light(0);
