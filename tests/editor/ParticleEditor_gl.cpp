@@ -93,6 +93,7 @@ protected:
         EXPECT_LE(live, 32);
         EXPECT_GT(BrightPixels(kEmberFloor), 200u);
         // Drawn unfaded, the brightest ember is near full red.
+        EXPECT_GE(engine.Get<QWSceneManager>()->Alpha(), 1.0f);
         EXPECT_GE(BrightestRed(), 230);
     }
     // A key held for one frame, through the engine's input.
