@@ -30,11 +30,11 @@ build-test: deps
 	cmake -S . -B build/test $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DQW_SANITIZE=ON -DQW_WERROR=ON
 	cmake --build build/test -j $(JOBS)
 
-# GL tests share one virtual display (the editor's run each on one of its own); a context that
-# cannot be made under heavy load is retried.
+# GL tests share one virtual display (the editor's run each on one of its own); one whose display
+# cannot make it a context under heavy load runs again (tools/gl-retry.sh), no other failure does.
 test: build-test build-tsan-tests
 	cd build/test && $(XVFB) ctest --output-on-failure -j $(JOBS) -LE GL
-	cd build/test && $(XVFB) ctest --output-on-failure -j $(JOBS) -L GL --repeat until-pass:3
+	cd build/test && $(XVFB) ctest --output-on-failure -j $(JOBS) -L GL
 	cd build/tsan && TSAN_OPTIONS="$(QW_TSAN_OPTIONS)" $(XVFB) ctest --output-on-failure -j $(JOBS) $(QW_TSAN_TESTS)
 
 build-bench: deps

@@ -13,6 +13,7 @@
 #include "core/InputBackend.h"
 #include "core/QWControllerInput.h"
 #include "core/Time.h"
+#include "support/GLTestContext.h"
 
 // From GLFW's native access; its header drags in Xlib, whose Time type clashes with the engine clock.
 extern "C" unsigned long glfwGetX11Window(GLFWwindow* window);
@@ -27,7 +28,7 @@ protected:
             GTEST_SKIP() << "no display";
         glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
         mWindow = glfwCreateWindow(200, 150, "Input key test", nullptr, nullptr);
-        ASSERT_NE(mWindow, nullptr);
+        ASSERT_NE(mWindow, nullptr) << qwtest::kNoContext;
         glfwMakeContextCurrent(mWindow);
         InputBackend::slot.Reset();
         Input::Instance();

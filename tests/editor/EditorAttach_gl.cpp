@@ -17,6 +17,7 @@
 #include "core/MessageBox.h"
 #include "core/QWEngine.h"
 #include "editor/ImGuiLayer.h"
+#include "support/GLTestContext.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -40,13 +41,13 @@ TEST(EditorAttach, GraveKeyAttachesTheEditorOverTheRunningGame) {
         return modules.back().get();
     });
 
-    ASSERT_EQ(glfwInit(), GLFW_TRUE);
+    ASSERT_EQ(glfwInit(), GLFW_TRUE) << qwtest::kNoContext;
     glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
     QWSysInitInfo info;
     info.width = 1720;
     info.height = 880;
     QWSys* sys = engine.Get<QWSys>();
-    ASSERT_EQ(sys->InitWindow(&info), 1);
+    ASSERT_EQ(sys->InitWindow(&info), 1) << qwtest::kNoContext;
 
     qwtest::LogCapture logCapture;
     engine.Init();

@@ -25,6 +25,7 @@
 #include "editor/ImGuiLayer.h"
 #include "scene/QWSceneManager.h"
 #include "scene/Scene.h"
+#include "support/GLTestContext.h"
 #include "support/TempDir.h"
 
 namespace editorgl {
@@ -55,14 +56,14 @@ protected:
             modules.push_back(std::make_unique<T>());
             return modules.back().get();
         });
-        ASSERT_EQ(glfwInit(), GLFW_TRUE);
+        ASSERT_EQ(glfwInit(), GLFW_TRUE) << qwtest::kNoContext;
         glfwDefaultWindowHints();
         QWSysInitInfo info;
         info.width = windowWidth;
         info.height = windowHeight;
         sys = engine.Get<QWSys>();
         ASSERT_NE(sys, nullptr);
-        ASSERT_EQ(sys->InitWindow(&info), 1);
+        ASSERT_EQ(sys->InitWindow(&info), 1) << qwtest::kNoContext;
         window = info.window;
         testing::internal::CaptureStdout();
         capturing = true;

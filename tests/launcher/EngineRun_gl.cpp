@@ -117,12 +117,12 @@ TEST(EngineRun, TwentyThreeModulesRunInOrderAndShutDownInReverse) {
         EXPECT_NE(engine.Get(kOrder[i]), nullptr) << kOrder[i];
     EXPECT_EQ(engine.Get(QWSys::Name()), engine.Get<QWSys>());
 
-    ASSERT_EQ(glfwInit(), GLFW_TRUE);
+    ASSERT_EQ(glfwInit(), GLFW_TRUE) << qwtest::kNoContext;
     glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
     QWSysInitInfo info;
     info.width = 1720;
     info.height = 880;
-    ASSERT_EQ(engine.Get<QWSys>()->InitWindow(&info), 1);
+    ASSERT_EQ(engine.Get<QWSys>()->InitWindow(&info), 1) << qwtest::kNoContext;
 
     testing::internal::CaptureStdout();
     engine.Init();

@@ -32,6 +32,7 @@
 #include "graphics/Texture.h"
 #include "scene/QWSceneManager.h"
 #include "scene/Scene.h"
+#include "support/GLTestContext.h"
 
 namespace qwtest {
 
@@ -127,8 +128,10 @@ private:
         QWSysInitInfo info;
         info.width = width;
         info.height = height;
-        if (engine.Get<QWSys>()->InitWindow(&info) != 1)
+        if (engine.Get<QWSys>()->InitWindow(&info) != 1) {
+            ADD_FAILURE() << qwtest::kNoContext;
             return;
+        }
         engine.Init();
         started = true;
         Random::Seed(7);

@@ -12,6 +12,7 @@
 #include "platform/QWSys.h"
 #include "graphics/QWCameraController.h"
 #include "support/EngineHarness.h"
+#include "support/GLTestContext.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ protected:
 } // namespace
 
 TEST_F(SysWindowTest, InitWindowGivesACurrentCoreContext) {
-    ASSERT_TRUE(OpenHidden());
+    ASSERT_TRUE(OpenHidden()) << qwtest::kNoContext;
     ASSERT_NE(info.window, nullptr);
     EXPECT_EQ(glfwGetCurrentContext(), info.window);
     EXPECT_EQ(sys.Window(), info.window);
@@ -62,7 +63,7 @@ TEST_F(SysWindowTest, InitWindowGivesACurrentCoreContext) {
 }
 
 TEST_F(SysWindowTest, ResolutionAndFullscreenChangeTheFramebuffer) {
-    ASSERT_TRUE(OpenHidden());
+    ASSERT_TRUE(OpenHidden()) << qwtest::kNoContext;
     sys.Init();
     EXPECT_EQ(FramebufferSize(), glm::ivec2(1720, 880));
 
@@ -93,7 +94,7 @@ TEST_F(SysWindowTest, ResolutionAndFullscreenChangeTheFramebuffer) {
 }
 
 TEST_F(SysWindowTest, CloseRequestEndsTheLoop) {
-    ASSERT_TRUE(OpenHidden());
+    ASSERT_TRUE(OpenHidden()) << qwtest::kNoContext;
     EXPECT_FALSE(sys.WindowClosed());
     glfwSetWindowShouldClose(info.window, GLFW_TRUE);
     EXPECT_TRUE(sys.WindowClosed());
@@ -112,7 +113,7 @@ TEST_F(SysWindowTest, FailureIsReported) {
 
 TEST_F(SysWindowTest, CursorStateSetBeforeTheWindowIsApplied) {
     QWSys::QWShowCursor(false);
-    ASSERT_TRUE(OpenHidden());
+    ASSERT_TRUE(OpenHidden()) << qwtest::kNoContext;
     EXPECT_EQ(glfwGetInputMode(info.window, GLFW_CURSOR), GLFW_CURSOR_HIDDEN);
     QWSys::QWShowCursor(true);
     EXPECT_EQ(glfwGetInputMode(info.window, GLFW_CURSOR), GLFW_CURSOR_NORMAL);
@@ -123,7 +124,7 @@ TEST_F(SysWindowTest, EditorScratchFolderIsKeptWithoutTheEditorFlag) {
     qwtest::TempDir cwd;
     qwtest::ScopedCwd inCwd(cwd.Path());
     cwd.Write("Data/Scripts/dll/temp/old.so", "x");
-    ASSERT_TRUE(OpenHidden());
+    ASSERT_TRUE(OpenHidden()) << qwtest::kNoContext;
     EXPECT_TRUE(std::filesystem::exists(cwd.Path() / "Data/Scripts/dll/temp/old.so"));
 }
 
@@ -134,7 +135,7 @@ TEST_F(SysWindowTest, EditorScratchFolderIsRemovedWithTheEditorFlag) {
     QWEngine::editor = true;
     const bool opened = OpenHidden();
     QWEngine::editor = false;
-    ASSERT_TRUE(opened);
+    ASSERT_TRUE(opened) << qwtest::kNoContext;
     EXPECT_FALSE(std::filesystem::exists(cwd.Path() / "Data/Scripts/dll/temp"));
     EXPECT_TRUE(std::filesystem::exists(cwd.Path() / "Data/Scripts/dll"));
 }

@@ -32,7 +32,7 @@ bool GLTestContext::Ensure() {
 
 void GLTest::SetUp() {
     if (!GLTestContext::Ensure())
-        GTEST_FAIL() << "no OpenGL 4.4 core context (GL tests run under xvfb-run)";
+        GTEST_FAIL() << "no OpenGL 4.4 core context (GL tests run under xvfb-run) " << kNoContext;
     for (int i = 0; i < 64 && glGetError() != GL_NO_ERROR; ++i) {
     }
 }

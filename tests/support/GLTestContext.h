@@ -3,6 +3,10 @@
 
 namespace qwtest {
 
+// Said with the failure of a GL test whose display made it no window or context. It is the one
+// failure the test runner retries (tools/gl-retry.sh, which names the same words); any other fails.
+inline constexpr char kNoContext[] = "[no GL context from the display]";
+
 // One hidden window with an OpenGL 4.4 core context, created on first use and kept current on the
 // calling thread for the rest of the test program. Only GL-labelled tests (*_gl.cpp) use it.
 class GLTestContext {
