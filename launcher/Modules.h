@@ -1,7 +1,7 @@
 #pragma once
 #include "core/IEngine.h"
 #include "core/QWOptions.h"
-#include "platform/QWSys.h"
+#include "system/QWSys.h"
 #include "graphics/QWGfx.h"
 #include "graphics/QWShaderManager.h"
 #include "audio/QWSound.h"

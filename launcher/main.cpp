@@ -1,10 +1,8 @@
 #include <iostream>
 
-#define GLFW_INCLUDE_NONE
-#include <GLFW/glfw3.h>
-
 #include "core/QWEngine.h"
-#include "platform/QWSys.h"
+#include "platform/WindowSystem.h"
+#include "system/QWSys.h"
 #include "registration/Wiring.h"
 #include "Launcher.h"
 #include "Modules.h"
@@ -20,7 +18,7 @@ namespace {
 // A close request from outside (SIGTERM, SIGINT) closes the window like the user would.
 void ForwardCloseRequest(QWSys* sys) {
     if (Launcher::CloseRequested() && sys != nullptr && sys->Window() != nullptr)
-        glfwSetWindowShouldClose(sys->Window(), GLFW_TRUE);
+        WindowSystem::CloseCurrentWindow();
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 Reads every quoted #include under engine/ and launcher/ and fails when a file includes a header
 from a folder above its own, when two folders include each other, when a folder is not in the
 order below, or when a file passes the line limit. Exceptions are listed with their reasons.
+Only the platform layer (engine/platform) talks to the window system: a <GLFW/...> include in any
+other file fails.
 
 It also fails when a file looks up a module whose class lives in a folder above its own, by type
 (`Get<T>`) or by its registered name (a string equal to the module's Name()), and when a `Slot`
@@ -21,10 +23,11 @@ from collections import defaultdict
 # Lowest first: a folder may include its own headers and those of folders before it.
 ORDER = [
     "engine/core",            # module registry, events, clock, options, input, slots, files, maths
+    "engine/platform",        # the window system: window, input backend, timer, message boxes, user folders
     "engine/ecs",             # the entity store and its core components
     "engine/graphics",        # renderer, shaders, textures, sprites, cameras, lights
     "engine/audio",           # the sound module and sound components
-    "engine/platform",        # the window, the system module
+    "engine/system",          # the system module: the window's frame, window modes, the editor layer
     "engine/world",           # tile maps, physics, colliders, navigation
     "engine/particles",       # particle emitters
     "engine/scene",           # scene layers, packages, factories, the scene manager
@@ -42,6 +45,8 @@ EXCEPTIONS = {}
 MAX_LINES = 800
 SOURCE_SUFFIXES = (".h", ".hpp", ".inl", ".cpp")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+WINDOW_LIBRARY = re.compile(r'^\s*#\s*include\s*[<"]GLFW/')
+PLATFORM = "engine/platform"
 
 
 def folder_of(path):
@@ -175,6 +180,20 @@ def unwired_slots(root, files):
     return problems
 
 
+def window_library_includes(root, files):
+    """The window library's headers are included by the platform layer alone."""
+    problems = []
+    for path in files:
+        if folder_of(path) == PLATFORM:
+            continue
+        with open(os.path.join(root, path), encoding="utf-8", errors="replace") as source:
+            for number, text in enumerate(source, 1):
+                if WINDOW_LIBRARY.match(text):
+                    problems.append(f"{path}:{number}: includes the window library: only {PLATFORM} talks to "
+                                    f"the window system (reach it through its functions)")
+    return problems
+
+
 def check(root):
     files = source_files(root)
     includes = read_includes(root, files)
@@ -205,6 +224,7 @@ def check(root):
         if count > MAX_LINES:
             problems.append(f"{path}: {count} lines, over {MAX_LINES}")
 
+    problems += window_library_includes(root, files)
     problems += upward_lookups(root, files, rank)
     problems += unwired_slots(root, files)
 

@@ -11,9 +11,9 @@
 #include <cstdlib>
 
 #include "ShippedGame.h"
-#include "core/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "core/QWOptions.h"
-#include "platform/QWSys.h"
+#include "system/QWSys.h"
 #include "editor/ImGuiLayer.h"
 #include "editor/ImGuiPannel.h"
 #include "editor/SceneViewPannel.h"

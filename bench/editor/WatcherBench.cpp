@@ -11,7 +11,7 @@
 #include <rapidjson/document.h>
 
 #include "core/QWEngine.h"
-#include "platform/QWSys.h"
+#include "system/QWSys.h"
 #include "ecs/ECS.h"
 #include "editor/ImGuiLayer.h"
 #include "editor/Script.h"

@@ -5,7 +5,7 @@
 
 #include "AllocationCounter.h"
 #include "ShippedGame.h"
-#include "platform/QWSys.h"
+#include "system/QWSys.h"
 #include "support/GLCallCounter.h"
 
 // A steady frame of Level One as the player sees it: the launcher's window at 1920 x 1080, full

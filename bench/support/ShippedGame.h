@@ -10,7 +10,7 @@
 
 #include "../../launcher/Modules.h"
 #include "core/QWEngine.h"
-#include "platform/QWSys.h"
+#include "system/QWSys.h"
 #include "core/Time.h"
 #include "scene/QWSceneManager.h"
 

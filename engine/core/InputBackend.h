@@ -8,15 +8,18 @@ struct GamepadState {
     float axes[6] = {};
 };
 
-// Where keyboard, mouse and gamepad input is read. The default backend talks to the window of the
-// current GLFW context: it latches key and mouse-button presses and releases from the window's input
-// callbacks, so that a press and release that both fall between two frames still show, the press in
-// one frame and the release in the next; while it shows a button change it held back, the cursor is
-// where the window's events had it at that change. Tests install a scripted one and step it frame by
-// frame.
+// Where keyboard, mouse and gamepad input is read. Once wired, the window system's backend
+// (engine/platform) talks to the window of the current context: it latches key and mouse-button
+// presses and releases from the window's input callbacks, so that a press and release that both fall
+// between two frames still show, the press in one frame and the release in the next; while it shows a
+// button change it held back, the cursor is where the window's events had it at that change. Tests
+// install a scripted one and step it frame by frame.
 class InputBackend {
 public:
     using JoystickCallback = void (*)(int joystick, int event);
+    // The events a joystick callback is given, numbered as the window library numbers them.
+    static constexpr int kJoystickConnected = 0x00040001;
+    static constexpr int kJoystickDisconnected = 0x00040002;
 
     virtual ~InputBackend() {}
 
@@ -40,6 +43,9 @@ public:
     // shows the next change it holds back.
     virtual void NextFrame() {}
 
-    // The backend in use: the installed one, else the GLFW backend; never null.
+    // The backend in use: the installed one, else the window system's, else one without a window
+    // (nothing held, no gamepad); never null.
     static Slot<InputBackend> slot;
+    // The window system's backend (engine/platform), filled when the engine is wired.
+    static Slot<InputBackend> windowSystem;
 };

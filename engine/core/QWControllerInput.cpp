@@ -1,7 +1,5 @@
 #include "core/QWControllerInput.h"
 
-#include <GLFW/glfw3.h>
-
 #include "core/InputBackend.h"
 
 int QWControllerInput::mJoystickID = -1;
@@ -100,9 +98,9 @@ void QWControllerInput::Update() {
 void QWControllerInput::Joystick_Callback(int joystick, int event) {
     if (joystick != mJoystickID)
         return;
-    if (event == GLFW_CONNECTED)
+    if (event == InputBackend::kJoystickConnected)
         mGamepadConnected = true;
-    else if (event == GLFW_DISCONNECTED)
+    else if (event == InputBackend::kJoystickDisconnected)
         mJoystickID = -1;
 }
 

@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include <GLFW/glfw3.h>
-
 float Time::dt = 0.0f;
 float Time::unscaledDt = 0.0f;
 float Time::eDT = 0.0f;
@@ -17,6 +15,7 @@ bool Time::holdSlowdown = false;
 float Time::slowdownFactor = 0.0f;
 float Time::mDuration = 0.0f;
 Time::ClockSource Time::clockSource = nullptr;
+constinit Slot<double()> Time::timeSource{"time source"};
 
 namespace {
 float ClampOrZero(float value, float high) {
@@ -26,7 +25,12 @@ float ClampOrZero(float value, float high) {
 }
 } // namespace
 
-float Time::Now() { return static_cast<float>(clockSource ? clockSource() : glfwGetTime()); }
+float Time::Now() {
+    if (clockSource != nullptr)
+        return static_cast<float>(clockSource());
+    const ClockSource source = timeSource.Get();
+    return source != nullptr ? static_cast<float>(source()) : 0.0f;
+}
 
 void Time::SetClockSource(ClockSource source) { clockSource = source; }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Slot.h"
 
 // The engine clock: scaled frame time, real frame time, freeze and slow-motion ramps.
 class Time {
@@ -23,7 +24,10 @@ public:
 
     static Time& Instance();
 
-    // Where the clock reads the time, in seconds. The default is the window library's timer.
+    // The time source the clock reads, in seconds: the window system's timer once wired. Empty, the
+    // clock stands at 0.
+    static Slot<double()> timeSource;
+    // Test support: a source that stands in for the slot's (null gives the slot back).
     using ClockSource = double (*)();
     static void SetClockSource(ClockSource source);
     // Test support: every member back to its start value.

@@ -1,38 +1,21 @@
 #include "core/WindowPort.h"
 
-#include <GLFW/glfw3.h>
-
 namespace {
 
-class GlfwWindowPort : public WindowPort {
+// No window at all.
+class WindowlessPort : public WindowPort {
 public:
-    bool HasWindow() const override { return glfwGetCurrentContext() != nullptr; }
-    void GetSize(int& width, int& height) const override {
-        width = height = 0;
-        if (GLFWwindow* window = glfwGetCurrentContext())
-            glfwGetWindowSize(window, &width, &height);
-    }
-    void GetFramebufferSize(int& width, int& height) const override {
-        width = height = 0;
-        if (GLFWwindow* window = glfwGetCurrentContext())
-            glfwGetFramebufferSize(window, &width, &height);
-    }
-    void SetTitle(const char* title) override {
-        if (GLFWwindow* window = glfwGetCurrentContext())
-            glfwSetWindowTitle(window, title);
-    }
-    void PollEvents() override {
-        if (glfwGetCurrentContext())
-            glfwPollEvents();
-    }
+    bool HasWindow() const override { return false; }
+    void GetSize(int& width, int& height) const override { width = height = 0; }
+    void SetTitle(const char*) override {}
+    void PollEvents() override {}
 };
 
-GlfwWindowPort& GlfwPort() {
-    static GlfwWindowPort port;
-    return port;
+WindowPort* DefaultPort() {
+    static WindowlessPort windowless;
+    WindowPort* system = WindowPort::windowSystem.Get();
+    return system != nullptr ? system : &windowless;
 }
-
-WindowPort* DefaultPort() { return &GlfwPort(); }
 
 // The frame's size, valid while the engine's frame runs (main thread only).
 struct FrameState {
@@ -49,6 +32,7 @@ struct FrameState {
 
 } // namespace
 
+constinit Slot<WindowPort> WindowPort::windowSystem{"window system port"};
 constinit Slot<WindowPort> WindowPort::slot{"window port", &DefaultPort};
 
 void WindowPort::FrameSize(int& width, int& height) {

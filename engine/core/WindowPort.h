@@ -1,8 +1,9 @@
 #pragma once
 #include "core/Slot.h"
 
-// What the engine core asks of the window. The default port talks to the window of the current
-// GLFW context; tests install their own so that the core runs without a window.
+// What the engine core asks of the window. Once wired, the window system's port (engine/platform)
+// talks to the window of the current context; tests install their own so that the core runs without
+// a window.
 class WindowPort {
 public:
     virtual ~WindowPort() {}
@@ -15,8 +16,11 @@ public:
     virtual void SetTitle(const char* title) = 0;
     virtual void PollEvents() = 0;
 
-    // The port in use: the installed one, else the GLFW port; never null.
+    // The port in use: the installed one, else the window system's, else one without a window; never
+    // null.
     static Slot<WindowPort> slot;
+    // The window system's port (engine/platform), filled when the engine is wired.
+    static Slot<WindowPort> windowSystem;
 
     // The drawable size of the current frame, in pixels. The engine reads it from the port once when
     // its frame starts and shares it; outside the engine's frame it is read from the port right away.

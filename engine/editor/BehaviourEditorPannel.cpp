@@ -8,7 +8,7 @@
 #include "behaviour_tree/Branch.h"
 #include "behaviour_tree/QWBranchFactory.h"
 #include "core/Log.h"
-#include "core/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "core/QWEngine.h"
 #include "core/Random.h"
 #include "ecs/ECS.h"

@@ -17,7 +17,7 @@
 #include "core/ContentName.h"
 #include "core/Input.h"
 #include "core/Log.h"
-#include "core/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "core/SaveFile.h"
 #include "core/Time.h"
 #include "editor/ContentReferrers.h"

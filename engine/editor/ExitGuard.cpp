@@ -1,15 +1,13 @@
 #include "editor/ExitGuard.h"
 
-#define GLFW_INCLUDE_NONE
-#include <GLFW/glfw3.h>
-
 #include <algorithm>
 #include <iostream>
 
 #include "core/ContentName.h"
-#include "core/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "core/QWEngine.h"
 #include "core/Time.h"
+#include "platform/WindowSystem.h"
 #include "editor/BehaviourEditorPannel.h"
 #include "editor/ImGuiPannel.h"
 #include "editor/ObjectPannel.h"
@@ -217,7 +215,6 @@ void ExitGuard::Proceed() {
 }
 
 void ExitGuard::RequestClose() {
-    GLFWwindow* window = glcall::HasContext() ? glfwGetCurrentContext() : nullptr;
-    if (window != nullptr)
-        glfwSetWindowShouldClose(window, GLFW_TRUE);
+    if (glcall::HasContext())
+        WindowSystem::CloseCurrentWindow();
 }

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "editor/Processes.h"
 
 namespace {

@@ -1,16 +1,16 @@
 #include "editor/ImGuiKeyQueue.h"
 
-#include <GLFW/glfw3.h>
 #include <imgui.h>
 
 #include <array>
 #include <cstddef>
 
 #include "core/Log.h"
+#include "platform/WindowSystem.h"
 
 namespace {
 
-// A key change (`code` the GLFW key) or a character (`code` the code point).
+// A key change (`code` the window library's key code) or a character (`code` the code point).
 struct Event {
     bool character;
     bool down;
@@ -22,8 +22,8 @@ constexpr size_t kMostWaiting = 256;
 struct Queue {
     GLFWwindow* window = nullptr;
     // The callbacks the ImGui back end found before it.
-    GLFWkeyfun beforeKey = nullptr;
-    GLFWcharfun beforeChar = nullptr;
+    WindowSystem::KeyCallback beforeKey = nullptr;
+    WindowSystem::CharCallback beforeChar = nullptr;
     std::array<Event, kMostWaiting> events{};
     size_t first = 0;
     size_t count = 0;
@@ -51,10 +51,10 @@ void OnKey(GLFWwindow* window, int key, int scancode, int action, int mods) {
     Queue& queue = Waiting();
     if (queue.beforeKey != nullptr)
         queue.beforeKey(window, key, scancode, action, mods);
-    if (queue.window == nullptr || window != queue.window || action == GLFW_REPEAT || key < 0 ||
+    if (queue.window == nullptr || window != queue.window || action == WindowSystem::kRepeat || key < 0 ||
         key >= static_cast<int>(IM_ARRAYSIZE(ImGuiIO::KeysDown)))
         return;
-    Push(queue, Event{false, action == GLFW_PRESS, key});
+    Push(queue, Event{false, action == WindowSystem::kPress, key});
 }
 
 void OnChar(GLFWwindow* window, unsigned int character) {
@@ -67,10 +67,11 @@ void OnChar(GLFWwindow* window, unsigned int character) {
 }
 
 void SetModifiers(ImGuiIO& io) {
-    io.KeyCtrl = io.KeysDown[GLFW_KEY_LEFT_CONTROL] || io.KeysDown[GLFW_KEY_RIGHT_CONTROL];
-    io.KeyShift = io.KeysDown[GLFW_KEY_LEFT_SHIFT] || io.KeysDown[GLFW_KEY_RIGHT_SHIFT];
-    io.KeyAlt = io.KeysDown[GLFW_KEY_LEFT_ALT] || io.KeysDown[GLFW_KEY_RIGHT_ALT];
-    io.KeySuper = io.KeysDown[GLFW_KEY_LEFT_SUPER] || io.KeysDown[GLFW_KEY_RIGHT_SUPER];
+    using namespace WindowSystem;
+    io.KeyCtrl = io.KeysDown[kKeyLeftControl] || io.KeysDown[kKeyRightControl];
+    io.KeyShift = io.KeysDown[kKeyLeftShift] || io.KeysDown[kKeyRightShift];
+    io.KeyAlt = io.KeysDown[kKeyLeftAlt] || io.KeysDown[kKeyRightAlt];
+    io.KeySuper = io.KeysDown[kKeyLeftSuper] || io.KeysDown[kKeyRightSuper];
 }
 
 } // namespace
@@ -79,10 +80,10 @@ namespace ImGuiKeyQueue {
 
 bool Attach(GLFWwindow* window, bool (*installBackend)(GLFWwindow*)) {
     Queue& queue = Waiting();
-    const GLFWkeyfun beforeKey = glfwSetKeyCallback(window, nullptr);
-    glfwSetKeyCallback(window, beforeKey);
-    const GLFWcharfun beforeChar = glfwSetCharCallback(window, nullptr);
-    glfwSetCharCallback(window, beforeChar);
+    const WindowSystem::KeyCallback beforeKey = WindowSystem::SetKeyCallback(window, nullptr);
+    WindowSystem::SetKeyCallback(window, beforeKey);
+    const WindowSystem::CharCallback beforeChar = WindowSystem::SetCharCallback(window, nullptr);
+    WindowSystem::SetCharCallback(window, beforeChar);
     if (!installBackend(window))
         return false;
     queue = Queue{};
@@ -90,8 +91,8 @@ bool Attach(GLFWwindow* window, bool (*installBackend)(GLFWwindow*)) {
     queue.beforeKey = beforeKey == &OnKey ? nullptr : beforeKey;
     queue.beforeChar = beforeChar == &OnChar ? nullptr : beforeChar;
     // ImGui's own key and character callbacks are left out: Feed writes what they would.
-    glfwSetKeyCallback(window, &OnKey);
-    glfwSetCharCallback(window, &OnChar);
+    WindowSystem::SetKeyCallback(window, &OnKey);
+    WindowSystem::SetCharCallback(window, &OnChar);
     return true;
 }
 

@@ -1,6 +1,5 @@
 #pragma once
-
-struct GLFWwindow;
+#include "platform/WindowSystem.h"
 
 // Hands ImGui every key press, key release and character the window received, in the order received,
 // however slow the frames: ImGui reads a key as held or not once per frame, so a key pressed and let go

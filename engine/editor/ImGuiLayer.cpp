@@ -1,8 +1,6 @@
 #include "editor/ImGuiLayer.h"
 
 #include <epoxy/gl.h>
-#define GLFW_INCLUDE_NONE
-#include <GLFW/glfw3.h>
 
 #include <imgui.h>
 #include <backends/imgui_impl_glfw.h>
@@ -23,8 +21,9 @@
 #include "core/InputBackend.h"
 #include "core/Log.h"
 #include "core/QWEngine.h"
-#include "platform/QWSys.h"
+#include "system/QWSys.h"
 #include "core/Time.h"
+#include "platform/WindowSystem.h"
 #include "ecs/ECS.h"
 #include "editor/ExitGuard.h"
 #include "editor/Gizmo.h"
@@ -206,7 +205,7 @@ void ImGuiLayer::Init() {
     const bool layoutUsable = SetAsideUnusableLayout(mIniPath);
     CopyLayoutTemplate(mIniPath, kTemplatePath);
 
-    GLFWwindow* window = glcall::HasContext() ? glfwGetCurrentContext() : nullptr;
+    GLFWwindow* window = glcall::HasContext() ? WindowSystem::CurrentWindow() : nullptr;
     if (window != nullptr)
         CreateGameView();
 
@@ -299,11 +298,10 @@ void ImGuiLayer::LoadFonts() {
 }
 
 void ImGuiLayer::ScreenshotGame() {
-    GLFWwindow* window = glfwGetCurrentContext();
-    if (mGameViewFBO == 0 || window == nullptr)
+    if (mGameViewFBO == 0 || !WindowSystem::HasCurrentContext())
         return;
     int w = 0, h = 0;
-    glfwGetFramebufferSize(window, &w, &h);
+    WindowSystem::FramebufferSize(w, h);
     if (w <= 0 || h <= 0)
         return;
     glBindFramebuffer(GL_FRAMEBUFFER, mGameViewFBO);
@@ -375,8 +373,7 @@ void ImGuiLayer::DrawMainMenu() {
         if (ImGui::MenuItem("Save", "Ctrl+S") && mPannel != nullptr)
             SaveScene(mPannel->mSelectedLayerName);
         if (ImGui::MenuItem("Exit")) {
-            if (GLFWwindow* window = glfwGetCurrentContext())
-                glfwSetWindowShouldClose(window, GLFW_TRUE);
+            WindowSystem::CloseCurrentWindow();
         }
         ImGui::EndMenu();
     }

@@ -1,7 +1,7 @@
 #include "editor/ImGuiLayerView.h"
 
 #include "core/QWEngine.h"
-#include "platform/QWSys.h"
+#include "system/QWSys.h"
 #include "editor/ImGuiLayer.h"
 #include "editor/ImGuiPannel.h"
 #include "editor/SceneViewPannel.h"

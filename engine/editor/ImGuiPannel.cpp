@@ -9,10 +9,10 @@
 
 #include "core/Input.h"
 #include "core/Log.h"
-#include "core/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "core/QWEngine.h"
 #include "core/QWOptions.h"
-#include "platform/QWSys.h"
+#include "system/QWSys.h"
 #include "core/Time.h"
 #include "ecs/ECS.h"
 #include "ecs/ECSArchetype.h"

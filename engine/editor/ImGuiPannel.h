@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "editor/ConsoleView.h"
 
 class ComponentViews;

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "core/ContentName.h"
-#include "platform/QWSys.h"
+#include "system/QWSys.h"
 #include "editor/FileOpener.h"
 #include "editor/ImGuiLayer.h"
 #include "editor/ParticleEditorPannel.h"

@@ -15,7 +15,7 @@
 #include "core/InputBackend.h"
 #include "core/JsonHelper.h"
 #include "core/Log.h"
-#include "platform/QWSys.h"
+#include "system/QWSys.h"
 #include "ecs/ECS.h"
 #include "ecs/ECSArchetype.h"
 #include "ecs/Transform.h"

@@ -10,7 +10,7 @@
 
 #include "core/ContentName.h"
 #include "core/Log.h"
-#include "core/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "core/Report.h"
 #include "ecs/ECS.h"
 #include "editor/ImGuiPannel.h"

@@ -1,8 +1,5 @@
 #include "editor/SceneViewPannel.h"
 
-#define GLFW_INCLUDE_NONE
-#include <GLFW/glfw3.h>
-
 #include <imgui.h>
 
 #include <cmath>
@@ -19,10 +16,11 @@
 #include "core/InputBackend.h"
 #include "core/JsonHelper.h"
 #include "core/Log.h"
-#include "core/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "core/QWOptions.h"
-#include "platform/QWSys.h"
+#include "system/QWSys.h"
 #include "core/Time.h"
+#include "platform/WindowSystem.h"
 #include "ecs/ECS.h"
 #include "ecs/Transform.h"
 #include "editor/ChangeLog.h"
@@ -93,8 +91,8 @@ SceneViewPannel::SceneViewPannel(ImGuiPannel* owner)
       mResizeIcon(new Texture("./Data/Textures/Resize.png")), mRotateIcon(new Texture("./Data/Textures/Rotate.png")),
       mWorkIcon(new Texture("./Data/Textures/Work.png")), mFlyIcon(new Texture("./Data/Textures/Fly.png")) {
     if (glcall::HasContext())
-        if (GLFWwindow* window = glfwGetCurrentContext())
-            glfwSetScrollCallback(window, &SceneViewPannel::ScrollCallback);
+        if (GLFWwindow* window = WindowSystem::CurrentWindow())
+            WindowSystem::SetScrollCallback(window, &SceneViewPannel::ScrollCallback);
 }
 
 SceneViewPannel::~SceneViewPannel() {

@@ -6,6 +6,7 @@
 #include <glm/vec3.hpp>
 
 #include "core/vector2D.h"
+#include "platform/WindowSystem.h"
 #include "editor/ComponentHandle.h"
 
 class Camera;
@@ -23,7 +24,6 @@ class QWSys;
 class Scene;
 class Texture;
 class Transform;
-struct GLFWwindow;
 struct ImVec4;
 
 // The editor's view of the game: the "Sceneview" window with the latest game frame, the grid, the

@@ -7,14 +7,13 @@
 #include <map>
 #include <thread>
 
-#include <GLFW/glfw3.h>
-
 #include "core/ContentName.h"
 #include "core/Log.h"
-#include "core/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "core/QWEngine.h"
 #include "core/QWOptions.h"
-#include "platform/QWSys.h"
+#include "platform/WindowSystem.h"
+#include "system/QWSys.h"
 #include "ecs/ECS.h"
 #include "editor/Processes.h"
 #include "editor/Script.h"
@@ -32,7 +31,7 @@ float sWaitTimer = 0.0f;
 
 double Now() {
     const auto clock = Script::GetSettings().clock;
-    return clock != nullptr ? clock() : glfwGetTime();
+    return clock != nullptr ? clock() : WindowSystem::Seconds();
 }
 
 // The file's modification time to the nanosecond (two saves within one second differ); 0 when it is

@@ -1,14 +1,12 @@
 #include "game/GameFlowHub.h"
 
-#define GLFW_INCLUDE_NONE
-#include <GLFW/glfw3.h>
-
 #include <iterator>
 
 #include "audio/QWSound.h"
 #include "core/QWEngine.h"
-#include "platform/QWSys.h"
+#include "system/QWSys.h"
 #include "core/Time.h"
+#include "platform/WindowSystem.h"
 #include "ecs/ECS.h"
 #include "game/GameCodePackages.h"
 #include "graphics/QWCameraController.h"
@@ -25,8 +23,7 @@ QWSceneManager* Scenes() { return QWEngine::Instance().Get<QWSceneManager>(); }
 
 void OnStopMainGame(int) {
     if (!QWEngine::editor) {
-        if (GLFWwindow* window = glfwGetCurrentContext())
-            glfwSetWindowShouldClose(window, GLFW_TRUE);
+        WindowSystem::CloseCurrentWindow();
         return;
     }
     Time::ResetDeltaTime();

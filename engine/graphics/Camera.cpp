@@ -1,11 +1,10 @@
 #include "graphics/Camera.h"
 
 #include <glm/gtc/matrix_transform.hpp>
-#define GLFW_INCLUDE_NONE
-#include <GLFW/glfw3.h>
 
 #include "core/QWEngine.h"
 #include "core/WindowPort.h"
+#include "platform/WindowSystem.h"
 #include "graphics/DebugDraw.h"
 #include "graphics/QWCameraController.h"
 
@@ -117,7 +116,7 @@ glm::vec2 Camera::TranslateVec2(glm::vec2 point) const { return glm::vec2(view *
 
 vector2D Camera::WindowSize() {
     int width = 0, height = 0;
-    if (glfwGetCurrentContext() != nullptr)
+    if (WindowSystem::HasCurrentContext())
         WindowPort::FrameSize(width, height);
     return {static_cast<float>(width), static_cast<float>(height)};
 }

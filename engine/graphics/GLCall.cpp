@@ -1,9 +1,7 @@
 #include "graphics/GLCall.h"
 
 #include "core/Log.h"
-
-#define GLFW_INCLUDE_NONE
-#include <GLFW/glfw3.h>
+#include "platform/WindowSystem.h"
 
 namespace glcall {
 
@@ -28,6 +26,6 @@ GLenum Check() {
 
 GLenum LastError() { return sLastError; }
 
-bool HasContext() { return glfwGetCurrentContext() != nullptr; }
+bool HasContext() { return WindowSystem::HasCurrentContext(); }
 
 } // namespace glcall

@@ -3,21 +3,19 @@
 #include <algorithm>
 
 #include "core/QWEngine.h"
+#include "platform/WindowSystem.h"
 #include "graphics/GLCall.h"
 #include "graphics/QWShaderManager.h"
 #include "graphics/SpriteSource.h"
 #include "graphics/Texture.h"
 
-#define GLFW_INCLUDE_NONE
-#include <GLFW/glfw3.h>
-
 struct Mesh::GLObjects {
-    GLObjects() : context(glfwGetCurrentContext()) {}
+    GLObjects() : context(WindowSystem::CurrentWindow()) {}
     GLObjects(const GLObjects&) = delete;
     GLObjects& operator=(const GLObjects&) = delete;
     ~GLObjects() {
         // Names of a context that is gone, or not current here, are not this context's to delete.
-        if (context == nullptr || glfwGetCurrentContext() != context)
+        if (context == nullptr || WindowSystem::CurrentWindow() != context)
             return;
         const GLuint array = vao.getID();
         GL_GUARDED(glDeleteVertexArrays(1, &array));

@@ -5,12 +5,10 @@
 #include <limits>
 #include <thread>
 
-#define GLFW_INCLUDE_NONE
-#include <GLFW/glfw3.h>
-
 #include "core/Input.h"
 #include "core/QWEngine.h"
 #include "core/QWOptions.h"
+#include "platform/WindowSystem.h"
 #include "graphics/GLCall.h"
 #include "graphics/LightScreenMapping.h"
 #include "graphics/QWGfx.h"
@@ -330,7 +328,7 @@ void Polymap::CalculateVisibility(float x, float y, float radius, glm::vec4 colo
     BuildFans(polygon, x, y, radius, colour);
 
     auto* options = QWEngine::Instance().Get<QWOptions>();
-    if (options != nullptr && options->debugOn && Input::KeyPressed(GLFW_KEY_F9))
+    if (options != nullptr && options->debugOn && Input::KeyPressed(WindowSystem::kKeyF9))
         ShowFans() = !ShowFans();
     if (ShowFans())
         DrawFans();

@@ -5,8 +5,6 @@
 #include <stdexcept>
 
 #include <epoxy/gl.h>
-#define GLFW_INCLUDE_NONE
-#include <GLFW/glfw3.h>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "core/EventList.h"
@@ -59,7 +57,7 @@ Camera* MainCamera() {
 // The frame's drawable size in pixels; none without a context.
 glm::ivec2 WindowSize() {
     glm::ivec2 size(0);
-    if (glfwGetCurrentContext() != nullptr)
+    if (WindowSystem::HasCurrentContext())
         WindowPort::FrameSize(size.x, size.y);
     return size;
 }
@@ -591,7 +589,7 @@ FrameBuffer& QWGfx::Buffer(BufferId id) {
 
 bool QWGfx::CanDraw() { return MakeFrameBuffers() && glcall::HasContext(); }
 
-GLFWwindow* QWGfx::InitWindow(QWSysInitInfo*) { return glfwGetCurrentContext(); }
+GLFWwindow* QWGfx::InitWindow(QWSysInitInfo*) { return WindowSystem::CurrentWindow(); }
 
 const FrameBuffer* QWGfx::GetFrameBuffer(const std::string& name) {
     const std::vector<std::string>& names = FrameBufferNames();

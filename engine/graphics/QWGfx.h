@@ -11,11 +11,10 @@
 #include "graphics/FrameBuffer.h"
 #include "graphics/RenderData.h"
 #include "graphics/SpriteFill.h"
+#include "platform/WindowSystem.h"
 
 class Mesh;
 class SpriteSource;
-struct GLFWwindow;
-struct QWSysInitInfo;
 
 // The graphics module: owns the frame buffers of the frame, collects a frame's draw requests in
 // three ordered queues and two debug lists, and draws them at the end of the world step: the scene

@@ -6,13 +6,12 @@
 #include <cstring>
 
 #include <epoxy/gl.h>
-#define GLFW_INCLUDE_NONE
-#include <GLFW/glfw3.h>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "core/QWEngine.h"
 #include "core/Time.h"
 #include "core/WindowPort.h"
+#include "platform/WindowSystem.h"
 #include "graphics/Camera.h"
 #include "graphics/LightUploads.h"
 #include "graphics/Mesh.h"
@@ -90,7 +89,7 @@ void QWRenderer::SetCameraUniform(const Shader& shader) const {
 }
 
 void QWRenderer::Init() {
-    if (glfwGetCurrentContext() != nullptr)
+    if (WindowSystem::HasCurrentContext())
         InitGLSettings();
     // The first frame's passes run before the first Update: they see the window's size too.
     ReadWindowSize();
@@ -107,7 +106,7 @@ void QWRenderer::Update() {
 }
 
 void QWRenderer::ReadWindowSize() {
-    if (glfwGetCurrentContext() != nullptr)
+    if (WindowSystem::HasCurrentContext())
         WindowPort::FrameSize(mWidth, mHeight);
 }
 

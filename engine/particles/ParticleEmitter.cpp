@@ -19,7 +19,7 @@
 #include "core/Log.h"
 #include "core/Report.h"
 #include "core/QWEngine.h"
-#include "platform/QWSys.h"
+#include "system/QWSys.h"
 #include "core/SaveFile.h"
 #include "core/Time.h"
 #include "ecs/ECS.h"

@@ -15,8 +15,12 @@
 #include "core/QWControlsManager.h"
 #include "core/QWEngine.h"
 #include "core/QWOptions.h"
+#include "core/Time.h"
 #include "core/WindowPort.h"
-#include "platform/QWSys.h"
+#include "platform/WindowInputBackend.h"
+#include "platform/WindowSystem.h"
+#include "platform/WindowSystemPort.h"
+#include "system/QWSys.h"
 #include "ecs/ECS.h"
 #include "ecs/LingeringType.h"
 #include "ecs/StoreLayer.h"
@@ -215,7 +219,11 @@ std::vector<WiringEntry> MakeList() {
         QW_FILL(QWEngine::suspendSound, &SuspendSound),
         QW_FILL(QWOptions::setSoundParameter, &SetSoundParameter),
         QW_FILL(QWSys::startItemDrops, &StartItemDrops),
-        // the platform's ports: each keeps its own default
+        // the window system, which the window port and the input backend answer by default
+        QW_FILL(WindowPort::windowSystem, &WindowSystemPort::Instance()),
+        QW_FILL(InputBackend::windowSystem, &WindowInputBackend::Instance()),
+        QW_FILL(Time::timeSource, &WindowSystem::Seconds),
+        // the ports: each keeps its own default
         QW_PORT(WindowPort::slot),
         QW_PORT(InputBackend::slot),
         QW_PORT(SoundOutput::slot),

@@ -20,7 +20,7 @@ struct WiringEntry {
     // The slot itself (a Slot<T>).
     const void* slot;
     // What Wire installs: the object's or the function's address. Null for a port, a slot that keeps
-    // its own default (the platform's window, input or sound) and that only tests install into.
+    // its own default (the window, input or sound) and that only tests install into.
     const void* side;
     // Installs `side` or empties the slot; null for a port.
     void (*fill)(const WiringEntry& entry, bool wire);

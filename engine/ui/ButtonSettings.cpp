@@ -7,7 +7,7 @@
 #include "core/QWControlsManager.h"
 #include "core/QWEngine.h"
 #include "core/QWOptions.h"
-#include "platform/QWSys.h"
+#include "system/QWSys.h"
 #include "graphics/QWGfx.h"
 #include "ui/ButtonFunctionList.h"
 

@@ -10,7 +10,7 @@
 #include "core/QWControllerInput.h"
 #include "core/QWEngine.h"
 #include "core/QWOptions.h"
-#include "platform/QWSys.h"
+#include "system/QWSys.h"
 #include "scene/QWSceneManager.h"
 
 namespace {

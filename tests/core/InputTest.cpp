@@ -7,7 +7,7 @@
 #include "TestHome.h"
 #include "core/Input.h"
 #include "core/QWEngine.h"
-#include "platform/QWSys.h"
+#include "system/QWSys.h"
 #include "core/Time.h"
 #include "core/WindowPort.h"
 #include "editor/ImGuiLayer.h"

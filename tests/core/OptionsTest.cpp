@@ -12,7 +12,7 @@
 #include "audio/QWSound.h"
 #include "core/QWEngine.h"
 #include "core/QWOptions.h"
-#include "platform/QWSys.h"
+#include "system/QWSys.h"
 #include "editor/ImGuiLayer.h"
 #include "ui/Button.h"
 #include "ui/ButtonFunction.h"

@@ -11,7 +11,7 @@
 
 #include "../behaviour_tree/BtTestNodes.h"
 #include "behaviour_tree/CompositeBranch.h"
-#include "core/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "core/Random.h"
 #include "ecs/ECS.h"
 #include "editor/BehaviourEditorPannel.h"

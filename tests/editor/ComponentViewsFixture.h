@@ -8,7 +8,7 @@
 #include <imgui_internal.h>
 
 #include "SceneViewFixture.h"
-#include "core/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "ecs/ComponentTypes.h"
 #include "editor/ChangeLog.h"
 #include "editor/ComponentViews.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ComponentViewsFixture.h"
-#include "core/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "ecs/Entity.h"
 #include "ecs/QWComponentFactory.h"
 

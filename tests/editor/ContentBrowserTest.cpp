@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "HeadlessEditor.h"
-#include "core/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "core/SaveFile.h"
 #include "support/KillLoop.h"
 #include "support/LogCapture.h"

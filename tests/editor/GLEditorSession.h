@@ -20,7 +20,7 @@
 #include "../../launcher/Modules.h"
 #include "../core/ScriptedInputBackend.h"
 #include "../core/TestHome.h"
-#include "core/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "core/QWEngine.h"
 #include "editor/ImGuiLayer.h"
 #include "scene/QWSceneManager.h"

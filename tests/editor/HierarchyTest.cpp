@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "HierarchyFixture.h"
-#include "core/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "editor/ChangeLog.h"
 #include "scene/ScenePackage.h"
 #include "support/LogCapture.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ShippedEditorFixture.h"
-#include "core/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "ecs/ECS.h"
 #include "ecs/Owner.h"
 #include "ecs/Tag.h"

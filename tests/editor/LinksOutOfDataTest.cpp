@@ -10,7 +10,7 @@
 #include "HeadlessEditor.h"
 #include "ObjectPannelFixture.h"
 #include "ScriptWorld.h"
-#include "core/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "editor/ContentBrowserPannel.h"
 #include "editor/ObjectFile.h"
 #include "editor/ScriptLibraries.h"

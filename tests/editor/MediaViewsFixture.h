@@ -8,7 +8,7 @@
 
 #include "../core/ScriptedInputBackend.h"
 #include "core/Input.h"
-#include "core/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "ecs/ECS.h"
 #include "editor/ChangeLog.h"
 #include "editor/ComponentViews.h"

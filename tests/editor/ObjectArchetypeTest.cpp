@@ -14,7 +14,7 @@
 
 #include "ObjectPannelFixture.h"
 #include "core/JsonHelper.h"
-#include "core/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "ecs/Transform.h"
 #include "editor/ObjectFile.h"
 #include "support/LogCapture.h"

@@ -7,7 +7,7 @@
 
 #include "ParticleEditorFixture.h"
 #include "core/JsonHelper.h"
-#include "core/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "editor/ExitGuard.h"
 
 using ptest::ParticleEditorTest;

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "editor/Processes.h"
 #include "editor/ScriptLibraries.h"
 #include "ScriptWorld.h"

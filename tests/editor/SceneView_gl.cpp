@@ -8,7 +8,7 @@
 #include "core/QWOptions.h"
 #include "ecs/ECS.h"
 #include "ecs/Transform.h"
-#include "core/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "editor/ChangeLog.h"
 #include "editor/ExitGuard.h"
 #include "editor/GizmoMath.h"

@@ -9,7 +9,7 @@
 
 #include "SceneViewFixture.h"
 #include "ScriptWorld.h"
-#include "core/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "editor/Processes.h"
 #include "editor/Script.h"
 

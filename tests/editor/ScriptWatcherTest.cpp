@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "editor/Processes.h"
 #include "editor/Script.h"
 #include "editor/ScriptLibraries.h"

@@ -7,7 +7,7 @@
 #include <rapidjson/document.h>
 
 #include "core/QWEngine.h"
-#include "platform/QWSys.h"
+#include "system/QWSys.h"
 #include "core/Time.h"
 #include "ecs/ECS.h"
 #include "editor/ImGuiLayer.h"

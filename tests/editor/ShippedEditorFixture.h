@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "HierarchyFixture.h"
-#include "core/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "ecs/ComponentTypes.h"
 #include "editor/ExitGuard.h"
 #include "game/QWCheckpointManager.h"

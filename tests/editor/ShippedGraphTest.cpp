@@ -7,7 +7,7 @@
 #include "behaviour_tree/BehaviourTree.h"
 #include "behaviour_tree/Branch.h"
 #include "behaviour_tree/QWBranchFactory.h"
-#include "core/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "editor/BehaviourEditorPannel.h"
 #include "editor/ChangeLog.h"
 #include "support/LogCapture.h"

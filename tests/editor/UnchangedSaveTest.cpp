@@ -9,7 +9,7 @@
 
 #include "ShippedEditorFixture.h"
 #include "core/JsonHelper.h"
-#include "core/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "ecs/ComponentTypes.h"
 #include "editor/ExitGuard.h"
 #include "graphics/Sprite.h"

@@ -9,7 +9,7 @@
 #include "behaviour_tree/BehaviourTree.h"
 #include "behaviour_tree/QWBranchFactory.h"
 #include "core/JsonHelper.h"
-#include "core/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "ecs/ECS.h"
 #include "ecs/Transform.h"
 #include "editor/BehaviourEditorPannel.h"

@@ -11,7 +11,7 @@
 #include "core/EventList.h"
 #include "core/Input.h"
 #include "core/ScriptedInputBackend.h"
-#include "platform/QWSys.h"
+#include "system/QWSys.h"
 #include "core/Time.h"
 #include "ecs/ECS.h"
 #include "ecs/ECSArchetype.h"

@@ -7,7 +7,7 @@
 #include "../core/ScriptedInputBackend.h"
 #include "core/InputBackend.h"
 #include "core/QWEngine.h"
-#include "platform/QWSys.h"
+#include "system/QWSys.h"
 #include "core/WindowPort.h"
 #include "game/ItemDrops.h"
 #include "game/QWCutsceneManager.h"

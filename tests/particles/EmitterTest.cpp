@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/QWSys.h"
+#include "system/QWSys.h"
 #include "editor/ImGuiLayer.h"
 #include "particles/ParticleComponent.h"
 #include "../core/TestHome.h"

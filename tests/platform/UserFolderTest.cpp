@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "../core/TestHome.h"
-#include "platform/QWSys.h"
+#include "system/QWSys.h"
 #include "core/SaveFile.h"
 #include "platform/UserFolders.h"
 #include "support/KillLoop.h"

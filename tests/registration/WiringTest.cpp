@@ -23,8 +23,12 @@
 #include "core/QWControlsManager.h"
 #include "core/QWEngine.h"
 #include "core/QWOptions.h"
+#include "core/Time.h"
 #include "core/WindowPort.h"
-#include "platform/QWSys.h"
+#include "platform/WindowInputBackend.h"
+#include "platform/WindowSystem.h"
+#include "platform/WindowSystemPort.h"
+#include "system/QWSys.h"
 #include "ecs/ECS.h"
 #include "ecs/LingeringType.h"
 #include "ecs/QWComponentFactory.h"
@@ -352,8 +356,24 @@ std::map<std::string, std::function<void()>> WhatEachSlotHolds() {
              QWSys::startItemDrops.Get()();
              EXPECT_EQ(ItemDrops::mDropChance.GetItemWeight(ItemDrops::NoDrop), 80.0f);
          }},
-        {"WindowPort::slot", [] { EXPECT_NE(WindowPort::slot.Get(), nullptr); }},
-        {"InputBackend::slot", [] { EXPECT_NE(InputBackend::slot.Get(), nullptr); }},
+        {"WindowPort::windowSystem", [] { EXPECT_TRUE(Is<WindowSystemPort>(WindowPort::windowSystem.Get())); }},
+        {"InputBackend::windowSystem", [] { EXPECT_TRUE(Is<WindowInputBackend>(InputBackend::windowSystem.Get())); }},
+        // With nothing installed the ports answer the window system's.
+        {"WindowPort::slot", [] { EXPECT_TRUE(Is<WindowSystemPort>(WindowPort::slot.Get())); }},
+        {"InputBackend::slot", [] { EXPECT_TRUE(Is<WindowInputBackend>(InputBackend::slot.Get())); }},
+        {"Time::timeSource",
+         [] {
+             // The clock reads the window system's timer (the window test shows it move).
+             ASSERT_NE(Time::timeSource.Get(), nullptr);
+             Time::ResetForTests();
+             Time::UpdateDeltaTime();
+             const double before = WindowSystem::Seconds();
+             Time::UpdateDeltaTime();
+             const double after = WindowSystem::Seconds();
+             EXPECT_GE(Time::RunTime(), static_cast<float>(before));
+             EXPECT_LE(Time::RunTime(), static_cast<float>(after));
+             Time::ResetForTests();
+         }},
         {"SoundOutput::slot", [] { EXPECT_NE(SoundOutput::slot.Get(), nullptr); }},
     };
 }

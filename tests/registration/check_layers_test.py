@@ -115,5 +115,34 @@ class Slots(unittest.TestCase):
         self.assertIn("Gravity::slot: listed as a port", output)
 
 
+class WindowLibrary(unittest.TestCase):
+    def test_only_the_platform_layer_includes_the_window_library(self):
+        cases = [
+            ("engine/core/Clock.cpp", "#include <GLFW/glfw3.h>\n", 1),
+            ("engine/graphics/Mesh.cpp", "#define GLFW_INCLUDE_NONE\n#include <GLFW/glfw3.h>\n", 2),
+            ("engine/editor/Keys.cpp", '#include "core/Log.h"\n#  include "GLFW/glfw3native.h"\n', 2),
+            ("launcher/main.cpp", "#include <GLFW/glfw3.h>\nint main() {}\n", 1),
+        ]
+        for path, text, line in cases:
+            with self.subTest(path=path):
+                code, output = run({path: text})
+                self.assertEqual(code, 1, output)
+                self.assertIn(f"{path}:{line}: includes the window library", output)
+
+    def test_the_platform_layer_may(self):
+        code, output = run({"engine/platform/Window.cpp": "#define GLFW_INCLUDE_NONE\n#include <GLFW/glfw3.h>\n"})
+        self.assertEqual(code, 0, output)
+
+    def test_the_platform_layer_stands_directly_above_the_core(self):
+        self.assertEqual(check_layers.ORDER[:2], ["engine/core", "engine/platform"])
+        self.assertLess(check_layers.ORDER.index("engine/graphics"), check_layers.ORDER.index("engine/system"))
+        code, output = run({"engine/platform/Window.cpp": '#include "graphics/Mesh.h"\n',
+                            "engine/graphics/Mesh.h": '#include "platform/Window.h"\n',
+                            "engine/platform/Window.h": ""})
+        self.assertEqual(code, 1, output)
+        self.assertIn("engine/platform/Window.cpp:1: includes engine/graphics/Mesh.h: engine/platform includes "
+                      "engine/graphics, which stands above it", output)
+
+
 if __name__ == "__main__":
     sys.exit(0 if unittest.main(exit=False).result.wasSuccessful() else 1)

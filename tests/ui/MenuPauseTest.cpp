@@ -6,7 +6,7 @@
 #include "../core/TestHome.h"
 #include "MenuWorld.h"
 #include "core/QWOptions.h"
-#include "platform/QWSys.h"
+#include "system/QWSys.h"
 #include "editor/ImGuiLayer.h"
 #include "support/LogCapture.h"
 

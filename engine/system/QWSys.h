@@ -6,21 +6,14 @@
 
 #include <glm/vec2.hpp>
 
+#include "core/EditorView.h"
 #include "core/IEngine.h"
 #include "core/Module.h"
 #include "core/Slot.h"
 #include "core/SystemModule.h"
 #include "core/ThreadPool.h"
 
-struct GLFWwindow;
-class ImGuiLayer;
-
-// What the launcher asks of the window: its client size. InitWindow writes the window created.
-struct QWSysInitInfo {
-    int width = 0;
-    int height = 0;
-    GLFWwindow* window = nullptr;
-};
+#include "platform/WindowSystem.h"
 
 // The system module: per-user folders, the window and its OpenGL context, the start of every
 // frame, the buffer swap, window modes, the debug console and keys, the editor layer and a

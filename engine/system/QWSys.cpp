@@ -1,8 +1,6 @@
-#include "platform/QWSys.h"
+#include "system/QWSys.h"
 
 #include <epoxy/gl.h>
-#define GLFW_INCLUDE_NONE
-#include <GLFW/glfw3.h>
 
 #include <filesystem>
 #include <iostream>
@@ -15,7 +13,7 @@
 #include "core/ContentName.h"
 #include "core/Log.h"
 #include "core/QWControllerInput.h"
-#include "core/MessageBox.h"
+#include "platform/MessageBox.h"
 #include "core/QWEngine.h"
 #include "core/QWOptions.h"
 #include "core/Time.h"
@@ -47,7 +45,7 @@ void FramebufferSizeChanged(GLFWwindow*, int width, int height) { glViewport(0, 
 
 void ApplyCursorMode(GLFWwindow* window) {
     if (window != nullptr)
-        glfwSetInputMode(window, GLFW_CURSOR, sCursorShown ? GLFW_CURSOR_NORMAL : GLFW_CURSOR_HIDDEN);
+        WindowSystem::ShowCursor(window, sCursorShown);
 }
 
 } // namespace
@@ -65,38 +63,31 @@ int QWSys::InitWindow(QWSysInitInfo* info) {
         start();
     Time::Unfreeze();
 
-    if (info == nullptr || glfwInit() == GLFW_FALSE) {
+    if (info == nullptr || !WindowSystem::Start()) {
         Log::Line() << "Failed to create GLFW window";
         return 0;
     }
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 4);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
-
-    GLFWwindow* window = nullptr;
-    if (info->width > 0 && info->height > 0)
-        window = glfwCreateWindow(info->width, info->height, "MOSSGRAVE", nullptr, nullptr);
+    GLFWwindow* window = WindowSystem::CreateWindow(info->width, info->height, "MOSSGRAVE");
     mWidth = info->width;
     mHeight = info->height;
     if (window == nullptr) {
         Log::Line() << "Failed to create GLFW window";
-        glfwTerminate();
+        WindowSystem::Terminate();
         return 0;
     }
 
-    glfwMakeContextCurrent(window);
+    WindowSystem::MakeCurrent(window);
     info->window = window;
     if (epoxy_gl_version() < 44 || !epoxy_is_desktop_gl()) {
         Log::Line() << "Failed to initialize GLAD";
         info->window = nullptr;
-        glfwDestroyWindow(window);
-        glfwTerminate();
+        WindowSystem::DestroyWindow(window);
+        WindowSystem::Terminate();
         return 0;
     }
 
     glViewport(0, 0, info->width, info->height);
-    glfwSetFramebufferSizeCallback(window, FramebufferSizeChanged);
+    WindowSystem::SetFramebufferSizeCallback(window, FramebufferSizeChanged);
     ApplyCursorMode(window);
 
     if (mGuiLayer != nullptr && EditorView::slot.Get() != nullptr)
@@ -111,8 +102,8 @@ int QWSys::InitWindow(QWSysInitInfo* info) {
             Log::Line() << "QWSys: cannot remove \"" << scratch.string() << "\": " << ec.message();
     }
 
-    glfwMaximizeWindow(window);
-    glfwGetWindowSize(window, &mWidth, &mHeight);
+    WindowSystem::Maximize(window);
+    WindowSystem::WindowSize(window, mWidth, mHeight);
     return 1;
 }
 
@@ -121,17 +112,16 @@ void QWSys::Init() {
     if (texturesOnWorkers)
         Texture::SetTaskRunner([this](std::function<void()> task) { AddTask(std::move(task)); });
     mMonitorWidth = mMonitorHeight = 0;
-    if (GLFWmonitor* monitor = glfwGetPrimaryMonitor()) {
-        if (const GLFWvidmode* mode = glfwGetVideoMode(monitor)) {
-            mMonitorWidth = mode->width;
-            mMonitorHeight = mode->height;
-        }
+    int width = 0, height = 0;
+    if (WindowSystem::PrimaryMonitorMode(width, height)) {
+        mMonitorWidth = width;
+        mMonitorHeight = height;
     }
 }
 
 void QWSys::FrameStart() {
     GLFWwindow* window = Window();
-    if (window != nullptr && !glfwWindowShouldClose(window)) {
+    if (window != nullptr && !WindowSystem::ShouldClose(window)) {
         EditorView* view = EditorView::slot.Get();
         if (mGuiLayer != nullptr && view != nullptr) {
             if (!view->MaximizedOnPlay(*mGuiLayer) || Time::IsFrozen())
@@ -140,7 +130,7 @@ void QWSys::FrameStart() {
                 view->StopPlay(*mGuiLayer);
         }
         SnapshotInput();
-        glfwPollEvents();
+        WindowSystem::PollEvents();
     }
     Time::UpdateDeltaTime();
 }
@@ -153,7 +143,7 @@ void QWSys::Update() {
 
     GLFWwindow* window = Window();
     if (window != nullptr)
-        glfwSwapBuffers(window);
+        WindowSystem::SwapBuffers(window);
 
     if (DebugOn()) {
         for (int key : {KeyGrave, KeyInsert, KeyRightBracket, KeyLeftBracket, KeyEqual}) {
@@ -180,7 +170,7 @@ void QWSys::Shutdown() {
     mThreadPool.Stop();
     if (texturesOnWorkers)
         Texture::SetTaskRunner(nullptr);
-    glfwTerminate();
+    WindowSystem::Terminate();
     if (sConsoleOpen)
         std::cout.clear();
 }
@@ -268,10 +258,10 @@ void QWSys::setResolution(glm::vec2 size) {
     mHeight = height;
     if (GLFWwindow* window = Window()) {
         if (mFullscreen) {
-            glfwSetWindowMonitor(window, glfwGetPrimaryMonitor(), 0, 0, mWidth, mHeight, 0);
+            WindowSystem::PlaceOnPrimaryMonitor(window, mWidth, mHeight);
             CursorClip::Set(ClipRect{0, 0, mWidth, mHeight});
         } else {
-            glfwSetWindowMonitor(window, nullptr, mWindowX, mWindowY, mWidth, mHeight, 0);
+            WindowSystem::PlaceWindowed(window, mWindowX, mWindowY, mWidth, mHeight);
         }
         WindowPort::RefreshFrameSize();
     }
@@ -289,12 +279,11 @@ void QWSys::setFullscreen(bool on) {
     ClipRect clip = CursorClip::Get();
 
     if (on) {
-        glfwGetWindowPos(window, &mWindowX, &mWindowY);
-        glfwGetWindowSize(window, &mWidth, &mHeight);
-        GLFWmonitor* monitor = glfwGetPrimaryMonitor();
-        const GLFWvidmode* mode = monitor != nullptr ? glfwGetVideoMode(monitor) : nullptr;
-        if (mode != nullptr)
-            glfwSetWindowMonitor(window, monitor, 0, 0, mode->width, mode->height, 0);
+        WindowSystem::WindowPosition(window, mWindowX, mWindowY);
+        WindowSystem::WindowSize(window, mWidth, mHeight);
+        int monitorWidth = 0, monitorHeight = 0;
+        if (WindowSystem::PrimaryMonitorMode(monitorWidth, monitorHeight))
+            WindowSystem::PlaceOnPrimaryMonitor(window, monitorWidth, monitorHeight);
         if (options != nullptr)
             options->SaveUserCursorClip(&clip);
         const bool smaller = mWidth < mMonitorWidth || mHeight < mMonitorHeight;
@@ -308,8 +297,8 @@ void QWSys::setFullscreen(bool on) {
         }
         int width = mWidth, height = mHeight;
         if (width <= 0 || height <= 0)
-            glfwGetWindowSize(window, &width, &height);
-        glfwSetWindowMonitor(window, nullptr, mWindowX, mWindowY, width, height, 0);
+            WindowSystem::WindowSize(window, width, height);
+        WindowSystem::PlaceWindowed(window, mWindowX, mWindowY, width, height);
     }
     WindowPort::RefreshFrameSize();
 }
@@ -327,25 +316,25 @@ void QWSys::SetCameraZoom(glm::vec2 size) {
 
 void QWSys::QWShowCursor(bool show) {
     sCursorShown = show;
-    ApplyCursorMode(glfwGetCurrentContext());
+    ApplyCursorMode(WindowSystem::CurrentWindow());
 }
 
 bool QWSys::CursorShown() { return sCursorShown; }
 
 bool QWSys::ConsoleOpen() { return sConsoleOpen; }
 
-GLFWwindow* QWSys::Window() { return glfwGetCurrentContext(); }
+GLFWwindow* QWSys::Window() { return WindowSystem::CurrentWindow(); }
 
 bool QWSys::WindowClosed() {
     GLFWwindow* window = Window();
     if (window == nullptr)
         return true;
-    if (!glfwWindowShouldClose(window))
+    if (!WindowSystem::ShouldClose(window))
         return false;
     // The attached editor may keep the window open to ask about unsaved changes first.
     EditorView* view = EditorView::slot.Get();
     if (mGuiLayer != nullptr && view != nullptr && !view->MayClose(*mGuiLayer)) {
-        glfwSetWindowShouldClose(window, GLFW_FALSE);
+        WindowSystem::SetShouldClose(window, false);
         return false;
     }
     return true;

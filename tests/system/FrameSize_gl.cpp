@@ -9,7 +9,7 @@
 #include "graphics/FrameBuffer.h"
 #include "graphics/QWGfx.h"
 #include "graphics/QWRenderer.h"
-#include "platform/QWSys.h"
+#include "system/QWSys.h"
 #include "support/EngineHarness.h"
 #include "support/GLTestContext.h"
 

@@ -1,4 +1,4 @@
-#include "core/MessageBox.h"
+#include "platform/MessageBox.h"
 
 #include <deque>
 #include <mutex>

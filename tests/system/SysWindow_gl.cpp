@@ -9,7 +9,7 @@
 #include "../core/TestHome.h"
 #include "core/QWEngine.h"
 #include "core/QWOptions.h"
-#include "platform/QWSys.h"
+#include "system/QWSys.h"
 #include "graphics/QWCameraController.h"
 #include "support/EngineHarness.h"
 #include "support/GLTestContext.h"
