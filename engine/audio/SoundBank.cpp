@@ -42,11 +42,9 @@ bool ReadActionType(const std::string& text, SoundBank::ActionType& type) {
     return false;
 }
 
-bool ReadAction(const Value& object, SoundBank::Action& action, std::string& why) {
-    if (!JsonHelper::IsString(object, "Type") || !ReadActionType(JsonHelper::GetString(object, "Type"), action.type)) {
-        why = "an action without a known \"Type\"";
-        return false;
-    }
+bool ReadAction(const Value& object, SoundBank::Action& action, Report& report) {
+    if (!JsonHelper::IsString(object, "Type") || !ReadActionType(JsonHelper::GetString(object, "Type"), action.type))
+        return report.Keep("an action without a known \"Type\"");
     action.sound = JsonHelper::GetString(object, "Sound");
     action.bus = JsonHelper::GetString(object, "Bus");
     action.gain = std::fmax(0.0f, std::fmin(1.0f, Number(object, "Gain", 1.0f)));
@@ -58,12 +56,12 @@ bool ReadAction(const Value& object, SoundBank::Action& action, std::string& why
     action.value = Number(object, "Value", 0.0f);
     using T = SoundBank::ActionType;
     if ((action.type == T::Play || action.type == T::Stop) && action.sound.empty())
-        why = "a play or stop action without a \"Sound\"";
-    else if (action.type == T::SetState && action.group.empty())
-        why = "a state action without a \"Group\"";
-    else if (action.type == T::SetParameter && action.parameter.empty())
-        why = "a parameter action without a \"Parameter\"";
-    return why.empty();
+        return report.Keep("a play or stop action without a \"Sound\"");
+    if (action.type == T::SetState && action.group.empty())
+        return report.Keep("a state action without a \"Group\"");
+    if (action.type == T::SetParameter && action.parameter.empty())
+        return report.Keep("a parameter action without a \"Parameter\"");
+    return true;
 }
 
 void ReadEvents(const Value& list, SoundBank& bank) {
@@ -77,11 +75,11 @@ void ReadEvents(const Value& list, SoundBank& bank) {
         }
         for (const Value& a : actions->GetArray()) {
             SoundBank::Action action;
-            std::string why;
+            Report why;
             if (ReadAction(a, action, why))
                 event.actions.push_back(std::move(action));
             else
-                Skip(bank, "event \"" + event.name + "\": " + why);
+                Skip(bank, "event \"" + event.name + "\": " + why.Text());
         }
         bank.events.push_back(std::move(event));
     }
@@ -125,16 +123,14 @@ void ReadGroups(const Value& list, SoundBank& bank) {
 
 } // namespace
 
-bool SoundBank::Parse(const std::string& text, SoundBank& out, std::string& error) {
+bool SoundBank::Parse(const std::string& text, SoundBank& out, Report& report) {
     out = SoundBank{};
     rapidjson::Document doc;
     // Deeply nested text can exhaust the stack neither while parsing nor while freeing the document.
-    if (!JsonHelper::ParseText(doc, text, error))
+    if (!JsonHelper::ParseText(doc, text, report))
         return false;
-    if (!doc.IsObject()) {
-        error = "the bank is not a JSON object";
-        return false;
-    }
+    if (!doc.IsObject())
+        return report.Keep("the bank is not a JSON object");
     if (const Value* buses = JsonHelper::GetArray(doc, "Buses")) {
         for (const Value& bus : buses->GetArray()) {
             if (bus.IsString() && bus.GetStringLength() > 0)

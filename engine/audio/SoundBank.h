@@ -3,6 +3,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/Report.h"
+
 // A sound bank as read from its JSON text. A bank names buses, maps game parameters to bus gains,
 // maps the states of state groups to music tracks, and maps event names to actions:
 //
@@ -58,5 +60,5 @@ struct SoundBank {
 
     // Reads a bank from its text; false with the reason in `error` when the text is no JSON object.
     // Entries of the wrong shape are skipped and counted.
-    static bool Parse(const std::string& text, SoundBank& out, std::string& error);
+    static bool Parse(const std::string& text, SoundBank& out, Report& report);
 };

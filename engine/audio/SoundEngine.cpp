@@ -191,9 +191,9 @@ int SoundEngine::ClipIndex(std::string_view name, BankID bank, bool load) {
         Log::Line() << "Sound: sound file \"" << name << "\" not found under the sound folders";
     } else if (load && mOutput != nullptr) {
         SoundFileHook::Decoded decoded;
-        std::string error;
+        Report error;
         if (!SoundFileHook::Decode(path, decoded, error)) {
-            Log::Line() << "Sound: cannot read \"" << path << "\": " << error;
+            Log::Line() << "Sound: cannot read \"" << path << "\": " << error.Text();
         } else {
             const std::vector<int16_t> mono = SoundFileHook::ToMono16(decoded);
             clip.buffer = mOutput->CreateBuffer(mono.data(), mono.size(), decoded.sampleRate);
@@ -269,9 +269,10 @@ bool SoundEngine::LoadBank(std::string_view name, BankID& id) {
         return false;
     }
     SoundBank bank;
-    std::string error;
+    Report error;
     if (!SoundBank::Parse(text, bank, error)) {
-        Log::Line() << "Sound: bank \"" << name << "\" does not parse (" << error << "); its events play nothing";
+        Log::Line() << "Sound: bank \"" << name << "\" does not parse (" << error.Text()
+                    << "); its events play nothing";
         return false;
     }
     if (bank.skipped > 0)

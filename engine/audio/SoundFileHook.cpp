@@ -64,22 +64,19 @@ bool SoundFileHook::ReadText(std::string_view name, std::string& out) const {
     return !file.bad();
 }
 
-bool SoundFileHook::Decode(const std::string& path, Decoded& out, std::string& error) {
-    if (!ContentName::StaysInData(path, error))
+bool SoundFileHook::Decode(const std::string& path, Decoded& out, Report& report) {
+    if (!ContentName::StaysInData(path, report))
         return false;
     SF_INFO info{};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (file == nullptr) {
-        error = sf_strerror(nullptr);
-        return false;
-    }
+    if (file == nullptr)
+        return report.Keep(sf_strerror(nullptr));
     // Placeholder sounds are seconds long; anything past ten minutes is not a sound effect.
     constexpr sf_count_t kMaxFrames = 48000LL * 600;
     if (info.channels <= 0 || info.channels > 8 || info.samplerate <= 0 || info.frames <= 0 ||
         info.frames > kMaxFrames) {
         sf_close(file);
-        error = "unsupported length or channel count";
-        return false;
+        return report.Keep("unsupported length or channel count");
     }
     out.sampleRate = info.samplerate;
     out.channels = info.channels;
@@ -87,10 +84,8 @@ bool SoundFileHook::Decode(const std::string& path, Decoded& out, std::string& e
     const sf_count_t read = sf_readf_float(file, out.samples.data(), info.frames);
     sf_close(file);
     out.samples.resize(static_cast<size_t>(std::max<sf_count_t>(read, 0)) * static_cast<size_t>(info.channels));
-    if (out.samples.empty()) {
-        error = "no samples";
-        return false;
-    }
+    if (out.samples.empty())
+        return report.Keep("no samples");
     return true;
 }
 

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/Report.h"
+
 // Finds and reads the sound engine's files: banks and sound files by plain name under the base
 // paths, a language's own folder first. Sound files (WAV, Ogg Vorbis, anything libsndfile reads)
 // are decoded to 16-bit mono.
@@ -33,8 +35,8 @@ public:
     // The whole file, or false.
     bool ReadText(std::string_view name, std::string& out) const;
 
-    // Decodes any sound file libsndfile reads; false (with the reason in `error`) when it cannot.
-    static bool Decode(const std::string& path, Decoded& out, std::string& error);
+    // Decodes any sound file libsndfile reads; false, `report` keeping the reason, when it cannot.
+    static bool Decode(const std::string& path, Decoded& out, Report& report);
     // The decoded sound mixed down to one channel of 16-bit samples.
     static std::vector<int16_t> ToMono16(const Decoded& sound);
 

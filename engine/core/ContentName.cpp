@@ -35,14 +35,17 @@ std::string Shown(std::string_view name) {
 }
 
 bool Accept(std::string_view name, std::string_view what, std::string_view file) {
+    Report report;
+    return Accept(name, what, file, report);
+}
+
+bool Accept(std::string_view name, std::string_view what, std::string_view file, Report& report) {
     if (IsPlain(name))
         return true;
-    Log::Line line;
-    line << "Refused " << what << " \"" << Shown(name) << "\"";
+    std::string line = "Refused " + std::string(what) + " \"" + Shown(name) + "\"";
     if (!file.empty())
-        line << " in " << Shown(file);
-    line << ": only a plain file name is accepted";
-    return false;
+        line += " in " + Shown(file);
+    return report.Fail(line + ": only a plain file name is accepted");
 }
 
 bool AcceptFile(std::string_view name, std::string_view longestFile, std::string_view what, std::string_view file) {
@@ -92,7 +95,7 @@ fs::path Resolved(const fs::path& path, int links) {
 
 } // namespace
 
-bool StaysInData(const std::string& path, std::string& why) {
+bool StaysInData(const std::string& path, Report& report) {
     const fs::path relative = fs::path(path).lexically_normal();
     if (relative.empty() || *relative.begin() != "Data")
         return true;
@@ -104,15 +107,14 @@ bool StaysInData(const std::string& path, std::string& why) {
         if (end == root.end())
             return true;
     }
-    why = Shown(relative.generic_string()) + " leads out of Data through a link";
-    return false;
+    return report.Keep(Shown(relative.generic_string()) + " leads out of Data through a link");
 }
 
 bool KeptInData(const std::string& path, std::string_view doing) {
-    std::string why;
+    Report why;
     if (StaysInData(path, why))
         return true;
-    Log::Line() << why << "; nothing is " << doing << " there";
+    Log::Line() << why.Text() << "; nothing is " << doing << " there";
     return false;
 }
 

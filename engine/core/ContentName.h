@@ -2,6 +2,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/Report.h"
+
 // Names that content files give for other content files (archetypes, layers, packages, textures,
 // sprite sheets, animations, shaders) become part of a path. Every loader checks them here: only a
 // plain name is accepted, so no file can lead outside its folder.
@@ -17,6 +19,8 @@ std::string Shown(std::string_view name);
 // IsPlain, with one line for a refused name: `what` says what the name is for, `file` (when not
 // empty) where it was read.
 bool Accept(std::string_view name, std::string_view what, std::string_view file);
+// The same, the line also kept in `report`.
+bool Accept(std::string_view name, std::string_view what, std::string_view file, Report& report);
 
 // The longest file name, in bytes, the file systems the game runs on take.
 constexpr size_t kLongestFileName = 255;
@@ -27,8 +31,8 @@ bool AcceptFile(std::string_view name, std::string_view longestFile, std::string
 
 // For a path below "Data" (relative to the working folder): whether it still lies inside Data once
 // every link on it is followed, its folders' and its own, a link whose target does not exist yet
-// included. Otherwise false with the reason. Other paths pass.
-bool StaysInData(const std::string& path, std::string& why);
+// included. Otherwise false, `report` keeping the reason. Other paths pass.
+bool StaysInData(const std::string& path, Report& report);
 
 // StaysInData, with one line for a path that leads out: `doing` says what is not done there
 // ("read", "written", "removed", "listed").

@@ -537,7 +537,7 @@ private:
 
 bool Patch(std::string_view original, const rapidjson::Value& value, rapidjson::StringBuffer& text, bool oneLineLists) {
     rapidjson::Document was, back;
-    std::string problem;
+    Report problem;
     Node root;
     Scanner scanner(original);
     std::string out;

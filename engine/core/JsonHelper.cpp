@@ -215,28 +215,26 @@ std::string LineAndColumn(std::string_view text, size_t offset) {
 }
 } // namespace
 
-bool JsonHelper::ParseText(rapidjson::Document& doc, std::string_view text, std::string& problem) {
+bool JsonHelper::ParseText(rapidjson::Document& doc, std::string_view text, Report& report) {
     doc.SetNull();
     const size_t tooDeep = FirstTooDeep(text, kMaxContentDepth);
-    if (tooDeep != std::string_view::npos) {
-        problem =
-            "nested deeper than " + std::to_string(kMaxContentDepth) + " levels at " + LineAndColumn(text, tooDeep);
-        return false;
-    }
+    if (tooDeep != std::string_view::npos)
+        return report.Keep("nested deeper than " + std::to_string(kMaxContentDepth) + " levels at " +
+                           LineAndColumn(text, tooDeep));
     doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
     if (!doc.HasParseError())
         return true;
-    problem = std::string(rapidjson::GetParseError_En(doc.GetParseError())) + " at " +
-              LineAndColumn(text, doc.GetErrorOffset());
+    const std::string problem = std::string(rapidjson::GetParseError_En(doc.GetParseError())) + " at " +
+                                LineAndColumn(text, doc.GetErrorOffset());
     doc.SetNull();
-    return false;
+    return report.Keep(problem);
 }
 
 bool JsonHelper::ParseContent(rapidjson::Document& doc, std::string_view text, const std::string& file) {
-    std::string problem;
-    if (ParseText(doc, text, problem))
+    Report report;
+    if (ParseText(doc, text, report))
         return true;
-    Log::Line() << "Unable to parse " << file << ": " << problem;
+    Log::Line() << "Unable to parse " << file << ": " << report.Text();
     return false;
 }
 

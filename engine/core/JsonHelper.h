@@ -6,6 +6,8 @@
 
 #include <rapidjson/document.h>
 
+#include "core/Report.h"
+
 // List <-> comma-separated string conversions, and type-checked reads of JSON members: a missing
 // member, or one of the wrong type, gives the caller's default instead of a RapidJSON assertion.
 class JsonHelper {
@@ -56,9 +58,9 @@ public:
     // (neither while parsing nor while destroying the document). On failure `doc` is null, one line
     // naming `file`, the reason and the byte offset is printed, and false returned.
     static bool ParseContent(rapidjson::Document& doc, std::string_view text, const std::string& file);
-    // The same without the line: on failure `problem` holds the reason and offset, for callers with a
+    // The same without the line: on failure `report` keeps the reason and offset, for callers with a
     // message of their own.
-    static bool ParseText(rapidjson::Document& doc, std::string_view text, std::string& problem);
+    static bool ParseText(rapidjson::Document& doc, std::string_view text, Report& report);
     // Reads the whole file at `path` and parses it with ParseContent. A file that cannot be opened
     // gives the line "Unable to open " + path, and false.
     static bool ReadContentFile(rapidjson::Document& doc, const std::string& path);

@@ -152,7 +152,7 @@ bool QWOptions::ReadText(const std::string& text) {
     if (text.starts_with("\xEF\xBB\xBF"))
         return false;
     rapidjson::Document doc;
-    std::string problem;
+    Report problem;
     if (!JsonHelper::ParseText(doc, text, problem) || !doc.IsObject())
         return false;
 

@@ -6,6 +6,14 @@
 
 // Why one of the engine's own operations did not happen, in the words of its log line: such an
 // operation returns false and fills the report, `bool Save(…, Report& report)`.
+//
+// Who keeps a line and who writes it:
+// - The part that finds the fault and has the whole line writes it with `Fail`: one line, once.
+// - A part that knows only the reason (a path leads out of Data, a text does not parse) keeps it with
+//   `Keep`; its caller reads `Text()` into its own line and writes that with `Fail`, or keeps it in
+//   turn. A reason is never written twice.
+// - A caller that goes on after a fault passes the same report down, so that it keeps each line, in
+//   the order written; such an operation may give true with lines kept (what it skipped).
 class Report {
 public:
     // Writes the line to the log, keeps it and gives false: `return report.Fail("…");`.

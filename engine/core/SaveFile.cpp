@@ -35,10 +35,10 @@ bool SavableJson(const rapidjson::StringBuffer& text, bool complete, Report& rep
 } // namespace
 
 bool Write(const std::string& path, std::string_view text, Report& report) {
-    std::string temporary, why;
+    std::string temporary;
     int fd = -1;
-    if (!WriteTemporary(path, text, temporary, fd, why))
-        return report.Keep(why);
+    if (!WriteTemporary(path, text, temporary, fd, report))
+        return false;
     Step("rename");
     if (::rename(temporary.c_str(), path.c_str()) != 0) {
         const int error = errno;

@@ -234,11 +234,11 @@ bool ReadJournal(int fd, const fs::path& journal, std::vector<Entry>& entries) {
 // Writes the journal of a set beside `first` under a fresh name (given in `journal`), synced, and
 // keeps it locked in `fd`. The journal is linked in place, never renamed over a file of that name.
 bool WriteJournal(const std::string& first, const std::vector<Entry>& entries, std::string& journal, int& fd,
-                  std::string& why) {
+                  Report& report) {
     // Made beside `first` under a journal's name, never through `first` itself (a link removed by
     // the set leads elsewhere).
     std::string temporary;
-    if (!WriteTemporary(FreshName(first, kJournalEnd), JournalText(entries, Folder(first)), temporary, fd, why))
+    if (!WriteTemporary(FreshName(first, kJournalEnd), JournalText(entries, Folder(first)), temporary, fd, report))
         return false;
     int error = EEXIST;
     for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
@@ -249,10 +249,9 @@ bool WriteJournal(const std::string& first, const std::vector<Entry>& entries, s
     Step("remove");
     ::unlink(temporary.c_str());
     if (error != 0) {
-        why = "cannot link the journal in place: " + ErrorText(error);
         ::close(fd);
         fd = -1;
-        return false;
+        return report.Keep("cannot link the journal in place: " + ErrorText(error));
     }
     SyncFolder(journal, "Saving " + SetName(entries), "the folder of its journal");
     return true;
@@ -287,25 +286,25 @@ bool WriteSet(const std::vector<Change>& changes, Report& report) {
             continue;
         Entry entry;
         entry.target = change.path;
-        std::string out;
+        Report out;
         // A removal takes the entry itself, a link too; only its folder must not lead out.
         if (change.remove && !ContentName::StaysInData(fs::path(change.path).parent_path().string(), out)) {
             dropAll();
-            return report.Keep(change.path + ": " + out + "; nothing is removed there");
+            return report.Keep(change.path + ": " + out.Text() + "; nothing is removed there");
         }
         if (!change.remove) {
-            std::string why;
+            Report why;
             int fd = -1;
             struct stat info;
             if (::lstat(change.path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-                why = "cannot replace the file: " + change.path + " is a folder";
+                why.Keep("cannot replace the file: " + change.path + " is a folder");
             else if (WriteTemporary(change.path, change.text, entry.temporary, fd, why)) {
                 locks.push_back(fd);
                 entry.after = StampOf(fd);
             }
-            if (!why.empty()) {
+            if (why.Failed()) {
                 dropAll();
-                return report.Keep(changes.size() == 1 ? why : change.path + ": " + why);
+                return report.Keep(changes.size() == 1 ? why.Text() : change.path + ": " + why.Text());
             }
         }
         entries.push_back(std::move(entry));
@@ -331,11 +330,13 @@ bool WriteSet(const std::vector<Change>& changes, Report& report) {
     }
     // The journal is written before any file is touched: from then on the set is finished or undone,
     // here or at the next start.
-    std::string journal, why;
+    std::string journal;
+    Report why;
     int journalLock = -1;
     if (!WriteJournal(changes.front().path, entries, journal, journalLock, why)) {
         dropAll();
-        return report.Keep("nothing saved: cannot write the journal beside " + changes.front().path + ": " + why);
+        return report.Keep("nothing saved: cannot write the journal beside " + changes.front().path + ": " +
+                           why.Text());
     }
     locks.push_back(journalLock);
     std::string failure;

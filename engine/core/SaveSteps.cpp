@@ -127,17 +127,13 @@ void SyncFolder(const std::string& path, std::string_view done, std::string_view
         ::close(fd);
 }
 
-bool WriteTemporary(const std::string& path, std::string_view text, std::string& temporary, int& fd, std::string& why) {
+bool WriteTemporary(const std::string& path, std::string_view text, std::string& temporary, int& fd, Report& report) {
     fd = -1;
-    if (!ContentName::StaysInData(path, why)) {
-        why += "; nothing is written there";
-        return false;
-    }
+    if (Report out; !ContentName::StaysInData(path, out))
+        return report.Keep(out.Text() + "; nothing is written there");
     fd = CreateTemporary(path, temporary);
-    if (fd < 0) {
-        why = "cannot create a temporary file: " + ErrorText(errno);
-        return false;
-    }
+    if (fd < 0)
+        return report.Keep("cannot create a temporary file: " + ErrorText(errno));
     int error = 0;
     const char* step = nullptr;
     Step("write");
@@ -153,8 +149,7 @@ bool WriteTemporary(const std::string& path, std::string_view text, std::string&
     ::unlink(temporary.c_str());
     ::close(fd);
     fd = -1;
-    why = std::string("cannot ") + step + " the temporary file: " + ErrorText(error);
-    return false;
+    return report.Keep(std::string("cannot ") + step + " the temporary file: " + ErrorText(error));
 }
 
 bool Stamp::operator==(const Stamp& other) const {

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/Report.h"
+
 // The file-system steps the saves of SaveFile are made of, shared by its single-file and set saves.
 namespace SaveSteps {
 
@@ -31,8 +33,8 @@ std::string FreshName(const std::string& path, std::string_view end);
 void SyncFolder(const std::string& path, std::string_view done, std::string_view what = "its folder");
 
 // Writes `text` to a new synced temporary file beside `path`, held locked: `fd` stays open with the
-// lock until the caller closes it. False with the reason in `why` (nothing is left then).
-bool WriteTemporary(const std::string& path, std::string_view text, std::string& temporary, int& fd, std::string& why);
+// lock until the caller closes it. False, `report` keeping the reason (nothing is left then).
+bool WriteTemporary(const std::string& path, std::string_view text, std::string& temporary, int& fd, Report& report);
 
 // What a path held: its file's identity, size and modification time, or nothing.
 struct Stamp {

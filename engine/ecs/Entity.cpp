@@ -47,7 +47,7 @@ unsigned Entity::LoadArchetype(ECSArchetype& archetypes, const std::string& arch
     std::stringstream text;
     text << file.rdbuf();
     rapidjson::Document doc;
-    std::string problem;
+    Report problem;
     if (!JsonHelper::ParseText(doc, text.str(), problem) || !doc.IsObject() || !doc.HasMember("components")) {
         Log::Line() << "Could not Open file in path:" << ContentName::Shown(path);
         return 0;

@@ -45,7 +45,7 @@ constexpr size_t kListedFiles = 12;
 
 // Whether the path, with every link on it followed, lies inside Data/.
 bool LiesInsideRoot(const fs::path& path) {
-    std::string why;
+    Report why;
     return ContentName::StaysInData(path.string(), why);
 }
 

@@ -22,9 +22,9 @@ void FilePicker::Open(std::string title, std::string folder, std::string extensi
     if (!ContentName::KeptInData(mFolder, "listed"))
         return;
     std::error_code ec;
-    std::string out;
     for (fs::directory_iterator it(mFolder, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code kind;
+        Report out;
         if (it->is_regular_file(kind) && it->path().extension() == extension &&
             ContentName::StaysInData(it->path().string(), out))
             mEntries.push_back(it->path().filename().string());

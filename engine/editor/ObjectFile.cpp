@@ -42,22 +42,16 @@ bool ToUtf8(const std::string& bytes, rapidjson::StringBuffer& utf8) {
 }
 
 // The file's text as UTF-8; false, with the reason, when it cannot be opened or decoded.
-bool ReadUtf8(const std::string& path, rapidjson::StringBuffer& utf8, std::string& problem) {
-    if (!ContentName::StaysInData(path, problem)) {
-        problem += "; nothing is read there";
-        return false;
-    }
+bool ReadUtf8(const std::string& path, rapidjson::StringBuffer& utf8, Report& report) {
+    if (Report out; !ContentName::StaysInData(path, out))
+        return report.Keep(out.Text() + "; nothing is read there");
     std::ifstream file(path, std::ios::binary);
-    if (!file.is_open()) {
-        problem = "Unable to open " + path;
-        return false;
-    }
+    if (!file.is_open())
+        return report.Keep("Unable to open " + path);
     std::stringstream bytes;
     bytes << file.rdbuf();
-    if (!ToUtf8(bytes.str(), utf8)) {
-        problem = "Unable to parse " + path + ": the text does not decode in its encoding";
-        return false;
-    }
+    if (!ToUtf8(bytes.str(), utf8))
+        return report.Keep("Unable to parse " + path + ": the text does not decode in its encoding");
     return true;
 }
 
@@ -66,9 +60,8 @@ bool ReadUtf8(const std::string& path, rapidjson::StringBuffer& utf8, std::strin
 bool Read(const std::string& path, rapidjson::Document& doc) {
     doc.SetNull();
     rapidjson::StringBuffer utf8;
-    std::string problem;
-    if (!ReadUtf8(path, utf8, problem)) {
-        Log::Line() << problem;
+    if (Report problem; !ReadUtf8(path, utf8, problem)) {
+        Log::Line() << problem.Text();
         return false;
     }
     return JsonHelper::ParseContent(doc, std::string_view(utf8.GetString(), utf8.GetSize()), path);
@@ -79,12 +72,10 @@ namespace {
 // The object text of the entity into `buffer`: every component in full. False, with the reason, when
 // it cannot be made.
 bool Build(ECS& store, unsigned id, const rapidjson::Value* keptChildren, rapidjson::StringBuffer& buffer,
-           std::string& reason) {
+           Report& report) {
     QWComponentFactory* factory = QWEngine::Instance().Get<QWComponentFactory>();
-    if (factory == nullptr) {
-        reason = "no component factory";
-        return false;
-    }
+    if (factory == nullptr)
+        return report.Keep("no component factory");
     PrettyWriter json(buffer);
     try {
         json.StartObject();
@@ -101,23 +92,20 @@ bool Build(ECS& store, unsigned id, const rapidjson::Value* keptChildren, rapidj
         json.EndArray();
         json.EndObject();
     } catch (const std::exception& error) {
-        reason = error.what();
-        return false;
+        return report.Keep(error.what());
     }
-    if (!json.IsComplete()) {
-        reason = "the text is incomplete";
-        return false;
-    }
+    if (!json.IsComplete())
+        return report.Keep("the text is incomplete");
     return true;
 }
 
 // The same, with one line naming the file when it cannot be made.
 bool ComposeText(ECS& store, unsigned id, const std::string& path, rapidjson::StringBuffer& buffer,
                  const rapidjson::Value* keptChildren) {
-    std::string reason;
+    Report reason;
     if (Build(store, id, keptChildren, buffer, reason))
         return true;
-    Log::Line() << "Object not saved: " << path << ": " << reason;
+    Log::Line() << "Object not saved: " << path << ": " << reason.Text();
     return false;
 }
 
@@ -149,9 +137,9 @@ void KeepCollidersRelative(rapidjson::Value& out, ECS& store, unsigned id) {
 
 } // namespace
 
-bool Text(ECS& store, unsigned id, const rapidjson::Value* keptChildren, std::string& text, std::string& reason) {
+bool Text(ECS& store, unsigned id, const rapidjson::Value* keptChildren, std::string& text, Report& report) {
     rapidjson::StringBuffer buffer;
-    if (!Build(store, id, keptChildren, buffer, reason))
+    if (!Build(store, id, keptChildren, buffer, report))
         return false;
     text.assign(buffer.GetString(), buffer.GetSize());
     return true;
@@ -159,9 +147,9 @@ bool Text(ECS& store, unsigned id, const rapidjson::Value* keptChildren, std::st
 
 bool Write(ECS& store, unsigned id, const std::string& path, const rapidjson::Value* keptChildren) {
     rapidjson::StringBuffer buffer;
-    std::string reason;
+    Report reason;
     if (!Build(store, id, keptChildren, buffer, reason)) {
-        Log::Line() << "Object not saved: " << path << ": " << reason;
+        Log::Line() << "Object not saved: " << path << ": " << reason.Text();
         return false;
     }
     Report written;
@@ -192,9 +180,9 @@ bool Compose(ECS& store, unsigned id, const std::string& path, rapidjson::Docume
     rapidjson::StringBuffer buffer;
     if (!ComposeText(store, id, path, buffer, keptChildren))
         return false;
-    std::string problem;
+    Report problem;
     if (!JsonHelper::ParseText(doc, std::string_view(buffer.GetString(), buffer.GetSize()), problem)) {
-        Log::Line() << "Object not saved: " << path << ": " << problem;
+        Log::Line() << "Object not saved: " << path << ": " << problem.Text();
         return false;
     }
     return true;
@@ -211,7 +199,7 @@ Saved WriteEdit(ECS& store, unsigned id, const std::string& path, rapidjson::Doc
     KeepCollidersRelative(out, store, id);
     // Written over the file's own text, so that only what changed reads differently.
     rapidjson::StringBuffer original, buffer;
-    std::string unread;
+    Report unread;
     if (!ReadUtf8(path, original, unread))
         original.Clear();
     const bool complete =

@@ -3,6 +3,8 @@
 
 #include <rapidjson/document.h>
 
+#include "core/Report.h"
+
 class ECS;
 
 // Archetype object files of the editor: "./Data/Objects/" + name + ".json", one object whose
@@ -27,8 +29,8 @@ bool Write(ECS& store, unsigned id, const std::string& path, const rapidjson::Va
 // Write, in place of the link at `path` (one that leads out of Data, which Write refuses): only the
 // link goes, what it leads to stays. When the file is not written the link is put back.
 bool WriteOverLink(ECS& store, unsigned id, const std::string& path);
-// The text Write would save for the entity; false, with the reason, when it cannot be made.
-bool Text(ECS& store, unsigned id, const rapidjson::Value* keptChildren, std::string& text, std::string& reason);
+// The text Write would save for the entity; false, `report` keeping the reason, when it cannot be made.
+bool Text(ECS& store, unsigned id, const rapidjson::Value* keptChildren, std::string& text, Report& report);
 
 // What Write would write for the entity, as a document. False, with one line, when it cannot be built.
 bool Compose(ECS& store, unsigned id, const std::string& path, rapidjson::Document& doc,

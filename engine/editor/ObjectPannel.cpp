@@ -304,7 +304,7 @@ void ObjectPannel::SaveAsArchetype(ECS& store, unsigned id) {
     if (!ContentName::KeptInData(fs::path(path).parent_path().string(), "written"))
         return;
     const ComponentHandle entity(store, id, std::string());
-    std::string out;
+    Report out;
     if (!ContentName::StaysInData(path, out)) {
         AskReplaceLink(entity, path);
         return;
@@ -590,7 +590,8 @@ const rapidjson::Value* ObjectPannel::KeptChildren(ECS& edit) const {
 std::string ObjectPannel::ArchetypeText() {
     ECS* edit = mHost->EditECS();
     const unsigned id = ArchetypeEntity();
-    std::string text, reason;
+    std::string text;
+    Report reason;
     if (edit == nullptr || id == 0 || !edit->EManager().EntityExists(id))
         return text;
     ObjectFile::Text(*edit, id, KeptChildren(*edit), text, reason);

@@ -229,11 +229,11 @@ bool ParticleEditorPannel::LoadParticleComponents(const std::string& path, unsig
         Log::Line() << "Particle editor: entity " << entity << " has no ParticleEmitter; " << path << " was not loaded";
         return false;
     }
-    std::string problem;
-    if (emitter->AppendParticleFile(path, &problem))
+    Report problem;
+    if (emitter->AppendParticleFile(path, problem))
         return true;
     if (PanelHost != nullptr)
-        PanelHost->ConsoleLine(problem);
+        PanelHost->ConsoleLine(problem.Text());
     return false;
 }
 

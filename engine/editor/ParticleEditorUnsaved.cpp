@@ -75,7 +75,7 @@ bool ParticleEditorPannel::SaveEmitter(unsigned entity, bool ask) {
     const std::string name = PreviewECS->EManager().NameOf(entity);
     const std::string path = kParticleFolder + name + ".json";
     // A file that does not read as JSON is never replaced; the emitter's save says so.
-    std::string out;
+    Report out;
     std::ifstream in;
     if (ContentName::StaysInData(path, out))
         in.open(path, std::ios::binary);

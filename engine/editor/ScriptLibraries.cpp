@@ -50,17 +50,15 @@ Registry& TheRegistry() {
 
 // Copies are made, and removed, only in a real folder inside Data: never through a link (which
 // would put them, and their removal, in the folder it leads to). False, with the reason, otherwise.
-bool CopiesFolderUsable(std::string& why) {
+bool CopiesFolderUsable(Report& report) {
     // Without its last "/", which would follow a link.
     const std::string folder = fs::path(ScriptLibraries::kTempFolder).parent_path().string();
-    if (!ContentName::StaysInData(folder, why))
+    if (!ContentName::StaysInData(folder, report))
         return false;
     std::error_code ec;
     const fs::file_status status = fs::symlink_status(folder, ec);
-    if (fs::is_symlink(status) || (fs::exists(status) && !fs::is_directory(status))) {
-        why = folder + " is not a folder of its own (a link or a file in its place)";
-        return false;
-    }
+    if (fs::is_symlink(status) || (fs::exists(status) && !fs::is_directory(status)))
+        return report.Keep(folder + " is not a folder of its own (a link or a file in its place)");
     return true;
 }
 
@@ -90,7 +88,7 @@ void UnloadEntry(Registry& registry, Loaded* loaded) {
     if (dlclose(loaded->handle) != 0)
         Log::Line() << "Script library " << loaded->name << ": " << dlerror();
     std::error_code ec;
-    std::string why;
+    Report why;
     if (CopiesFolderUsable(why))
         fs::remove(loaded->copy, ec);
     if (loaded->lock >= 0)
@@ -121,9 +119,9 @@ LibraryHandle ScriptLibraries::Load(const std::string& name) {
             ReportOnce(registry, name, source.string() + " is not a file (a folder in its place?); nothing is loaded");
         return nullptr;
     }
-    std::string why;
+    Report why;
     if (!ContentName::StaysInData(source.string(), why) || !CopiesFolderUsable(why)) {
-        ReportOnce(registry, name, why + "; nothing is loaded");
+        ReportOnce(registry, name, why.Text() + "; nothing is loaded");
         return nullptr;
     }
     fs::create_directories(kTempFolder, ec);
@@ -163,9 +161,9 @@ LibraryHandle ScriptLibraries::Load(const std::string& name) {
 
 int ScriptLibraries::RemoveDeadCopies() {
     int removed = 0;
-    std::string why;
+    Report why;
     if (!CopiesFolderUsable(why)) {
-        Log::Line() << "Script libraries: " << why << "; nothing there is removed";
+        Log::Line() << "Script libraries: " << why.Text() << "; nothing there is removed";
         return removed;
     }
     std::error_code ec;

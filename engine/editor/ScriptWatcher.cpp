@@ -95,9 +95,9 @@ std::string FailedText(const std::string& name) {
 }
 
 void AppendLines(std::string& out, const std::string& path) {
-    std::string why;
+    Report why;
     if (!ContentName::StaysInData(path, why)) {
-        out += why + "; nothing is read there\n";
+        out += why.Text() + "; nothing is read there\n";
         return;
     }
     std::ifstream log(path);
@@ -339,8 +339,7 @@ void Script::RemoveBuildLogs() const {
     if (!QWEngine::editor || !ValidName(mName) || ToolRunning(mName))
         return;
     std::error_code ec;
-    std::string why;
     for (const char* log : {"Compile", "Link"})
-        if (ContentName::StaysInData(fs::path(LogPath(mName, log)).parent_path().string(), why))
+        if (Report why; ContentName::StaysInData(fs::path(LogPath(mName, log)).parent_path().string(), why))
             fs::remove(LogPath(mName, log), ec);
 }

@@ -47,7 +47,7 @@ bool ReadListFile(rapidjson::Document& doc) {
     text << file.rdbuf();
     if (file.bad())
         return false;
-    std::string problem;
+    Report problem;
     if (!JsonHelper::ParseText(doc, text.str(), problem) || !doc.IsObject())
         return false;
     auto list = doc.FindMember("list");
@@ -223,7 +223,7 @@ void QWShaderManager::NewShader(std::string name) {
     created.push_back(description);
     for (const auto& [from, to] : {std::pair{fragmentTemplate, fragment}, std::pair{vertexTemplate, vertex}}) {
         std::error_code ec;
-        std::string why;
+        Report why;
         if (!ContentName::StaysInData(to.string(), why) || !fs::copy_file(from, to, fs::copy_options::none, ec))
             return fail();
         created.push_back(to);

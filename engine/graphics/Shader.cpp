@@ -12,6 +12,7 @@
 #include "core/ContentName.h"
 #include "core/JsonHelper.h"
 #include "core/Log.h"
+#include "core/Report.h"
 #include "graphics/GLCall.h"
 
 namespace {
@@ -25,9 +26,8 @@ bool IsIdentifier(const std::string& name) {
                        [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
 }
 
-void AddProblem(std::string* problem, const std::string& what) {
-    if (problem != nullptr)
-        *problem += std::string(problem->empty() ? "" : ", ") + what;
+void AddSkipped(std::string& skipped, const std::string& what) {
+    skipped += std::string(skipped.empty() ? "" : ", ") + what;
 }
 
 // The stage text with `defines` defined right after its "#version" line; line numbers stay those of
@@ -49,14 +49,11 @@ std::string WithDefines(const std::string& text, const std::vector<std::string>&
 } // namespace
 
 bool Shader::ParseDescription(const std::string& text, std::string& name, std::vector<ShaderSource>& sources,
-                              std::string* problem, std::vector<std::string>* defines) {
+                              Report& report, std::vector<std::string>* defines) {
     rapidjson::Document doc;
-    std::string reason;
-    if (!JsonHelper::ParseText(doc, text, reason)) {
-        if (problem != nullptr)
-            *problem = reason;
+    if (!JsonHelper::ParseText(doc, text, report))
         return false;
-    }
+    std::string skipped;
     if (JsonHelper::IsString(doc, "name"))
         name = JsonHelper::GetString(doc, "name");
     const std::pair<const char*, GLenum> stages[] = {
@@ -65,21 +62,23 @@ bool Shader::ParseDescription(const std::string& text, std::string& name, std::v
         if (JsonHelper::IsString(doc, key))
             sources.push_back({stage, JsonHelper::GetString(doc, key)});
         else if (JsonHelper::Has(doc, key))
-            AddProblem(problem, std::string("\"") + key + "\" is not a string");
+            AddSkipped(skipped, std::string("\"") + key + "\" is not a string");
     }
     if (defines != nullptr && doc.IsObject() && doc.HasMember("defines")) {
         const rapidjson::Value& list = doc["defines"];
         if (!list.IsArray()) {
-            AddProblem(problem, "\"defines\" is not an array");
+            AddSkipped(skipped, "\"defines\" is not an array");
         } else {
             for (const rapidjson::Value& define : list.GetArray()) {
                 if (define.IsString() && IsIdentifier(define.GetString()))
                     defines->push_back(define.GetString());
                 else
-                    AddProblem(problem, "a define that is not a name");
+                    AddSkipped(skipped, "a define that is not a name");
             }
         }
     }
+    if (!skipped.empty())
+        report.Keep(skipped);
     return true;
 }
 
@@ -94,15 +93,15 @@ void Shader::Read(std::string name) {
         std::string parsedName = mName;
         std::vector<ShaderSource> parsed;
         std::vector<std::string> defines;
-        std::string problem;
-        if (ParseDescription(text.str(), parsedName, parsed, &problem, &defines)) {
+        Report report;
+        if (ParseDescription(text.str(), parsedName, parsed, report, &defines)) {
             mName = parsedName;
             mSources = std::move(parsed);
             mDefines = std::move(defines);
-            if (!problem.empty())
-                Log::Line() << "Shader " << mPath << ": skipped " << problem;
+            if (report.Failed())
+                Log::Line() << "Shader " << mPath << ": skipped " << report.Text();
         } else {
-            Log::Line() << "Unable to parse " << mPath << ": " << problem;
+            Log::Line() << "Unable to parse " << mPath << ": " << report.Text();
         }
         file.close();
     }

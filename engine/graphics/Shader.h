@@ -8,6 +8,7 @@
 #include <epoxy/gl.h>
 #include <glm/glm.hpp>
 
+#include "core/Report.h"
 #include "graphics/Uniform.h"
 
 // One stage of a program: its kind and its source file.
@@ -30,13 +31,12 @@ public:
     // Parses description text. False when it is not valid JSON; otherwise `name` is set when the
     // description has a string "name", and `sources` gets the string stages in the order vertex,
     // fragment, compute (values of another type count as missing), holding their base names.
-    // When `problem` is given it gets the reason and offset of a parse failure, or names the stage keys
-    // that were skipped for not being strings. When `defines` is given it gets the names of the
-    // description's "defines" array: each is defined in every stage, so that one stage file serves
-    // programs that leave out some of its work. Names that are not identifiers are skipped (and named
-    // in `problem`).
+    // `report` keeps the reason and offset of a parse failure, or, in one line, the stage keys that were
+    // skipped for not being strings. When `defines` is given it gets the names of the description's
+    // "defines" array: each is defined in every stage, so that one stage file serves programs that
+    // leave out some of its work. Names that are not identifiers are skipped (and named in `report`).
     static bool ParseDescription(const std::string& text, std::string& name, std::vector<ShaderSource>& sources,
-                                 std::string* problem = nullptr, std::vector<std::string>* defines = nullptr);
+                                 Report& report, std::vector<std::string>* defines = nullptr);
 
     void check(unsigned int object, bool isProgram) const;
 

@@ -63,7 +63,7 @@ struct Texture::Decode {
     // The driver's largest texture side, 0 when unknown (no context where the texture was made).
     int maxSide = 0;
     // Why the image was refused before decoding; empty when it was not.
-    std::string refusal;
+    Report refusal;
     std::atomic<bool> decoded{false};
     // Set once the task has run, or was destroyed without running.
     std::atomic<bool> finished{false};
@@ -74,6 +74,7 @@ struct Texture::Decode {
     }
 
     void Run() {
+        refusal = Report();
         FILE* file = ContentName::StaysInData(path, refusal) ? std::fopen(path.c_str(), "rb") : nullptr;
         unsigned char* data = nullptr;
         if (file != nullptr) {
@@ -115,11 +116,11 @@ struct Texture::Decode {
         if (stbi_info_from_file(file, &w, &h, &n) == 0)
             return true; // not an image it knows: the decode says so
         if (maxSide > 0 && (w > maxSide || h > maxSide))
-            refusal = std::to_string(w) + " x " + std::to_string(h) + " is beyond the largest texture side, " +
-                      std::to_string(maxSide);
-        else if (static_cast<long long>(w) * h * 4 > kMaxDecodedBytes)
-            refusal = std::to_string(w) + " x " + std::to_string(h) + " is too large to decode";
-        return refusal.empty();
+            return refusal.Keep(std::to_string(w) + " x " + std::to_string(h) +
+                                " is beyond the largest texture side, " + std::to_string(maxSide));
+        if (static_cast<long long>(w) * h * 4 > kMaxDecodedBytes)
+            return refusal.Keep(std::to_string(w) + " x " + std::to_string(h) + " is too large to decode");
+        return true;
     }
 };
 
@@ -229,8 +230,8 @@ void Texture::Upload(bool mipmapped) {
     } else {
         Log::Line line;
         line << "Unable to load texture: " << mPath;
-        if (!decode.refusal.empty())
-            line << " (" << decode.refusal << ")";
+        if (decode.refusal.Failed())
+            line << " (" << decode.refusal.Text() << ")";
     }
     decode.decoded.store(false, std::memory_order_relaxed);
     glActiveTexture(GL_TEXTURE0);

@@ -45,14 +45,12 @@ const std::string kSpriteFolder = "./Data/ParticleSprites/";
 constexpr int kMaxSheetSide = 4096;
 
 // The whole file, or false, with the reason, when it cannot be read.
-bool ReadWhole(const std::string& path, std::string& text, std::string& why) {
-    if (!ContentName::StaysInData(path, why))
+bool ReadWhole(const std::string& path, std::string& text, Report& report) {
+    if (!ContentName::StaysInData(path, report))
         return false;
     std::ifstream file(path, std::ios::binary);
-    if (!file.is_open()) {
-        why = "Unable to open " + path;
-        return false;
-    }
+    if (!file.is_open())
+        return report.Keep("Unable to open " + path);
     std::stringstream whole;
     whole << file.rdbuf();
     text = whole.str();
@@ -61,20 +59,15 @@ bool ReadWhole(const std::string& path, std::string& text, std::string& why) {
 
 // Reads and parses a particle or particle-sprite file that must hold an object (with an array at
 // `listKey`, when given). False with the reason, one line ready to print, otherwise.
-bool ReadJsonFile(const std::string& path, const char* listKey, rapidjson::Document& doc, std::string& problem) {
+bool ReadJsonFile(const std::string& path, const char* listKey, rapidjson::Document& doc, Report& report) {
     std::string text;
-    if (!ReadWhole(path, text, problem))
+    if (!ReadWhole(path, text, report))
         return false;
-    std::string why;
-    if (!JsonHelper::ParseText(doc, text, why)) {
-        problem = "Unable to parse " + path + ": " + why;
-        return false;
-    }
-    if (!doc.IsObject() || (listKey != nullptr && JsonHelper::GetArray(doc, listKey) == nullptr)) {
-        problem =
-            path + (listKey != nullptr ? " has no \"" + std::string(listKey) + "\" list" : " does not hold an object");
-        return false;
-    }
+    if (Report why; !JsonHelper::ParseText(doc, text, why))
+        return report.Keep("Unable to parse " + path + ": " + why.Text());
+    if (!doc.IsObject() || (listKey != nullptr && JsonHelper::GetArray(doc, listKey) == nullptr))
+        return report.Keep(
+            path + (listKey != nullptr ? " has no \"" + std::string(listKey) + "\" list" : " does not hold an object"));
     return true;
 }
 
@@ -86,7 +79,7 @@ bool ReadJsonFile(const std::string& path, const char* listKey, rapidjson::Docum
 bool ContentEdit(const std::string& path, const rapidjson::StringBuffer& base, const rapidjson::StringBuffer& now,
                  rapidjson::StringBuffer& out) {
     rapidjson::Document nowDoc, baseDoc, fileDoc, merged;
-    std::string why;
+    Report why;
     // A text that does not parse goes on as it is, for the save to refuse.
     if (!JsonHelper::ParseText(nowDoc, std::string_view(now.GetString(), now.GetSize()), why)) {
         out.Clear();
@@ -106,16 +99,15 @@ bool ContentEdit(const std::string& path, const rapidjson::StringBuffer& base, c
     return true;
 }
 
-bool MayReplace(const std::string& path, const char* listKey, std::string& problem) {
+bool MayReplace(const std::string& path, const char* listKey, Report& report) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec) && !ec)
         return true;
     rapidjson::Document doc;
-    std::string why;
+    Report why;
     if (ReadJsonFile(path, listKey, doc, why))
         return true;
-    problem = path + " did not load (" + why + "); it is left as it is";
-    return false;
+    return report.Keep(path + " did not load (" + why.Text() + "); it is left as it is");
 }
 
 // Reads the particle-sprite file `name` into `sprite` (no sheet, mesh or shader); false, with the
@@ -225,18 +217,14 @@ void ParticleEmitter::LoadParticleFile() {
     // An emitter that names no particle file has no components yet (a new one in the editor).
     if (mParticleFilename.empty() || !ContentName::Accept(mParticleFilename, "particle file", ""))
         return;
-    AppendParticleFile(kParticleFolder + mParticleFilename + ".json");
+    Report unread;
+    AppendParticleFile(kParticleFolder + mParticleFilename + ".json", unread);
 }
 
-bool ParticleEmitter::AppendParticleFile(const std::string& path, std::string* problem) {
+bool ParticleEmitter::AppendParticleFile(const std::string& path, Report& report) {
     rapidjson::Document doc;
-    std::string why;
-    if (!ReadJsonFile(path, "ParticleComponents", doc, why)) {
-        Log::Line() << why;
-        if (problem != nullptr)
-            *problem = why;
-        return false;
-    }
+    if (Report why; !ReadJsonFile(path, "ParticleComponents", doc, why))
+        return report.Fail(why.Text());
     const rapidjson::Value* list = JsonHelper::GetArray(doc, "ParticleComponents");
     auto* factory = QWEngine::Instance().Get<QWParticleComponentFactory>();
     if (factory == nullptr) {
@@ -303,17 +291,17 @@ bool ParticleEmitter::SaveParticleFile(const std::string& name, Report& report) 
     if (settings != nullptr && !settings->SpriteText(sprite, spritePath))
         return report.Keep("Particle file not saved: the sprite file name \"" + mSpriteFilename +
                            "\" is not a plain file name");
-    std::string problem;
+    Report problem;
     if (!MayReplace(path, "ParticleComponents", problem) ||
         (settings != nullptr && !MayReplace(spritePath, nullptr, problem)))
-        return report.Fail("Particle file not saved: " + problem);
+        return report.Fail("Particle file not saved: " + problem.Text());
 
     // What the files on disk mean, composed the same way: only a file whose meaning changed is
     // written, and then in its own words.
     ParticleEmitter disk(0);
     rapidjson::StringBuffer diskParticle, diskSprite;
     const ParticleSettings* diskSettings = nullptr;
-    if (std::filesystem::exists(path) && disk.AppendParticleFile(path))
+    if (Report unread; std::filesystem::exists(path) && disk.AppendParticleFile(path, unread))
         ComposeParticleText(disk.mComponents, diskParticle, diskSettings);
     disk.mSpriteFilename = mSpriteFilename;
     std::string ignored;

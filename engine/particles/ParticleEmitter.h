@@ -100,8 +100,8 @@ public:
     bool RemoveParticleComponent(ParticleComponent* component);
     // Appends a component for every element of the file's "ParticleComponents" list that names a
     // registered type; other elements are skipped, each with a line. A file that cannot be read or
-    // has no list adds nothing (one line, also in `problem` when given) and gives false.
-    bool AppendParticleFile(const std::string& path, std::string* problem = nullptr);
+    // has no list adds nothing and gives false, with its one line written and kept in `report`.
+    bool AppendParticleFile(const std::string& path, Report& report);
     // Destroys every component held.
     void ClearParticleComponents() { DeleteComponents(); }
     std::vector<ParticleComponent*> CloneComponents() const;

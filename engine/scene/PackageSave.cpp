@@ -258,8 +258,8 @@ std::vector<std::string> PackageSave::UnsavedFiles() {
             continue;
         if (!layer->Loaded()) {
             // Its file is not written over: an edit to it is named as one that Save cannot keep.
-            std::string text, reason;
-            if (!layer->WriteText(text, reason) || text != layer->RefusedText())
+            std::string text;
+            if (Report reason; !layer->WriteText(text, reason) || text != layer->RefusedText())
                 unsaved.push_back(Scene::LayerPath(layer->GetName(), false) + " (did not load: Save cannot write it)");
         } else if (layer->Edited()) {
             unsaved.push_back(Scene::LayerPath(layer->GetName(), false));
@@ -341,9 +341,9 @@ bool PackageSave::HoldPlayCopy(Report& report) {
             continue;
         HeldLayer held{layer->GetName(),     layer->mActive,    layer->mMainGame,   layer->Loaded(),  std::string(),
                        layer->RefusedText(), layer->FileName(), layer->SavedText(), layer->DiskText()};
-        std::string reason;
+        Report reason;
         if (!layer->WriteText(held.text, reason))
-            return report.Fail("Play refused: layer \"" + held.name + "\" cannot be kept: " + reason);
+            return report.Fail("Play refused: layer \"" + held.name + "\" cannot be kept: " + reason.Text());
         copy.layers.push_back(std::move(held));
     }
     mPlayCopy = std::move(copy);

@@ -139,7 +139,7 @@ Entity QWEntityFactory::Build(ECS* ecs, std::string_view archetype, std::string_
 Entity QWEntityFactory::BuildObject(ECS* ecs, const std::string& objectText) {
     Scene* scene = ecs != nullptr ? ecs->ParentScene() : nullptr;
     rapidjson::Document object;
-    std::string problem;
+    Report problem;
     if (scene == nullptr || !JsonHelper::ParseText(object, objectText, problem) || !object.IsObject())
         return Entity();
     const unsigned id = Scene::ReadObject(object, ecs, scene->GetArchetypeECS(), "None");

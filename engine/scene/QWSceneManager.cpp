@@ -51,7 +51,10 @@ void QWSceneManager::Init() {
     mSwitchDelay = SceneSwitch::kNoDelay;
     mRestart = false;
     mStop = false;
-    for (std::string& package : ScenePackage::ReadPackageList(&mListLoaded))
+    std::vector<std::string> listed;
+    Report unread;
+    mListLoaded = ScenePackage::ReadPackageList(listed, unread);
+    for (std::string& package : listed)
         mScenePackages.push_back(std::move(package));
     mSaving.MarkListRead();
     EventList::PauseGameEvent().SubscribeMethod<&QWSceneManager::PauseLayers>(this, "PauseSceneLayers");
@@ -147,7 +150,10 @@ void QWSceneManager::BuildLayers(bool temp) {
         BuildFromPlayCopy(*copy);
     } else {
         const size_t first = mScenes.size();
-        for (const ScenePackage::LayerEntry& entry : ScenePackage::ReadPackage(mCurrent, &mPackageLoaded)) {
+        std::vector<ScenePackage::LayerEntry> entries;
+        Report unread;
+        mPackageLoaded = ScenePackage::ReadPackage(mCurrent, entries, unread);
+        for (const ScenePackage::LayerEntry& entry : entries) {
             mLayerNames.push_back(entry.path);
             auto* layer = new Scene();
             layer->AddName(entry.path);
@@ -169,12 +175,11 @@ void QWSceneManager::BuildLayers(bool temp) {
     // to it shows (a play copy brings its mark along).
     // A loaded layer's text as it is now is what an edit is told from: a file in another layout than a
     // save writes is not an edit.
-    std::string reason;
     for (Scene* layer : mScenes) {
         if (layer == nullptr || (layer->Loaded() ? !layer->SavedText().empty() : !layer->RefusedText().empty()))
             continue;
         std::string text;
-        if (!layer->WriteText(text, reason))
+        if (Report reason; !layer->WriteText(text, reason))
             continue;
         if (layer->Loaded())
             layer->SetSavedText(std::move(text));
@@ -200,7 +205,8 @@ void QWSceneManager::BuildFromPlayCopy(PackageSave::PlayCopy& copy) {
     for (size_t i = 0; i < copy.layers.size(); ++i) {
         PackageSave::HeldLayer& held = copy.layers[i];
         Scene* layer = mScenes[first + i];
-        layer->ReadText(held.name, held.text, "the play copy of " + held.name);
+        Report unread;
+        layer->ReadText(held.name, held.text, "the play copy of " + held.name, unread);
         // A layer whose file did not load stays one: its file is still not to be written over.
         layer->SetLoaded(held.loaded);
         layer->SetRefusedText(std::move(held.refusedText));
@@ -433,8 +439,8 @@ void QWSceneManager::AddScene(Scene* layer) { mScenes.push_back(layer); }
 Scene& QWSceneManager::ImportLayer(const std::string& name) {
     auto* layer = new Scene();
     layer->SceneDeserialize(name, false);
-    std::string text, reason;
-    if (layer->Loaded() && layer->WriteText(text, reason))
+    std::string text;
+    if (Report reason; layer->Loaded() && layer->WriteText(text, reason))
         layer->SetSavedText(std::move(text));
     AddScene(layer);
     return *layer;

@@ -67,7 +67,7 @@ bool WritesComponents(Writer* writer, unsigned id, const std::vector<std::string
 
 bool Scene::LeftOutOfFile(ECS& ecs, unsigned id) { return HasTagged(ecs, id, "NoSave"); }
 
-bool Scene::BuildText(rapidjson::StringBuffer& buffer, std::string& reason) {
+bool Scene::BuildText(rapidjson::StringBuffer& buffer, Report& report) {
     // Entities in ascending id order, so that a file saved twice reads the same.
     const EntityManager::ComponentTable table = mECS->EManager().ID();
     std::vector<unsigned> ids;
@@ -117,20 +117,17 @@ bool Scene::BuildText(rapidjson::StringBuffer& buffer, std::string& reason) {
         json.EndArray();
         json.EndObject();
     } catch (const std::exception& error) {
-        reason = error.what();
-        return false;
+        return report.Keep(error.what());
     }
-    if (!json.IsComplete()) {
-        reason = "the text is not complete";
-        return false;
-    }
+    if (!json.IsComplete())
+        return report.Keep("the text is not complete");
     SaveFile::EndLine(buffer);
     return true;
 }
 
-bool Scene::WriteText(std::string& text, std::string& reason) {
+bool Scene::WriteText(std::string& text, Report& report) {
     rapidjson::StringBuffer buffer;
-    if (!BuildText(buffer, reason))
+    if (!BuildText(buffer, report))
         return false;
     text.assign(buffer.GetString(), buffer.GetSize());
     return true;
@@ -169,9 +166,9 @@ bool Scene::SceneSerialize(bool temp, Report& report) {
     if (!mLoaded && !temp)
         return report.Fail("Layer not saved: " + path + " did not load; the file is left as it is");
     rapidjson::StringBuffer buffer;
-    std::string reason;
+    Report reason;
     if (!BuildText(buffer, reason))
-        return report.Fail("Layer not saved: " + path + ": " + reason);
+        return report.Fail("Layer not saved: " + path + ": " + reason.Text());
     Report written;
     if (!SaveFile::WriteJson(path, buffer, true, written))
         return report.Fail("Layer not saved: could not write " + path + ": " + written.Text());
@@ -187,7 +184,7 @@ bool Scene::SaveChange(std::vector<SaveFile::Change>& set, Report& report, SaveT
     SaveText own;
     SaveText& built = text != nullptr ? *text : own;
     if (!BuildOnce(built))
-        return report.Fail("Layer not saved: " + path + ": " + built.reason);
+        return report.Fail("Layer not saved: " + path + ": " + built.reason.Text());
     Report written;
     if (!SaveFile::JsonChange(path, built.buffer, true, set, written))
         return report.Fail("Layer not saved: " + path + ": " + written.Text());
@@ -226,25 +223,26 @@ void Scene::AcceptDiskText() {
     mDiskText = SceneFiles::ReadWhole(LayerPath(mName, false), onDisk) ? std::move(onDisk) : std::string();
 }
 
-int Scene::SceneDeserialize(const std::string& name, bool temp) {
+bool Scene::SceneDeserialize(const std::string& name, bool temp) {
+    Report report;
+    return SceneDeserialize(name, temp, report);
+}
+
+bool Scene::SceneDeserialize(const std::string& name, bool temp, Report& report) {
     mName = name;
     mFileName = name;
-    if (!ContentName::IsPlain(name)) {
-        Log::Line() << "Layer not read: invalid layer name \"" << ContentName::Shown(name) << "\"";
-        return 1;
-    }
-    if (!AcceptName(name)) // one line: the name does not fit a file name
-        return 1;
+    if (!ContentName::IsPlain(name))
+        return report.Fail("Layer not read: invalid layer name \"" + ContentName::Shown(name) + "\"");
+    if (!AcceptName(name)) // its own line: the name does not fit a file name
+        return report.Keep("Layer not read: \"" + ContentName::Shown(name) + "\" does not fit a file name");
     const std::string path = LayerPath(name, temp);
-    std::string text, why;
-    if (!SceneFiles::ReadWhole(path, text, why)) {
+    std::string text;
+    if (Report why; !SceneFiles::ReadWhole(path, text, why)) {
         // A missing file is not a new empty layer: a save would write an empty list in its place.
-        const std::string line = "Layer not read: " + why;
-        Log::Line() << line;
         mLoaded = temp;
-        return 1;
+        return report.Fail("Layer not read: " + why.Text());
     }
-    ReadText(name, text, path);
+    const bool whole = ReadText(name, text, path, report);
     if (!temp)
         mDiskText = std::move(text);
     // The play copy is used once, whether or not it parsed.
@@ -252,31 +250,27 @@ int Scene::SceneDeserialize(const std::string& name, bool temp) {
         std::remove(path.c_str());
         mLoaded = true;
     }
-    return 1;
+    return whole;
 }
 
-bool Scene::ReadText(const std::string& name, const std::string& text, const std::string& source) {
+bool Scene::ReadText(const std::string& name, const std::string& text, const std::string& source, Report& report) {
     mName = name;
     mLoaded = false;
     rapidjson::Document doc;
-    if (!JsonHelper::ParseContent(doc, text, source))
-        return false;
+    if (Report why; !JsonHelper::ParseText(doc, text, why))
+        return report.Fail("Unable to parse " + source + ": " + why.Text());
     rapidjson::Value* list = nullptr;
     if (doc.IsObject()) {
         auto found = doc.FindMember("list");
         if (found != doc.MemberEnd() && found->value.IsArray())
             list = &found->value;
     }
-    if (list == nullptr) {
-        Log::Line() << "Layer not read: " << source << " has no \"list\" array";
-        return false;
-    }
+    if (list == nullptr)
+        return report.Fail("Layer not read: " + source + " has no \"list\" array");
     bool whole = true;
     for (auto& element : list->GetArray()) {
-        if (!element.IsObject()) {
-            Log::Line() << "Layer " << source << ": skipped an entry that is not an object";
-            whole = false;
-        }
+        if (!element.IsObject())
+            whole = report.Fail("Layer " + source + ": skipped an entry that is not an object");
         ReadObject(element, mECS, mArchetypeECS, "None", source);
     }
     mLoaded = whole;

@@ -38,7 +38,7 @@ public:
         bool tried = false;
         bool built = false;
         rapidjson::StringBuffer buffer;
-        std::string reason;
+        Report reason;
     };
     // Builds the layer file's text into `text` the first time; later calls give what that build gave.
     bool BuildOnce(SaveText& text);
@@ -46,13 +46,17 @@ public:
     // checks and lines as SceneSerialize; false, with nothing added, when the layer may not be saved.
     // The text comes from `text` when given (built there when it was not yet), else it is built anew.
     bool SaveChange(std::vector<SaveFile::Change>& set, Report& report, SaveText* text = nullptr);
-    // Names the layer and reads its file (or its temporary copy, which is deleted afterwards). Returns 1.
-    int SceneDeserialize(const std::string& name, bool temp);
+    // Names the layer and reads its file (or its temporary copy, which is deleted afterwards). False
+    // when the file was not read whole; each line written about it is kept in `report`.
+    bool SceneDeserialize(const std::string& name, bool temp, Report& report);
+    // The same for a caller that needs no more than the lines written.
+    bool SceneDeserialize(const std::string& name, bool temp);
     // The layer file's text as a save would write it; false, with the reason, when it cannot be built.
-    bool WriteText(std::string& text, std::string& reason);
+    bool WriteText(std::string& text, Report& report);
     // Names the layer and reads its entities from a layer file's text; `source` names it in the lines
-    // about what was skipped. False when the text is not a layer (the layer then counts as not loaded).
-    bool ReadText(const std::string& name, const std::string& text, const std::string& source);
+    // about what was skipped, each also kept in `report`. False when the text is not a layer or an
+    // entry was skipped (the layer then counts as not loaded).
+    bool ReadText(const std::string& name, const std::string& text, const std::string& source, Report& report);
 
     // False when the layer's file exists but did not load (unreadable, not JSON, no "list" array, or an
     // entry that is not an entity object): saving it would write over what could not be read.
@@ -113,7 +117,7 @@ public:
     bool mMainGame = false;
 
 private:
-    bool BuildText(rapidjson::StringBuffer& buffer, std::string& reason);
+    bool BuildText(rapidjson::StringBuffer& buffer, Report& report);
 
     ECS* mECS = nullptr;
     ECSArchetype* mArchetypeECS = nullptr;

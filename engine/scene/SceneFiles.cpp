@@ -7,14 +7,12 @@
 
 namespace SceneFiles {
 
-bool ReadWhole(const std::string& path, std::string& text, std::string& why) {
-    if (!ContentName::StaysInData(path, why))
+bool ReadWhole(const std::string& path, std::string& text, Report& report) {
+    if (!ContentName::StaysInData(path, report))
         return false;
     std::ifstream in(path, std::ios::binary);
-    if (!in.is_open()) {
-        why = "cannot open " + path;
-        return false;
-    }
+    if (!in.is_open())
+        return report.Keep("cannot open " + path);
     std::stringstream buffer;
     buffer << in.rdbuf();
     text = buffer.str();
@@ -22,7 +20,7 @@ bool ReadWhole(const std::string& path, std::string& text, std::string& why) {
 }
 
 bool ReadWhole(const std::string& path, std::string& text) {
-    std::string why;
+    Report why;
     return ReadWhole(path, text, why);
 }
 

@@ -43,23 +43,21 @@ namespace {
 // The elements of the file's "list" that are objects with a string "path", given to `each`, which
 // says whether it took the element. False when the file exists but was not read whole.
 template <class Each>
-bool ReadList(const std::string& path, Each each) {
+bool ReadList(const std::string& path, Each each, Report& report) {
     std::string text;
-    if (!ContentName::KeptInData(path, "read"))
-        return false;
+    if (Report out; !ContentName::StaysInData(path, out))
+        return report.Fail(out.Text() + "; nothing is read there");
     if (!SceneFiles::ReadWhole(path, text)) {
-        Log::Line() << "Unable to open " << path;
+        report.Fail("Unable to open " + path);
         std::error_code ec;
         return !std::filesystem::exists(path, ec);
     }
     rapidjson::Document doc;
-    if (!JsonHelper::ParseContent(doc, text, path))
-        return false;
+    if (Report why; !JsonHelper::ParseText(doc, text, why))
+        return report.Fail("Unable to parse " + path + ": " + why.Text());
     const rapidjson::Value* list = JsonHelper::GetArray(doc, "list");
-    if (list == nullptr) {
-        Log::Line() << path << " has no \"list\" array";
-        return false;
-    }
+    if (list == nullptr)
+        return report.Fail(path + " has no \"list\" array");
     size_t skipped = 0;
     bool whole = true;
     for (const auto& element : list->GetArray()) {
@@ -69,13 +67,8 @@ bool ReadList(const std::string& path, Each each) {
             ++skipped;
     }
     if (skipped != 0)
-        Log::Line() << path << ": skipped " << skipped << " entries without a string \"path\"";
-    return whole && skipped == 0;
-}
-
-void SetLoaded(bool* loaded, bool value) {
-    if (loaded != nullptr)
-        *loaded = value;
+        return report.Fail(path + ": skipped " + std::to_string(skipped) + " entries without a string \"path\"");
+    return whole;
 }
 
 // A start flag: true or any non-zero number; anything else is false.
@@ -87,32 +80,47 @@ bool Flag(const rapidjson::Value& element, const char* key) {
 
 } // namespace
 
-std::vector<LayerEntry> ReadPackage(const std::string& package, bool* loaded) {
+bool ReadPackage(const std::string& package, std::vector<LayerEntry>& layers, Report& report) {
+    if (!ContentName::Accept(package, "package name", "", report))
+        return true;
+    return ReadList(
+        PackagePath(package),
+        [&](const rapidjson::Value& element) {
+            LayerEntry entry;
+            entry.path = JsonHelper::GetString(element, "path");
+            entry.active = Flag(element, "active");
+            entry.hasMainGame = JsonHelper::Has(element, "main game");
+            entry.mainGame = Flag(element, "main game");
+            layers.push_back(std::move(entry));
+            return true;
+        },
+        report);
+}
+
+bool ReadPackageList(std::vector<std::string>& packages, Report& report) {
+    return ReadList(
+        ListPath(),
+        [&](const rapidjson::Value& element) {
+            std::string package = JsonHelper::GetString(element, "path");
+            if (!ContentName::Accept(package, "package name", ListPath(), report))
+                return false;
+            packages.push_back(std::move(package));
+            return true;
+        },
+        report);
+}
+
+std::vector<LayerEntry> ReadPackage(const std::string& package) {
     std::vector<LayerEntry> layers;
-    SetLoaded(loaded, true);
-    if (!ContentName::Accept(package, "package name", ""))
-        return layers;
-    SetLoaded(loaded, ReadList(PackagePath(package), [&](const rapidjson::Value& element) {
-                  LayerEntry entry;
-                  entry.path = JsonHelper::GetString(element, "path");
-                  entry.active = Flag(element, "active");
-                  entry.hasMainGame = JsonHelper::Has(element, "main game");
-                  entry.mainGame = Flag(element, "main game");
-                  layers.push_back(std::move(entry));
-                  return true;
-              }));
+    Report report;
+    ReadPackage(package, layers, report);
     return layers;
 }
 
-std::vector<std::string> ReadPackageList(bool* loaded) {
+std::vector<std::string> ReadPackageList() {
     std::vector<std::string> packages;
-    SetLoaded(loaded, ReadList(ListPath(), [&](const rapidjson::Value& element) {
-                  std::string package = JsonHelper::GetString(element, "path");
-                  if (!ContentName::Accept(package, "package name", ListPath()))
-                      return false;
-                  packages.push_back(std::move(package));
-                  return true;
-              }));
+    Report report;
+    ReadPackageList(packages, report);
     return packages;
 }
 

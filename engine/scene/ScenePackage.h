@@ -4,6 +4,8 @@
 
 #include <rapidjson/stringbuffer.h>
 
+#include "core/Report.h"
+
 class Scene;
 
 // The package files "./Data/Scenes/ScenePkg/" + name + ".scene" (a package's layers with their start
@@ -22,10 +24,14 @@ std::string ListPath();
 std::string TemplatePath();
 
 // A file that cannot be opened or parsed reads as an empty list; entries without a string "path", and
-// package names that are not plain names, are skipped. Each of these gives one line. `loaded`, when
-// given, is set false when the file exists but was not read whole (so that it is not written over).
-std::vector<LayerEntry> ReadPackage(const std::string& package, bool* loaded = nullptr);
-std::vector<std::string> ReadPackageList(bool* loaded = nullptr);
+// package names that are not plain names, are skipped. Each of these gives one line, also kept in
+// `report`. False when the file exists but was not read whole (so that it is not written over); a
+// missing file and a refused package name read as empty all the same.
+bool ReadPackage(const std::string& package, std::vector<LayerEntry>& layers, Report& report);
+bool ReadPackageList(std::vector<std::string>& packages, Report& report);
+// The same for a caller that needs only the entries (the lines are written all the same).
+std::vector<LayerEntry> ReadPackage(const std::string& package);
+std::vector<std::string> ReadPackageList();
 // The packages that have a file in the packages folder, listed or not (some are loaded by name only),
 // sorted; none when the folder cannot be read.
 std::vector<std::string> StoredPackages();

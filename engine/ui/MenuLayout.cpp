@@ -8,29 +8,18 @@
 #include "core/JsonHelper.h"
 #include "core/Log.h"
 
-bool MenuLayout::Read(const std::string& name, std::string* problem) {
+bool MenuLayout::Read(const std::string& name, Report& report) {
     const std::string path = Path(name);
-    std::string out;
-    if (!ContentName::StaysInData(path, out)) {
-        if (problem != nullptr)
-            *problem = out + "; nothing is read there";
-        return false;
-    }
+    if (Report out; !ContentName::StaysInData(path, out))
+        return report.Keep(out.Text() + "; nothing is read there");
     std::ifstream file(path, std::ios::binary);
-    if (!file.is_open()) {
-        if (problem != nullptr)
-            *problem = "cannot open " + path;
-        return false;
-    }
+    if (!file.is_open())
+        return report.Keep("cannot open " + path);
     std::stringstream text;
     text << file.rdbuf();
     rapidjson::Document doc;
-    std::string reason;
-    if (!JsonHelper::ParseText(doc, text.str(), reason)) {
-        if (problem != nullptr)
-            *problem = path + " is not valid JSON: " + reason;
-        return false;
-    }
+    if (Report reason; !JsonHelper::ParseText(doc, text.str(), reason))
+        return report.Keep(path + " is not valid JSON: " + reason.Text());
     mRoot = read_rec(doc);
     return true;
 }

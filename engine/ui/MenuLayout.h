@@ -8,6 +8,8 @@
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
+#include "core/Report.h"
+
 // One menu: a tree of named nodes read from "./Data/Menus/" + name + ".json". Each node names a main
 // scene layer and a backdrop layer that are shown while the node is current; the layout itself knows
 // nothing of scenes, input or which node is current. The layout owns its tree and can only be moved.
@@ -28,9 +30,9 @@ public:
     MenuLayout& operator=(const MenuLayout&) = delete;
 
     // Reads the menu file of `name` and makes its tree the layout's. A file that cannot be opened or
-    // is not valid JSON leaves the layout as it was and gives false, with the reason in `problem` when
-    // one is asked for. A node without a name is reported and left out with everything below it.
-    bool Read(const std::string& name, std::string* problem = nullptr);
+    // is not valid JSON leaves the layout as it was and gives false, `report` keeping the reason (for
+    // the caller's line). A node without a name is reported and left out with everything below it.
+    bool Read(const std::string& name, Report& report);
     // Menus are never written.
     void Write(rapidjson::PrettyWriter<rapidjson::StringBuffer>&) const {}
     // Frees the tree; the layout is empty afterwards.

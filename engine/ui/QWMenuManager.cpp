@@ -84,19 +84,17 @@ void QWMenuManager::ReadAllMenus() {
             Log::Line() << "Menu file " << file << " skipped: the name is shorter than five characters";
             continue;
         }
-        std::string problem;
+        Report problem;
         if (!AddMenu(std::string_view(file).substr(0, file.size() - kExtensionLength), problem))
-            Log::Line() << "Menu file " << file << " skipped: " << problem;
+            Log::Line() << "Menu file " << file << " skipped: " << problem.Text();
     }
 }
 
-bool QWMenuManager::AddMenu(std::string_view name, std::string& problem) {
-    if (mMenus.find(name) != mMenus.end()) {
-        problem = "the menu " + std::string(name) + " was read from an earlier file";
-        return false;
-    }
+bool QWMenuManager::AddMenu(std::string_view name, Report& report) {
+    if (mMenus.find(name) != mMenus.end())
+        return report.Keep("the menu " + std::string(name) + " was read from an earlier file");
     MenuLayout menu;
-    if (!menu.Read(std::string(name), &problem))
+    if (!menu.Read(std::string(name), report))
         return false;
     mMenus.emplace(std::string(name), std::move(menu));
     return true;

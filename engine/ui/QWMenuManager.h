@@ -70,7 +70,7 @@ private:
     void ReadAllMenus();
     // Reads the menu and keeps it; false (with the reason) when it could not be read or its name is
     // taken.
-    bool AddMenu(std::string_view name, std::string& problem);
+    bool AddMenu(std::string_view name, Report& report);
 
     void Show(const Node& node);
     void Hide(const Node& node);

@@ -107,8 +107,8 @@ TEST(ShippedSounds, TheMenuMusicLoopsWithoutAnAudibleSeam) {
     for (const char* file : {"music_menu.wav", "music_credits.wav"}) {
         SCOPED_TRACE(file);
         SoundFileHook::Decoded music;
-        std::string error;
-        ASSERT_TRUE(SoundFileHook::Decode(qwtest::SourceDir() + "/Data/Audio/" + file, music, error)) << error;
+        Report error;
+        ASSERT_TRUE(SoundFileHook::Decode(qwtest::SourceDir() + "/Data/Audio/" + file, music, error)) << error.Text();
         ASSERT_EQ(music.channels, 1);
         const std::vector<float>& s = music.samples;
         const size_t n = s.size();

@@ -58,8 +58,8 @@ struct Rendered {
 inline Rendered ReadWave() {
     Rendered out;
     SoundFileHook::Decoded decoded;
-    std::string error;
-    EXPECT_TRUE(SoundFileHook::Decode(WaveFile().string(), decoded, error)) << error;
+    Report error;
+    EXPECT_TRUE(SoundFileHook::Decode(WaveFile().string(), decoded, error)) << error.Text();
     out.rate = decoded.sampleRate;
     out.channels = decoded.channels;
     out.samples = std::move(decoded.samples);

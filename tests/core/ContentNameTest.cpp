@@ -101,9 +101,9 @@ TEST(ContentName, StaysInDataFollowsEveryLinkOnThePath) {
         {"Templates/New.json", true},
     };
     for (const Case& c : cases) {
-        std::string why;
+        Report why;
         EXPECT_EQ(ContentName::StaysInData(c.path, why), c.stays) << c.path;
-        EXPECT_EQ(why.empty(), c.stays) << c.path << ": " << why;
+        EXPECT_EQ(why.Failed(), !c.stays) << c.path << ": " << why.Text();
     }
     EXPECT_TRUE(ContentName::IsLink("Data/Objects/Dangling.json"));
     EXPECT_FALSE(ContentName::IsLink("Data/Objects/Plain.json"));

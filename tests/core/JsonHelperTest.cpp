@@ -178,11 +178,11 @@ TEST(JsonHelper, ContentParseRefusesDeepNestsAndNamesTheFile) {
 
 TEST(JsonHelper, ParseTextReportsWithoutPrinting) {
     rapidjson::Document doc;
-    std::string problem;
+    Report problem;
     qwtest::LogCapture logCapture;
     EXPECT_FALSE(JsonHelper::ParseText(doc, "[1,", problem));
     EXPECT_EQ(logCapture.Take(), "");
-    EXPECT_NE(problem.find("at line 1, column 4"), std::string::npos) << problem;
+    EXPECT_NE(problem.Text().find("at line 1, column 4"), std::string::npos) << problem.Text();
     // A document parsed before is replaced, not kept, by a failed parse.
     ASSERT_TRUE(JsonHelper::ParseText(doc, "{\"a\": 1}", problem));
     EXPECT_FALSE(JsonHelper::ParseText(doc, std::string(1000, '{'), problem));

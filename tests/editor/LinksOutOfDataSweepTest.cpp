@@ -91,7 +91,8 @@ const std::vector<Case>& Cases() {
         {"particle", "ParticleBehaviours", "Evil.json",
          [] {
              ParticleEmitter emitter(1);
-             return emitter.AppendParticleFile("./Data/ParticleBehaviours/Evil.json");
+             Report report;
+             return emitter.AppendParticleFile("./Data/ParticleBehaviours/Evil.json", report);
          }},
         {"tree", "Trees", "Evil.json",
          [] { return QWBranchFactory::ReadTreeFile("./Data/Trees/Evil.json") != nullptr; }},
@@ -111,11 +112,15 @@ const std::vector<Case>& Cases() {
         {"sound", "Audio", "Evil.wav",
          [] {
              SoundFileHook::Decoded sound;
-             std::string error;
+             Report error;
              return SoundFileHook::Decode("./Data/Audio/Evil.wav", sound, error);
          }},
         {"tile map", "Tilemaps", "Evil.tmj", [] { return ReadJson("./Data/Tilemaps/Evil.tmj"); }},
-        {"menu", "Menus", "Evil.json", [] { return MenuLayout().Read("Evil"); }},
+        {"menu", "Menus", "Evil.json",
+         [] {
+             Report report;
+             return MenuLayout().Read("Evil", report);
+         }},
         {"texture", "Textures", "Evil.png",
          [] {
              Texture texture("./Data/Textures/Evil.png");

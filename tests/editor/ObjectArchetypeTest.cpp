@@ -188,8 +188,9 @@ TEST_F(ObjectArchetypeTest, AnObjectFileDroppedOnTheListBecomesALinkedInstanceWi
     EXPECT_EQ(store->EManager().OriginalArchetype(barrel), "Barrel");
     EXPECT_EQ(NewestLabel(), "Create Entity: Barrel");
     // Saved as an instance of its archetype, not as a copy of its components.
-    std::string text, reason;
-    ASSERT_TRUE(layer->WriteText(text, reason)) << reason;
+    std::string text;
+    Report reason;
+    ASSERT_TRUE(layer->WriteText(text, reason)) << reason.Text();
     EXPECT_NE(text.find("\"archetype\": \"Barrel\""), std::string::npos) << text;
     ChangeLog::Undo();
     EXPECT_EQ(IdOf(*store, "Barrel"), 0u);

@@ -50,7 +50,8 @@ TEST(ShaderDescription, ParsesStagesInFixedOrderAndSkipsWrongTypes) {
         SCOPED_TRACE(c.label);
         std::string name = "keep";
         std::vector<ShaderSource> sources;
-        EXPECT_EQ(Shader::ParseDescription(c.text, name, sources), c.parses);
+        Report report;
+        EXPECT_EQ(Shader::ParseDescription(c.text, name, sources, report), c.parses);
         EXPECT_EQ(name, c.name);
         ASSERT_EQ(sources.size(), c.stages.size());
         for (size_t i = 0; i < sources.size(); ++i) {
@@ -80,10 +81,10 @@ TEST(ShaderDescription, ReadsItsDefinesAndSkipsWhatIsNoName) {
         std::string name;
         std::vector<ShaderSource> sources;
         std::vector<std::string> defines;
-        std::string problem;
-        EXPECT_TRUE(Shader::ParseDescription(c.text, name, sources, &problem, &defines));
+        Report problem;
+        EXPECT_TRUE(Shader::ParseDescription(c.text, name, sources, problem, &defines));
         EXPECT_EQ(defines, c.defines);
-        EXPECT_EQ(!problem.empty(), c.problem) << problem;
+        EXPECT_EQ(problem.Failed(), c.problem) << problem.Text();
     }
 }
 

@@ -83,8 +83,9 @@ TEST(PackageSaving, EachLayerTextIsBuiltOncePerSave) {
         for (const char* name : kLayers) {
             Scene& layer = *package.manager.GetScene(name);
             EXPECT_EQ(package.builds[layer.GetECS()], 1) << c.what << ": " << name;
-            std::string text, reason;
-            ASSERT_TRUE(layer.WriteText(text, reason)) << reason;
+            std::string text;
+            Report reason;
+            ASSERT_TRUE(layer.WriteText(text, reason)) << reason.Text();
             EXPECT_EQ(package.world.LayerText(name), text) << c.what << ": " << name;
         }
     }

@@ -57,7 +57,7 @@ struct Layers : ::testing::Test {
 TEST_F(Layers, EntitiesAreSavedAsTheirDifferenceFromTheArchetype) {
     world.Layer("Level", kLevel);
     Scene layer;
-    EXPECT_EQ(layer.SceneDeserialize("Level", false), 1);
+    EXPECT_TRUE(layer.SceneDeserialize("Level", false));
     EXPECT_EQ(layer.GetName(), "Level");
     ASSERT_TRUE(layer.SceneSerialize(false));
 
@@ -131,11 +131,11 @@ TEST_F(Layers, UnreadableFilesGiveAnEmptyLayer) {
     for (const char* text : {"not json", R"({"list": 5})", R"([1, 2])", R"({})"}) {
         world.Layer("Broken", text);
         Scene layer;
-        EXPECT_EQ(layer.SceneDeserialize("Broken", false), 1) << text;
+        EXPECT_FALSE(layer.SceneDeserialize("Broken", false)) << text;
         EXPECT_TRUE(layer.GetECS()->EManager().ID().empty()) << text;
     }
     Scene missing;
-    EXPECT_EQ(missing.SceneDeserialize("Nowhere", false), 1);
+    EXPECT_FALSE(missing.SceneDeserialize("Nowhere", false));
     EXPECT_EQ(missing.GetName(), "Nowhere");
 }
 
@@ -517,7 +517,7 @@ TEST_F(Layers, MapEntitiesKeepTheirOwnComponentsAndTheirMapName) {
     ]})");
     qwtest::LogCapture logCapture;
     Scene layer;
-    ASSERT_EQ(layer.SceneDeserialize("Maps", false), 1);
+    ASSERT_TRUE(layer.SceneDeserialize("Maps", false));
     ASSERT_TRUE(layer.SceneSerialize(false));
     logCapture.Take();
     rapidjson::Document doc = Parse(world.LayerText("Maps"));

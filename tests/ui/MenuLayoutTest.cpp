@@ -48,7 +48,8 @@ TEST(MenuLayoutRead, BuildsTheTreeAndReportsEachNamelessNodeOnce) {
         folder.Menu("Case.json", c.json);
         MenuLayout layout;
         qwtest::LogCapture logCapture;
-        const bool read = layout.Read("Case");
+        Report report;
+        const bool read = layout.Read("Case", report);
         const std::string out = logCapture.Take();
         EXPECT_TRUE(read) << c.what;
         EXPECT_EQ(Outline(layout.FirstNode()), c.outline) << c.what;
@@ -62,7 +63,8 @@ TEST(MenuLayoutRead, AnEmptyMenuFindsNothing) {
     folder.Menu("Nameless.json", R"({"NextNodes": [{"NodeName": "A"}]})");
     MenuLayout layout;
     qwtest::LogCapture logCapture;
-    layout.Read("Nameless");
+    Report report;
+    layout.Read("Nameless", report);
     logCapture.Take();
     EXPECT_EQ(layout.FirstNode(), nullptr);
     EXPECT_EQ(layout.Find("A"), nullptr);
@@ -91,13 +93,14 @@ TEST(MenuLayoutRead, UnreadableFileKeepsTheTreeAndGivesTheReason) {
         if (c.file != nullptr)
             folder.Menu(c.file, c.text != nullptr ? c.text : std::string(5000, '[') + std::string(5000, ']'));
         MenuLayout layout;
-        ASSERT_TRUE(layout.Read("Kept"));
-        std::string problem;
+        Report kept;
+        ASSERT_TRUE(layout.Read("Kept", kept));
+        Report problem, again;
         qwtest::LogCapture logCapture;
-        EXPECT_FALSE(layout.Read("Menu", &problem)) << c.what;
-        EXPECT_FALSE(layout.Read("Menu")) << c.what;
+        EXPECT_FALSE(layout.Read("Menu", problem)) << c.what;
+        EXPECT_FALSE(layout.Read("Menu", again)) << c.what;
         EXPECT_EQ(logCapture.Take(), "") << c.what;
-        EXPECT_EQ(problem.rfind(c.reason, 0), 0u) << c.what << ": " << problem;
+        EXPECT_EQ(problem.Text().rfind(c.reason, 0), 0u) << c.what << ": " << problem.Text();
         EXPECT_EQ(Outline(layout.FirstNode()), "A(A2)") << c.what;
     }
 }
@@ -108,7 +111,8 @@ TEST(MenuLayoutFind, FirstMatchInPreOrder) {
         {"NodeName": "B", "MainLayerName": "under B", "NextNodes": [{"NodeName": "D", "MainLayerName": "B's D"}]},
         {"NodeName": "C", "NextNodes": [{"NodeName": "D", "MainLayerName": "C's D"}, {"NodeName": "A"}]}]})");
     MenuLayout layout;
-    ASSERT_TRUE(layout.Read("Tree"));
+    Report report;
+    ASSERT_TRUE(layout.Read("Tree", report));
     ASSERT_NE(layout.Find("D"), nullptr);
     EXPECT_EQ(layout.Find("D")->mainLayerName, "B's D");
     EXPECT_EQ(layout.Find("A"), layout.FirstNode());
@@ -124,7 +128,8 @@ TEST(MenuLayoutDelete, FreesTheTreeAndDoesNothingOnAnEmptyLayout) {
     MenuLayout layout;
     layout.Delete();
     EXPECT_EQ(layout.FirstNode(), nullptr);
-    ASSERT_TRUE(layout.Read("Tree"));
+    Report report;
+    ASSERT_TRUE(layout.Read("Tree", report));
     layout.Delete();
     EXPECT_EQ(layout.FirstNode(), nullptr);
     EXPECT_EQ(layout.Find("B"), nullptr);
@@ -136,7 +141,8 @@ TEST(MenuLayoutMove, TheTreeMovesWithTheLayoutAndWritingGivesNothing) {
     MenuFolder folder;
     folder.Menu("Tree.json", R"({"NodeName": "A", "NextNodes": [{"NodeName": "B"}]})");
     MenuLayout first;
-    ASSERT_TRUE(first.Read("Tree"));
+    Report report;
+    ASSERT_TRUE(first.Read("Tree", report));
     const MenuLayout::MenuNode* root = first.FirstNode();
     MenuLayout second(std::move(first));
     EXPECT_EQ(second.FirstNode(), root);

@@ -54,7 +54,7 @@ TEST(WorldSave, ALayerRoundTripKeepsEveryColliderAndBodyValue) {
     world.Object("Crate", kCrate);
     world.Layer("Level", kLevel);
     Scene layer;
-    ASSERT_EQ(layer.SceneDeserialize("Level", false), 1);
+    ASSERT_TRUE(layer.SceneDeserialize("Level", false));
     ASSERT_TRUE(layer.SceneSerialize(false));
 
     rapidjson::Document doc = Parse(world.LayerText("Level"));
@@ -80,7 +80,7 @@ TEST(WorldSave, ALayerRoundTripKeepsEveryColliderAndBodyValue) {
     EXPECT_EQ((*loose)["Width"].GetFloat(), 100.0f);
 
     Scene again;
-    ASSERT_EQ(again.SceneDeserialize("Level", false), 1);
+    ASSERT_TRUE(again.SceneDeserialize("Level", false));
     ECS& ecs = *again.GetECS();
     auto collider = [&](const char* name) -> Collider& { return ecs.GetComponent<Collider>(Named(again, name)); };
     auto body = [&](const char* name) -> Physics& { return ecs.GetComponent<Physics>(Named(again, name)); };
