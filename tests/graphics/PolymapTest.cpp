@@ -82,7 +82,7 @@ TEST(PolymapEdges, ShortTileListsAndCopies) {
     Polymap map(std::vector<int>{0, 0, 0, 0, 5}, 3, 3, tileset.GetOffset()); // the rest counts as empty
     EXPECT_EQ(map.Edges().size(), 4u);
     const Layer empty{"...", "...", "..."};
-    Polymap other(empty.tiles, 3, 3, tileset);
+    Polymap other(empty.tiles, 3, 3, tileset.GetOffset());
     other.CopyGrid(map);
     EXPECT_EQ(other.Edges().size(), 4u);
     EXPECT_EQ(other.Width(), 3);
