@@ -8,7 +8,7 @@
 #include "editor/Script.h"
 
 namespace {
-// The layer a reference from the engine below stands for: always one this view made.
+// The layer a reference from the engine below stands for: the system module holds only ImGuiLayers.
 ImGuiLayer& LayerOf(EditorLayerRef layer) { return *static_cast<ImGuiLayer*>(layer); }
 
 // The panel host of the layer the system module holds, or null.
