@@ -8,9 +8,10 @@ Only the platform layer (engine/platform) talks to the window system: a <GLFW/..
 other file fails.
 
 It also fails when a file looks up a module whose class lives in a folder above its own, by type
-(`Get<T>`) or by its registered name (a string equal to the module's Name()), and when a `Slot`
-declared under engine/ is missing from the list in engine/registration/Wiring.cpp (QW_FILL, or
-QW_PORT for a slot that keeps its own default).
+(`Get<T>`) or by its registered name (a string equal to the module's Name()); when a file declares
+ahead (`class X;`, `struct X;`) a class defined only in a folder above its own; and when a `Slot`
+declared under engine/ (`static` or `inline static`, on one line or more) is missing from the list
+in engine/registration/Wiring.cpp (QW_FILL, or QW_PORT for a slot that keeps its own default).
 
     tools/check-layers.py [root]            the check (run by `make test`)
     tools/check-layers.py [root] --circle   the largest include circle, in files
@@ -91,7 +92,11 @@ MODULE_NAME = re.compile(r'\bName\(\)\s*\{\s*return\s+"([^"]+)"')
 TYPED_LOOKUP = re.compile(r"\bGet<\s*(\w+)\s*>")
 STRING = re.compile(r'"((?:[^"\\]|\\.)*)"')
 CLASS_START = re.compile(r"^(?:class|struct)\s+(\w+)\b[^;]*$")
-SLOT_MEMBER = re.compile(r"^\s*static\s+Slot<.*>\s+(\w+)\s*;")
+SLOT_MEMBER = re.compile(r"^\s*(?:inline\s+)?static\s+(?:inline\s+)?Slot<.*>\s+(\w+)\s*(?:;|\{([^}]*)\})")
+# The start of a slot's declaration or definition, up to the `;` that may come on a later line.
+SLOT_START = re.compile(r"^\s*(?:(?:inline|static|constinit|const)\s+)*Slot<")
+CLASS_DEFINED = re.compile(r"^(?:class|struct)\s+(\w+)\b(?:[^;]*$|[^;(]*\{)")
+AHEAD = re.compile(r"^(?:class|struct)\s+(\w+)\s*;")
 SLOT_DEFINITION = re.compile(r"\bSlot<[^;{]*>\s+((?:\w+::)*\w+)\s*\{([^}]*)\}")
 WIRED = re.compile(r"\bQW_(FILL|PORT)\(\s*((?:\w+::)*\w+)")
 WIRING = "engine/registration/Wiring.cpp"
@@ -125,23 +130,66 @@ def modules(root, files):
     return folder_of_class, class_of_name
 
 
+def ranked_lines(root, files, rank):
+    """(file, its folder, line number, text) for the code lines of files in the order of layers."""
+    for path in files:
+        folder = folder_of(path)
+        if folder in rank:
+            for number, text in code_lines(root, path):
+                yield path, folder, number, text
+
+
 def upward_lookups(root, files, rank):
     """A module looked up, by type or by name, from a folder below the one its class lives in."""
     folder_of_class, class_of_name = modules(root, files)
     problems = []
-    for path in files:
-        lower = folder_of(path)
-        if lower not in rank:
-            continue
-        for number, text in code_lines(root, path):
-            found = [(m, "by type") for m in TYPED_LOOKUP.findall(text)]
-            found += [(class_of_name[m], "by its name") for m in STRING.findall(text) if m in class_of_name]
-            for module, how in found:
-                upper = folder_of_class.get(module)
-                if upper in rank and rank[upper] > rank[lower]:
-                    problems.append(f"{path}:{number}: looks up {module} {how}: {lower} reaches {upper}, "
-                                    f"which stands above it (a slot filled in {WIRING})")
+    for path, lower, number, text in ranked_lines(root, files, rank):
+        found = [(m, "by type") for m in TYPED_LOOKUP.findall(text)]
+        found += [(class_of_name[m], "by its name") for m in STRING.findall(text) if m in class_of_name]
+        for module, how in found:
+            upper = folder_of_class.get(module)
+            if upper in rank and rank[upper] > rank[lower]:
+                problems.append(f"{path}:{number}: looks up {module} {how}: {lower} reaches {upper}, "
+                                f"which stands above it (a slot filled in {WIRING})")
     return problems
+
+
+def forward_declarations(root, files, rank):
+    """A class declared ahead in a folder below the only folders that define it."""
+    defined = defaultdict(set)
+    for path in files:
+        for _, text in code_lines(root, path):
+            found = CLASS_DEFINED.match(text)
+            if found:
+                defined[found.group(1)].add(folder_of(path))
+    problems = []
+    for path, lower, number, text in ranked_lines(root, files, rank):
+        found = AHEAD.match(text)
+        folders = defined.get(found.group(1), set()) if found else set()
+        if not folders or any(f not in rank or rank[f] <= rank[lower] for f in folders):
+            continue
+        upper = min(folders, key=rank.get)
+        problems.append(f"{path}:{number}: declares {found.group(1)} ahead: {lower} names a class of "
+                        f"{upper}, which stands above it")
+    return problems
+
+
+def slot_statements(root, path):
+    """(line number, text) as code_lines, with a slot's declaration joined up to its `;`."""
+    pending = None
+    for number, text in code_lines(root, path):
+        if pending is not None:
+            pending = (pending[0], pending[1].rstrip() + " " + text.strip())
+        elif SLOT_START.match(text) and ";" not in text:
+            pending = (number, text)
+        else:
+            yield number, text
+            continue
+        if ";" in pending[1]:
+            yield pending
+            pending = None
+    if pending is not None:
+        yield pending
 
 
 def declared_slots(root, files):
@@ -151,14 +199,18 @@ def declared_slots(root, files):
         if path == "engine/core/Slot.h" or not path.startswith("engine/"):
             continue
         current = None
-        for number, text in code_lines(root, path):
+        for number, text in slot_statements(root, path):
             start = CLASS_START.match(text)
             if start:
                 current = start.group(1)
             member = SLOT_MEMBER.match(text)
             if member:
                 name = f"{current}::{member.group(1)}" if current else member.group(1)
-                slots.setdefault(name, (path, number, False))
+                if member.group(2) is not None:
+                    slots[name] = (path, number, "," in member.group(2))
+                else:
+                    slots.setdefault(name, (path, number, False))
+                continue
             for name, arguments in SLOT_DEFINITION.findall(text):
                 slots[name] = (path, number, "," in arguments)
     return slots
@@ -226,15 +278,18 @@ def check(root):
 
     problems += window_library_includes(root, files)
     problems += upward_lookups(root, files, rank)
+    ahead = forward_declarations(root, files, rank)
+    problems += ahead
     problems += unwired_slots(root, files)
 
     for problem in problems:
         print(problem)
     if problems:
-        print(f"{len(problems)} layering problem(s); the order, lowest first: {', '.join(ORDER)}")
+        print(f"{len(problems)} layering problem(s), {len(ahead)} of them forward declaration(s) up the layers; "
+              f"the order, lowest first: {', '.join(ORDER)}")
         return 1
-    print(f"{len(files)} files in {len(ORDER)} layers: every include and module lookup points down or "
-          f"sideways, and {WIRING} fills every slot")
+    print(f"{len(files)} files in {len(ORDER)} layers: every include, module lookup and forward declaration "
+          f"points down or sideways, and {WIRING} fills every slot")
     return 0
 
 

@@ -83,7 +83,7 @@ void BehaviourTree::AddBlackboard(IBlackboard* blackboard) {
 
 IBlackboard* BehaviourTree::GetBlackboard() const { return mRoot != nullptr ? mRoot->mBlackboard : nullptr; }
 
-void BehaviourTree::ClearUnit(const BehaviourUnit* unit) {
+void BehaviourTree::ClearUnit(const Component* unit) {
     if (unit != nullptr && mBlackboard.mUnit == unit)
         mBlackboard.mUnit = nullptr;
 }

@@ -46,7 +46,7 @@ public:
     IBlackboard* GetBlackboard() const;
     Blackboard& GetBTBlackboard() { return mBlackboard; }
     // Forgets the blackboard's unit when it is `unit`; a unit calls this as it shuts down.
-    void ClearUnit(const BehaviourUnit* unit);
+    void ClearUnit(const Component* unit);
 
     Branch* GetRoot() const { return mRoot; }
     const std::string& GetFilename() const { return mFilename; }

@@ -1,7 +1,7 @@
 #pragma once
 
 class BehaviourTree;
-class BehaviourUnit;
+class Component;
 struct Blackboard;
 
 // What the nodes of a tree share. Nodes hold it as the interface and downcast to the kind they need.
@@ -14,10 +14,11 @@ struct IBlackboard {
 
 // The blackboard of one tree, embedded in its BehaviourTree component. Through mTree a node reaches
 // the entity that runs the tree; mUnit is the entity's player, enemy or boss behaviour, which sets
-// itself here in its Init (and takes itself out again with BehaviourTree::ClearUnit).
+// itself here in its Init (and takes itself out again with BehaviourTree::ClearUnit). The tree only
+// holds it: the nodes that use it cast it to the kind they need.
 struct Blackboard : IBlackboard {
     Blackboard* Board() override { return this; }
 
     BehaviourTree* mTree = nullptr;
-    BehaviourUnit* mUnit = nullptr;
+    Component* mUnit = nullptr;
 };

@@ -38,10 +38,10 @@ glm::vec2 PointerInFrame(glm::vec2& shown) {
     const float y = static_cast<float>(dy);
 
     EditorView* view = EditorView::slot.Get();
-    if (ImGuiLayer* layer = view ? view->Attached(QWEngine::Instance()) : nullptr;
-        layer && !view->MaximizedOnPlay(*layer)) {
-        const glm::vec2 center = view->ViewCenter(*layer);
-        shown = view->ViewSize(*layer);
+    if (EditorLayerRef layer = view ? view->Attached(QWEngine::Instance()) : nullptr;
+        layer && !view->MaximizedOnPlay(layer)) {
+        const glm::vec2 center = view->ViewCenter(layer);
+        shown = view->ViewSize(layer);
         return {x - center.x, center.y - y};
     }
     int w = 0, h = 0;

@@ -55,7 +55,7 @@ bool WriteNumber(rapidjson::PrettyWriter<rapidjson::StringBuffer>& writer, float
 
 SystemModule* QWOptions::System() const { return parent != nullptr ? parent->Get<SystemModule>() : nullptr; }
 
-ImGuiLayer* QWOptions::EditorLayer() const {
+EditorLayerRef QWOptions::EditorLayer() const {
     EditorView* view = EditorView::slot.Get();
     return view != nullptr && parent != nullptr ? view->Attached(*parent) : nullptr;
 }
@@ -165,8 +165,8 @@ bool QWOptions::ReadText(const std::string& text) {
     const rapidjson::Value* style = JsonHelper::Find(doc, "style");
     if (style != nullptr && style->IsInt()) {
         mStyle = style->GetInt();
-        if (ImGuiLayer* layer = EditorLayer())
-            EditorView::slot.Get()->SetStyle(*layer, mStyle);
+        if (EditorLayerRef layer = EditorLayer())
+            EditorView::slot.Get()->SetStyle(layer, mStyle);
     }
 
     showGrid = JsonHelper::GetBool(doc, "showGrid", showGrid);
@@ -203,8 +203,8 @@ void QWOptions::SendVolume(const char* parameter, float volume, float& applied) 
 
 int QWOptions::Style() const {
     // Without an editor layer the theme read from the file is kept.
-    ImGuiLayer* layer = EditorLayer();
-    return layer != nullptr ? EditorView::slot.Get()->Style(*layer) : mStyle;
+    EditorLayerRef layer = EditorLayer();
+    return layer ? EditorView::slot.Get()->Style(layer) : mStyle;
 }
 
 bool QWOptions::WriteJson(rapidjson::StringBuffer& buffer) const {

@@ -6,6 +6,7 @@
 #include <rapidjson/stringbuffer.h>
 
 #include "core/CursorClip.h"
+#include "core/EditorLayerRef.h"
 #include "core/Module.h"
 #include "core/Slot.h"
 
@@ -14,7 +15,6 @@
 // setting changed (so a crash loses nothing) and once more at shut-down. An options file that cannot
 // be read is kept aside as "Editor.ini.bad", or "Editor.ini.bad.1", ".bad.2", ... when earlier ones
 // are there.
-class ImGuiLayer;
 class SystemModule;
 
 class QWOptions : public Module {
@@ -60,7 +60,7 @@ public:
 private:
     SystemModule* System() const;
     // The editor layer the system module holds, or null.
-    ImGuiLayer* EditorLayer() const;
+    EditorLayerRef EditorLayer() const;
     // Reads the options file, or keeps the defaults with one line saying why.
     void ReadFile();
     // Writes the options into `buffer`; gives whether every write succeeded and the text is complete.

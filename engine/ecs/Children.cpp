@@ -52,13 +52,13 @@ void Children::Read(rapidjson::Value& object) {
     if (!JsonHelper::IsArray(object, "children") || object["children"].Empty())
         return;
     ECS* store = ParentECS();
-    Scene* scene = store != nullptr ? store->ParentScene() : nullptr;
+    StoreOwner* owner = store != nullptr ? store->ParentLayer() : nullptr;
     StoreLayer* layer = StoreLayer::slot.Get();
     // A store of no layer (an editor preview) has nowhere to put children.
-    if (scene == nullptr || layer == nullptr)
+    if (owner == nullptr || layer == nullptr)
         return;
-    ECS* live = layer->LiveStore(*scene);
-    ECSArchetype* archetypes = layer->ArchetypeStore(*scene);
+    ECS* live = owner->LiveStore();
+    ECSArchetype* archetypes = owner->ArchetypeStore();
     for (auto& element : object["children"].GetArray()) {
         if (!element.IsObject())
             continue;
@@ -90,12 +90,12 @@ std::vector<std::pair<const ECS*, unsigned>>& Writing() {
 
 void Children::Write(rapidjson::PrettyWriter<rapidjson::StringBuffer>& writer) {
     ECS* store = ParentECS();
-    Scene* scene = store != nullptr ? store->ParentScene() : nullptr;
+    StoreOwner* owner = store != nullptr ? store->ParentLayer() : nullptr;
     StoreLayer* layer = StoreLayer::slot.Get();
     if (layer == nullptr) // nothing can write the children's components
-        scene = nullptr;
-    ECS* live = scene != nullptr ? layer->LiveStore(*scene) : store;
-    ECSArchetype* archetypes = scene != nullptr ? layer->ArchetypeStore(*scene) : nullptr;
+        owner = nullptr;
+    ECS* live = owner != nullptr ? owner->LiveStore() : store;
+    ECSArchetype* archetypes = owner != nullptr ? owner->ArchetypeStore() : nullptr;
 
     writer.StartObject();
     writer.Key("type");

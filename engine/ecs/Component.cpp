@@ -13,9 +13,8 @@ void Component::ParentManager(IComponentManager* manager) {
 
 ECS* Component::ParentArchetypeECS() const {
     ECS* ecs = ParentECS();
-    Scene* scene = ecs != nullptr ? ecs->ParentScene() : nullptr;
-    StoreLayer* layer = StoreLayer::slot.Get();
-    return scene != nullptr && layer != nullptr ? layer->ArchetypeStore(*scene) : nullptr;
+    StoreOwner* owner = ecs != nullptr ? ecs->ParentLayer() : nullptr;
+    return owner != nullptr && StoreLayer::slot.Get() != nullptr ? owner->ArchetypeStore() : nullptr;
 }
 
 ECS* Component::SceneSpecificECS(std::string layerName) {

@@ -137,15 +137,15 @@ void ECS::RebuildChildren(unsigned id, ECS& source, unsigned sourceId) {
 
     // Only a template of its layer's archetype store has children to rebuild. When its object file was
     // read, its children were made in the layer's live store, owned by the template's id.
-    Scene* scene = source.ParentScene();
+    StoreOwner* owner = source.ParentLayer();
     StoreLayer* layer = StoreLayer::slot.Get();
-    ECSArchetype* archetypes = scene != nullptr && layer != nullptr ? layer->ArchetypeStore(*scene) : nullptr;
+    ECSArchetype* archetypes = owner != nullptr && layer != nullptr ? owner->ArchetypeStore() : nullptr;
     if (archetypes == nullptr || static_cast<ECS*>(archetypes) != &source)
         return;
     auto templateName = archetypes->ArchetypeNames().find(sourceId);
     if (templateName == archetypes->ArchetypeNames().end())
         return;
-    ECS* live = layer->LiveStore(*scene);
+    ECS* live = owner->LiveStore();
 
     auto& rebuilding = Rebuilding();
     rebuilding.emplace_back(this, templateName->second);
@@ -174,7 +174,7 @@ void ECS::RebuildChildren(unsigned id, ECS& source, unsigned sourceId) {
             templateChildren->ChildrenID()[i] = 0;
         // A child read from a child object is built from it again, with its name and own components.
         const std::string object = copied.ChildObject(i);
-        if ((archetype.empty() && object.empty()) || ParentScene() == nullptr)
+        if ((archetype.empty() && object.empty()) || ParentLayer() == nullptr)
             continue;
         const bool loops = std::any_of(rebuilding.begin(), rebuilding.end(), [&](const auto& entry) {
             return entry.first == this && !archetype.empty() && entry.second == archetype;

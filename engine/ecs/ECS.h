@@ -16,8 +16,7 @@
 #include "ecs/ComponentManager.h"
 #include "ecs/Entity.h"
 #include "ecs/EntityManager.h"
-
-class Scene;
+#include "ecs/StoreOwner.h"
 
 // The entity-component store of one scene layer: entities, one manager per component type, deferred
 // actions and a worker pool for the tile-map collision checks. The store owns its managers.
@@ -73,12 +72,13 @@ public:
     // The pool for the tile-map collision tasks, started on first use.
     ThreadPool& Thread();
     bool WorkersStarted() const { return mPool.WorkerCount() != 0; }
-    Scene* ParentScene() const { return mScene; }
+    // The layer that owns this store; null for a store of no layer.
+    StoreOwner* ParentLayer() const { return mLayer; }
     // A number no other store of this process gets, now or later.
     uint64_t Serial() const { return mSerial; }
     // The living store with that serial; null once it is destroyed.
     static ECS* FromSerial(uint64_t serial);
-    void SetParent(Scene* scene) { mScene = scene; }
+    void SetParent(StoreOwner* layer) { mLayer = layer; }
 
     size_t ManagerCount() const { return mManagers.size(); }
     IComponentManager* ManagerAt(size_t index) const { return mManagers[index].get(); }
@@ -158,7 +158,7 @@ private:
     std::unordered_map<std::string_view, IComponentManager*> mByName;
     std::deque<std::function<void()>> mActions;
     EntityManager mEntities;
-    Scene* mScene = nullptr;
+    StoreOwner* mLayer = nullptr;
     // Buffers kept between frames so that the passes allocate nothing in the steady state.
     std::vector<unsigned> mDoomed;
     std::deque<ComponentTypeList> mTypeLists;

@@ -12,17 +12,13 @@
 
 class ECS;
 class ECSArchetype;
-class Scene;
 
-// What a store and its components ask of the layer that owns the store: the layer's two stores, the
-// running program's layers by name, and the making of entities from content. The scene layer
-// implements it and Wire installs it. With nothing installed a store stands alone: it has no layer
-// and builds no entities.
+// What a store and its components ask of the scene layer beyond the stores of their own layer (see
+// StoreOwner): the running program's layers by name, and the making of entities from content. The
+// scene layer implements it and Wire installs it. With nothing installed a store stands alone: it
+// has no layer and builds no entities.
 class StoreLayer {
 public:
-    // The live store and the archetype store of a layer.
-    virtual ECS* LiveStore(const Scene& scene) const = 0;
-    virtual ECSArchetype* ArchetypeStore(const Scene& scene) const = 0;
     // The live store of the current package's layer of that name (special names as the scene
     // manager's GetScene); null when there is no scene manager or no such layer.
     virtual ECS* NamedLayerStore(std::string layerName) const = 0;

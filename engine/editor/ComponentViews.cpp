@@ -184,7 +184,7 @@ void ComponentViews::RemoveComponent(unsigned id, std::string_view type, ECS* st
 bool ComponentViews::ArchetypeGives(ECS& store, unsigned id, std::string_view type) {
     // A layer file holds an entity as its archetype plus what differs, and has no word for a component
     // taken away: the archetype would give it back at the next load.
-    Scene* layer = store.ParentScene();
+    Scene* layer = Scene::Of(&store);
     ECSArchetype* archetypes = layer != nullptr ? layer->GetArchetypeECS() : nullptr;
     if (archetypes == nullptr)
         return false;

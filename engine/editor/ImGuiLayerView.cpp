@@ -8,9 +8,12 @@
 #include "editor/Script.h"
 
 namespace {
+// The layer a reference from the engine below stands for: the system module holds only ImGuiLayers.
+ImGuiLayer& LayerOf(EditorLayerRef layer) { return *static_cast<ImGuiLayer*>(layer); }
+
 // The panel host of the layer the system module holds, or null.
 ImGuiPannel* SystemHost() {
-    ImGuiLayer* layer = ImGuiLayerView::Instance().Attached(QWEngine::Instance());
+    auto* layer = static_cast<ImGuiLayer*>(ImGuiLayerView::Instance().Attached(QWEngine::Instance()));
     return layer != nullptr ? layer->GetPannel() : nullptr;
 }
 } // namespace
@@ -20,48 +23,51 @@ ImGuiLayerView& ImGuiLayerView::Instance() {
     return view;
 }
 
-ImGuiLayer* ImGuiLayerView::Create(IEngine* engine) {
+EditorLayerRef ImGuiLayerView::Create(IEngine* engine) {
     auto* layer = new ImGuiLayer();
     layer->SetParent(engine);
     return layer;
 }
 
-ImGuiLayer* ImGuiLayerView::Attached(IEngine& engine) {
+EditorLayerRef ImGuiLayerView::Attached(IEngine& engine) {
     auto* sys = engine.Get<QWSys>();
     return sys != nullptr ? sys->GetGuiLayer() : nullptr;
 }
 
-void ImGuiLayerView::Init(ImGuiLayer& layer) { layer.Init(); }
+void ImGuiLayerView::Init(EditorLayerRef layer) { LayerOf(layer).Init(); }
 
-void ImGuiLayerView::Shutdown(ImGuiLayer& layer) { layer.Shutdown(); }
+void ImGuiLayerView::Shutdown(EditorLayerRef layer) { LayerOf(layer).Shutdown(); }
 
-void ImGuiLayerView::Frame(ImGuiLayer& layer) {
+void ImGuiLayerView::Frame(EditorLayerRef ref) {
+    ImGuiLayer& layer = LayerOf(ref);
     layer.Update();
     layer.DrawPanel();
     layer.Render();
 }
 
-bool ImGuiLayerView::MaximizedOnPlay(ImGuiLayer& layer) { return layer.mMaximizeOnPlay; }
+bool ImGuiLayerView::MaximizedOnPlay(EditorLayerRef layer) { return LayerOf(layer).mMaximizeOnPlay; }
 
-void ImGuiLayerView::StopPlay(ImGuiLayer& layer) {
-    if (ImGuiPannel* host = layer.GetPannel())
+void ImGuiLayerView::StopPlay(EditorLayerRef layer) {
+    if (ImGuiPannel* host = LayerOf(layer).GetPannel())
         host->GetSceneViewPannel()->StopPlay();
 }
 
-bool ImGuiLayerView::MayClose(ImGuiLayer& layer) { return layer.MayClose(); }
+bool ImGuiLayerView::MayClose(EditorLayerRef layer) { return LayerOf(layer).MayClose(); }
 
-glm::vec2 ImGuiLayerView::ViewCenter(ImGuiLayer& layer) { return layer.mViewCenter; }
+glm::vec2 ImGuiLayerView::ViewCenter(EditorLayerRef layer) { return LayerOf(layer).mViewCenter; }
 
-glm::vec2 ImGuiLayerView::ViewSize(ImGuiLayer& layer) { return layer.mViewSize; }
+glm::vec2 ImGuiLayerView::ViewSize(EditorLayerRef layer) { return LayerOf(layer).mViewSize; }
 
-int ImGuiLayerView::Style(ImGuiLayer& layer) { return static_cast<int>(layer.mStyle); }
+int ImGuiLayerView::Style(EditorLayerRef layer) { return static_cast<int>(LayerOf(layer).mStyle); }
 
-void ImGuiLayerView::SetStyle(ImGuiLayer& layer, int style) {
+void ImGuiLayerView::SetStyle(EditorLayerRef ref, int style) {
+    ImGuiLayer& layer = LayerOf(ref);
     layer.mStyle = static_cast<ImGuiLayer::Style>(style);
     layer.setColors(layer.mStyle, 1.0f);
 }
 
-bool ImGuiLayerView::ParticleMode(ImGuiLayer& layer) {
+bool ImGuiLayerView::ParticleMode(EditorLayerRef ref) {
+    ImGuiLayer& layer = LayerOf(ref);
     return layer.GetPannel() != nullptr && layer.GetPannel()->mParticleMode;
 }
 

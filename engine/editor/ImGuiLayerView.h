@@ -8,19 +8,19 @@ class ImGuiLayerView : public EditorView, public SceneEditorHooks {
 public:
     static ImGuiLayerView& Instance();
 
-    ImGuiLayer* Create(IEngine* engine) override;
-    ImGuiLayer* Attached(IEngine& engine) override;
-    void Init(ImGuiLayer& layer) override;
-    void Shutdown(ImGuiLayer& layer) override;
-    void Frame(ImGuiLayer& layer) override;
-    bool MaximizedOnPlay(ImGuiLayer& layer) override;
-    void StopPlay(ImGuiLayer& layer) override;
-    bool MayClose(ImGuiLayer& layer) override;
-    glm::vec2 ViewCenter(ImGuiLayer& layer) override;
-    glm::vec2 ViewSize(ImGuiLayer& layer) override;
-    int Style(ImGuiLayer& layer) override;
-    void SetStyle(ImGuiLayer& layer, int style) override;
-    bool ParticleMode(ImGuiLayer& layer) override;
+    EditorLayerRef Create(IEngine* engine) override;
+    EditorLayerRef Attached(IEngine& engine) override;
+    void Init(EditorLayerRef layer) override;
+    void Shutdown(EditorLayerRef layer) override;
+    void Frame(EditorLayerRef layer) override;
+    bool MaximizedOnPlay(EditorLayerRef layer) override;
+    void StopPlay(EditorLayerRef layer) override;
+    bool MayClose(EditorLayerRef layer) override;
+    glm::vec2 ViewCenter(EditorLayerRef layer) override;
+    glm::vec2 ViewSize(EditorLayerRef layer) override;
+    int Style(EditorLayerRef layer) override;
+    void SetStyle(EditorLayerRef layer, int style) override;
+    bool ParticleMode(EditorLayerRef layer) override;
 
     void UpdateScripts(ECS& store) override;
     void DetachScripts(ECS& store) override;

@@ -241,7 +241,7 @@ Saved Replace(ECS& store, unsigned id, const std::string& path, const std::strin
 unsigned CreateObjectFromFile(const std::string& name, ECS* ecs) {
     if (ecs == nullptr || !ContentName::Accept(name, "object file", ""))
         return 0;
-    Scene* layer = ecs->ParentScene();
+    Scene* layer = Scene::Of(ecs);
     if (layer == nullptr || layer->GetECS() != ecs) {
         Log::Line() << "Object " << ContentName::Shown(name) << " not created: the store belongs to no layer";
         return 0;

@@ -246,7 +246,7 @@ void Script::Update(float dt) {
     if (mLibrary == nullptr || mDetached || mScriptObject == nullptr)
         return;
     ECS* store = ParentECS();
-    const Scene* layer = store != nullptr ? store->ParentScene() : nullptr;
+    const Scene* layer = Scene::Of(store);
     // While editing only the in-game UI runs its scripts.
     if (Time::IsFrozen() && (layer == nullptr || layer->GetName() != kInGameUI))
         return;

@@ -9,8 +9,6 @@
 #include "core/ThreadPool.h"
 #include "graphics/LightBufferRecords.h"
 
-class Tileset;
-
 // Hard shadows for the level's lights. Built from the map's "LightColliders" layer: solid tiles
 // form a grid whose outline becomes wall edges (neighbouring cell sides merged). For a light,
 // CalculateVisibility casts rays at the ends of the nearby edges on the polymap's own worker pool,
@@ -40,12 +38,13 @@ public:
 
     static constexpr float kCellSize = 64.0f;
 
-    // A tile is solid when it is neither 0 nor the tileset's first id. Missing tiles count as empty.
-    Polymap(std::vector<int> tiles, int width, int height, const Tileset& tileset);
+    // A tile is solid when it is neither 0 nor `firstTileId`, the first id of the map's tileset.
+    // Missing tiles count as empty.
+    Polymap(std::vector<int> tiles, int width, int height, int firstTileId);
     Polymap(const Polymap&) = delete;
     Polymap& operator=(const Polymap&) = delete;
 
-    void ReadLightMask(std::vector<int> tiles, const Tileset& tileset);
+    void ReadLightMask(std::vector<int> tiles, int firstTileId);
     // Replaces the points and the fan by those of a light at (x, y). The intensity is not used.
     void CalculateVisibility(float x, float y, float radius, glm::vec4 colour, int intensity);
     // Starts the worker pool (one worker per hardware thread, or `workers`) with one point list per
@@ -75,10 +74,6 @@ public:
     static bool& ShowFans();
 
 private:
-    // The same with the tileset's first id: the tileset (a map's) stands above graphics, so the two
-    // public forms that take one are defined with it, in the world layer.
-    Polymap(std::vector<int> tiles, int width, int height, int firstTileId);
-    void ReadLightMask(std::vector<int> tiles, int firstTileId);
     std::vector<Cell> ReadCells(const std::vector<int>& tiles, int firstTileId) const;
     void BuildEdges();
     void BuildMaskSegments(const std::vector<Cell>& cells);

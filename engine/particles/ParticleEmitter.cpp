@@ -387,8 +387,8 @@ bool ParticleEmitter::EditorParticleWindowShown() {
         return false;
     auto* system = QWEngine::Instance().Get<QWSys>();
     EditorView* view = EditorView::slot.Get();
-    ImGuiLayer* layer = system != nullptr ? system->GetGuiLayer() : nullptr;
-    return layer != nullptr && view != nullptr && view->ParticleMode(*layer);
+    const EditorLayerRef layer = system != nullptr ? system->GetGuiLayer() : nullptr;
+    return layer != nullptr && view != nullptr && view->ParticleMode(layer);
 }
 
 float ParticleEmitter::MotionStep() { return EditorParticleWindowShown() ? Time::EditorDt() : Time::DeltaTime(); }

@@ -115,7 +115,7 @@ Entity QWEntityFactory::Build(ECS* ecs, std::string_view archetype) { return Bui
 
 Entity QWEntityFactory::BuildIdle(ECS* ecs, std::string_view archetype) {
     Entity entity = Create(ecs, std::string(archetype));
-    Scene* scene = ecs != nullptr ? ecs->ParentScene() : nullptr;
+    Scene* scene = Scene::Of(ecs);
     // A store of no layer has no archetypes.
     if (scene != nullptr && !archetype.empty())
         entity.Read(ecs, scene->GetArchetypeECS(), std::string(archetype));
@@ -126,7 +126,7 @@ Entity QWEntityFactory::Build(ECS* ecs, std::string_view archetype, std::string_
     Entity entity = Create(ecs, std::string(name));
     if (ecs == nullptr || archetype.empty())
         return entity;
-    Scene* scene = ecs->ParentScene();
+    Scene* scene = Scene::Of(ecs);
     if (scene == nullptr) // a store of no layer has no archetypes
         return entity;
     entity.Read(ecs, scene->GetArchetypeECS(), std::string(archetype));
@@ -137,7 +137,7 @@ Entity QWEntityFactory::Build(ECS* ecs, std::string_view archetype, std::string_
 }
 
 Entity QWEntityFactory::BuildObject(ECS* ecs, const std::string& objectText) {
-    Scene* scene = ecs != nullptr ? ecs->ParentScene() : nullptr;
+    Scene* scene = Scene::Of(ecs);
     rapidjson::Document object;
     Report problem;
     if (scene == nullptr || !JsonHelper::ParseText(object, objectText, problem) || !object.IsObject())

@@ -23,6 +23,8 @@ Scene::Scene() : mECS(new ECS()), mArchetypeECS(new ECSArchetype()) {
     mArchetypeECS->SetParent(this);
 }
 
+Scene* Scene::Of(const ECS* store) { return store != nullptr ? dynamic_cast<Scene*>(store->ParentLayer()) : nullptr; }
+
 Scene::~Scene() {
     // Each store frees its own managers.
     // The controller's own Shutdown, not the module pass of whatever wraps it.

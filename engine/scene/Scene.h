@@ -8,6 +8,7 @@
 
 #include "core/SaveFile.h"
 #include "ecs/QWComponentFactory.h"
+#include "ecs/StoreOwner.h"
 
 class ECS;
 class ECSArchetype;
@@ -15,7 +16,7 @@ class ECSArchetype;
 // One layer of a scene package: a live store, an archetype store, two flags and a name, which is also
 // the base name of the layer file "./Data/Scenes/Layers/" + name + ".qws". Each entity is written as
 // its archetype plus the components in which it differs from it.
-class Scene {
+class Scene final : public StoreOwner {
 public:
     Scene();
     ~Scene();
@@ -26,6 +27,10 @@ public:
     const std::string& GetName() const { return mName; }
     ECS* GetECS() const { return mECS; }
     ECSArchetype* GetArchetypeECS() const { return mArchetypeECS; }
+    ECS* LiveStore() const override { return mECS; }
+    ECSArchetype* ArchetypeStore() const override { return mArchetypeECS; }
+    // The layer that owns `store`; null for none, or for a store of no layer.
+    static Scene* Of(const ECS* store);
 
     // Writes the layer file (the temporary play copy when `temp`). False on failure, with its line
     // written and kept in `report`, and the old file left as it was. A layer whose file did not load

@@ -8,10 +8,6 @@
 #include "scene/QWSceneManager.h"
 #include "scene/Scene.h"
 
-ECS* SceneStoreLayer::LiveStore(const Scene& scene) const { return scene.GetECS(); }
-
-ECSArchetype* SceneStoreLayer::ArchetypeStore(const Scene& scene) const { return scene.GetArchetypeECS(); }
-
 ECS* SceneStoreLayer::NamedLayerStore(std::string layerName) const {
     auto* scenes = QWEngine::Instance().Get<QWSceneManager>();
     Scene* scene = scenes != nullptr ? scenes->GetScene(std::move(layerName)) : nullptr;

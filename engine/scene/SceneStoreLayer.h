@@ -1,12 +1,10 @@
 #pragma once
 #include "ecs/StoreLayer.h"
 
-// The scene layer as its stores and components see it: a layer's stores, the scene manager's layers
-// by name and the entity factory of the running engine.
+// The scene layer as its stores and components see it: the scene manager's layers by name and the
+// entity factory of the running engine.
 class SceneStoreLayer final : public StoreLayer {
 public:
-    ECS* LiveStore(const Scene& scene) const override;
-    ECSArchetype* ArchetypeStore(const Scene& scene) const override;
     ECS* NamedLayerStore(std::string layerName) const override;
 
     Entity BuildArchetype(ECS* ecs, std::string_view archetype) override;

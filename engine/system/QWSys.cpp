@@ -91,7 +91,7 @@ int QWSys::InitWindow(QWSysInitInfo* info) {
     ApplyCursorMode(window);
 
     if (mGuiLayer != nullptr && EditorView::slot.Get() != nullptr)
-        EditorView::slot.Get()->Init(*mGuiLayer);
+        EditorView::slot.Get()->Init(mGuiLayer);
 
     if (QWEngine::editor) {
         std::error_code ec;
@@ -124,10 +124,10 @@ void QWSys::FrameStart() {
     if (window != nullptr && !WindowSystem::ShouldClose(window)) {
         EditorView* view = EditorView::slot.Get();
         if (mGuiLayer != nullptr && view != nullptr) {
-            if (!view->MaximizedOnPlay(*mGuiLayer) || Time::IsFrozen())
-                view->Frame(*mGuiLayer);
+            if (!view->MaximizedOnPlay(mGuiLayer) || Time::IsFrozen())
+                view->Frame(mGuiLayer);
             else if (KeyDown(KeyEscape))
-                view->StopPlay(*mGuiLayer);
+                view->StopPlay(mGuiLayer);
         }
         SnapshotInput();
         WindowSystem::PollEvents();
@@ -166,7 +166,7 @@ void QWSys::Update() {
 
 void QWSys::Shutdown() {
     if (mGuiLayer != nullptr && EditorView::slot.Get() != nullptr)
-        EditorView::slot.Get()->Shutdown(*mGuiLayer);
+        EditorView::slot.Get()->Shutdown(mGuiLayer);
     mThreadPool.Stop();
     if (texturesOnWorkers)
         Texture::SetTaskRunner(nullptr);
@@ -221,7 +221,7 @@ void QWSys::AttachEditor() {
     EditorView* view = EditorView::slot.Get();
     if (mGuiLayer == nullptr || view == nullptr)
         return;
-    view->Init(*mGuiLayer);
+    view->Init(mGuiLayer);
     if (QWCameraController* cameras = Find<QWCameraController>())
         cameras->InitCameras();
     Time::Freeze();
@@ -333,7 +333,7 @@ bool QWSys::WindowClosed() {
         return false;
     // The attached editor may keep the window open to ask about unsaved changes first.
     EditorView* view = EditorView::slot.Get();
-    if (mGuiLayer != nullptr && view != nullptr && !view->MayClose(*mGuiLayer)) {
+    if (mGuiLayer != nullptr && view != nullptr && !view->MayClose(mGuiLayer)) {
         WindowSystem::SetShouldClose(window, false);
         return false;
     }

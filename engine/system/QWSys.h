@@ -42,7 +42,7 @@ public:
     void Shutdown() override;
 
     void AttatchGui();
-    ImGuiLayer*& GetGuiLayer() { return mGuiLayer; }
+    EditorLayerRef& GetGuiLayer() { return mGuiLayer; }
     std::string getDocPath() override { return mDocPath; }
     void AddTask(std::function<void()> task);
 
@@ -86,7 +86,7 @@ private:
     void OpenConsole();
     void AttachEditor();
 
-    ImGuiLayer* mGuiLayer = nullptr;
+    EditorLayerRef mGuiLayer;
     std::string mDocPath;
     ThreadPool mThreadPool;
     std::once_flag mPoolStarted;

@@ -460,11 +460,11 @@ void Tilemap::HandOverNamedLayers() {
         } else if (name == "LightColliders") {
             // Nothing keeps the earlier polymap beyond a frame: the renderer asks for it each time.
             delete navigation->GetPolymap();
-            navigation->GetPolymap() = new Polymap(std::move(tiles), mWidth, mHeight, *navigationTileset);
+            navigation->GetPolymap() = new Polymap(std::move(tiles), mWidth, mHeight, navigationTileset->GetOffset());
         } else if (navigation->GetPolymap() == nullptr) {
             Report("layer \"lightMask\" comes before any \"LightColliders\" layer; skipped");
         } else {
-            navigation->GetPolymap()->ReadLightMask(std::move(tiles), *navigationTileset);
+            navigation->GetPolymap()->ReadLightMask(std::move(tiles), navigationTileset->GetOffset());
         }
     }
 }

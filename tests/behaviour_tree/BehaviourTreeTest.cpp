@@ -330,8 +330,8 @@ TEST_F(TreeWorld, ClearUnitForgetsOnlyTheGivenUnit) {
     BehaviourTree& tree = Spawn(R"({"filename": "Guard"})");
     int one = 0;
     int two = 0;
-    auto* unit = reinterpret_cast<BehaviourUnit*>(&one);
-    auto* other = reinterpret_cast<BehaviourUnit*>(&two);
+    auto* unit = reinterpret_cast<Component*>(&one);
+    auto* other = reinterpret_cast<Component*>(&two);
     tree.GetBTBlackboard().mUnit = unit;
     tree.ClearUnit(other);
     EXPECT_EQ(tree.GetBTBlackboard().mUnit, unit);

@@ -15,8 +15,8 @@ TEST(PolymapWorkers, ManyWorkersGiveTheSameOutlineAsOne) {
     }
     tiles[6 * 16 + 6] = tiles[9 * 16 + 9] = tiles[5 * 16 + 10] = 7; // pillars
     const Tileset tileset;
-    Polymap many(tiles, 16, 16, tileset);
-    Polymap one(tiles, 16, 16, tileset);
+    Polymap many(tiles, 16, 16, tileset.GetOffset());
+    Polymap one(tiles, 16, 16, tileset.GetOffset());
     many.StartPool(32);
     one.StartPool(1);
     EXPECT_EQ(many.WorkerCount(), 32u);

@@ -369,7 +369,7 @@ TEST_F(MediaViewsTest, LightFieldsEditInPlaceAndTheAmbienceShowsOnlyWithALightPo
     // The navigation module's light polymap: one ambience for every light.
     QWNavigationMesh& navigation = engine.Add<QWNavigationMesh>();
     Tileset tileset;
-    navigation.GetPolymap() = new Polymap(std::vector<int>(16, 0), 4, 4, tileset);
+    navigation.GetPolymap() = new Polymap(std::vector<int>(16, 0), 4, 4, tileset.GetOffset());
     Frame();
     Type("##Ambience", "0.25", false);
     EXPECT_FLOAT_EQ(navigation.GetPolymap()->mAmbience, 0.25f);

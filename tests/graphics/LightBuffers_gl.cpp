@@ -71,14 +71,14 @@ TEST_F(LightBuffersGL, PolymapBuffersFollowTheirContents) {
     Tileset tileset;
     std::vector<int> tiles(9, 0);
     tiles[4] = 1;
-    Polymap map(tiles, 3, 3, tileset);
+    Polymap map(tiles, 3, 3, tileset.GetOffset());
     map.GenerateBuffers(); // no fan and no mask yet
     EXPECT_EQ(map.FanBufferID(), 0u);
     EXPECT_EQ(map.MaskBufferID(), 0u);
     map.CalculateVisibility(-100, 0, 1.0f, glm::vec4(1), 1);
     ASSERT_NE(map.FanBufferID(), 0u);
     EXPECT_EQ(map.MaskBufferID(), 0u);
-    map.ReadLightMask(tiles, tileset);
+    map.ReadLightMask(tiles, tileset.GetOffset());
     map.GenerateBuffers();
     ASSERT_NE(map.MaskBufferID(), 0u);
     EXPECT_EQ(BoundAt(1), map.MaskBufferID());

@@ -24,7 +24,7 @@ protected:
         std::vector<int> tiles(8 * 8, 0);
         for (int i = 1; i < 7; ++i)
             tiles[8 + i] = tiles[6 * 8 + i] = tiles[i * 8 + 1] = tiles[i * 8 + 6] = 2;
-        navigation.GetPolymap() = new Polymap(tiles, 8, 8, tileset);
+        navigation.GetPolymap() = new Polymap(tiles, 8, 8, tileset.GetOffset());
         return *navigation.GetPolymap();
     }
 

@@ -54,7 +54,7 @@ TEST(PolymapEdges, ExtractionMergesSidesAndSkipsTheBorder) {
     const Tileset tileset = MapTileset();
     {
         const Layer lone{"...", ".#.", "..."};
-        Polymap map(lone.tiles, lone.width, lone.height, tileset);
+        Polymap map(lone.tiles, lone.width, lone.height, tileset.GetOffset());
         ASSERT_EQ(map.Edges().size(), 4u);
         for (const Edge& e : map.Edges())
             EXPECT_FLOAT_EQ(Length(e), 65.0f);
@@ -65,24 +65,24 @@ TEST(PolymapEdges, ExtractionMergesSidesAndSkipsTheBorder) {
     }
     {
         const Layer pair{"....", ".##.", "...."};
-        Polymap map(pair.tiles, pair.width, pair.height, tileset);
+        Polymap map(pair.tiles, pair.width, pair.height, tileset.GetOffset());
         ASSERT_EQ(map.Edges().size(), 4u);
         EXPECT_TRUE(Has(map.Edges(), {-64.5f, -0, 64.5f, -0}));
         EXPECT_TRUE(Has(map.Edges(), {-64.5f, -64, 64.5f, -64}));
     }
     for (const Layer& border : {Layer{"#..", "...", "..."}, Layer{".#.", "...", "..."}, Layer{"...", "..#", "..."},
                                 Layer{"f..", ".f.", "..."}}) {
-        Polymap map(border.tiles, border.width, border.height, tileset);
+        Polymap map(border.tiles, border.width, border.height, tileset.GetOffset());
         EXPECT_TRUE(map.Edges().empty());
     }
 }
 
 TEST(PolymapEdges, ShortTileListsAndCopies) {
     const Tileset tileset = MapTileset();
-    Polymap map(std::vector<int>{0, 0, 0, 0, 5}, 3, 3, tileset); // the rest counts as empty
+    Polymap map(std::vector<int>{0, 0, 0, 0, 5}, 3, 3, tileset.GetOffset()); // the rest counts as empty
     EXPECT_EQ(map.Edges().size(), 4u);
     const Layer empty{"...", "...", "..."};
-    Polymap other(empty.tiles, 3, 3, tileset);
+    Polymap other(empty.tiles, 3, 3, tileset.GetOffset());
     other.CopyGrid(map);
     EXPECT_EQ(other.Edges().size(), 4u);
     EXPECT_EQ(other.Width(), 3);
@@ -104,8 +104,8 @@ TEST(PolymapMask, RectanglesFromTheMaskLayer) {
         {Layer{".....", ".#.#.", "....."}, 8, 64, 64},
     };
     for (const Case& c : cases) {
-        Polymap map(std::vector<int>(c.layer.tiles.size(), 0), c.layer.width, c.layer.height, tileset);
-        map.ReadLightMask(c.layer.tiles, tileset);
+        Polymap map(std::vector<int>(c.layer.tiles.size(), 0), c.layer.width, c.layer.height, tileset.GetOffset());
+        map.ReadLightMask(c.layer.tiles, tileset.GetOffset());
         const std::vector<Edge> sides = map.GetMaskSegments();
         ASSERT_EQ(sides.size(), c.sides);
         if (c.sides == 0)
@@ -115,8 +115,8 @@ TEST(PolymapMask, RectanglesFromTheMaskLayer) {
         EXPECT_EQ(sides[0].sx, sides[2].sx);
     }
     // A single cell of a 4 x 3 layer: x from -64 to 0, y from 32 to -32 after negation.
-    Polymap map(std::vector<int>(12, 0), 4, 3, tileset);
-    map.ReadLightMask({0, 0, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0}, tileset);
+    Polymap map(std::vector<int>(12, 0), 4, 3, tileset.GetOffset());
+    map.ReadLightMask({0, 0, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0}, tileset.GetOffset());
     EXPECT_TRUE(Has(map.MaskEdges(), {-64, 32, -64, -32}));
     EXPECT_TRUE(Has(map.MaskEdges(), {-64, 32, 0, 32}));
 }
@@ -125,8 +125,8 @@ TEST(PolymapMask, DrawnAsYellowLines) {
     qwtest::EngineHarness engine;
     QWGfx& gfx = engine.Add<QWGfx>();
     const Tileset tileset = MapTileset();
-    Polymap map(std::vector<int>(12, 0), 4, 3, tileset);
-    map.ReadLightMask({0, 0, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0}, tileset);
+    Polymap map(std::vector<int>(12, 0), 4, 3, tileset.GetOffset());
+    map.ReadLightMask({0, 0, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0}, tileset.GetOffset());
     map.DrawLightMask();
     ASSERT_EQ(gfx.DebugLines().size(), 4u);
     EXPECT_EQ(gfx.DebugLines()[0].color, glm::vec4(1, 1, 0, 1));
@@ -135,7 +135,7 @@ TEST(PolymapMask, DrawnAsYellowLines) {
 
 TEST(PolymapVisibility, LightInAClosedRoomStaysInside) {
     const Layer room = Room();
-    Polymap map(room.tiles, room.width, room.height, MapTileset());
+    Polymap map(room.tiles, room.width, room.height, MapTileset().GetOffset());
     const glm::vec2 light(10, 5);
     map.CalculateVisibility(light.x, light.y, 1.0f, glm::vec4(1, 0.5f, 0.25f, 1), 3);
     ASSERT_FALSE(map.Points().empty());
@@ -170,7 +170,7 @@ TEST(PolymapVisibility, LightInAClosedRoomStaysInside) {
 
 TEST(PolymapVisibility, NoEdgesGiveEightFallbackPoints) {
     const Layer empty{"...", "...", "..."};
-    Polymap map(empty.tiles, empty.width, empty.height, MapTileset());
+    Polymap map(empty.tiles, empty.width, empty.height, MapTileset().GetOffset());
     map.CalculateVisibility(0, 0, 0.5f, glm::vec4(1), 1);
     ASSERT_EQ(map.Points().size(), 8u);
     for (const auto& p : map.Points())
@@ -185,7 +185,7 @@ TEST(PolymapVisibility, NoEdgesGiveEightFallbackPoints) {
 TEST(PolymapVisibility, GapPointsKeepTheAngularOrder) {
     // A lone block seen from far to its left leaves a wide gap all round, which gets filled.
     const Layer lone{".....", ".....", "..#..", ".....", "....."};
-    Polymap map(lone.tiles, lone.width, lone.height, MapTileset());
+    Polymap map(lone.tiles, lone.width, lone.height, MapTileset().GetOffset());
     for (const glm::vec2 light : {glm::vec2(-300, 20), glm::vec2(300, -40), glm::vec2(20, 300)}) {
         map.CalculateVisibility(light.x, light.y, 0.2f, glm::vec4(1), 1);
         ASSERT_GT(map.Points().size(), 12u);
@@ -198,7 +198,7 @@ TEST(PolymapVisibility, GapPointsKeepTheAngularOrder) {
 TEST(PolymapVisibility, ScreenRecordsNeedAMainCamera) {
     qwtest::EngineHarness engine;
     const Layer room = Room();
-    Polymap map(room.tiles, room.width, room.height, MapTileset());
+    Polymap map(room.tiles, room.width, room.height, MapTileset().GetOffset());
     map.CalculateVisibility(0, 0, 1.0f, glm::vec4(1), 1);
     EXPECT_FALSE(map.GetLightFans().empty());
     EXPECT_TRUE(map.GetScreenRecords().empty());

@@ -793,7 +793,7 @@ TEST_F(RendererGL, PausedFrameWithAPolymapKeepsTheImageUpright) {
     for (int i = 1; i < 7; ++i)
         tiles[8 + i] = tiles[6 * 8 + i] = tiles[i * 8 + 1] = tiles[i * 8 + 6] = 2;
     const Tileset tileset;
-    navigation.GetPolymap() = new Polymap(tiles, 8, 8, tileset);
+    navigation.GetPolymap() = new Polymap(tiles, 8, 8, tileset.GetOffset());
 
     // Red above the origin: in the upper half of the screen (rows from the bottom).
     auto redRows = [&] {

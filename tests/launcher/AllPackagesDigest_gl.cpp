@@ -372,7 +372,7 @@ void SaveSandboxInEditor(DigestRun& d, const qwtest::TempDir& copy) {
     ecs.GetComponent<Transform>(crate).Translation().x += 64.0f;
     d.Frames(1);
     // What "Save Scene" does; the button itself lies below the bottom of so small a window.
-    ImGuiPannel* panel = sys->GetGuiLayer()->GetPannel();
+    ImGuiPannel* panel = static_cast<ImGuiLayer*>(sys->GetGuiLayer())->GetPannel();
     ASSERT_NE(panel, nullptr);
     r.route << "Save Scene: " << (panel->SaveLayers(r.scenes->GetSceneList()) ? "saved" : "not saved") << "\n";
     d.Frames(10);

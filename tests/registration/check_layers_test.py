@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""tools/check-layers.py on small trees: the module lookups and the slots Wiring.cpp must fill."""
+"""tools/check-layers.py on small trees: module lookups, forward declarations and the slots Wiring.cpp must fill."""
 import contextlib
 import importlib.util
 import io
@@ -113,6 +113,71 @@ class Slots(unittest.TestCase):
         })
         self.assertEqual(code, 1, output)
         self.assertIn("Gravity::slot: listed as a port", output)
+
+    def test_every_form_of_a_slot_declaration_counts(self):
+        cases = [
+            ("inline static", "    inline static Slot<void(int)> refresh;\n"),
+            ("static inline", "    static inline Slot<void(int)> refresh;\n"),
+            ("inline static with its name", '    inline static Slot<void(int)> refresh{"refresh"};\n'),
+            ("its name on the next line", "    static Slot<void(int)>\n        refresh;\n"),
+            ("its type over two lines", "    static Slot<void(int first,\n                     int second)> refresh;\n"),
+        ]
+        for form, declaration in cases:
+            with self.subTest(form=form):
+                hud = "class Hud {\npublic:\n" + declaration + "};\n"
+                code, output = run({"engine/ui/Hud.h": hud})
+                self.assertEqual(code, 1, output)
+                self.assertIn("engine/ui/Hud.h:3: Hud::refresh: a slot that", output)
+                listed = BASE["engine/registration/Wiring.cpp"].replace(
+                    "QW_PORT(Window::slot)", "QW_PORT(Window::slot),\n        QW_FILL(Hud::refresh, &gRefresh)")
+                code, output = run({"engine/ui/Hud.h": hud, "engine/registration/Wiring.cpp": listed})
+                self.assertEqual(code, 0, output)
+
+    def test_a_default_given_on_a_later_line_keeps_a_port(self):
+        code, output = run({
+            "engine/core/Window.cpp": ('#include "core/Window.h"\n'
+                                       'constinit Slot<Window> Window::slot{"window",\n'
+                                       "                                    &DefaultWindow};\n"),
+        })
+        self.assertEqual(code, 0, output)
+        code, output = run({"engine/core/Window.cpp": 'constinit Slot<Window> Window::slot{\n    "window"};\n'})
+        self.assertEqual(code, 1, output)
+        self.assertIn("Window::slot: listed as a port", output)
+
+
+class ForwardDeclarations(unittest.TestCase):
+    def test_a_lower_folder_may_not_declare_a_higher_class_ahead(self):
+        cases = [
+            ("engine/scene/Switch.h", "class QWCutscenes;\n", "QWCutscenes", "engine/scene", "engine/game"),
+            ("engine/core/Physics.h", "#pragma once\nstruct Gravity;\n", "Gravity", "engine/core", "engine/world"),
+        ]
+        for path, text, name, lower, upper in cases:
+            with self.subTest(path=path):
+                code, output = run({path: text})
+                self.assertEqual(code, 1, output)
+                line = text.count("\n")
+                self.assertIn(f"{path}:{line}: declares {name} ahead: {lower} names a class of {upper}", output)
+                self.assertIn("1 of them forward declaration(s) up the layers", output)
+
+    def test_a_declaration_down_or_sideways_or_of_a_lower_class_passes(self):
+        cases = [
+            ("engine/game/Flow.h", "class QWCutscenes;\n"),  # its own folder
+            ("engine/registration/Tables.h", "class QWCutscenes;\nclass Gravity;\n"),  # folders below
+            ("engine/core/Handle.h", "class EditorHandle;\n"),  # an opaque handle nothing defines
+            ("engine/core/Clock.h", "// class QWCutscenes;\nclass Window;\n"),  # a comment; a class of core
+        ]
+        for path, text in cases:
+            with self.subTest(path=path):
+                code, output = run({path: text})
+                self.assertEqual(code, 0, output)
+
+    def test_a_class_a_higher_folder_defines_again_is_still_the_lower_one(self):
+        # The scene names world's Gravity; a game file's own Gravity of the same name is another class.
+        code, output = run({
+            "engine/game/Local.cpp": "namespace {\nstruct Gravity {\n};\n} // namespace\n",
+            "engine/scene/Switch.h": "class Gravity;\n",
+        })
+        self.assertEqual(code, 0, output)
 
 
 class WindowLibrary(unittest.TestCase):

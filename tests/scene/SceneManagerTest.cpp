@@ -321,7 +321,7 @@ TEST_F(LayerRules, CompletedSwitchReleasesTheNavigationPolymap) {
     QWNavigationMesh& navigation = world.engine.Add<QWNavigationMesh>();
     world.dir.Write("Data/Scenes/ScenePkg/Next.scene", R"({"list": [{"path": "Field", "active": 1, "main game": 1}]})");
     Tileset tileset;
-    navigation.GetPolymap() = new Polymap(std::vector<int>(16, 0), 4, 4, tileset);
+    navigation.GetPolymap() = new Polymap(std::vector<int>(16, 0), 4, 4, tileset.GetOffset());
     Add("Field", true, true);
     manager.SwitchScene("Next", false, -1.0f);
     manager.LoadScene("");

@@ -26,7 +26,7 @@ void Note(std::string step) {
 }
 
 std::string LayerOf(const ECS& store) {
-    return store.ParentScene() != nullptr ? store.ParentScene()->GetName() : std::string("?");
+    return Scene::Of(&store) != nullptr ? Scene::Of(&store)->GetName() : std::string("?");
 }
 
 // The editor side: notes each run of the build watcher.

@@ -57,7 +57,7 @@ protected:
         return light;
     }
 
-    Polymap polymap{std::vector<int>(9, 0), 3, 3, Tileset()};
+    Polymap polymap{std::vector<int>(9, 0), 3, 3, Tileset().GetOffset()};
     qwtest::EngineHarness engine{qwtest::Modules<QWNavigationMesh>()};
     QWNavigationMesh& navigation = engine.Get<QWNavigationMesh>();
     ECS ecs;

@@ -63,7 +63,7 @@ bool BehaviourSplashScreen::WaitingForIntro() {
 
 void BehaviourSplashScreen::onUpdate(float) {
     ECS* ecs = ParentECS();
-    const Scene* layer = ecs != nullptr ? ecs->ParentScene() : nullptr;
+    const Scene* layer = Scene::Of(ecs);
     if (mMovedOn || Time::IsFrozen() || layer == nullptr || !layer->mActive)
         return;
     if (mTimer >= 0.0f) {

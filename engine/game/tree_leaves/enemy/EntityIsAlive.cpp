@@ -39,7 +39,7 @@ BranchStatus EntityIsAlive::Tick() {
     Blackboard* board = BranchContext::BoardOf(*this);
     if (board == nullptr)
         return BranchStatus::None;
-    BehaviourUnit* unit = board->mUnit;
+    auto* unit = dynamic_cast<BehaviourUnit*>(board->mUnit);
     if (unit == nullptr) {
         mMissing.Report(*this, "unit");
         return mStatus = BranchStatus::Failure;

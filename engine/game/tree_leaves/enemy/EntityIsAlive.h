@@ -4,6 +4,8 @@
 #include "game/tree_leaves/enemy/EnemyNode.h"
 #include "game/level/NamedEntity.h"
 
+class BehaviourUnit;
+
 // Death handling for any unit: while the unit lives its child runs. When it dies, its sounds stop,
 // "Death" plays on the sheet "Powerless" and "DeathSFX" sounds once; an enemy loses its stagger and
 // its hurt box, the player switches to its death particles and sounds "PLAY_PLAYER_DEATH" and is held

@@ -17,7 +17,7 @@ BranchStatus EntityIsHurt::Tick() {
     Blackboard* board = BranchContext::BoardOf(*this);
     if (board == nullptr)
         return mStatus = BranchStatus::Failure;
-    BehaviourUnit* unit = board->mUnit;
+    auto* unit = dynamic_cast<BehaviourUnit*>(board->mUnit);
     Sprite* sprite = BranchContext::ComponentOf<Sprite>(*this);
     Animator* animator = BranchContext::ComponentOf<Animator>(*this);
     if (unit == nullptr || sprite == nullptr || animator == nullptr) {
