@@ -490,7 +490,7 @@ void ImGuiLayer::TakePickedScene() {
     // Only the name counts: the layer is read from the engine's own layers folder.
     const std::string stem = fs::path(path).stem().string();
     QWSceneManager* scenes = Scenes();
-    if (scenes == nullptr || !ContentName::Accept(stem, "layer", path))
+    if (Report refused; scenes == nullptr || !ContentName::Accept(stem, "layer", path, refused))
         return;
     scenes->ImportLayer(stem);
 }

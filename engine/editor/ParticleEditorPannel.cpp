@@ -166,7 +166,7 @@ unsigned ParticleEditorPannel::EmitterFromTemplate(const std::string& name) {
     if (PreviewECS == nullptr)
         return 0;
     rapidjson::Document doc;
-    if (!JsonHelper::ReadContentFile(doc, kTemplatePath))
+    if (Report unread; !JsonHelper::ReadContentFile(doc, kTemplatePath, unread))
         return 0;
     if (!doc.IsObject() || !JsonHelper::IsArray(doc, "components")) {
         Log::Line() << "Particle editor: the template object " << kTemplatePath
@@ -264,14 +264,15 @@ void ParticleEditorPannel::TakePickedFile() {
         OpenParticleFile(path);
         break;
     case Pick::SpriteFile:
-        if (SelectedEmitter != nullptr && ContentName::Accept(stem, "particle sprite file", path)) {
+        if (Report refused;
+            SelectedEmitter != nullptr && ContentName::Accept(stem, "particle sprite file", path, refused)) {
             SelectedEmitter->GetSpriteFilename() = stem;
             SelectedEmitter->ReadSprite();
             SelectedEmitter->Init();
         }
         break;
     case Pick::Texture:
-        if (SelectedEmitter != nullptr && ContentName::Accept(stem, "texture", path)) {
+        if (Report refused; SelectedEmitter != nullptr && ContentName::Accept(stem, "texture", path, refused)) {
             SpriteData& sprite = SelectedEmitter->GetSprite();
             const int cols = sprite.Source != nullptr ? sprite.Source->GetCols() : sprite.Cols;
             const int rows = sprite.Source != nullptr ? sprite.Source->GetRows() : sprite.Rows;

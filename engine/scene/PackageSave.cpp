@@ -312,7 +312,7 @@ void PackageSave::NewScene(std::string package) {
     std::error_code ec;
     // A link that names nothing yet is no free name: the copy would go where it leads.
     if (std::filesystem::symlink_status(target, ec).type() == std::filesystem::file_type::not_found) {
-        if (!ContentName::KeptInData(target, "written"))
+        if (Report refused; !ContentName::KeptInData(target, "written", refused))
             return;
         std::filesystem::copy_file(ScenePackage::TemplatePath(), target, ec);
         if (ec) {
@@ -321,7 +321,8 @@ void PackageSave::NewScene(std::string package) {
             return;
         }
         // Its layers exist as soon as it does, so the switch reads them without a missing file.
-        ScenePackage::WriteMissingLayers(package);
+        Report unwritten;
+        ScenePackage::WriteMissingLayers(package, unwritten);
     }
     const std::vector<std::string>& packages = mScenes.ScenePackages();
     if (std::find(packages.begin(), packages.end(), package) == packages.end())

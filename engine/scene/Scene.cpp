@@ -38,9 +38,9 @@ std::string Scene::LayerPath(const std::string& name, bool temp) {
     return std::string("./Data/Scenes/Layers/") + (temp ? "temp" : "") + name + ".qws";
 }
 
-bool Scene::AcceptName(const std::string& name, std::string_view file) {
+bool Scene::AcceptName(const std::string& name, std::string_view file, Report& report) {
     return ContentName::AcceptFile(name, std::filesystem::path(LayerPath(name, true)).filename().string(), "layer name",
-                                   file);
+                                   file, report);
 }
 
 namespace {
@@ -235,7 +235,7 @@ bool Scene::SceneDeserialize(const std::string& name, bool temp, Report& report)
     mFileName = name;
     if (!ContentName::IsPlain(name))
         return report.Fail("Layer not read: invalid layer name \"" + ContentName::Shown(name) + "\"");
-    if (!AcceptName(name)) // its own line: the name does not fit a file name
+    if (Report refused; !AcceptName(name, {}, refused)) // its own line: the name does not fit a file name
         return report.Keep("Layer not read: \"" + ContentName::Shown(name) + "\" does not fit a file name");
     const std::string path = LayerPath(name, temp);
     std::string text;

@@ -114,9 +114,9 @@ public:
 
     static std::string LayerPath(const std::string& name, bool temp);
     // Whether a layer may have this name: plain, and its longest file name (the play-time copy's,
-    // extension included) fits the file system's limit. One line for a name refused; `file` (when
-    // not empty) says where it was read.
-    static bool AcceptName(const std::string& name, std::string_view file = {});
+    // extension included) fits the file system's limit. One line in `report` for a name refused;
+    // `file` (when not empty) says where it was read.
+    static bool AcceptName(const std::string& name, std::string_view file, Report& report);
 
     bool mActive = false;
     bool mMainGame = false;

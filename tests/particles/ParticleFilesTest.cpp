@@ -258,7 +258,8 @@ TEST_F(ParticleFiles, ANameThatIsNotPlainIsNeverSaved) {
     qwtest::LogCapture logCapture;
     EXPECT_FALSE(Emitter(id).SaveParticleFile("../Outside"));
     Emitter(id).GetSpriteFilename() = "../Outside";
-    EXPECT_FALSE(static_cast<ParticleSettings*>(Emitter(id).GetComponent("ParticleSettings"))->WriteSpriteFile());
+    Report report;
+    EXPECT_FALSE(static_cast<ParticleSettings*>(Emitter(id).GetComponent("ParticleSettings"))->WriteSpriteFile(report));
     const std::vector<std::string> lines = Lines(logCapture.Take());
     EXPECT_EQ(lines.size(), 2u);
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "Data/Outside.json"));

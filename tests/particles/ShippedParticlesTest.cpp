@@ -46,7 +46,8 @@ TEST(ShippedParticles, EveryEffectLoadsCleanlyAndDraws) {
         SCOPED_TRACE(name);
         ++effects;
         rapidjson::Document doc;
-        ASSERT_TRUE(JsonHelper::ReadContentFile(doc, file.path().string()));
+        Report report;
+        ASSERT_TRUE(JsonHelper::ReadContentFile(doc, file.path().string(), report));
         const rapidjson::Value* list = JsonHelper::GetArray(doc, "ParticleComponents");
         ASSERT_NE(list, nullptr);
 

@@ -136,7 +136,8 @@ std::vector<Loader> Loaders() {
          [] {
              std::unordered_map<std::string, SpriteSourceEntry> entries;
              std::string entry;
-             SpriteSourceFile::Read("Player", entries, entry);
+             Report report;
+             SpriteSourceFile::Read("Player", entries, entry, report);
              size_t good = 0;
              for (const auto& [name, sheet] : entries)
                  good += sheet.sheet != nullptr ? 1 : 0;
