@@ -200,7 +200,7 @@ unsigned ParticleEditorPannel::OpenParticleFile(const std::string& path) {
     ParticleEmitter& emitter = PreviewECS->GetComponent<ParticleEmitter>(id);
     emitter.ClearParticleComponents();
     // A file that did not load gives no emitter: saving one would write over the file.
-    if (!LoadParticleComponents(path, id)) {
+    if (Report unread; !LoadParticleComponents(path, id, unread)) {
         PreviewECS->DestroyEntity(id);
         return 0;
     }
@@ -222,19 +222,19 @@ unsigned ParticleEditorPannel::AddEmitter() {
     return id;
 }
 
-bool ParticleEditorPannel::LoadParticleComponents(const std::string& path, unsigned entity) {
+bool ParticleEditorPannel::LoadParticleComponents(const std::string& path, unsigned entity, Report& report) {
     auto* emitters = PreviewECS != nullptr ? PreviewECS->FindComponentManager<ParticleEmitter>() : nullptr;
     ParticleEmitter* emitter = emitters != nullptr ? emitters->Find(entity) : nullptr;
-    if (emitter == nullptr) {
-        Log::Line() << "Particle editor: entity " << entity << " has no ParticleEmitter; " << path << " was not loaded";
-        return false;
-    }
+    if (emitter == nullptr)
+        return report.Fail("Particle editor: entity " + std::to_string(entity) + " has no ParticleEmitter; " + path +
+                           " was not loaded");
+    // The file's line is written by the read; the console shows it again.
     Report problem;
     if (emitter->AppendParticleFile(path, problem))
         return true;
     if (PanelHost != nullptr)
         PanelHost->ConsoleLine(problem.Text());
-    return false;
+    return report.Keep(problem.Text());
 }
 
 bool ParticleEditorPannel::SaveSelected() {

@@ -267,10 +267,11 @@ void Script::StartBuild(const std::string& name) {
 }
 
 bool Script::TakeSource(const std::string& name) {
-    if (!CheckName(name))
+    Report refused;
+    if (!CheckName(name, refused))
         return false;
     mName = name;
-    if (Report refused; !ContentName::KeptInData(SourcePath(name), "read", refused))
+    if (!ContentName::KeptInData(SourcePath(name), "read", refused))
         return false;
     std::ifstream source(SourcePath(name));
     if (!source)
