@@ -564,7 +564,7 @@ bool HierarchyPannel::MovePackage(const std::string& from, const std::string& to
     // The file under its new name, the old one gone and the list: one set, so a crash at any moment
     // leaves either the old name everywhere or the new one.
     std::vector<SaveFile::Change> set;
-    if (!SceneFiles::ReadWhole(oldFile, set.emplace_back().text))
+    if (Report unread; !SceneFiles::ReadWhole(oldFile, set.emplace_back().text, unread))
         return report.Fail(refused + "cannot copy " + oldFile + " to " + newFile + ": it cannot be read");
     set.back().path = newFile;
     set.push_back({oldFile, std::string(), true});

@@ -269,11 +269,6 @@ void ParticleEmitter::ReadSprite() {
             mSprite.Mesh->SetShader(shader);
 }
 
-bool ParticleEmitter::SaveParticleFile(const std::string& name) const {
-    Report ignored;
-    return SaveParticleFile(name, ignored);
-}
-
 bool ParticleEmitter::SaveParticleFile(const std::string& name, Report& report) const {
     // The name checks write their own line.
     if (Report refused; !ContentName::Accept(name, "particle file", "", refused))

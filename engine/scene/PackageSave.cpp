@@ -24,7 +24,8 @@ bool WriteSet(const std::vector<SaveFile::Change>& set, const std::string& what,
 // The file's whole text; empty when it cannot be read.
 std::string ReadOrEmpty(const std::string& path) {
     std::string text;
-    return SceneFiles::ReadWhole(path, text) ? text : std::string();
+    Report unread;
+    return SceneFiles::ReadWhole(path, text, unread) ? text : std::string();
 }
 
 // The package file's whole text; empty for a name that is no file's.
@@ -89,7 +90,7 @@ std::vector<std::string> PackageSave::PathsChangedOnDisk() {
     // A file taken away holds nothing a save could lose.
     auto check = [&](const std::string& path, const std::string& read) {
         std::string onDisk;
-        if (!read.empty() && SceneFiles::ReadWhole(path, onDisk) && onDisk != read)
+        if (Report unread; !read.empty() && SceneFiles::ReadWhole(path, onDisk, unread) && onDisk != read)
             changed.push_back(path);
     };
     const std::string current = mScenes.GetCurrent();
@@ -126,12 +127,8 @@ bool PackageSave::Differs(const std::string& path, std::string_view text, const 
     if (!mark.empty())
         return text != mark;
     std::string onDisk;
-    return !SceneFiles::ReadWhole(path, onDisk) || onDisk != text;
-}
-
-bool PackageSave::SerializePaths() {
-    Report ignored;
-    return SerializePaths(ignored);
+    Report unread;
+    return !SceneFiles::ReadWhole(path, onDisk, unread) || onDisk != text;
 }
 
 bool PackageSave::SerializePaths(Report& report) {
@@ -146,11 +143,6 @@ bool PackageSave::SerializePaths(Report& report) {
     if (written)
         Wrote(set);
     return written && result;
-}
-
-bool PackageSave::SaveLayers(const std::vector<Scene*>& chosen) {
-    Report ignored;
-    return SaveLayers(chosen, ignored);
 }
 
 bool PackageSave::SaveLayers(const std::vector<Scene*>& chosen, Report& report) {
@@ -328,7 +320,8 @@ void PackageSave::NewScene(std::string package) {
     if (std::find(packages.begin(), packages.end(), package) == packages.end())
         mScenes.AddPackage(package);
     mScenes.SwitchScene(package, false, -1.0f);
-    SerializePaths();
+    Report unsaved;
+    SerializePaths(unsaved);
 }
 
 bool PackageSave::HoldPlayCopy(Report& report) {
@@ -356,7 +349,7 @@ bool PackageSave::HoldWithFilesOf(const std::vector<std::string>& reloaded, Repo
     for (const std::string& layer : reloaded) {
         const std::string path = Scene::LayerPath(layer, false);
         std::string text;
-        if (!ContentName::IsPlain(layer) || !SceneFiles::ReadWhole(path, text))
+        if (Report unread; !ContentName::IsPlain(layer) || !SceneFiles::ReadWhole(path, text, unread))
             return report.Fail("Layers not reloaded: cannot open " + path);
         rapidjson::Document doc;
         doc.Parse(text.c_str(), text.size());

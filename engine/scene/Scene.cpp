@@ -143,11 +143,6 @@ bool Scene::BuildOnce(SaveText& text) {
     return text.built;
 }
 
-bool Scene::SceneSerialize(bool temp) {
-    Report ignored;
-    return SceneSerialize(temp, ignored);
-}
-
 bool Scene::SceneSerialize(bool temp, Report& report) {
     if (!temp) {
         std::vector<SaveFile::Change> set;
@@ -209,7 +204,8 @@ bool Scene::Edited(SaveText* text) {
     if (!mSavedText.empty())
         return now != mSavedText;
     std::string onDisk;
-    return !SceneFiles::ReadWhole(LayerPath(mName, false), onDisk) || onDisk != now;
+    Report unread;
+    return !SceneFiles::ReadWhole(LayerPath(mName, false), onDisk, unread) || onDisk != now;
 }
 
 bool Scene::ChangedOnDisk() const {
@@ -217,17 +213,14 @@ bool Scene::ChangedOnDisk() const {
         return false;
     // A file taken away holds nothing a save could lose.
     std::string onDisk;
-    return SceneFiles::ReadWhole(LayerPath(mName, false), onDisk) && onDisk != mDiskText;
+    Report unread;
+    return SceneFiles::ReadWhole(LayerPath(mName, false), onDisk, unread) && onDisk != mDiskText;
 }
 
 void Scene::AcceptDiskText() {
     std::string onDisk;
-    mDiskText = SceneFiles::ReadWhole(LayerPath(mName, false), onDisk) ? std::move(onDisk) : std::string();
-}
-
-bool Scene::SceneDeserialize(const std::string& name, bool temp) {
-    Report report;
-    return SceneDeserialize(name, temp, report);
+    Report unread;
+    mDiskText = SceneFiles::ReadWhole(LayerPath(mName, false), onDisk, unread) ? std::move(onDisk) : std::string();
 }
 
 bool Scene::SceneDeserialize(const std::string& name, bool temp, Report& report) {

@@ -36,7 +36,6 @@ public:
     // written and kept in `report`, and the old file left as it was. A layer whose file did not load
     // is never written over it.
     bool SceneSerialize(bool temp, Report& report);
-    bool SceneSerialize(bool temp);
     // The layer file's text built for one save, so that the check against the file and the write
     // use the same build.
     struct SaveText {
@@ -54,8 +53,6 @@ public:
     // Names the layer and reads its file (or its temporary copy, which is deleted afterwards). False
     // when the file was not read whole; each line written about it is kept in `report`.
     bool SceneDeserialize(const std::string& name, bool temp, Report& report);
-    // The same for a caller that needs no more than the lines written.
-    bool SceneDeserialize(const std::string& name, bool temp);
     // The layer file's text as a save would write it; false, with the reason, when it cannot be built.
     bool WriteText(std::string& text, Report& report);
     // Names the layer and reads its entities from a layer file's text; `source` names it in the lines

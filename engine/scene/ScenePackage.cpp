@@ -47,7 +47,7 @@ bool ReadList(const std::string& path, Each each, Report& report) {
     std::string text;
     if (Report out; !ContentName::StaysInData(path, out))
         return report.Fail(out.Text() + "; nothing is read there");
-    if (!SceneFiles::ReadWhole(path, text)) {
+    if (Report unread; !SceneFiles::ReadWhole(path, text, unread)) {
         report.Fail("Unable to open " + path);
         std::error_code ec;
         return !std::filesystem::exists(path, ec);

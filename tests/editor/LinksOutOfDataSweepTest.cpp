@@ -87,7 +87,8 @@ const std::vector<Case>& Cases() {
         {"layer", "Scenes/Layers", "Evil.qws",
          [] {
              Scene layer;
-             layer.SceneDeserialize("Evil", false);
+             Report unread;
+             layer.SceneDeserialize("Evil", false, unread);
              return layer.Loaded();
          }},
         {"particle", "ParticleBehaviours", "Evil.json",

@@ -97,7 +97,8 @@ TEST(ShippedParticles, ThePlayerOfTheFirstLevelWearsTheAuraOfItsElement) {
     engine.Get<QWParticleComponentFactory>().Init();
     qwtest::LogCapture logCapture;
     Scene layer;
-    layer.SceneDeserialize("Level One Field", false);
+    Report unread;
+    layer.SceneDeserialize("Level One Field", false, unread);
     logCapture.Take();
     ECS* ecs = layer.GetECS();
     ecs->Init();

@@ -114,7 +114,8 @@ std::vector<Loader> Loaders() {
          0,
          [] {
              Scene layer;
-             layer.SceneDeserialize("Level One Field", false);
+             Report unread;
+             layer.SceneDeserialize("Level One Field", false, unread);
              return FilledEntities(*layer.GetECS());
          }},
         {"archetype",
