@@ -76,8 +76,9 @@ void QWSound::AudioInit() {
 void QWSound::AudioRead() {
     Engine().AddBasePath(kBasePath);
     SetCurrentLanguage(kLanguage);
-    LoadBank("Init.bnk", mInitBank);
-    LoadBank("Master_Bank.bnk", mMasterBank);
+    Report unloaded;
+    LoadBank("Init.bnk", mInitBank, unloaded);
+    LoadBank("Master_Bank.bnk", mMasterBank, unloaded);
     const GameObjectID listener = AddGO(UniversalListenerName().data());
     SetDefaultListeners(&listener, 1);
     AddGO(UniversalEmitterName().data());
@@ -149,7 +150,9 @@ void QWSound::InitSoundEngine() { Engine().Init(); }
 void QWSound::TermSoundEngine() { Engine().Term(); }
 void QWSound::InitMusicEngine() { Engine().InitMusic(); }
 void QWSound::TermMusicEngine() { Engine().TermMusic(); }
-bool QWSound::LoadBank(std::string_view name, BankID& id) { return Engine().LoadBank(name, id); }
+bool QWSound::LoadBank(std::string_view name, BankID& id, Report& report) {
+    return Engine().LoadBank(name, id, report);
+}
 void QWSound::UnloadBank(BankID id) { Engine().UnloadBank(id); }
 void QWSound::ClearBanks() { Engine().ClearBanks(); }
 void QWSound::RegisterGameObj(GameObjectID id, std::string_view name) { Engine().RegisterGameObj(id, name); }

@@ -103,7 +103,7 @@ public:
     static void TermSoundEngine();
     static void InitMusicEngine();
     static void TermMusicEngine();
-    static bool LoadBank(std::string_view name, BankID& id);
+    static bool LoadBank(std::string_view name, BankID& id, Report& report);
     static void UnloadBank(BankID id);
     static void ClearBanks();
     static void RegisterGameObj(GameObjectID id, std::string_view name);

@@ -255,7 +255,7 @@ void SoundEngine::AddBank(const SoundBank& bank, BankID id, std::string_view ban
     RecomputeBusGains();
 }
 
-bool SoundEngine::LoadBank(std::string_view name, BankID& id) {
+bool SoundEngine::LoadBank(std::string_view name, BankID& id, Report& report) {
     std::lock_guard<std::mutex> lock(mMutex);
     id = static_cast<BankID>(Hash(name) & 0xFFFFFFFFu);
     if (id == 0)
@@ -264,17 +264,13 @@ bool SoundEngine::LoadBank(std::string_view name, BankID& id) {
     if (std::find(mBanks.begin(), mBanks.end(), id) != mBanks.end())
         return true;
     std::string text;
-    if (!mStreams || !mResolver || !mFiles.ReadText(name, text)) {
-        Log::Line() << "Sound: bank \"" << name << "\" not found; its events play nothing";
-        return false;
-    }
+    if (!mStreams || !mResolver || !mFiles.ReadText(name, text))
+        return report.Fail("Sound: bank \"" + std::string(name) + "\" not found; its events play nothing");
     SoundBank bank;
     Report error;
-    if (!SoundBank::Parse(text, bank, error)) {
-        Log::Line() << "Sound: bank \"" << name << "\" does not parse (" << error.Text()
-                    << "); its events play nothing";
-        return false;
-    }
+    if (!SoundBank::Parse(text, bank, error))
+        return report.Fail("Sound: bank \"" + std::string(name) + "\" does not parse (" + error.Text() +
+                           "); its events play nothing");
     if (bank.skipped > 0)
         Log::Line() << "Sound: bank \"" << name << "\": left out " << bank.skipped
                     << " entries (first: " << bank.firstSkipped << ")";

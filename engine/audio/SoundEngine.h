@@ -66,7 +66,8 @@ public:
     void Term();
     void InitMusic();
     void TermMusic();
-    bool LoadBank(std::string_view name, BankID& id);
+    // False, with one line in `report`, when the bank is not found or does not parse.
+    bool LoadBank(std::string_view name, BankID& id, Report& report);
     void UnloadBank(BankID id);
     void ClearBanks();
 

@@ -53,7 +53,7 @@ std::string SoundFileHook::Resolve(std::string_view name) const {
 
 bool SoundFileHook::ReadText(std::string_view name, std::string& out) const {
     const std::string path = Resolve(name);
-    if (path.empty() || !ContentName::KeptInData(path, "read"))
+    if (Report refused; path.empty() || !ContentName::KeptInData(path, "read", refused))
         return false;
     std::ifstream file(path, std::ios::binary);
     if (!file)

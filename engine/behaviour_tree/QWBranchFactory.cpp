@@ -116,7 +116,7 @@ Branch* QWBranchFactory::ReadNode(rapidjson::Value& description) {
 
 Branch* QWBranchFactory::ReadTreeFile(const std::string& path) {
     rapidjson::Document doc;
-    if (!JsonHelper::ReadContentFile(doc, path))
+    if (Report unread; !JsonHelper::ReadContentFile(doc, path, unread))
         return nullptr;
     const TreeReading outer = std::move(tReading);
     tReading = TreeReading{path, {}};

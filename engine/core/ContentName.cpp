@@ -34,11 +34,6 @@ std::string Shown(std::string_view name) {
     return shown;
 }
 
-bool Accept(std::string_view name, std::string_view what, std::string_view file) {
-    Report report;
-    return Accept(name, what, file, report);
-}
-
 bool Accept(std::string_view name, std::string_view what, std::string_view file, Report& report) {
     if (IsPlain(name))
         return true;
@@ -48,18 +43,18 @@ bool Accept(std::string_view name, std::string_view what, std::string_view file,
     return report.Fail(line + ": only a plain file name is accepted");
 }
 
-bool AcceptFile(std::string_view name, std::string_view longestFile, std::string_view what, std::string_view file) {
-    if (!Accept(name, what, file))
+bool AcceptFile(std::string_view name, std::string_view longestFile, std::string_view what, std::string_view file,
+                Report& report) {
+    if (!Accept(name, what, file, report))
         return false;
     if (longestFile.size() <= kLongestFileName)
         return true;
-    Log::Line line;
-    line << "Refused " << what << " \"" << Shown(name) << "\"";
+    std::string line = "Refused " + std::string(what) + " \"" + Shown(name) + "\"";
     if (!file.empty())
-        line << " in " << Shown(file);
-    line << ": its file name \"" << Shown(longestFile) << "\" has " << longestFile.size() << " bytes, more than the "
-         << kLongestFileName << " a file name may have";
-    return false;
+        line += " in " + Shown(file);
+    return report.Fail(line + ": its file name \"" + Shown(longestFile) + "\" has " +
+                       std::to_string(longestFile.size()) + " bytes, more than the " +
+                       std::to_string(kLongestFileName) + " a file name may have");
 }
 
 namespace {
@@ -110,12 +105,11 @@ bool StaysInData(const std::string& path, Report& report) {
     return report.Keep(Shown(relative.generic_string()) + " leads out of Data through a link");
 }
 
-bool KeptInData(const std::string& path, std::string_view doing) {
+bool KeptInData(const std::string& path, std::string_view doing, Report& report) {
     Report why;
     if (StaysInData(path, why))
         return true;
-    Log::Line() << why.Text() << "; nothing is " << doing << " there";
-    return false;
+    return report.Fail(why.Text() + "; nothing is " + std::string(doing) + " there");
 }
 
 bool IsLink(const std::string& path) {

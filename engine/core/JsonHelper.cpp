@@ -230,24 +230,22 @@ bool JsonHelper::ParseText(rapidjson::Document& doc, std::string_view text, Repo
     return report.Keep(problem);
 }
 
-bool JsonHelper::ParseContent(rapidjson::Document& doc, std::string_view text, const std::string& file) {
-    Report report;
-    if (ParseText(doc, text, report))
+bool JsonHelper::ParseContent(rapidjson::Document& doc, std::string_view text, const std::string& file,
+                              Report& report) {
+    Report why;
+    if (ParseText(doc, text, why))
         return true;
-    Log::Line() << "Unable to parse " << file << ": " << report.Text();
-    return false;
+    return report.Fail("Unable to parse " + file + ": " + why.Text());
 }
 
-bool JsonHelper::ReadContentFile(rapidjson::Document& doc, const std::string& path) {
+bool JsonHelper::ReadContentFile(rapidjson::Document& doc, const std::string& path, Report& report) {
     doc.SetNull();
-    if (!ContentName::KeptInData(path, "read"))
+    if (!ContentName::KeptInData(path, "read", report))
         return false;
     std::ifstream file(path, std::ios::binary);
-    if (!file.is_open()) {
-        Log::Line() << "Unable to open " << path;
-        return false;
-    }
+    if (!file.is_open())
+        return report.Fail("Unable to open " + path);
     std::stringstream text;
     text << file.rdbuf();
-    return ParseContent(doc, text.str(), path);
+    return ParseContent(doc, text.str(), path, report);
 }

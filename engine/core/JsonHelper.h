@@ -56,12 +56,12 @@ public:
     // Every content loader parses through here. The parse is iterative and a text nested deeper than
     // kMaxContentDepth is refused before any of it is built, so hostile input cannot exhaust the stack
     // (neither while parsing nor while destroying the document). On failure `doc` is null, one line
-    // naming `file`, the reason and the byte offset is printed, and false returned.
-    static bool ParseContent(rapidjson::Document& doc, std::string_view text, const std::string& file);
+    // naming `file`, the reason and the byte offset is written to `report`, and false returned.
+    static bool ParseContent(rapidjson::Document& doc, std::string_view text, const std::string& file, Report& report);
     // The same without the line: on failure `report` keeps the reason and offset, for callers with a
     // message of their own.
     static bool ParseText(rapidjson::Document& doc, std::string_view text, Report& report);
     // Reads the whole file at `path` and parses it with ParseContent. A file that cannot be opened
     // gives the line "Unable to open " + path, and false.
-    static bool ReadContentFile(rapidjson::Document& doc, const std::string& path);
+    static bool ReadContentFile(rapidjson::Document& doc, const std::string& path, Report& report);
 };

@@ -189,7 +189,8 @@ void QWOptions::Update() {
         return;
     // Tried once per change: a failure is reported by the write and not retried every frame.
     mWritten = now;
-    WriteFile(OptionsPath());
+    Report unwritten;
+    WriteFile(OptionsPath(), unwritten);
 }
 
 void QWOptions::SendVolume(const char* parameter, float volume, float& applied) {
@@ -232,29 +233,26 @@ std::string QWOptions::WriteText() const {
     return std::string(buffer.GetString(), buffer.GetSize());
 }
 
-bool QWOptions::WriteFile(const std::string& path) const {
+bool QWOptions::WriteFile(const std::string& path, Report& report) const {
     const fs::path target(path);
     std::error_code ec;
     if (target.has_parent_path() && !fs::is_directory(target.parent_path(), ec)) {
         fs::create_directories(target.parent_path(), ec);
-        if (ec) {
-            Log::Line() << "QWOptions: cannot write \"" << path << "\": " << ec.message();
-            return false;
-        }
+        if (ec)
+            return report.Fail("QWOptions: cannot write \"" + path + "\": " + ec.message());
     }
 
     rapidjson::StringBuffer buffer;
     const bool complete = WriteJson(buffer);
     Report written;
-    if (!SaveFile::WriteJson(path, buffer, complete, written)) {
-        Log::Line() << "QWOptions: cannot write \"" << path << "\": " << written.Text();
-        return false;
-    }
+    if (!SaveFile::WriteJson(path, buffer, complete, written))
+        return report.Fail("QWOptions: cannot write \"" + path + "\": " + written.Text());
     return true;
 }
 
 void QWOptions::Shutdown() {
-    WriteFile(OptionsPath());
+    Report unwritten;
+    WriteFile(OptionsPath(), unwritten);
     // Give the user's sticky-keys setting and cursor clip back.
     if (mStickyKeysSaved)
         mStickyKeysOff = false;

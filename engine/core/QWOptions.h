@@ -8,6 +8,7 @@
 #include "core/CursorClip.h"
 #include "core/EditorLayerRef.h"
 #include "core/Module.h"
+#include "core/Report.h"
 #include "core/Slot.h"
 
 // The user's editor and game options: read from the per-user "ini/Editor.ini" at start-up,
@@ -41,8 +42,9 @@ public:
     bool ReadText(const std::string& text);
     // The options as the JSON text of the options file.
     std::string WriteText() const;
-    // Writes the options file through SaveFile (the old file stays when that fails).
-    bool WriteFile(const std::string& path) const;
+    // Writes the options file through SaveFile (the old file stays when that fails, one line in
+    // `report` saying why).
+    bool WriteFile(const std::string& path, Report& report) const;
 
     bool StickyKeysSaved() const { return mStickyKeysSaved; }
     bool StickyKeysOff() const { return mStickyKeysOff; }

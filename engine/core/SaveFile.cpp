@@ -74,16 +74,6 @@ bool WriteJson(const std::string& path, const rapidjson::StringBuffer& text, boo
     return Write(path, std::string_view(text.GetString(), text.GetSize()), report);
 }
 
-bool Write(const std::string& path, std::string_view text) {
-    Report ignored;
-    return Write(path, text, ignored);
-}
-
-bool WriteJson(const std::string& path, const rapidjson::StringBuffer& text, bool complete) {
-    Report ignored;
-    return WriteJson(path, text, complete, ignored);
-}
-
 void EndLine(rapidjson::StringBuffer& text) { text.Put('\n'); }
 
 bool Double(JsonWriter& writer, double value, std::string_view field) {

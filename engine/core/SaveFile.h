@@ -19,12 +19,10 @@ using JsonWriter = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
 // Replaces the file at `path` with `text`. False on failure, with the reason kept in `report` (not
 // written to the log: the caller's line says what was not saved).
 bool Write(const std::string& path, std::string_view text, Report& report);
-bool Write(const std::string& path, std::string_view text);
 
 // Saves the text of a JSON writer. `complete` is the writer's result: every call succeeded and
 // IsComplete() holds. Text that is not complete, or does not read back as JSON, is never written.
 bool WriteJson(const std::string& path, const rapidjson::StringBuffer& text, bool complete, Report& report);
-bool WriteJson(const std::string& path, const rapidjson::StringBuffer& text, bool complete);
 
 // One file of a set: its new text, or, with `remove`, the file is taken away.
 struct Change {
@@ -41,7 +39,6 @@ struct Change {
 // when the process dies. False, with the reason saying what is on disk kept in `report`, when the set
 // was not saved.
 bool WriteSet(const std::vector<Change>& changes, Report& report);
-bool WriteSet(const std::vector<Change>& changes);
 
 // The text of a JSON writer as a change of a set: false, with the reason kept in `report`, when
 // `complete` is false or the text does not read back as JSON.

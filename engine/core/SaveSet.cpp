@@ -45,28 +45,28 @@ enum class Result { Finished, Undone, Changed, Stuck };
 
 // Makes the set of `entries` whole on disk, from whatever step a save reached: the old files are
 // kept under their backup names, the new ones renamed in; a step that fails puts every old file
-// back. `failure` says why the set did not finish; `files` counts the files changed.
-Result Apply(const std::vector<Entry>& entries, std::string& failure, size_t& files) {
+// back. `report` keeps why the set did not finish; `files` counts the files changed.
+Result Apply(const std::vector<Entry>& entries, Report& report, size_t& files) {
     std::vector<State> states;
     for (const Entry& entry : entries) {
         states.push_back(StateOf(entry));
         if (states.back() == State::Changed) {
-            failure = entry.target + " changed after the save began";
+            report.Keep(entry.target + " changed after the save began");
             return Result::Changed;
         }
     }
-    for (size_t i = 0; i < entries.size() && failure.empty(); ++i) {
+    for (size_t i = 0; i < entries.size() && !report.Failed(); ++i) {
         const Entry& entry = entries[i];
         if (states[i] != State::Old || !entry.before.exists || StampOf(entry.backup) == entry.before)
             continue;
         // Whatever holds the backup's name already is not this set's: it is never replaced.
         Step("link");
         if (::link(entry.target.c_str(), entry.backup.c_str()) != 0)
-            failure = "cannot keep the old " + entry.target + ": " + ErrorText(errno);
+            report.Keep("cannot keep the old " + entry.target + ": " + ErrorText(errno));
         else if (!(StampOf(entry.backup) == entry.before))
-            failure = entry.target + " changed after the save began";
+            report.Keep(entry.target + " changed after the save began");
     }
-    for (size_t i = 0; i < entries.size() && failure.empty(); ++i) {
+    for (size_t i = 0; i < entries.size() && !report.Failed(); ++i) {
         const Entry& entry = entries[i];
         if (states[i] != State::Old)
             continue;
@@ -75,14 +75,14 @@ Result Apply(const std::vector<Entry>& entries, std::string& failure, size_t& fi
         const bool done = removal ? ::unlink(entry.target.c_str()) == 0 || errno == ENOENT
                                   : ::rename(entry.temporary.c_str(), entry.target.c_str()) == 0;
         if (!done) {
-            failure =
-                std::string(removal ? "cannot remove " : "cannot replace ") + entry.target + ": " + ErrorText(errno);
+            report.Keep(std::string(removal ? "cannot remove " : "cannot replace ") + entry.target + ": " +
+                        ErrorText(errno));
             break;
         }
         states[i] = State::New;
         ++files;
     }
-    if (failure.empty())
+    if (!report.Failed())
         return Result::Finished;
     bool stuck = false;
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -339,14 +339,14 @@ bool WriteSet(const std::vector<Change>& changes, Report& report) {
                            why.Text());
     }
     locks.push_back(journalLock);
-    std::string failure;
+    Report failure;
     size_t files = 0;
     const Result result = Apply(entries, failure, files);
     if (result == Result::Stuck) {
         // The journal names the old files still kept: they stay for the next start.
         CloseAll(locks);
-        return report.Keep(failure + "; some old files could not be put back: the save is finished or undone at "
-                                     "the next start");
+        return report.Keep(failure.Text() + "; some old files could not be put back: the save is finished or undone at "
+                                            "the next start");
     }
     Tidy(entries, result, [](const std::string&) { return false; });
     Step("remove");
@@ -354,13 +354,8 @@ bool WriteSet(const std::vector<Change>& changes, Report& report) {
     SyncFolder(journal, Done(result, SetName(entries)), "the removal of its journal");
     CloseAll(locks);
     if (result != Result::Finished)
-        return report.Keep("nothing saved, the old files are kept: " + failure);
+        return report.Keep("nothing saved, the old files are kept: " + failure.Text());
     return true;
-}
-
-bool WriteSet(const std::vector<Change>& changes) {
-    Report ignored;
-    return WriteSet(changes, ignored);
 }
 
 void Recover(const std::string& folder) {
@@ -438,18 +433,18 @@ void Recover(const std::string& folder) {
             ::close(f.fd);
             continue;
         }
-        std::string failure;
+        Report failure;
         size_t files = 0;
         const Result result = Apply(f.entries, failure, files);
         if (result == Result::Finished)
             Log::Line() << "Completed a save cut short: " << files << " files of " << journal;
         else if (result == Result::Undone)
-            Log::Line() << "Put back the old files of a save cut short (" << journal << "): " << failure;
+            Log::Line() << "Put back the old files of a save cut short (" << journal << "): " << failure.Text();
         else if (result == Result::Changed)
-            Log::Line() << "A save cut short is left as it is (" << journal << "): " << failure
+            Log::Line() << "A save cut short is left as it is (" << journal << "): " << failure.Text()
                         << "; the newer file is kept";
         else
-            Log::Line() << "A save cut short could not be finished nor undone (" << journal << "): " << failure
+            Log::Line() << "A save cut short could not be finished nor undone (" << journal << "): " << failure.Text()
                         << "; it is tried again at the next start";
         if (result == Result::Stuck) {
             keep(f);

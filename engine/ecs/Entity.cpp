@@ -32,7 +32,7 @@ unsigned Entity::LoadArchetype(ECSArchetype& archetypes, const std::string& arch
     const unsigned templateId = archetypes.EManager().Create();
     Entity templateEntity(templateId, archetype, &archetypes);
     const std::string path = Folder() + archetype + ".json";
-    if (!ContentName::KeptInData(path, "read"))
+    if (Report refused; !ContentName::KeptInData(path, "read", refused))
         return 0;
     std::ifstream file(path, std::ios::binary);
     if (!file.is_open()) {

@@ -258,5 +258,6 @@ bool ComponentViews::FileDrop(std::string_view extension, std::string& file, con
 }
 
 bool ComponentViews::PlainFileName(const std::string& file, const char* what) {
-    return ContentName::Accept(file, what, "");
+    Report refused;
+    return ContentName::Accept(file, what, "", refused);
 }

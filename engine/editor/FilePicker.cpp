@@ -19,7 +19,7 @@ void FilePicker::Open(std::string title, std::string folder, std::string extensi
     mOpen = true;
     mOpenRequested = true;
     // A folder that leads out of Data is not listed, nor a file that does.
-    if (!ContentName::KeptInData(mFolder, "listed"))
+    if (Report refused; !ContentName::KeptInData(mFolder, "listed", refused))
         return;
     std::error_code ec;
     for (fs::directory_iterator it(mFolder, ec), end; !ec && it != end; it.increment(ec)) {

@@ -162,7 +162,8 @@ bool DroppedStem(const std::string& file, const char* extension, const char* box
         return false;
     }
     stem = path.stem().string();
-    return ContentName::Accept(stem, what, file);
+    Report refused;
+    return ContentName::Accept(stem, what, file, refused);
 }
 
 // A row of either list: the label in the editor's first font, as a tree node that opens on its arrow.
@@ -339,7 +340,7 @@ void HierarchyPannel::RenameLayer(Scene& layer) {
     const std::string from = layer.GetName();
     const std::string to = mLayerRename;
     // The name becomes the layer's file name at the next save.
-    if (!Scene::AcceptName(to))
+    if (Report refused; !Scene::AcceptName(to, {}, refused))
         return;
     if (Scene* other = LayerNamed(*mScenes, to); other != nullptr && other != &layer) {
         Log::Line() << "Layer not renamed: a layer named \"" << ContentName::Shown(to)
@@ -563,7 +564,7 @@ bool HierarchyPannel::MovePackage(const std::string& from, const std::string& to
     // The file under its new name, the old one gone and the list: one set, so a crash at any moment
     // leaves either the old name everywhere or the new one.
     std::vector<SaveFile::Change> set;
-    if (!SceneFiles::ReadWhole(oldFile, set.emplace_back().text))
+    if (Report unread; !SceneFiles::ReadWhole(oldFile, set.emplace_back().text, unread))
         return report.Fail(refused + "cannot copy " + oldFile + " to " + newFile + ": it cannot be read");
     set.back().path = newFile;
     set.push_back({oldFile, std::string(), true});

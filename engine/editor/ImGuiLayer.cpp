@@ -135,34 +135,28 @@ ImGuiLayer::ImGuiLayer() = default;
 
 ImGuiLayer::~ImGuiLayer() { delete mPannel; }
 
-bool ImGuiLayer::CopyLayoutTemplate(const std::string& iniPath, const std::string& templatePath) {
+bool ImGuiLayer::CopyLayoutTemplate(const std::string& iniPath, const std::string& templatePath, Report& report) {
     std::error_code ec;
     const bool exists = fs::exists(iniPath, ec);
-    if (ec) {
-        Log::Line() << "Editor layout: cannot check \"" << iniPath << "\": " << ec.message();
-        return false;
-    }
+    if (ec)
+        return report.Fail("Editor layout: cannot check \"" + iniPath + "\": " + ec.message());
     auto options = fs::copy_options::none;
     if (exists) {
         const auto written = fs::last_write_time(iniPath, ec);
-        if (ec) {
-            Log::Line() << "Editor layout: cannot read the time of \"" << iniPath << "\": " << ec.message();
-            return false;
-        }
+        if (ec)
+            return report.Fail("Editor layout: cannot read the time of \"" + iniPath + "\": " + ec.message());
         if (std::chrono::file_clock::to_sys(written) >= std::chrono::sys_seconds(kLayoutCutOff))
             return true;
         options = fs::copy_options::overwrite_existing;
     }
     fs::copy_file(templatePath, iniPath, options, ec);
-    if (ec) {
-        Log::Line() << "Editor layout: cannot copy \"" << templatePath << "\" to \"" << iniPath
-                    << "\": " << ec.message() << "; ImGui's default layout is used";
-        return false;
-    }
+    if (ec)
+        return report.Fail("Editor layout: cannot copy \"" + templatePath + "\" to \"" + iniPath +
+                           "\": " + ec.message() + "; ImGui's default layout is used");
     return true;
 }
 
-bool ImGuiLayer::SetAsideUnusableLayout(const std::string& iniPath) {
+bool ImGuiLayer::SetAsideUnusableLayout(const std::string& iniPath, Report& report) {
     std::error_code ec;
     if (!fs::exists(iniPath, ec) && !ec)
         return true;
@@ -189,11 +183,9 @@ bool ImGuiLayer::SetAsideUnusableLayout(const std::string& iniPath) {
     const std::string aside = iniPath + ".unusable";
     fs::remove_all(aside, ec);
     fs::rename(iniPath, aside, ec);
-    if (ec) {
-        Log::Line() << "Editor layout: \"" << iniPath << "\" is " << why << " and cannot be moved aside ("
-                    << ec.message() << "); ImGui's default layout is used and not saved";
-        return false;
-    }
+    if (ec)
+        return report.Fail("Editor layout: \"" + iniPath + "\" is " + why + " and cannot be moved aside (" +
+                           ec.message() + "); ImGui's default layout is used and not saved");
     Log::Line() << "Editor layout: \"" << iniPath << "\" is " << why << "; moved aside to \"" << aside
                 << "\", the default layout is used";
     return true;
@@ -202,8 +194,9 @@ bool ImGuiLayer::SetAsideUnusableLayout(const std::string& iniPath) {
 void ImGuiLayer::Init() {
     QWSys* sys = parent != nullptr ? parent->Get<QWSys>() : nullptr;
     mIniPath = (sys != nullptr ? sys->getDocPath() : std::string()) + "ini/imgui.ini";
-    const bool layoutUsable = SetAsideUnusableLayout(mIniPath);
-    CopyLayoutTemplate(mIniPath, kTemplatePath);
+    Report layout;
+    const bool layoutUsable = SetAsideUnusableLayout(mIniPath, layout);
+    CopyLayoutTemplate(mIniPath, kTemplatePath, layout);
 
     GLFWwindow* window = glcall::HasContext() ? WindowSystem::CurrentWindow() : nullptr;
     if (window != nullptr)
@@ -490,7 +483,7 @@ void ImGuiLayer::TakePickedScene() {
     // Only the name counts: the layer is read from the engine's own layers folder.
     const std::string stem = fs::path(path).stem().string();
     QWSceneManager* scenes = Scenes();
-    if (scenes == nullptr || !ContentName::Accept(stem, "layer", path))
+    if (Report refused; scenes == nullptr || !ContentName::Accept(stem, "layer", path, refused))
         return;
     scenes->ImportLayer(stem);
 }

@@ -4,6 +4,7 @@
 #include <glm/vec2.hpp>
 
 #include "core/Module.h"
+#include "core/Report.h"
 #include "editor/FilePicker.h"
 #include "editor/ImGuiPannel.h"
 #include "graphics/Texture.h"
@@ -64,12 +65,13 @@ public:
     void setColors(Style style, float alpha);
 
     // Copies "./Templates/imgui.ini" to `iniPath` when that file is missing or older than the
-    // first layout of this editor. Gives false (after one line) when the copy fails.
-    static bool CopyLayoutTemplate(const std::string& iniPath, const std::string& templatePath);
+    // first layout of this editor. Gives false (with one line in `report`) when the copy fails.
+    static bool CopyLayoutTemplate(const std::string& iniPath, const std::string& templatePath, Report& report);
     // An empty, unreadable or non-text layout file (a crash or a full disk leaves one) is moved aside
     // to `iniPath` + ".unusable" with one line, so that the template or ImGui's own layout is used.
-    // False when such a file is still in the way: the layout file is then not read at all.
-    static bool SetAsideUnusableLayout(const std::string& iniPath);
+    // False (with one line in `report`) when such a file is still in the way: the layout file is then
+    // not read at all.
+    static bool SetAsideUnusableLayout(const std::string& iniPath, Report& report);
 
     ImGuiPannel* GetPannel() { return mPannel; }
     FilePicker& GetScenePicker() { return mScenePicker; }

@@ -57,14 +57,12 @@ bool ReadUtf8(const std::string& path, rapidjson::StringBuffer& utf8, Report& re
 
 } // namespace
 
-bool Read(const std::string& path, rapidjson::Document& doc) {
+bool Read(const std::string& path, rapidjson::Document& doc, Report& report) {
     doc.SetNull();
     rapidjson::StringBuffer utf8;
-    if (Report problem; !ReadUtf8(path, utf8, problem)) {
-        Log::Line() << problem.Text();
-        return false;
-    }
-    return JsonHelper::ParseContent(doc, std::string_view(utf8.GetString(), utf8.GetSize()), path);
+    if (Report problem; !ReadUtf8(path, utf8, problem))
+        return report.Fail(problem.Text());
+    return JsonHelper::ParseContent(doc, std::string_view(utf8.GetString(), utf8.GetSize()), path, report);
 }
 
 namespace {
@@ -101,12 +99,11 @@ bool Build(ECS& store, unsigned id, const rapidjson::Value* keptChildren, rapidj
 
 // The same, with one line naming the file when it cannot be made.
 bool ComposeText(ECS& store, unsigned id, const std::string& path, rapidjson::StringBuffer& buffer,
-                 const rapidjson::Value* keptChildren) {
+                 const rapidjson::Value* keptChildren, Report& report) {
     Report reason;
     if (Build(store, id, keptChildren, buffer, reason))
         return true;
-    Log::Line() << "Object not saved: " << path << ": " << reason.Text();
-    return false;
+    return report.Fail("Object not saved: " + path + ": " + reason.Text());
 }
 
 // A collider that the file sizes relative to its transform ("ScaleX", "ScaleY") and whose size the
@@ -145,53 +142,44 @@ bool Text(ECS& store, unsigned id, const rapidjson::Value* keptChildren, std::st
     return true;
 }
 
-bool Write(ECS& store, unsigned id, const std::string& path, const rapidjson::Value* keptChildren) {
+bool Write(ECS& store, unsigned id, const std::string& path, const rapidjson::Value* keptChildren, Report& report) {
     rapidjson::StringBuffer buffer;
-    Report reason;
-    if (!Build(store, id, keptChildren, buffer, reason)) {
-        Log::Line() << "Object not saved: " << path << ": " << reason.Text();
+    if (!ComposeText(store, id, path, buffer, keptChildren, report))
         return false;
-    }
     Report written;
-    if (!SaveFile::WriteJson(path, buffer, true, written)) {
-        Log::Line() << "Object not saved: could not write " << path << ": " << written.Text();
-        return false;
-    }
+    if (!SaveFile::WriteJson(path, buffer, true, written))
+        return report.Fail("Object not saved: could not write " + path + ": " + written.Text());
     return true;
 }
 
-bool WriteOverLink(ECS& store, unsigned id, const std::string& path) {
+bool WriteOverLink(ECS& store, unsigned id, const std::string& path, Report& report) {
     std::error_code ec;
     const std::filesystem::path target = std::filesystem::read_symlink(path, ec);
-    if (ec || !std::filesystem::remove(path, ec)) {
-        Log::Line() << "Object not saved: cannot remove the link " << path << ": " << ec.message();
-        return false;
-    }
-    if (Write(store, id, path))
+    if (ec || !std::filesystem::remove(path, ec))
+        return report.Fail("Object not saved: cannot remove the link " + path + ": " + ec.message());
+    if (Write(store, id, path, nullptr, report))
         return true;
     std::filesystem::create_symlink(target, path, ec);
     if (ec)
-        Log::Line() << "Object: the link " << path << " could not be put back: " << ec.message();
+        report.Fail("Object: the link " + path + " could not be put back: " + ec.message());
     return false;
 }
 
 bool Compose(ECS& store, unsigned id, const std::string& path, rapidjson::Document& doc,
-             const rapidjson::Value* keptChildren) {
+             const rapidjson::Value* keptChildren, Report& report) {
     rapidjson::StringBuffer buffer;
-    if (!ComposeText(store, id, path, buffer, keptChildren))
+    if (!ComposeText(store, id, path, buffer, keptChildren, report))
         return false;
     Report problem;
-    if (!JsonHelper::ParseText(doc, std::string_view(buffer.GetString(), buffer.GetSize()), problem)) {
-        Log::Line() << "Object not saved: " << path << ": " << problem.Text();
-        return false;
-    }
+    if (!JsonHelper::ParseText(doc, std::string_view(buffer.GetString(), buffer.GetSize()), problem))
+        return report.Fail("Object not saved: " + path + ": " + problem.Text());
     return true;
 }
 
 Saved WriteEdit(ECS& store, unsigned id, const std::string& path, rapidjson::Document& file, rapidjson::Document& base,
-                const rapidjson::Value* keptChildren) {
+                const rapidjson::Value* keptChildren, Report& report) {
     rapidjson::Document now;
-    if (!Compose(store, id, path, now, keptChildren))
+    if (!Compose(store, id, path, now, keptChildren, report))
         return Saved::Failed;
     rapidjson::Document out;
     if (JsonForm::Merge(file, base, now, out, out.GetAllocator()))
@@ -206,7 +194,7 @@ Saved WriteEdit(ECS& store, unsigned id, const std::string& path, rapidjson::Doc
         JsonForm::Patch(std::string_view(original.GetString(), original.GetSize()), out, buffer, false);
     Report written;
     if (!SaveFile::WriteJson(path, buffer, complete, written)) {
-        Log::Line() << "Object not saved: could not write " << path << ": " << written.Text();
+        report.Fail("Object not saved: could not write " + path + ": " + written.Text());
         return Saved::Failed;
     }
     file.Swap(out);
@@ -221,11 +209,12 @@ unsigned ReadEntity(ECS& store, const std::string& name, rapidjson::Value& compo
     return entity.ID();
 }
 
-Saved Replace(ECS& store, unsigned id, const std::string& path, const std::string& name) {
+Saved Replace(ECS& store, unsigned id, const std::string& path, const std::string& name, Report& report) {
     rapidjson::Document file;
-    if (!Read(path, file) || !file.IsObject() || !JsonHelper::IsArray(file, "components")) {
+    // A file that does not read is no fault of the save: it is written anew.
+    if (Report unread; !Read(path, file, unread) || !file.IsObject() || !JsonHelper::IsArray(file, "components")) {
         Log::Line() << "Save As Archetype: " << path << " does not read as an object file; it is written anew";
-        return Write(store, id, path) ? Saved::Written : Saved::Failed;
+        return Write(store, id, path, nullptr, report) ? Saved::Written : Saved::Failed;
     }
     // What the file means as the program reads it: its entity, built apart from every layer.
     rapidjson::Document components;
@@ -233,13 +222,13 @@ Saved Replace(ECS& store, unsigned id, const std::string& path, const std::strin
     ECS apart;
     const unsigned read = ReadEntity(apart, name, components);
     rapidjson::Document base;
-    if (!Compose(apart, read, path, base))
+    if (!Compose(apart, read, path, base, nullptr, report))
         return Saved::Failed;
-    return WriteEdit(store, id, path, file, base);
+    return WriteEdit(store, id, path, file, base, nullptr, report);
 }
 
 unsigned CreateObjectFromFile(const std::string& name, ECS* ecs) {
-    if (ecs == nullptr || !ContentName::Accept(name, "object file", ""))
+    if (Report refused; ecs == nullptr || !ContentName::Accept(name, "object file", "", refused))
         return 0;
     Scene* layer = Scene::Of(ecs);
     if (layer == nullptr || layer->GetECS() != ecs) {
@@ -247,7 +236,7 @@ unsigned CreateObjectFromFile(const std::string& name, ECS* ecs) {
         return 0;
     }
     rapidjson::Document doc;
-    if (!Read(PathOf(name), doc))
+    if (Report unread; !Read(PathOf(name), doc, unread))
         return 0;
     if (!doc.IsObject()) {
         Log::Line() << "Object " << ContentName::Shown(name) << " not created: " << ContentName::Shown(PathOf(name))

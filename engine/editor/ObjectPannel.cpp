@@ -298,10 +298,11 @@ void ObjectPannel::Hide(ECS& store, unsigned id) {
 
 void ObjectPannel::SaveAsArchetype(ECS& store, unsigned id) {
     const std::string name = store.EManager().NameOf(id);
-    if (!ContentName::Accept(name, "archetype name", ""))
+    Report refused;
+    if (!ContentName::Accept(name, "archetype name", "", refused))
         return;
     const std::string path = ObjectFile::PathOf(name);
-    if (!ContentName::KeptInData(fs::path(path).parent_path().string(), "written"))
+    if (!ContentName::KeptInData(fs::path(path).parent_path().string(), "written", refused))
         return;
     const ComponentHandle entity(store, id, std::string());
     Report out;
@@ -311,7 +312,8 @@ void ObjectPannel::SaveAsArchetype(ECS& store, unsigned id) {
     }
     std::error_code error;
     if (fs::symlink_status(path, error).type() == fs::file_type::not_found) {
-        ObjectFile::Write(store, id, path);
+        Report unsaved;
+        ObjectFile::Write(store, id, path, nullptr, unsaved);
         return;
     }
     // Every entity made from the archetype takes its values from that file: replacing it is asked.
@@ -324,7 +326,8 @@ void ObjectPannel::SaveAsArchetype(ECS& store, unsigned id) {
                       ECS* live = ObjectActions::Live(entity, "Save As Archetype");
                       if (live == nullptr)
                           return;
-                      const ObjectFile::Saved saved = ObjectFile::Replace(*live, entity.Entity(), path, name);
+                      Report unsaved;
+                      const ObjectFile::Saved saved = ObjectFile::Replace(*live, entity.Entity(), path, name, unsaved);
                       if (saved == ObjectFile::Saved::Written)
                           Log::Line() << "Save As Archetype: replaced the archetype " << path;
                       else if (saved == ObjectFile::Saved::Unchanged)
@@ -344,8 +347,9 @@ void ObjectPannel::AskReplaceLink(const ComponentHandle& entity, const std::stri
                       if (answer != 0)
                           return;
                       ECS* live = ObjectActions::Live(entity, "Save As Archetype");
+                      Report unsaved;
                       if (live != nullptr && ContentName::IsLink(path) &&
-                          ObjectFile::WriteOverLink(*live, entity.Entity(), path))
+                          ObjectFile::WriteOverLink(*live, entity.Entity(), path, unsaved))
                           Log::Line() << "Save As Archetype: replaced the link " << path << " with the archetype";
                   });
 }
@@ -547,7 +551,8 @@ void ObjectPannel::TakeArchetypeDrop(const std::string& file) {
         return;
     }
     const std::string name = path.filename().string();
-    if (!ContentName::Accept(name, "object file", ""))
+    Report report;
+    if (!ContentName::Accept(name, "object file", "", report))
         return;
     mArchetypeFile = name;
     mArchetypeUnsaved = false;
@@ -557,7 +562,7 @@ void ObjectPannel::TakeArchetypeDrop(const std::string& file) {
     ECS* edit = mHost->EditECS();
     rapidjson::Document doc;
     const std::string filePath = Entity::ObjectsFolder() + name;
-    if (edit == nullptr || !ObjectFile::Read(filePath, doc))
+    if (edit == nullptr || !ObjectFile::Read(filePath, doc, report))
         return;
     if (!doc.IsObject() || !doc.HasMember("components")) {
         Log::Line() << "Archetype Editor: " << filePath << " has no \"components\"";
@@ -578,7 +583,7 @@ void ObjectPannel::TakeArchetypeDrop(const std::string& file) {
     mArchetypeLoaded = true;
     mArchetypeRead.Swap(doc);
     mArchetypeBase.SetNull();
-    ObjectFile::Compose(*edit, mArchetypeEntity, filePath, mArchetypeBase, KeptChildren(*edit));
+    ObjectFile::Compose(*edit, mArchetypeEntity, filePath, mArchetypeBase, KeptChildren(*edit), report);
     mArchetypeSaved = ArchetypeText();
 }
 
@@ -613,8 +618,9 @@ bool ObjectPannel::SaveArchetype() {
         return false;
     }
     const std::string path = Entity::ObjectsFolder() + mArchetypeFile;
+    Report unsaved;
     const ObjectFile::Saved saved =
-        ObjectFile::WriteEdit(*edit, id, path, mArchetypeRead, mArchetypeBase, KeptChildren(*edit));
+        ObjectFile::WriteEdit(*edit, id, path, mArchetypeRead, mArchetypeBase, KeptChildren(*edit), unsaved);
     if (saved == ObjectFile::Saved::Failed) {
         mHost->ConsoleLine("Archetype Editor: " + path + " was not saved");
         return false;

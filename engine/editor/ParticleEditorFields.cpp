@@ -307,7 +307,7 @@ void ParticleEditorPannel::DrawShaderFields(ParticleEmitter& emitter) {
         ImGui::EndCombo();
     }
     // The opener makes the path absolute.
-    if (ImGui::Button("Open Source") && ContentName::Accept(settings.ShaderName, "shader", ""))
+    if (Report refused; ImGui::Button("Open Source") && ContentName::Accept(settings.ShaderName, "shader", "", refused))
         FileOpener::Open("./Data/Shaders/Data/" + settings.ShaderName + "F.glsl");
     ImGui::SameLine();
     if (ImGui::Button("ReloadShader") && mShaders != nullptr)

@@ -166,7 +166,7 @@ unsigned ParticleEditorPannel::EmitterFromTemplate(const std::string& name) {
     if (PreviewECS == nullptr)
         return 0;
     rapidjson::Document doc;
-    if (!JsonHelper::ReadContentFile(doc, kTemplatePath))
+    if (Report unread; !JsonHelper::ReadContentFile(doc, kTemplatePath, unread))
         return 0;
     if (!doc.IsObject() || !JsonHelper::IsArray(doc, "components")) {
         Log::Line() << "Particle editor: the template object " << kTemplatePath
@@ -200,7 +200,7 @@ unsigned ParticleEditorPannel::OpenParticleFile(const std::string& path) {
     ParticleEmitter& emitter = PreviewECS->GetComponent<ParticleEmitter>(id);
     emitter.ClearParticleComponents();
     // A file that did not load gives no emitter: saving one would write over the file.
-    if (!LoadParticleComponents(path, id)) {
+    if (Report unread; !LoadParticleComponents(path, id, unread)) {
         PreviewECS->DestroyEntity(id);
         return 0;
     }
@@ -222,19 +222,19 @@ unsigned ParticleEditorPannel::AddEmitter() {
     return id;
 }
 
-bool ParticleEditorPannel::LoadParticleComponents(const std::string& path, unsigned entity) {
+bool ParticleEditorPannel::LoadParticleComponents(const std::string& path, unsigned entity, Report& report) {
     auto* emitters = PreviewECS != nullptr ? PreviewECS->FindComponentManager<ParticleEmitter>() : nullptr;
     ParticleEmitter* emitter = emitters != nullptr ? emitters->Find(entity) : nullptr;
-    if (emitter == nullptr) {
-        Log::Line() << "Particle editor: entity " << entity << " has no ParticleEmitter; " << path << " was not loaded";
-        return false;
-    }
+    if (emitter == nullptr)
+        return report.Fail("Particle editor: entity " + std::to_string(entity) + " has no ParticleEmitter; " + path +
+                           " was not loaded");
+    // The file's line is written by the read; the console shows it again.
     Report problem;
     if (emitter->AppendParticleFile(path, problem))
         return true;
     if (PanelHost != nullptr)
         PanelHost->ConsoleLine(problem.Text());
-    return false;
+    return report.Keep(problem.Text());
 }
 
 bool ParticleEditorPannel::SaveSelected() {
@@ -264,14 +264,15 @@ void ParticleEditorPannel::TakePickedFile() {
         OpenParticleFile(path);
         break;
     case Pick::SpriteFile:
-        if (SelectedEmitter != nullptr && ContentName::Accept(stem, "particle sprite file", path)) {
+        if (Report refused;
+            SelectedEmitter != nullptr && ContentName::Accept(stem, "particle sprite file", path, refused)) {
             SelectedEmitter->GetSpriteFilename() = stem;
             SelectedEmitter->ReadSprite();
             SelectedEmitter->Init();
         }
         break;
     case Pick::Texture:
-        if (SelectedEmitter != nullptr && ContentName::Accept(stem, "texture", path)) {
+        if (Report refused; SelectedEmitter != nullptr && ContentName::Accept(stem, "texture", path, refused)) {
             SpriteData& sprite = SelectedEmitter->GetSprite();
             const int cols = sprite.Source != nullptr ? sprite.Source->GetCols() : sprite.Cols;
             const int rows = sprite.Source != nullptr ? sprite.Source->GetRows() : sprite.Rows;

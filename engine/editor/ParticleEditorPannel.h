@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Report.h"
 #include "editor/FilePicker.h"
 
 class Camera;
@@ -50,8 +51,8 @@ public:
     void RestoreCamera();
     // Appends the components of a particle file to the emitter of that preview entity. Elements that
     // are no object, have no "type" string or name an unregistered type are skipped, each with a line.
-    // False when the file did not load; why is then in the console too.
-    bool LoadParticleComponents(const std::string& path, unsigned entity);
+    // False, with the line in `report`, when the file did not load; why is then in the console too.
+    bool LoadParticleComponents(const std::string& path, unsigned entity, Report& report);
 
     // What "Open" > "Particle File" does with a chosen path: a new emitter named after the file,
     // holding the file's components. The new entity's id, 0 when nothing was made (also when the

@@ -46,7 +46,7 @@ std::string ParticleEditorPannel::SavedForm(unsigned entity) const {
             continue;
         rapidjson::StringBuffer sprite;
         std::string spritePath;
-        if (static_cast<const ParticleSettings*>(component)->SpriteText(sprite, spritePath))
+        if (Report refused; static_cast<const ParticleSettings*>(component)->SpriteText(sprite, spritePath, refused))
             form += spritePath + std::string(sprite.GetString(), sprite.GetSize());
         break;
     }

@@ -250,13 +250,13 @@ void SceneViewPannel::TakeDrop(const std::string& file) {
     const std::string extension = path.extension().string();
     const std::string stem = path.stem().string();
     if (extension == ".qws") {
-        if (mScenes == nullptr || !ContentName::Accept(stem, "layer", file))
+        if (Report refused; mScenes == nullptr || !ContentName::Accept(stem, "layer", file, refused))
             return;
         mScenes->ImportLayer(stem);
         return;
     }
     if (extension == ".scene") {
-        if (mScenes != nullptr && ContentName::Accept(stem, "package", file))
+        if (Report refused; mScenes != nullptr && ContentName::Accept(stem, "package", file, refused))
             mScenes->AddPackage(stem);
         return;
     }
@@ -267,10 +267,11 @@ void SceneViewPannel::TakeDrop(const std::string& file) {
                         << "\"; \"" << ContentName::Shown(file) << "\" was not added";
             return;
         }
-        if (!ContentName::Accept(stem, "object", file))
+        Report unread;
+        if (!ContentName::Accept(stem, "object", file, unread))
             return;
         rapidjson::Document document;
-        if (!JsonHelper::ReadContentFile(document, "./Data/Objects/" + stem + ".json"))
+        if (!JsonHelper::ReadContentFile(document, "./Data/Objects/" + stem + ".json", unread))
             return;
         Scene::ReadObject(document, layer->GetECS(), layer->GetArchetypeECS(), stem + " Archetype");
         return;

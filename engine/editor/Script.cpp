@@ -116,12 +116,11 @@ bool Script::ValidName(std::string_view name) {
     return true;
 }
 
-bool Script::CheckName(const std::string& name) {
+bool Script::CheckName(const std::string& name, Report& report) {
     if (ValidName(name))
         return true;
-    Log::Line() << "Script: \"" << name
-                << "\" is not a script name (letters, digits and _ only); nothing is built or loaded";
-    return false;
+    return report.Fail("Script: \"" + name +
+                       "\" is not a script name (letters, digits and _ only); nothing is built or loaded");
 }
 
 std::string Script::SourcePath(const std::string& name) { return "./Data/Scripts/" + name + ".cpp"; }
@@ -132,7 +131,7 @@ std::string Script::LogPath(const std::string& name, const char* log) {
 
 void Script::Read(rapidjson::Value& object) {
     const std::string name = JsonHelper::GetString(object, "name");
-    if (name.empty() || !CheckName(name))
+    if (Report refused; name.empty() || !CheckName(name, refused))
         return;
     CompileAndLink(name);
     const rapidjson::Value* vars = JsonHelper::GetObject(object, "vars");

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/Action.h"
+#include "core/Report.h"
 #include "ecs/Component.h"
 #include "ecs/Entity.h"
 #include "ecs/QWComponentFactory.h"
@@ -100,8 +101,8 @@ private:
     // not open.
     bool TakeSource(const std::string& name);
     static void RemoveLibrary(const std::string& name);
-    // Checks the name; prints one line and returns false for a bad one.
-    static bool CheckName(const std::string& name);
+    // Checks the name; false, with one line in `report`, for a bad one.
+    static bool CheckName(const std::string& name, Report& report);
     // Whether a script of that name is building in any layer.
     static bool AnyBuilding(const std::string& name);
     static bool HasEditorLayer();

@@ -267,10 +267,11 @@ void Script::StartBuild(const std::string& name) {
 }
 
 bool Script::TakeSource(const std::string& name) {
-    if (!CheckName(name))
+    Report refused;
+    if (!CheckName(name, refused))
         return false;
     mName = name;
-    if (!ContentName::KeptInData(SourcePath(name), "read"))
+    if (!ContentName::KeptInData(SourcePath(name), "read", refused))
         return false;
     std::ifstream source(SourcePath(name));
     if (!source)
@@ -282,7 +283,7 @@ bool Script::TakeSource(const std::string& name) {
 void Script::RemoveLibrary(const std::string& name) {
     std::error_code ec;
     const std::string library = ScriptLibraries::LibraryPath(name);
-    if (!ContentName::KeptInData(fs::path(library).parent_path().string(), "removed"))
+    if (Report refused; !ContentName::KeptInData(fs::path(library).parent_path().string(), "removed", refused))
         return;
     if (!fs::remove(library, ec) && ec)
         Log::Line() << "Script " << name << ": cannot remove " << library << ": " << ec.message();

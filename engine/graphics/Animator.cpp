@@ -82,10 +82,11 @@ Animator& Animator::operator=(const Animator& other) {
 }
 
 void Animator::LoadFile(const std::string& name, std::string& sheet) {
-    if (!ContentName::Accept(name, "animation file", ""))
+    Report unread;
+    if (!ContentName::Accept(name, "animation file", "", unread))
         return;
     rapidjson::Document doc;
-    if (!JsonHelper::ReadContentFile(doc, AnimationPath(name)))
+    if (!JsonHelper::ReadContentFile(doc, AnimationPath(name), unread))
         return;
     if (!JsonHelper::Has(doc, "Animation")) {
         Log::Line() << AnimationPath(name) << " has no \"Animation\"";

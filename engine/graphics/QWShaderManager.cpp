@@ -74,9 +74,9 @@ void QWShaderManager::Shutdown() {
     mRetired.clear();
 }
 
-bool QWShaderManager::ParseList(const std::string& text, std::vector<std::string>& paths) {
+bool QWShaderManager::ParseList(const std::string& text, std::vector<std::string>& paths, Report& report) {
     rapidjson::Document doc;
-    if (!JsonHelper::ParseContent(doc, text, ListPath()))
+    if (!JsonHelper::ParseContent(doc, text, ListPath(), report))
         return false;
     const rapidjson::Value* list = JsonHelper::GetArray(doc, "list");
     if (list == nullptr)
@@ -144,12 +144,12 @@ void QWShaderManager::LoadShaders() {
         std::stringstream text;
         text << file.rdbuf();
         std::vector<std::string> paths;
-        if (ParseList(text.str(), paths))
+        if (Report unread; ParseList(text.str(), paths, unread))
             mPaths.insert(mPaths.end(), paths.begin(), paths.end());
         file.close();
     }
     for (const std::string& path : mPaths) {
-        if (!ContentName::Accept(path, "shader", ListPath()))
+        if (Report refused; !ContentName::Accept(path, "shader", ListPath(), refused))
             continue;
         Shader* shader = new Shader();
         shader->Read(path);
@@ -218,7 +218,7 @@ void QWShaderManager::NewShader(std::string name) {
             fs::remove(path, ec);
         Log::Line() << "Unable to create shader \"" << name << "\"";
     };
-    if (!SaveFile::Write(description.string(), WriteDescription(name)))
+    if (Report unsaved; !SaveFile::Write(description.string(), WriteDescription(name), unsaved))
         return fail();
     created.push_back(description);
     for (const auto& [from, to] : {std::pair{fragmentTemplate, fragment}, std::pair{vertexTemplate, vertex}}) {
@@ -237,7 +237,7 @@ void QWShaderManager::NewShader(std::string name) {
     rapidjson::StringBuffer buffer;
     rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
     const bool complete = listFile.Accept(writer) && writer.IsComplete();
-    if (!SaveFile::WriteJson(ListPath(), buffer, complete))
+    if (Report unsaved; !SaveFile::WriteJson(ListPath(), buffer, complete, unsaved))
         return fail();
 
     DropShaders();

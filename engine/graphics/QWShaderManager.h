@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/Module.h"
+#include "core/Report.h"
 
 class Shader;
 
@@ -33,9 +34,9 @@ public:
     // manager had: whoever keeps shaders found here looks them up again when it differs.
     unsigned Generation() const { return mGeneration; }
 
-    // The "path" values of list-file text; false when the text is not valid JSON. Elements without
-    // a string "path" are skipped.
-    static bool ParseList(const std::string& text, std::vector<std::string>& paths);
+    // The "path" values of list-file text; false, with one line in `report`, when the text is not
+    // valid JSON. Elements without a string "path" are skipped.
+    static bool ParseList(const std::string& text, std::vector<std::string>& paths, Report& report);
     // The list file's text for these paths.
     static std::string WriteList(const std::vector<std::string>& paths);
     // The description text of a new shader `name`.

@@ -29,7 +29,7 @@ void QWSpriteSourceManager::Shutdown() {
 }
 
 SpriteSource* QWSpriteSourceManager::GetSpriteSource(std::string name, int cols, int rows) {
-    if (!ContentName::Accept(name, "texture", ""))
+    if (Report refused; !ContentName::Accept(name, "texture", "", refused))
         return nullptr;
     cols = std::max(cols, 1);
     rows = std::max(rows, 1);

@@ -85,7 +85,7 @@ bool Shader::ParseDescription(const std::string& text, std::string& name, std::v
 void Shader::Read(std::string name) {
     mPath = kShaderFolder + name + ".json";
     std::ifstream file;
-    if (ContentName::KeptInData(mPath, "read"))
+    if (Report refused; ContentName::KeptInData(mPath, "read", refused))
         file.open(mPath, std::ios::binary);
     if (file.is_open()) {
         std::stringstream text;
@@ -109,9 +109,10 @@ void Shader::Read(std::string name) {
     mKnown = MissingUniforms();
     // Stage names become paths: a program with a refused stage name is created but never built.
     bool refused = false;
+    Report stages;
     for (ShaderSource& source : mSources)
-        refused = !ContentName::Accept(source.file, "shader stage", mPath) ||
-                  !ContentName::KeptInData(kStageFolder + source.file + ".glsl", "read") || refused;
+        refused = !ContentName::Accept(source.file, "shader stage", mPath, stages) ||
+                  !ContentName::KeptInData(kStageFolder + source.file + ".glsl", "read", stages) || refused;
     // Without a context (tools, benchmarks) the description is all there is: no program is made.
     if (!glcall::HasContext())
         return;

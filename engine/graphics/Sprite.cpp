@@ -171,7 +171,7 @@ void Sprite::ReadSpriteSource(rapidjson::Value& object) {
     mSpriteSourceFile = JsonHelper::GetString(object, "SpriteSources");
     mEntryLooked = false;
     // The reader says what went wrong.
-    if (!SpriteSourceFile::Read(mSpriteSourceFile, mEntries, mEntry))
+    if (Report unread; !SpriteSourceFile::Read(mSpriteSourceFile, mEntries, mEntry, unread))
         mReportedMissingEntry = true;
     if (mSpriteSource == nullptr && !mEntry.empty())
         TakeEntrySheet();

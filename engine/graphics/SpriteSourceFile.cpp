@@ -6,16 +6,14 @@
 #include "graphics/Sprite.h"
 
 bool SpriteSourceFile::Read(const std::string& name, std::unordered_map<std::string, SpriteSourceEntry>& entries,
-                            std::string& entry) {
-    if (!ContentName::Accept(name, "sprite-source file", ""))
+                            std::string& entry, Report& report) {
+    if (!ContentName::Accept(name, "sprite-source file", "", report))
         return false;
     rapidjson::Document doc;
-    if (!JsonHelper::ReadContentFile(doc, Path(name)))
+    if (!JsonHelper::ReadContentFile(doc, Path(name), report))
         return false;
-    if (!JsonHelper::Has(doc, "SpriteSource")) {
-        Log::Line() << Path(name) << " has no \"SpriteSource\"";
-        return false;
-    }
+    if (!JsonHelper::Has(doc, "SpriteSource"))
+        return report.Fail(Path(name) + " has no \"SpriteSource\"");
     if (JsonHelper::Has(doc, "Entry"))
         entry = JsonHelper::GetString(doc, "Entry", entry);
     const rapidjson::Value* list = JsonHelper::GetArray(doc, "SpriteSource");

@@ -111,17 +111,15 @@ bool MayReplace(const std::string& path, const char* listKey, Report& report) {
 }
 
 // Reads the particle-sprite file `name` into `sprite` (no sheet, mesh or shader); false, with the
-// reader's line, when the name is not plain or the file does not load.
-bool ReadSpriteFile(const std::string& name, SpriteData& sprite) {
+// reader's line in `report`, when the name is not plain or the file does not load.
+bool ReadSpriteFile(const std::string& name, SpriteData& sprite, Report& report) {
     rapidjson::Document doc;
     const std::string path = kSpriteFolder + name + ".json";
-    bool usable = ContentName::Accept(name, "particle sprite file", "") && JsonHelper::ReadContentFile(doc, path);
-    if (usable && !doc.IsObject()) {
-        Log::Line() << "Particle sprite file " << path << " does not hold an object";
-        usable = false;
-    }
-    if (!usable)
+    if (!ContentName::Accept(name, "particle sprite file", "", report) ||
+        !JsonHelper::ReadContentFile(doc, path, report))
         return false;
+    if (!doc.IsObject())
+        return report.Fail("Particle sprite file " + path + " does not hold an object");
     sprite.Texture = JsonHelper::GetString(doc, "Texture", sprite.Texture);
     const std::string where = "Particle sprite file " + path;
     ParticleComponent::ReadInRange(doc, "Rows", sprite.Rows, 1, kMaxSheetSide, where);
@@ -215,9 +213,9 @@ void ParticleEmitter::Write(Writer& writer) const {
 
 void ParticleEmitter::LoadParticleFile() {
     // An emitter that names no particle file has no components yet (a new one in the editor).
-    if (mParticleFilename.empty() || !ContentName::Accept(mParticleFilename, "particle file", ""))
-        return;
     Report unread;
+    if (mParticleFilename.empty() || !ContentName::Accept(mParticleFilename, "particle file", "", unread))
+        return;
     AppendParticleFile(kParticleFolder + mParticleFilename + ".json", unread);
 }
 
@@ -250,7 +248,7 @@ bool ParticleEmitter::AppendParticleFile(const std::string& path, Report& report
 }
 
 void ParticleEmitter::ReadSprite() {
-    if (!mSpriteFilename.empty() && !ReadSpriteFile(mSpriteFilename, mSprite)) {
+    if (Report unread; !mSpriteFilename.empty() && !ReadSpriteFile(mSpriteFilename, mSprite, unread)) {
         // The line is out; with no sheet the emitter draws nothing.
         mSprite.Source = nullptr;
         mSprite.Mesh = nullptr;
@@ -271,14 +269,9 @@ void ParticleEmitter::ReadSprite() {
             mSprite.Mesh->SetShader(shader);
 }
 
-bool ParticleEmitter::SaveParticleFile(const std::string& name) const {
-    Report ignored;
-    return SaveParticleFile(name, ignored);
-}
-
 bool ParticleEmitter::SaveParticleFile(const std::string& name, Report& report) const {
     // The name checks write their own line.
-    if (!ContentName::Accept(name, "particle file", ""))
+    if (Report refused; !ContentName::Accept(name, "particle file", "", refused))
         return report.Keep("Particle file not saved: \"" + name + "\" is not a plain file name");
     rapidjson::StringBuffer buffer;
     const ParticleSettings* settings = nullptr;
@@ -288,7 +281,7 @@ bool ParticleEmitter::SaveParticleFile(const std::string& name, Report& report) 
     // The particle file and its sprite file (written from the settings) go together: both or neither.
     rapidjson::StringBuffer sprite;
     std::string spritePath;
-    if (settings != nullptr && !settings->SpriteText(sprite, spritePath))
+    if (Report refused; settings != nullptr && !settings->SpriteText(sprite, spritePath, refused))
         return report.Keep("Particle file not saved: the sprite file name \"" + mSpriteFilename +
                            "\" is not a plain file name");
     Report problem;
@@ -305,9 +298,10 @@ bool ParticleEmitter::SaveParticleFile(const std::string& name, Report& report) 
         ComposeParticleText(disk.mComponents, diskParticle, diskSettings);
     disk.mSpriteFilename = mSpriteFilename;
     std::string ignored;
+    Report unread;
     if (settings != nullptr && diskSettings != nullptr && std::filesystem::exists(spritePath) &&
-        ReadSpriteFile(disk.mSpriteFilename, disk.mSprite))
-        diskSettings->SpriteText(diskSprite, ignored);
+        ReadSpriteFile(disk.mSpriteFilename, disk.mSprite, unread))
+        diskSettings->SpriteText(diskSprite, ignored, unread);
     rapidjson::StringBuffer particleText, spriteText;
     const bool writeSprite = settings != nullptr && ContentEdit(spritePath, diskSprite, sprite, spriteText);
     const bool writeParticle = ContentEdit(path, diskParticle, buffer, particleText);

@@ -64,7 +64,6 @@ public:
     // (also kept in `report`), when a name is not a plain file name, when either file is there
     // but does not load (it is never written over), or when a file cannot be saved; the old files
     // then stay.
-    bool SaveParticleFile(const std::string& name) const;
     bool SaveParticleFile(const std::string& name, Report& report) const;
 
     // No more spawns; the entity goes once no particle is live.

@@ -48,25 +48,23 @@ void ParticleSettings::Write(Writer& writer) const {
     WriteString(writer, "Texture", owner->GetSpriteFilename());
 }
 
-bool ParticleSettings::WriteSpriteFile() const {
+bool ParticleSettings::WriteSpriteFile(Report& report) const {
     rapidjson::StringBuffer buffer;
     std::string path;
-    if (!SpriteText(buffer, path))
+    if (!SpriteText(buffer, path, report))
         return false;
     Report written;
-    if (!SaveFile::WriteJson(path, buffer, true, written)) {
-        Log::Line() << "Could not save the particle sprite file " << path << ": " << written.Text();
-        return false;
-    }
+    if (!SaveFile::WriteJson(path, buffer, true, written))
+        return report.Fail("Could not save the particle sprite file " + path + ": " + written.Text());
     return true;
 }
 
-bool ParticleSettings::SpriteText(rapidjson::StringBuffer& buffer, std::string& path) const {
+bool ParticleSettings::SpriteText(rapidjson::StringBuffer& buffer, std::string& path, Report& report) const {
     ParticleEmitter* owner = Owner();
     if (owner == nullptr)
-        return false;
+        return report.Keep("the settings belong to no emitter");
     const std::string& name = owner->GetSpriteFilename();
-    if (!ContentName::Accept(name, "particle sprite file", ""))
+    if (!ContentName::Accept(name, "particle sprite file", "", report))
         return false;
     const SpriteData& sprite = owner->GetSprite();
     Writer json(buffer);

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Report.h"
 #include "particles/ParticleComponent.h"
 
 // Carries the emitter's settings in a particle file: reading it sets the owner's settings, writing
@@ -20,10 +21,10 @@ public:
     glm::vec4 GetTint() const;
     void SetTint(glm::vec4 tint);
 
-    // Writes the owner's sprite settings to its particle-sprite file. False (with one line) when
-    // the name is not a plain file name or the file cannot be saved.
-    bool WriteSpriteFile() const;
-    // The text of the owner's particle-sprite file and its path; false when there is no owner or the
-    // name is not a plain file name.
-    bool SpriteText(rapidjson::StringBuffer& buffer, std::string& path) const;
+    // Writes the owner's sprite settings to its particle-sprite file. False (with one line in
+    // `report`) when the name is not a plain file name or the file cannot be saved.
+    bool WriteSpriteFile(Report& report) const;
+    // The text of the owner's particle-sprite file and its path; false when there is no owner (the
+    // reason kept in `report`) or the name is not a plain file name (its line in `report`).
+    bool SpriteText(rapidjson::StringBuffer& buffer, std::string& path, Report& report) const;
 };

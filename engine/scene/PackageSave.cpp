@@ -24,7 +24,8 @@ bool WriteSet(const std::vector<SaveFile::Change>& set, const std::string& what,
 // The file's whole text; empty when it cannot be read.
 std::string ReadOrEmpty(const std::string& path) {
     std::string text;
-    return SceneFiles::ReadWhole(path, text) ? text : std::string();
+    Report unread;
+    return SceneFiles::ReadWhole(path, text, unread) ? text : std::string();
 }
 
 // The package file's whole text; empty for a name that is no file's.
@@ -89,7 +90,7 @@ std::vector<std::string> PackageSave::PathsChangedOnDisk() {
     // A file taken away holds nothing a save could lose.
     auto check = [&](const std::string& path, const std::string& read) {
         std::string onDisk;
-        if (!read.empty() && SceneFiles::ReadWhole(path, onDisk) && onDisk != read)
+        if (Report unread; !read.empty() && SceneFiles::ReadWhole(path, onDisk, unread) && onDisk != read)
             changed.push_back(path);
     };
     const std::string current = mScenes.GetCurrent();
@@ -126,12 +127,8 @@ bool PackageSave::Differs(const std::string& path, std::string_view text, const 
     if (!mark.empty())
         return text != mark;
     std::string onDisk;
-    return !SceneFiles::ReadWhole(path, onDisk) || onDisk != text;
-}
-
-bool PackageSave::SerializePaths() {
-    Report ignored;
-    return SerializePaths(ignored);
+    Report unread;
+    return !SceneFiles::ReadWhole(path, onDisk, unread) || onDisk != text;
 }
 
 bool PackageSave::SerializePaths(Report& report) {
@@ -146,11 +143,6 @@ bool PackageSave::SerializePaths(Report& report) {
     if (written)
         Wrote(set);
     return written && result;
-}
-
-bool PackageSave::SaveLayers(const std::vector<Scene*>& chosen) {
-    Report ignored;
-    return SaveLayers(chosen, ignored);
 }
 
 bool PackageSave::SaveLayers(const std::vector<Scene*>& chosen, Report& report) {
@@ -312,7 +304,7 @@ void PackageSave::NewScene(std::string package) {
     std::error_code ec;
     // A link that names nothing yet is no free name: the copy would go where it leads.
     if (std::filesystem::symlink_status(target, ec).type() == std::filesystem::file_type::not_found) {
-        if (!ContentName::KeptInData(target, "written"))
+        if (Report refused; !ContentName::KeptInData(target, "written", refused))
             return;
         std::filesystem::copy_file(ScenePackage::TemplatePath(), target, ec);
         if (ec) {
@@ -321,13 +313,15 @@ void PackageSave::NewScene(std::string package) {
             return;
         }
         // Its layers exist as soon as it does, so the switch reads them without a missing file.
-        ScenePackage::WriteMissingLayers(package);
+        Report unwritten;
+        ScenePackage::WriteMissingLayers(package, unwritten);
     }
     const std::vector<std::string>& packages = mScenes.ScenePackages();
     if (std::find(packages.begin(), packages.end(), package) == packages.end())
         mScenes.AddPackage(package);
     mScenes.SwitchScene(package, false, -1.0f);
-    SerializePaths();
+    Report unsaved;
+    SerializePaths(unsaved);
 }
 
 bool PackageSave::HoldPlayCopy(Report& report) {
@@ -355,7 +349,7 @@ bool PackageSave::HoldWithFilesOf(const std::vector<std::string>& reloaded, Repo
     for (const std::string& layer : reloaded) {
         const std::string path = Scene::LayerPath(layer, false);
         std::string text;
-        if (!ContentName::IsPlain(layer) || !SceneFiles::ReadWhole(path, text))
+        if (Report unread; !ContentName::IsPlain(layer) || !SceneFiles::ReadWhole(path, text, unread))
             return report.Fail("Layers not reloaded: cannot open " + path);
         rapidjson::Document doc;
         doc.Parse(text.c_str(), text.size());

@@ -47,7 +47,6 @@ public:
     // switch to the empty name) only the list is written; a package file or list that exists but did
     // not load is never written over.
     bool SerializePaths(Report& report);
-    bool SerializePaths();
     // The package file and the package list as changes of a save set, with the same checks and lines
     // as SerializePaths; `withPackage` false leaves the package file out.
     bool PathChanges(std::vector<SaveFile::Change>& set, Report& report, bool withPackage = true);
@@ -57,7 +56,6 @@ public:
     // and is not written with it. Each layer's text is built once for the whole save. False on
     // failure, with lines as SerializePaths.
     bool SaveLayers(const std::vector<Scene*>& chosen, Report& report);
-    bool SaveLayers(const std::vector<Scene*>& chosen);
     // The files a save would change: the layer files of the current layers, the package file and the
     // package list whose saved text would differ from what is on disk (or that are not on disk), by
     // name. A layer whose file did not load, which no save writes, is named (with a note saying so)

@@ -162,8 +162,10 @@ void QWSceneManager::BuildLayers(bool temp) {
                 layer->mMainGame = entry.mainGame;
             mScenes.push_back(layer);
         }
-        for (size_t i = first; i < mScenes.size() && i < mLayerNames.size(); ++i)
-            mScenes[i]->SceneDeserialize(mLayerNames[i], temp);
+        for (size_t i = first; i < mScenes.size() && i < mLayerNames.size(); ++i) {
+            Report unread;
+            mScenes[i]->SceneDeserialize(mLayerNames[i], temp, unread);
+        }
     }
     if (auto* cameras = QWEngine::Instance().Get<QWCameraController>())
         cameras->InitCameras();
@@ -438,7 +440,8 @@ void QWSceneManager::AddScene(Scene* layer) { mScenes.push_back(layer); }
 
 Scene& QWSceneManager::ImportLayer(const std::string& name) {
     auto* layer = new Scene();
-    layer->SceneDeserialize(name, false);
+    Report unread;
+    layer->SceneDeserialize(name, false, unread);
     std::string text;
     if (Report reason; layer->Loaded() && layer->WriteText(text, reason))
         layer->SetSavedText(std::move(text));

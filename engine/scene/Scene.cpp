@@ -38,9 +38,9 @@ std::string Scene::LayerPath(const std::string& name, bool temp) {
     return std::string("./Data/Scenes/Layers/") + (temp ? "temp" : "") + name + ".qws";
 }
 
-bool Scene::AcceptName(const std::string& name, std::string_view file) {
+bool Scene::AcceptName(const std::string& name, std::string_view file, Report& report) {
     return ContentName::AcceptFile(name, std::filesystem::path(LayerPath(name, true)).filename().string(), "layer name",
-                                   file);
+                                   file, report);
 }
 
 namespace {
@@ -143,11 +143,6 @@ bool Scene::BuildOnce(SaveText& text) {
     return text.built;
 }
 
-bool Scene::SceneSerialize(bool temp) {
-    Report ignored;
-    return SceneSerialize(temp, ignored);
-}
-
 bool Scene::SceneSerialize(bool temp, Report& report) {
     if (!temp) {
         std::vector<SaveFile::Change> set;
@@ -209,7 +204,8 @@ bool Scene::Edited(SaveText* text) {
     if (!mSavedText.empty())
         return now != mSavedText;
     std::string onDisk;
-    return !SceneFiles::ReadWhole(LayerPath(mName, false), onDisk) || onDisk != now;
+    Report unread;
+    return !SceneFiles::ReadWhole(LayerPath(mName, false), onDisk, unread) || onDisk != now;
 }
 
 bool Scene::ChangedOnDisk() const {
@@ -217,17 +213,14 @@ bool Scene::ChangedOnDisk() const {
         return false;
     // A file taken away holds nothing a save could lose.
     std::string onDisk;
-    return SceneFiles::ReadWhole(LayerPath(mName, false), onDisk) && onDisk != mDiskText;
+    Report unread;
+    return SceneFiles::ReadWhole(LayerPath(mName, false), onDisk, unread) && onDisk != mDiskText;
 }
 
 void Scene::AcceptDiskText() {
     std::string onDisk;
-    mDiskText = SceneFiles::ReadWhole(LayerPath(mName, false), onDisk) ? std::move(onDisk) : std::string();
-}
-
-bool Scene::SceneDeserialize(const std::string& name, bool temp) {
-    Report report;
-    return SceneDeserialize(name, temp, report);
+    Report unread;
+    mDiskText = SceneFiles::ReadWhole(LayerPath(mName, false), onDisk, unread) ? std::move(onDisk) : std::string();
 }
 
 bool Scene::SceneDeserialize(const std::string& name, bool temp, Report& report) {
@@ -235,7 +228,7 @@ bool Scene::SceneDeserialize(const std::string& name, bool temp, Report& report)
     mFileName = name;
     if (!ContentName::IsPlain(name))
         return report.Fail("Layer not read: invalid layer name \"" + ContentName::Shown(name) + "\"");
-    if (!AcceptName(name)) // its own line: the name does not fit a file name
+    if (Report refused; !AcceptName(name, {}, refused)) // its own line: the name does not fit a file name
         return report.Keep("Layer not read: \"" + ContentName::Shown(name) + "\" does not fit a file name");
     const std::string path = LayerPath(name, temp);
     std::string text;

@@ -36,7 +36,6 @@ public:
     // written and kept in `report`, and the old file left as it was. A layer whose file did not load
     // is never written over it.
     bool SceneSerialize(bool temp, Report& report);
-    bool SceneSerialize(bool temp);
     // The layer file's text built for one save, so that the check against the file and the write
     // use the same build.
     struct SaveText {
@@ -54,8 +53,6 @@ public:
     // Names the layer and reads its file (or its temporary copy, which is deleted afterwards). False
     // when the file was not read whole; each line written about it is kept in `report`.
     bool SceneDeserialize(const std::string& name, bool temp, Report& report);
-    // The same for a caller that needs no more than the lines written.
-    bool SceneDeserialize(const std::string& name, bool temp);
     // The layer file's text as a save would write it; false, with the reason, when it cannot be built.
     bool WriteText(std::string& text, Report& report);
     // Names the layer and reads its entities from a layer file's text; `source` names it in the lines
@@ -114,9 +111,9 @@ public:
 
     static std::string LayerPath(const std::string& name, bool temp);
     // Whether a layer may have this name: plain, and its longest file name (the play-time copy's,
-    // extension included) fits the file system's limit. One line for a name refused; `file` (when
-    // not empty) says where it was read.
-    static bool AcceptName(const std::string& name, std::string_view file = {});
+    // extension included) fits the file system's limit. One line in `report` for a name refused;
+    // `file` (when not empty) says where it was read.
+    static bool AcceptName(const std::string& name, std::string_view file, Report& report);
 
     bool mActive = false;
     bool mMainGame = false;

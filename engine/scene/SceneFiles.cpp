@@ -19,9 +19,4 @@ bool ReadWhole(const std::string& path, std::string& text, Report& report) {
     return true;
 }
 
-bool ReadWhole(const std::string& path, std::string& text) {
-    Report why;
-    return ReadWhole(path, text, why);
-}
-
 } // namespace SceneFiles

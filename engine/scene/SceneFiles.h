@@ -8,6 +8,5 @@ namespace SceneFiles {
 
 // The whole file, or false when it cannot be opened or leads out of Data (`report` keeps which).
 bool ReadWhole(const std::string& path, std::string& text, Report& report);
-bool ReadWhole(const std::string& path, std::string& text);
 
 } // namespace SceneFiles

@@ -47,7 +47,7 @@ bool ReadList(const std::string& path, Each each, Report& report) {
     std::string text;
     if (Report out; !ContentName::StaysInData(path, out))
         return report.Fail(out.Text() + "; nothing is read there");
-    if (!SceneFiles::ReadWhole(path, text)) {
+    if (Report unread; !SceneFiles::ReadWhole(path, text, unread)) {
         report.Fail("Unable to open " + path);
         std::error_code ec;
         return !std::filesystem::exists(path, ec);
@@ -153,19 +153,19 @@ bool PackageListText(const std::vector<std::string>& packages, rapidjson::String
     return ok;
 }
 
-bool WritePackage(const std::string& package, const std::vector<Scene*>& layers) {
+bool WritePackage(const std::string& package, const std::vector<Scene*>& layers, Report& report) {
     rapidjson::StringBuffer buffer;
     const bool complete = PackageText(layers, buffer);
-    return SaveFile::WriteJson(PackagePath(package), buffer, complete);
+    return SaveFile::WriteJson(PackagePath(package), buffer, complete, report);
 }
 
-bool WritePackageList(const std::vector<std::string>& packages) {
+bool WritePackageList(const std::vector<std::string>& packages, Report& report) {
     rapidjson::StringBuffer buffer;
     const bool complete = PackageListText(packages, buffer);
-    return SaveFile::WriteJson(ListPath(), buffer, complete);
+    return SaveFile::WriteJson(ListPath(), buffer, complete, report);
 }
 
-bool WriteMissingLayers(const std::string& package) {
+bool WriteMissingLayers(const std::string& package, Report& report) {
     bool ok = true;
     for (const LayerEntry& entry : ReadPackage(package)) {
         const std::string path = Scene::LayerPath(entry.path, false);
@@ -179,10 +179,8 @@ bool WriteMissingLayers(const std::string& package) {
         if (complete)
             SaveFile::EndLine(buffer);
         Report written;
-        if (!SaveFile::WriteJson(path, buffer, complete && json.IsComplete(), written)) {
-            Log::Line() << "New scene: layer " << path << " not written: " << written.Text();
-            ok = false;
-        }
+        if (!SaveFile::WriteJson(path, buffer, complete && json.IsComplete(), written))
+            ok = report.Fail("New scene: layer " + path + " not written: " + written.Text());
     }
     return ok;
 }

@@ -40,11 +40,13 @@ std::vector<std::string> StoredPackages();
 bool PackageText(const std::vector<Scene*>& layers, rapidjson::StringBuffer& buffer);
 bool PackageListText(const std::vector<std::string>& packages, rapidjson::StringBuffer& buffer);
 
-// Each replaces its file whole; false (old file untouched) when it cannot be written.
-bool WritePackage(const std::string& package, const std::vector<Scene*>& layers);
-bool WritePackageList(const std::vector<std::string>& packages);
+// Each replaces its file whole; false (old file untouched), with the reason kept in `report`, when it
+// cannot be written.
+bool WritePackage(const std::string& package, const std::vector<Scene*>& layers, Report& report);
+bool WritePackageList(const std::vector<std::string>& packages, Report& report);
 
-// Writes an empty layer file for each layer of the package that has none; false when one fails.
-bool WriteMissingLayers(const std::string& package);
+// Writes an empty layer file for each layer of the package that has none; false when one fails, with
+// one line in `report` for each.
+bool WriteMissingLayers(const std::string& package, Report& report);
 
 } // namespace ScenePackage

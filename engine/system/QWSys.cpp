@@ -96,7 +96,8 @@ int QWSys::InitWindow(QWSysInitInfo* info) {
     if (QWEngine::editor) {
         std::error_code ec;
         const std::filesystem::path scratch("./Data/Scripts/dll/temp");
-        if (std::filesystem::exists(scratch, ec) && ContentName::KeptInData(scratch.string(), "removed"))
+        if (Report refused;
+            std::filesystem::exists(scratch, ec) && ContentName::KeptInData(scratch.string(), "removed", refused))
             std::filesystem::remove_all(scratch, ec);
         if (ec)
             Log::Line() << "QWSys: cannot remove \"" << scratch.string() << "\": " << ec.message();

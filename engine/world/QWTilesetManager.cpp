@@ -16,11 +16,12 @@ Tileset* QWTilesetManager::GetTileset(std::string name) {
     if (found != mTilesets.end())
         return &found->second;
     Tileset& tileset = mTilesets.try_emplace(name).first->second;
-    if (!ContentName::Accept(name, "tileset", ""))
+    Report unread;
+    if (!ContentName::Accept(name, "tileset", "", unread))
         return &tileset;
     tileset.SetFilepath(name);
     rapidjson::Document doc;
-    if (JsonHelper::ReadContentFile(doc, "./Data/Tilesets/" + name + ".tsj"))
+    if (JsonHelper::ReadContentFile(doc, "./Data/Tilesets/" + name + ".tsj", unread))
         tileset.Read(doc);
     return &tileset;
 }

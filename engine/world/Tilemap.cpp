@@ -103,7 +103,7 @@ void Tilemap::Read(rapidjson::Value& object) {
         const std::string text = JsonHelper::AsString(*name);
         if (!name->IsString())
             Log::Line() << "Tile map: \"name\" is not a string";
-        else if (ContentName::Accept(text, "tile map", ""))
+        else if (::Report refused; ContentName::Accept(text, "tile map", "", refused))
             mFilePath = "./Data/Tilemaps/" + text + ".tmj";
     }
     if (const rapidjson::Value* distance = JsonHelper::Find(object, "DrawDistance")) {
@@ -119,7 +119,7 @@ void Tilemap::Read(rapidjson::Value& object) {
     rapidjson::Document map;
     if (mFilePath.empty()) {
         Log::Line() << "Tile map: no map named";
-    } else if (JsonHelper::ReadContentFile(map, mFilePath)) {
+    } else if (::Report unread; JsonHelper::ReadContentFile(map, mFilePath, unread)) {
         if (!map.IsObject()) {
             Report("not a Tiled map (the document is not an object)");
         } else if (ReadSizes(map)) {

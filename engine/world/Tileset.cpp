@@ -47,7 +47,7 @@ void Tileset::Read(rapidjson::Value& doc) {
             return;
         }
     }
-    if (!ReadSheet(doc))
+    if (Report empty; !ReadSheet(doc, empty))
         return;
 
     if (const rapidjson::Value* properties = JsonHelper::GetArray(doc, "properties")) {
@@ -66,7 +66,7 @@ void Tileset::Read(rapidjson::Value& doc) {
             ReadTile(doc, tile);
 }
 
-bool Tileset::ReadSheet(const rapidjson::Value& doc) {
+bool Tileset::ReadSheet(const rapidjson::Value& doc, Report& report) {
     if (!JsonHelper::Has(doc, "image") || !HasSizes(doc) || !JsonHelper::Has(doc, "tileheight") ||
         !JsonHelper::Has(doc, "tilewidth"))
         return true;
@@ -74,10 +74,8 @@ bool Tileset::ReadSheet(const rapidjson::Value& doc) {
     const int tileHeight = JsonHelper::GetInt(doc, "tileheight");
     const int rows = JsonHelper::GetInt(doc, "imageheight") / tileHeight;
     const int cols = JsonHelper::GetInt(doc, "imagewidth") / tileWidth;
-    if (rows <= 0 || cols <= 0 || !JsonHelper::IsString(doc, "image")) {
-        Log::Line() << "Tileset " << mFilepath << ": its image holds no whole tile; loaded empty";
-        return false;
-    }
+    if (rows <= 0 || cols <= 0 || !JsonHelper::IsString(doc, "image"))
+        return report.Fail("Tileset " + mFilepath + ": its image holds no whole tile; loaded empty");
     mTileCount = JsonHelper::GetInt(doc, "tilecount");
     mTileHeight = tileHeight;
     mTileWidth = tileWidth;

@@ -8,6 +8,7 @@
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
+#include "core/Report.h"
 #include "ecs/Component.h"
 
 class SpriteSource;
@@ -85,8 +86,8 @@ private:
         auto found = table.find(id);
         return found != table.end() ? found->second : T{};
     }
-    // The sheet of the whole image; false (with one line) when the sizes cannot cut one.
-    bool ReadSheet(const rapidjson::Value& doc);
+    // The sheet of the whole image; false (with one line in `report`) when the sizes cannot cut one.
+    bool ReadSheet(const rapidjson::Value& doc, Report& report);
     void ReadTile(const rapidjson::Value& doc, const rapidjson::Value& tile);
     void ReadTileProperties(int id, const rapidjson::Value& properties);
 

@@ -19,7 +19,8 @@ TEST(ContentName, OnlyPlainNamesAreAccepted) {
     for (const auto& c : cases) {
         EXPECT_EQ(ContentName::IsPlain(c.name), c.plain) << c.name;
         qwtest::LogCapture logCapture;
-        EXPECT_EQ(ContentName::Accept(c.name, "texture", "Data/Objects/Crate.json"), c.plain) << c.name;
+        Report report;
+        EXPECT_EQ(ContentName::Accept(c.name, "texture", "Data/Objects/Crate.json", report), c.plain) << c.name;
         const std::string out = logCapture.Take();
         if (c.plain)
             EXPECT_EQ(out, "") << c.name;
@@ -29,7 +30,8 @@ TEST(ContentName, OnlyPlainNamesAreAccepted) {
                 << c.name;
     }
     qwtest::LogCapture logCapture;
-    EXPECT_FALSE(ContentName::Accept("../x", "animation file", ""));
+    Report report;
+    EXPECT_FALSE(ContentName::Accept("../x", "animation file", "", report));
     EXPECT_EQ(logCapture.Take(), "Refused animation file \"../x\": only a plain file name is accepted\n");
 }
 
@@ -52,7 +54,8 @@ TEST(ContentName, ControlCharactersAreRefusedAndShownEscaped) {
         EXPECT_FALSE(ContentName::IsPlain(c.name));
         EXPECT_EQ(ContentName::Shown(c.name), c.shown);
         qwtest::LogCapture logCapture;
-        EXPECT_FALSE(ContentName::Accept(c.name, "layer name", ""));
+        Report report;
+        EXPECT_FALSE(ContentName::Accept(c.name, "layer name", "", report));
         EXPECT_EQ(logCapture.Take(),
                   std::string("Refused layer name \"") + c.shown + "\": only a plain file name is accepted\n");
     }

@@ -161,7 +161,8 @@ TEST(JsonHelper, ContentParseRefusesDeepNestsAndNamesTheFile) {
     for (const auto& c : cases) {
         rapidjson::Document doc;
         qwtest::LogCapture logCapture;
-        const bool parsed = JsonHelper::ParseContent(doc, c.text, "Data/Things/thing.json");
+        Report report;
+        const bool parsed = JsonHelper::ParseContent(doc, c.text, "Data/Things/thing.json", report);
         const std::string out = logCapture.Take();
         EXPECT_EQ(parsed, c.parses) << c.what;
         if (c.parses) {
@@ -192,6 +193,7 @@ TEST(JsonHelper, ParseTextReportsWithoutPrinting) {
 TEST(JsonHelper, ReadContentFileSaysWhenTheFileIsMissing) {
     rapidjson::Document doc;
     qwtest::LogCapture logCapture;
-    EXPECT_FALSE(JsonHelper::ReadContentFile(doc, "./no/such/file.json"));
+    Report report;
+    EXPECT_FALSE(JsonHelper::ReadContentFile(doc, "./no/such/file.json", report));
     EXPECT_EQ(logCapture.Take(), "Unable to open ./no/such/file.json\n");
 }

@@ -193,7 +193,8 @@ TEST_F(OptionsTest, WriteFailureIsReportedAndKeepsTheOldFile) {
         // The disk fails: the new text never reaches it.
         qwtest::FailingDisk disk;
         qwtest::LogCapture logCapture;
-        EXPECT_FALSE(options.WriteFile(IniPath()));
+        Report report;
+        EXPECT_FALSE(options.WriteFile(IniPath(), report));
         const std::string out = logCapture.Take();
         EXPECT_NE(out.find("QWOptions: cannot write"), std::string::npos);
         EXPECT_EQ(home.Dir().Read(".local/share/Larkmoor/Mossgrave/ini/Editor.ini"), "{\"debugOn\": true}");
@@ -202,7 +203,8 @@ TEST_F(OptionsTest, WriteFailureIsReportedAndKeepsTheOldFile) {
 
     // No folder can be made below a plain file.
     qwtest::LogCapture logCapture;
-    EXPECT_FALSE(options.WriteFile(IniPath() + "/sub/Editor.ini"));
+    Report report;
+    EXPECT_FALSE(options.WriteFile(IniPath() + "/sub/Editor.ini", report));
     EXPECT_NE(logCapture.Take().find("QWOptions: cannot write"), std::string::npos);
 }
 

@@ -79,8 +79,9 @@ int FailFolderSync(int fd) {
 TEST_F(SaveFileTest, AFolderNotSyncedIsReportedByTheFilesSaved) {
     SaveFile::SetSyncForTests(&FailFolderSync);
     testing::internal::CaptureStdout();
-    EXPECT_TRUE(SaveFile::Write(PathOf("One.qws"), "one"));
-    EXPECT_TRUE(SaveFile::WriteSet({{PathOf("A.qws"), "a", false}, {PathOf("B.qws"), "b", false}}));
+    Report report;
+    EXPECT_TRUE(SaveFile::Write(PathOf("One.qws"), "one", report));
+    EXPECT_TRUE(SaveFile::WriteSet({{PathOf("A.qws"), "a", false}, {PathOf("B.qws"), "b", false}}, report));
     const std::string said = testing::internal::GetCapturedStdout();
     EXPECT_NE(said.find("Saved \"" + PathOf("One.qws") + "\", but its folder could not be synced"), std::string::npos)
         << said;
@@ -121,7 +122,8 @@ TEST_F(SaveFileTest, LinkLeftWhereATemporaryFileWentIsNeverFollowed) {
     dir.Write("victim", "keep");
     dir.Write("Editor.ini", "old");
     fs::create_symlink(dir.Path() / "victim", dir.Path() / "Editor.ini.tmp");
-    EXPECT_TRUE(SaveFile::Write(PathOf("Editor.ini"), "new"));
+    Report report;
+    EXPECT_TRUE(SaveFile::Write(PathOf("Editor.ini"), "new", report));
     EXPECT_EQ(dir.Read("victim"), "keep");
     EXPECT_EQ(dir.Read("Editor.ini"), "new");
     EXPECT_TRUE(fs::is_symlink(dir.Path() / "Editor.ini.tmp"));
@@ -153,13 +155,15 @@ TEST_F(SaveFileTest, JsonIsWrittenOnlyWhenCompleteAndReadable) {
         SaveFile::JsonWriter json(buffer);
         bool ok = false;
         c.write(json, ok);
-        EXPECT_EQ(SaveFile::WriteJson(PathOf("list.json"), buffer, ok && json.IsComplete()), c.saved);
+        Report report;
+        EXPECT_EQ(SaveFile::WriteJson(PathOf("list.json"), buffer, ok && json.IsComplete(), report), c.saved);
         EXPECT_EQ(dir.Read("list.json"), c.saved ? std::string(buffer.GetString()) : "{\"old\": 1}");
     }
     // Text that does not read back is refused even when the writer reported nothing.
     rapidjson::StringBuffer broken;
     broken.Put('{');
-    EXPECT_FALSE(SaveFile::WriteJson(PathOf("list.json"), broken, true));
+    Report report;
+    EXPECT_FALSE(SaveFile::WriteJson(PathOf("list.json"), broken, true, report));
     EXPECT_EQ(dir.Read("list.json"), "{\"old\": 1}");
 }
 
@@ -248,7 +252,10 @@ void KillOnceTheJournalIsWritten(const qwtest::TempDir& dir, const std::string& 
         for (const std::string& file : kSetFiles)
             dir.Write(file, file + " old");
         dir.Write("Old.scene", "Old.scene old");
-        ASSERT_FALSE(qwtest::SaveAndDieAtStep(step, [&] { SaveFile::WriteSet(SetOf(dir.Path(), version)); }));
+        ASSERT_FALSE(qwtest::SaveAndDieAtStep(step, [&] {
+            Report report;
+            SaveFile::WriteSet(SetOf(dir.Path(), version), report);
+        }));
         for (const std::string& leftover : Leftovers(dir.Path()))
             if (leftover.ends_with(".set"))
                 return;
@@ -284,7 +291,10 @@ TEST_F(SaveFileTest, ASetCutShortAtAnyStepIsWholeAfterTheNextStart) {
                 set.insert(set.begin() + 2, {PathOf(tooLong), "long new", false});
             if (c.namedTwice)
                 set.insert(set.begin(), {PathOf(kSetFiles[0]), kSetFiles[0] + " earlier", false});
-            const bool finished = qwtest::SaveAndDieAtStep(step, [&] { SaveFile::WriteSet(set); });
+            const bool finished = qwtest::SaveAndDieAtStep(step, [&] {
+                Report report;
+                SaveFile::WriteSet(set, report);
+            });
             const std::string said = Recovered(dir.Path());
             const std::string version = dir.Read(kSetFiles[1]).substr(kSetFiles[1].size() + 1);
             for (const std::string& file : kSetFiles)
@@ -376,7 +386,10 @@ TEST_F(SaveFileTest, AJournalIsNeverCompletedOverAFileChangedAfterIt) {
 TEST_F(SaveFileTest, StartRemovesOnlyTheTemporaryFilesOfDeadSaves) {
     dir.Write("Layers/Field.qws", "kept");
     // Dies with the temporary file of a save of its own written, before its rename.
-    qwtest::SaveAndDieAtSync(1, [&] { SaveFile::Write(PathOf("Layers/Field.qws"), "half"); });
+    qwtest::SaveAndDieAtSync(1, [&] {
+        Report report;
+        SaveFile::Write(PathOf("Layers/Field.qws"), "half", report);
+    });
     std::vector<std::string> before = FolderEntries(dir.Path() / "Layers");
     ASSERT_EQ(before.size(), 2u);
     EXPECT_TRUE(SaveFile::IsTemporary(before[0])) << before[0];
@@ -441,7 +454,10 @@ TEST_F(SaveFileTest, TwoKilledSavesUnderOneProcessIdNeverMixASet) {
         int journalled = 1;
         for (;; ++journalled) {
             reset();
-            ASSERT_FALSE(qwtest::SaveAndDieAtStep(journalled, [&] { SaveFile::WriteSet(setOf("v1")); }));
+            ASSERT_FALSE(qwtest::SaveAndDieAtStep(journalled, [&] {
+                Report report;
+                SaveFile::WriteSet(setOf("v1"), report);
+            }));
             const std::vector<std::string> left = Leftovers(dir.Path());
             Recovered(dir.Path());
             if (std::any_of(left.begin(), left.end(), [](const std::string& name) { return name.ends_with(".set"); }))
@@ -455,9 +471,19 @@ TEST_F(SaveFileTest, TwoKilledSavesUnderOneProcessIdNeverMixASet) {
                 SCOPED_TRACE("first killed at step " + std::to_string(first) + ", second at " + std::to_string(second));
                 reset();
                 firstFinished = qwtest::SaveAndDieAtStep(
-                    first, [&] { SaveFile::WriteSet(setOf("v1")); }, true);
+                    first,
+                    [&] {
+                        Report report;
+                        SaveFile::WriteSet(setOf("v1"), report);
+                    },
+                    true);
                 secondFinished = qwtest::SaveAndDieAtStep(
-                    second, [&] { SaveFile::WriteSet(setOf("v2")); }, true);
+                    second,
+                    [&] {
+                        Report report;
+                        SaveFile::WriteSet(setOf("v2"), report);
+                    },
+                    true);
                 const std::string said = Recovered(dir.Path());
                 const std::string version = dir.Read(files[0]).substr(files[0].size() + 1);
                 std::string seen;

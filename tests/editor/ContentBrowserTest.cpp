@@ -418,7 +418,10 @@ TEST(FileOpener, AFailedLaunchShowsItsMessageBox) {
 TEST(ContentBrowser, TemporaryFilesOfKilledSavesAreNotListed) {
     edtest::HeadlessEditor editor;
     editor.dir.Write("Data/Things/Field.qws", "old");
-    qwtest::SaveAndDieAtSync(1, [] { SaveFile::Write("./Data/Things/Field.qws", "new"); });
+    qwtest::SaveAndDieAtSync(1, [] {
+        Report report;
+        SaveFile::Write("./Data/Things/Field.qws", "new", report);
+    });
     ASSERT_EQ(std::distance(fs::directory_iterator(editor.dir.Path() / "Data/Things"), fs::directory_iterator()), 2);
     ContentBrowserPannel& browser = *editor.Host().GetContentBrowser();
     browser.Enter("Things");

@@ -61,7 +61,8 @@ TEST(EditorLayout, TemplateCopiedWhenMissingOrOlderThanTheCutOff) {
             dir.Write("ini/imgui.ini", "user layout");
             fs::last_write_time(ini, c.written);
         }
-        EXPECT_TRUE(ImGuiLayer::CopyLayoutTemplate(ini.string(), templ.string())) << c.what;
+        Report report;
+        EXPECT_TRUE(ImGuiLayer::CopyLayoutTemplate(ini.string(), templ.string(), report)) << c.what;
         EXPECT_EQ(ReadFile(ini), c.replaced ? "template layout" : "user layout") << c.what;
     }
 }
@@ -70,7 +71,8 @@ TEST(EditorLayout, MissingTemplateLeavesNoFileAndSaysSo) {
     qwtest::TempDir dir;
     const fs::path ini = dir.Path() / "imgui.ini";
     qwtest::LogCapture logCapture;
-    EXPECT_FALSE(ImGuiLayer::CopyLayoutTemplate(ini.string(), (dir.Path() / "absent.ini").string()));
+    Report report;
+    EXPECT_FALSE(ImGuiLayer::CopyLayoutTemplate(ini.string(), (dir.Path() / "absent.ini").string(), report));
     const std::string out = logCapture.Take();
     EXPECT_FALSE(fs::exists(ini));
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;

@@ -72,7 +72,8 @@ struct Case {
 
 bool ReadJson(const std::string& path) {
     rapidjson::Document doc;
-    return JsonHelper::ReadContentFile(doc, path);
+    Report report;
+    return JsonHelper::ReadContentFile(doc, path, report);
 }
 
 const std::vector<Case>& Cases() {
@@ -80,12 +81,14 @@ const std::vector<Case>& Cases() {
         {"archetype", "Objects", "Evil.json",
          [] {
              rapidjson::Document doc;
-             return ObjectFile::Read("./Data/Objects/Evil.json", doc);
+             Report report;
+             return ObjectFile::Read("./Data/Objects/Evil.json", doc, report);
          }},
         {"layer", "Scenes/Layers", "Evil.qws",
          [] {
              Scene layer;
-             layer.SceneDeserialize("Evil", false);
+             Report unread;
+             layer.SceneDeserialize("Evil", false, unread);
              return layer.Loaded();
          }},
         {"particle", "ParticleBehaviours", "Evil.json",
@@ -100,7 +103,8 @@ const std::vector<Case>& Cases() {
          [] {
              std::unordered_map<std::string, SpriteSourceEntry> entries;
              std::string entry;
-             return SpriteSourceFile::Read("Evil", entries, entry);
+             Report report;
+             return SpriteSourceFile::Read("Evil", entries, entry, report);
          }},
         {"sound bank", "Audio", "Evil.json",
          [] {
@@ -147,7 +151,10 @@ const std::vector<Case>& Cases() {
              return !picker.Entries().empty();
          }},
         {"save", "Scenes/ScenePkg", "Evil.scene",
-         [] { return SaveFile::Write("./Data/Scenes/ScenePkg/Evil.scene", "{}"); }},
+         [] {
+             Report report;
+             return SaveFile::Write("./Data/Scenes/ScenePkg/Evil.scene", "{}", report);
+         }},
         {"new scene", "Scenes/ScenePkg", "Evil.scene",
          [] {
              fs::create_directories("Templates");
@@ -159,7 +166,8 @@ const std::vector<Case>& Cases() {
          }},
         {"removal", "Scenes/ScenePkg", "Evil.scene",
          [] {
-             return SaveFile::WriteSet({{"./Data/Scenes/ScenePkg/Evil.scene", "", true}});
+             Report report;
+             return SaveFile::WriteSet({{"./Data/Scenes/ScenePkg/Evil.scene", "", true}}, report);
          },
          true},
     };

@@ -137,7 +137,8 @@ TEST_F(ArchetypeLinks, SaveAsArchetypeReplacesTheLinkOnlyWhenTheQuestionSaysSo) 
     }
     EXPECT_FALSE(IsLink(Link()));
     rapidjson::Document doc;
-    ASSERT_TRUE(ObjectFile::Read(Link().string(), doc));
+    Report report;
+    ASSERT_TRUE(ObjectFile::Read(Link().string(), doc, report));
     EXPECT_DOUBLE_EQ(doc["components"][0]["PosX"].GetDouble(), 7.0);
 }
 

@@ -37,7 +37,9 @@ std::string ReadFile(const fs::path& path) {
 std::vector<std::string> Types(const fs::path& path) {
     rapidjson::Document doc;
     std::vector<std::string> types;
-    if (!JsonHelper::ParseContent(doc, ReadFile(path), path.string()) || !JsonHelper::IsArray(doc, "components"))
+    Report report;
+    if (!JsonHelper::ParseContent(doc, ReadFile(path), path.string(), report) ||
+        !JsonHelper::IsArray(doc, "components"))
         return types;
     for (const auto& component : doc["components"].GetArray())
         types.push_back(JsonHelper::GetString(component, "type"));
@@ -84,7 +86,8 @@ TEST_F(ObjectArchetypeTest, SaveAsArchetypeWritesDoorWithEveryComponentInFull) {
     ASSERT_TRUE(fs::exists(saved));
     EXPECT_EQ(Types(saved), (std::vector<std::string>{"Transform", "Tag"}));
     rapidjson::Document doc;
-    ASSERT_TRUE(JsonHelper::ParseContent(doc, ReadFile(saved), saved.string()));
+    Report report;
+    ASSERT_TRUE(JsonHelper::ParseContent(doc, ReadFile(saved), saved.string(), report));
     const rapidjson::Value& transform = doc["components"][0];
     for (const char* key : {"PosX", "PosY", "ScaleX", "ScaleY", "Rotation"})
         EXPECT_TRUE(transform.HasMember(key)) << key;
@@ -111,7 +114,7 @@ TEST_F(ObjectArchetypeTest, SaveAsArchetypeWritesDoorWithEveryComponentInFull) {
     const std::string out = logCapture.Take();
     ASSERT_TRUE(answered);
     EXPECT_NE(out.find("replaced the archetype"), std::string::npos) << out;
-    ASSERT_TRUE(JsonHelper::ParseContent(doc, ReadFile(saved), saved.string()));
+    ASSERT_TRUE(JsonHelper::ParseContent(doc, ReadFile(saved), saved.string(), report));
     EXPECT_DOUBLE_EQ(JsonHelper::GetDouble(doc["components"][0], "PosX", 0.0), -630.0);
 }
 
@@ -216,7 +219,8 @@ TEST_F(ObjectArchetypeTest, SavingAnArchetypeKeepsTheChildrenItsFileLists) {
 
     rapidjson::Document doc;
     const fs::path saved = Objects() / "Chest.json";
-    ASSERT_TRUE(JsonHelper::ParseContent(doc, ReadFile(saved), saved.string()));
+    Report report;
+    ASSERT_TRUE(JsonHelper::ParseContent(doc, ReadFile(saved), saved.string(), report));
     EXPECT_EQ(Types(saved), (std::vector<std::string>{"Transform", "Children"}));
     const rapidjson::Value& children = doc["components"][1]["children"];
     ASSERT_TRUE(children.IsArray());
@@ -264,7 +268,8 @@ TEST_F(ObjectArchetypeTest, SaveWritesOnlyWhatChangedAndKeepsARelativeColliderRe
     // The element of that type in the saved file.
     auto saved = [&](const char* type) {
         rapidjson::Document doc;
-        EXPECT_TRUE(JsonHelper::ParseContent(doc, ReadFile(file), file.string()));
+        Report report;
+        EXPECT_TRUE(JsonHelper::ParseContent(doc, ReadFile(file), file.string(), report));
         if (doc.IsObject() && JsonHelper::IsArray(doc, "components"))
             for (const auto& component : doc["components"].GetArray())
                 if (JsonHelper::GetString(component, "type") == type)

@@ -125,7 +125,8 @@ TEST_F(ParticleEditorTest, ElementsThatAreNoRegisteredComponentAddNothing) {
         {"type": "SizeMod"}
     ]})");
     qwtest::LogCapture logCapture;
-    Panel().LoadParticleComponents((editor.dir.Path() / "Mixed.json").string(), id);
+    Report report;
+    Panel().LoadParticleComponents((editor.dir.Path() / "Mixed.json").string(), id, report);
     const std::string out = logCapture.Take();
     EXPECT_EQ(Names(emitter), (std::vector<std::string>{"LifetimeMod", "SizeMod"}));
     EXPECT_EQ(static_cast<LifetimeMod*>(emitter.GetComponents()[0])->MaxLifetime, 2.0f);
@@ -147,13 +148,14 @@ TEST_F(ParticleEditorTest, ElementsThatAreNoRegisteredComponentAddNothing) {
     for (const Case& c : cases) {
         editor.dir.Write("Broken.json", c.text);
         logCapture.Take();
-        Panel().LoadParticleComponents((editor.dir.Path() / "Broken.json").string(), id);
+        Report report;
+        Panel().LoadParticleComponents((editor.dir.Path() / "Broken.json").string(), id, report);
         const std::string said = logCapture.Take();
         EXPECT_EQ(emitter.GetComponents().size(), 2u) << c.what;
         EXPECT_FALSE(said.empty()) << c.what;
     }
     logCapture.Take();
-    Panel().LoadParticleComponents((editor.dir.Path() / "Absent.json").string(), id);
+    Panel().LoadParticleComponents((editor.dir.Path() / "Absent.json").string(), id, report);
     EXPECT_FALSE(logCapture.Take().empty());
     EXPECT_EQ(emitter.GetComponents().size(), 2u);
 }

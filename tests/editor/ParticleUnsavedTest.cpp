@@ -40,6 +40,7 @@ TEST_F(ParticleEditorTest, ClosingNamesAnEditedParticleFileAndSaveWritesIt) {
     ASSERT_TRUE(AnswerQuestion(ExitGuard::kCaption, "Save"));
     EXPECT_TRUE(editor.layer.MayClose());
     rapidjson::Document saved;
-    ASSERT_TRUE(JsonHelper::ParseContent(saved, Read(file), file));
+    Report report;
+    ASSERT_TRUE(JsonHelper::ParseContent(saved, Read(file), file, report));
     EXPECT_EQ(JsonHelper::GetInt(saved["ParticleComponents"][0], "MaxParticles", -1), 12) << Read(file);
 }

@@ -177,12 +177,13 @@ TEST_F(SaveKillTest, AnArchetypeComesFromOneSave) {
     store.EManager().Add(id, "Arrow", Transform::TypeName());
     Transform* transform = &store.AddComponent<Transform>(id);
     const std::string path = Entity::ObjectsFolder() + "Arrow.json";
-    ASSERT_TRUE(ObjectFile::Write(store, id, path));
+    Report report;
+    ASSERT_TRUE(ObjectFile::Write(store, id, path, nullptr, report));
     int last = 0;
     auto saves = [&] {
         for (int save = last + 1;; ++save) {
             transform->Translation().x = static_cast<float>(save);
-            ObjectFile::Write(store, id, path);
+            ObjectFile::Write(store, id, path, nullptr, report);
         }
     };
     auto check = [&] {

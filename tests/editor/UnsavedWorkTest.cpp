@@ -199,7 +199,8 @@ TEST_F(DesignerDay, ClosingNamesAnEditedArchetypeAndSaveWritesIt) {
     Answer("Save");
     EXPECT_TRUE(editor.layer.MayClose());
     rapidjson::Document saved;
-    ASSERT_TRUE(JsonHelper::ParseContent(saved, FileText(crateFile), crateFile));
+    Report report;
+    ASSERT_TRUE(JsonHelper::ParseContent(saved, FileText(crateFile), crateFile, report));
     const rapidjson::Value* collider = nullptr;
     for (const rapidjson::Value& component : saved["components"].GetArray())
         if (JsonHelper::GetString(component, "type") == "Collider")

@@ -90,14 +90,15 @@ TEST(ShaderDescription, ReadsItsDefinesAndSkipsWhatIsNoName) {
 
 TEST(ShaderList, ParsesPathsInOrderAndSkipsMalformedElements) {
     std::vector<std::string> paths;
+    Report report;
     EXPECT_TRUE(QWShaderManager::ParseList(
-        R"({"list":[{"path":"default"},{"path":7},"instance",{},{"path":"instance"}],"x":1})", paths));
+        R"({"list":[{"path":"default"},{"path":7},"instance",{},{"path":"instance"}],"x":1})", paths, report));
     EXPECT_EQ(paths, (std::vector<std::string>{"default", "instance"}));
 
     paths.clear();
-    EXPECT_TRUE(QWShaderManager::ParseList(R"({"list":{"path":"a"}})", paths));
+    EXPECT_TRUE(QWShaderManager::ParseList(R"({"list":{"path":"a"}})", paths, report));
     EXPECT_TRUE(paths.empty());
-    EXPECT_FALSE(QWShaderManager::ParseList("{\"list\": [", paths));
+    EXPECT_FALSE(QWShaderManager::ParseList("{\"list\": [", paths, report));
     EXPECT_TRUE(paths.empty());
 }
 
@@ -105,7 +106,8 @@ TEST(ShaderList, WrittenListReadsBackAndIsPrettyPrinted) {
     const std::vector<std::string> paths = {"default", "odd\"name", "water"};
     const std::string text = QWShaderManager::WriteList(paths);
     std::vector<std::string> back;
-    ASSERT_TRUE(QWShaderManager::ParseList(text, back));
+    Report report;
+    ASSERT_TRUE(QWShaderManager::ParseList(text, back, report));
     EXPECT_EQ(back, paths);
     EXPECT_EQ(QWShaderManager::WriteList({"a"}),
               "{\n    \"list\": [\n        {\n            \"path\": \"a\"\n        }\n    ]\n}");

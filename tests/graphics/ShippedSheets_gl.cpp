@@ -112,7 +112,8 @@ TEST_F(ShippedSheets, SpriteSourceFilesLoadSilentlyAndTheirPicturesFitTheirGrids
         std::unordered_map<std::string, SpriteSourceEntry> entries;
         std::string entry;
         bool read = false;
-        EXPECT_EQ(Said([&] { read = SpriteSourceFile::Read(file.file, entries, entry); }), "");
+        Report report;
+        EXPECT_EQ(Said([&] { read = SpriteSourceFile::Read(file.file, entries, entry, report); }), "");
         ASSERT_TRUE(read);
         EXPECT_EQ(entries.count(entry), 1u) << entry;
         for (const std::string& name : file.entries) {

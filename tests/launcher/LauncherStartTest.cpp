@@ -95,7 +95,10 @@ TEST(LauncherStart, WithoutADataFolderNothingIsRegistered) {
 namespace {
 
 void SaveAndDie(int sync, const std::vector<SaveFile::Change>& set) {
-    qwtest::SaveAndDieAtSync(sync, [&] { SaveFile::WriteSet(set); });
+    qwtest::SaveAndDieAtSync(sync, [&] {
+        Report report;
+        SaveFile::WriteSet(set, report);
+    });
 }
 
 } // namespace

@@ -217,7 +217,8 @@ TEST_F(ParticleFiles, AParticleFileAndItsSpriteFileSurviveAWriteAndReadBack) {
     const unsigned original = Spawn("Everything");
     const std::vector<std::string> before = ComponentTexts(Emitter(original));
     ASSERT_EQ(before.size(), 10u);
-    ASSERT_TRUE(Emitter(original).SaveParticleFile("Copy"));
+    Report report;
+    ASSERT_TRUE(Emitter(original).SaveParticleFile("Copy", report));
 
     // The sprite file is rewritten with every key, in order.
     rapidjson::Document sprite;
@@ -248,7 +249,7 @@ TEST_F(ParticleFiles, AParticleFileAndItsSpriteFileSurviveAWriteAndReadBack) {
     ASSERT_NE(read.Mesh, nullptr);
 
     // Written again, the file is the same text.
-    ASSERT_TRUE(Emitter(copy).SaveParticleFile("Copy2"));
+    ASSERT_TRUE(Emitter(copy).SaveParticleFile("Copy2", report));
     EXPECT_EQ(dir.Read("Data/ParticleBehaviours/Copy2.json"), dir.Read("Data/ParticleBehaviours/Copy.json"));
 }
 
@@ -256,9 +257,10 @@ TEST_F(ParticleFiles, ANameThatIsNotPlainIsNeverSaved) {
     Effect("Good", kGood);
     const unsigned id = Spawn("Good");
     qwtest::LogCapture logCapture;
-    EXPECT_FALSE(Emitter(id).SaveParticleFile("../Outside"));
+    Report report;
+    EXPECT_FALSE(Emitter(id).SaveParticleFile("../Outside", report));
     Emitter(id).GetSpriteFilename() = "../Outside";
-    EXPECT_FALSE(static_cast<ParticleSettings*>(Emitter(id).GetComponent("ParticleSettings"))->WriteSpriteFile());
+    EXPECT_FALSE(static_cast<ParticleSettings*>(Emitter(id).GetComponent("ParticleSettings"))->WriteSpriteFile(report));
     const std::vector<std::string> lines = Lines(logCapture.Take());
     EXPECT_EQ(lines.size(), 2u);
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "Data/Outside.json"));

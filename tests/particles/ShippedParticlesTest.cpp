@@ -46,7 +46,8 @@ TEST(ShippedParticles, EveryEffectLoadsCleanlyAndDraws) {
         SCOPED_TRACE(name);
         ++effects;
         rapidjson::Document doc;
-        ASSERT_TRUE(JsonHelper::ReadContentFile(doc, file.path().string()));
+        Report report;
+        ASSERT_TRUE(JsonHelper::ReadContentFile(doc, file.path().string(), report));
         const rapidjson::Value* list = JsonHelper::GetArray(doc, "ParticleComponents");
         ASSERT_NE(list, nullptr);
 
@@ -96,7 +97,8 @@ TEST(ShippedParticles, ThePlayerOfTheFirstLevelWearsTheAuraOfItsElement) {
     engine.Get<QWParticleComponentFactory>().Init();
     qwtest::LogCapture logCapture;
     Scene layer;
-    layer.SceneDeserialize("Level One Field", false);
+    Report unread;
+    layer.SceneDeserialize("Level One Field", false, unread);
     logCapture.Take();
     ECS* ecs = layer.GetECS();
     ecs->Init();

@@ -99,7 +99,10 @@ TEST(UserFolders, AStartRemovesWhatAKilledOptionsWriteLeft) {
     TestHome home;
     const std::string options = QWSys().getDocPath() + "ini/Editor.ini";
     std::ofstream(options) << "{\"debugOn\": false}";
-    qwtest::SaveAndDieAtStep(3, [&] { SaveFile::Write(options, "{\"debugOn\": true}"); }); // before the rename
+    qwtest::SaveAndDieAtStep(3, [&] {
+        Report report;
+        SaveFile::Write(options, "{\"debugOn\": true}", report);
+    }); // before the rename
     auto leftovers = [&] {
         int found = 0;
         for (const auto& entry : fs::recursive_directory_iterator(home.DocPath()))

@@ -65,7 +65,8 @@ std::map<std::string, std::string> ShippedSamples() {
     std::sort(files.begin(), files.end());
     for (const auto& file : files) {
         rapidjson::Document doc;
-        if (!JsonHelper::ReadContentFile(doc, file.string()) || !doc.IsObject())
+        Report report;
+        if (!JsonHelper::ReadContentFile(doc, file.string(), report) || !doc.IsObject())
             continue;
         if (doc.HasMember("components"))
             take(doc["components"]);

@@ -114,7 +114,8 @@ std::vector<Loader> Loaders() {
          0,
          [] {
              Scene layer;
-             layer.SceneDeserialize("Level One Field", false);
+             Report unread;
+             layer.SceneDeserialize("Level One Field", false, unread);
              return FilledEntities(*layer.GetECS());
          }},
         {"archetype",
@@ -136,7 +137,8 @@ std::vector<Loader> Loaders() {
          [] {
              std::unordered_map<std::string, SpriteSourceEntry> entries;
              std::string entry;
-             SpriteSourceFile::Read("Player", entries, entry);
+             Report report;
+             SpriteSourceFile::Read("Player", entries, entry, report);
              size_t good = 0;
              for (const auto& [name, sheet] : entries)
                  good += sheet.sheet != nullptr ? 1 : 0;

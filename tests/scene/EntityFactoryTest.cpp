@@ -257,8 +257,9 @@ TEST_F(EntityFactory, ArchetypesALayerLoadedFirstAreRegisteredToo) {
     Scene* field = Add("Field", true);
     Scene* hud = Add("HUD_UI", true);
     qwtest::LogCapture logCapture;
-    field->SceneDeserialize("Field", false);
-    hud->SceneDeserialize("HUD_UI", false);
+    Report unread;
+    field->SceneDeserialize("Field", false, unread);
+    hud->SceneDeserialize("HUD_UI", false, unread);
     logCapture.Take();
     ASSERT_TRUE(field->GetArchetypeECS()->HasArchetype("Rock"));
 

@@ -69,8 +69,9 @@ TEST(PackageSaving, EachLayerTextIsBuiltOncePerSave) {
     };
     for (const Case& c : kCases) {
         CountedPackage package;
+        Report report;
         if (c.savedBefore) {
-            ASSERT_TRUE(package.manager.Saving().SaveLayers(package.manager.GetSceneList())) << c.what;
+            ASSERT_TRUE(package.manager.Saving().SaveLayers(package.manager.GetSceneList(), report)) << c.what;
         }
         for (const std::string& name : c.edited) {
             EntityManager& entities = package.manager.GetScene(name)->GetECS()->EManager();
@@ -78,7 +79,7 @@ TEST(PackageSaving, EachLayerTextIsBuiltOncePerSave) {
         }
         package.builds.clear();
 
-        EXPECT_TRUE(package.manager.Saving().SaveLayers(package.Layers(c.chosen))) << c.what;
+        EXPECT_TRUE(package.manager.Saving().SaveLayers(package.Layers(c.chosen), report)) << c.what;
 
         for (const char* name : kLayers) {
             Scene& layer = *package.manager.GetScene(name);

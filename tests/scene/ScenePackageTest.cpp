@@ -54,7 +54,8 @@ TEST_F(Packages, SerializePathsWritesWhatReadsBack) {
     manager.Init();
     manager.GetSceneList()[1]->mMainGame = true;
     std::swap(manager.GetSceneList()[0], manager.GetSceneList()[2]);
-    ASSERT_TRUE(manager.Saving().SerializePaths());
+    Report report;
+    ASSERT_TRUE(manager.Saving().SerializePaths(report));
     EXPECT_EQ(Text("Data/Scenes/ScenePkg/Pkg.scene"), R"({
     "list": [
         {
@@ -92,14 +93,15 @@ TEST_F(Packages, MovingPackagesStopsAtTheEnds) {
     manager.moveDown("Third");
     manager.moveUp("Nowhere");
     manager.moveDown("Nowhere");
-    ASSERT_TRUE(manager.Saving().SerializePaths());
+    Report report;
+    ASSERT_TRUE(manager.Saving().SerializePaths(report));
     EXPECT_EQ(ScenePackage::ReadPackageList(), (std::vector<std::string>{"Pkg", "Other", "Third"}));
     manager.moveUp("Other");
-    ASSERT_TRUE(manager.Saving().SerializePaths());
+    ASSERT_TRUE(manager.Saving().SerializePaths(report));
     EXPECT_EQ(ScenePackage::ReadPackageList(), (std::vector<std::string>{"Other", "Pkg", "Third"}));
     manager.moveDown("Pkg");
     manager.moveDown("Pkg"); // already last
-    ASSERT_TRUE(manager.Saving().SerializePaths());
+    ASSERT_TRUE(manager.Saving().SerializePaths(report));
     EXPECT_EQ(ScenePackage::ReadPackageList(), (std::vector<std::string>{"Other", "Third", "Pkg"}));
 }
 
@@ -163,7 +165,8 @@ TEST_F(Packages, FailedWriteIsReportedAndKeepsTheOldFile) {
     qwtest::FailingDisk disk;
     manager.moveDown("Pkg");
     qwtest::LogCapture logCapture;
-    EXPECT_FALSE(manager.Saving().SerializePaths());
+    Report report;
+    EXPECT_FALSE(manager.Saving().SerializePaths(report));
     EXPECT_NE(logCapture.Take().find("Package list not saved"), std::string::npos);
     EXPECT_EQ(Text("Data/Scenes/paths.json"), list);
 }

@@ -57,9 +57,11 @@ struct Layers : ::testing::Test {
 TEST_F(Layers, EntitiesAreSavedAsTheirDifferenceFromTheArchetype) {
     world.Layer("Level", kLevel);
     Scene layer;
-    EXPECT_TRUE(layer.SceneDeserialize("Level", false));
+    Report unread;
+    EXPECT_TRUE(layer.SceneDeserialize("Level", false, unread));
     EXPECT_EQ(layer.GetName(), "Level");
-    ASSERT_TRUE(layer.SceneSerialize(false));
+    Report report;
+    ASSERT_TRUE(layer.SceneSerialize(false, report));
 
     rapidjson::Document doc = Parse(world.LayerText("Level"));
     ASSERT_TRUE(doc.IsObject());
@@ -101,7 +103,7 @@ TEST_F(Layers, EntitiesAreSavedAsTheirDifferenceFromTheArchetype) {
 
     // Reading the saved file gives every entity back its values, the archetype's through the clone.
     Scene again;
-    again.SceneDeserialize("Level", false);
+    again.SceneDeserialize("Level", false, unread);
     ECS& ecs = *again.GetECS();
     EXPECT_EQ(ecs.GetComponent<Transform>(Named(again, "Same")).Translation().x, 1.0f);
     EXPECT_EQ(ecs.GetComponent<Transform>(Named(again, "Moved")).Translation().x, 5.0f);
@@ -120,7 +122,8 @@ TEST_F(Layers, ObjectsWithoutNameOrContent) {
         "Odd",
         R"({"list": [{"components": [{"type": "Lossy"}]}, {}, 7, {"name": "Last", "components": [{"type": "Lossy"}]}]})");
     Scene layer;
-    layer.SceneDeserialize("Odd", false);
+    Report unread;
+    layer.SceneDeserialize("Odd", false, unread);
     EntityManager& entities = layer.GetECS()->EManager();
     EXPECT_EQ(entities.GetNameByID(1), "None");
     EXPECT_FALSE(entities.EntityExists(2)); // used an id, created nothing
@@ -131,46 +134,52 @@ TEST_F(Layers, UnreadableFilesGiveAnEmptyLayer) {
     for (const char* text : {"not json", R"({"list": 5})", R"([1, 2])", R"({})"}) {
         world.Layer("Broken", text);
         Scene layer;
-        EXPECT_FALSE(layer.SceneDeserialize("Broken", false)) << text;
+        Report unread;
+        EXPECT_FALSE(layer.SceneDeserialize("Broken", false, unread)) << text;
         EXPECT_TRUE(layer.GetECS()->EManager().ID().empty()) << text;
     }
     Scene missing;
-    EXPECT_FALSE(missing.SceneDeserialize("Nowhere", false));
+    Report unread;
+    EXPECT_FALSE(missing.SceneDeserialize("Nowhere", false, unread));
     EXPECT_EQ(missing.GetName(), "Nowhere");
 }
 
 TEST_F(Layers, PlayCopyIsDeletedAfterReadingEvenWhenBroken) {
     world.Layer("Level", kLevel);
     Scene layer;
-    layer.SceneDeserialize("Level", false);
-    ASSERT_TRUE(layer.SceneSerialize(true));
+    Report unread;
+    layer.SceneDeserialize("Level", false, unread);
+    Report report;
+    ASSERT_TRUE(layer.SceneSerialize(true, report));
     EXPECT_TRUE(world.Exists("Data/Scenes/Layers/tempLevel.qws"));
 
     Scene played;
-    played.SceneDeserialize("Level", true);
+    played.SceneDeserialize("Level", true, unread);
     EXPECT_FALSE(world.Exists("Data/Scenes/Layers/tempLevel.qws"));
     EXPECT_NE(Named(played, "Moved"), 0u);
     EXPECT_TRUE(world.Exists("Data/Scenes/Layers/Level.qws"));
 
     world.Layer("tempLevel", "{ broken");
     Scene broken;
-    broken.SceneDeserialize("Level", true);
+    broken.SceneDeserialize("Level", true, unread);
     EXPECT_FALSE(world.Exists("Data/Scenes/Layers/tempLevel.qws"));
     EXPECT_TRUE(broken.GetECS()->EManager().ID().empty());
 
     Scene none; // no copy at all: an empty layer
-    none.SceneDeserialize("Level", true);
+    none.SceneDeserialize("Level", true, unread);
     EXPECT_TRUE(none.GetECS()->EManager().ID().empty());
 }
 
 TEST_F(Layers, FailedWriteIsReportedAndKeepsTheOldFile) {
     world.Layer("Level", kLevel);
     Scene layer;
-    layer.SceneDeserialize("Level", false);
+    Report unread;
+    layer.SceneDeserialize("Level", false, unread);
     // The disk fails: the new text never reaches it.
     qwtest::FailingDisk disk;
     qwtest::LogCapture logCapture;
-    EXPECT_FALSE(layer.SceneSerialize(false));
+    Report report;
+    EXPECT_FALSE(layer.SceneSerialize(false, report));
     const std::string out = logCapture.Take();
     EXPECT_NE(out.find("Layer not saved"), std::string::npos) << out;
     EXPECT_EQ(world.LayerText("Level"), kLevel);
@@ -182,13 +191,15 @@ TEST_F(Layers, ASaveDoesNotFollowALinkedFolderOutOfData) {
     qwtest::TempDir elsewhere;
     world.Layer("Level", kLevel);
     Scene layer;
-    layer.SceneDeserialize("Level", false);
+    Report unread;
+    layer.SceneDeserialize("Level", false, unread);
     const fs::path layers = world.dir.Path() / "Data/Scenes/Layers";
     fs::rename(layers, elsewhere.Path() / "Layers");
     fs::create_directory_symlink(elsewhere.Path() / "Layers", layers);
     for (bool temp : {false, true}) {
         qwtest::LogCapture logCapture;
-        EXPECT_FALSE(layer.SceneSerialize(temp)) << temp;
+        Report report;
+        EXPECT_FALSE(layer.SceneSerialize(temp, report)) << temp;
         const std::string out = logCapture.Take();
         EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
         EXPECT_NE(out.find("leads out of Data"), std::string::npos) << out;
@@ -201,7 +212,8 @@ TEST_F(Layers, NonFiniteNumbersAreSavedAsZeroInAValidFile) {
     world.Layer("Level", R"({"list": [{"name": "A", "components": [{"type": "Transform", "PosX": 1}]},
                                       {"name": "B", "components": [{"type": "Transform", "PosX": 2}]}]})");
     Scene layer;
-    layer.SceneDeserialize("Level", false);
+    Report unread;
+    layer.SceneDeserialize("Level", false, unread);
     const float nan = std::numeric_limits<float>::quiet_NaN();
     for (const char* name : {"A", "B"}) {
         Transform& transform = layer.GetECS()->GetComponent<Transform>(Named(layer, name));
@@ -210,7 +222,8 @@ TEST_F(Layers, NonFiniteNumbersAreSavedAsZeroInAValidFile) {
         transform.Rotation() = std::numeric_limits<float>::infinity();
     }
     qwtest::LogCapture logCapture;
-    const bool saved = layer.SceneSerialize(false);
+    Report report;
+    const bool saved = layer.SceneSerialize(false, report);
     const std::string out = logCapture.Take();
     ASSERT_TRUE(saved) << out;
 
@@ -254,9 +267,11 @@ TEST_F(Layers, TextThatIsNotJsonIsNeverSaved) {
     const std::string text = R"({"list": [{"name": "Odd", "components": [{"type": "RawNaN"}]}]})";
     world.Layer("Level", text);
     Scene layer;
-    layer.SceneDeserialize("Level", false);
+    Report unread;
+    layer.SceneDeserialize("Level", false, unread);
     qwtest::LogCapture logCapture;
-    EXPECT_FALSE(layer.SceneSerialize(false));
+    Report report;
+    EXPECT_FALSE(layer.SceneSerialize(false, report));
     const std::string out = logCapture.Take();
     EXPECT_NE(out.find("Layer not saved"), std::string::npos) << out;
     EXPECT_EQ(world.LayerText("Level"), text);
@@ -269,7 +284,8 @@ TEST_F(Layers, NamesThatWouldLeaveTheLayersFolderAreRefused) {
         layer.GetECS()->AddComponent<Lossy>(1);
         layer.GetECS()->EManager().Add(1, "e", "Lossy");
         qwtest::LogCapture logCapture;
-        EXPECT_FALSE(layer.SceneSerialize(false)) << name;
+        Report report;
+        EXPECT_FALSE(layer.SceneSerialize(false, report)) << name;
         EXPECT_NE(logCapture.Take().find("invalid layer name"), std::string::npos) << name;
     }
     EXPECT_TRUE(std::filesystem::is_empty(world.dir.Path() / "Data/Scenes/Layers"));
@@ -279,7 +295,8 @@ TEST_F(Layers, NamesThatWouldLeaveTheLayersFolderAreRefused) {
     world.dir.Write("Data/Scenes/temp.qws", kLevel);
     std::filesystem::create_directories(world.dir.Path() / "Data/Scenes/Layers/temp");
     Scene sneaky;
-    sneaky.SceneDeserialize("/../../temp", true);
+    Report unread;
+    sneaky.SceneDeserialize("/../../temp", true, unread);
     EXPECT_TRUE(world.Exists("Data/Scenes/temp.qws"));
 }
 
@@ -292,7 +309,8 @@ TEST_F(Layers, NamesTooLongForTheirFilesAreRefusedWhenRead) {
         world.Layer(name, kLevel);
         Scene layer;
         qwtest::LogCapture logCapture;
-        layer.SceneDeserialize(name, false);
+        Report unread;
+        layer.SceneDeserialize(name, false, unread);
         const std::string out = logCapture.Take();
         const bool fits = length <= 247;
         EXPECT_EQ(layer.GetECS()->ManagerCount() != 0, fits) << out;
@@ -303,11 +321,13 @@ TEST_F(Layers, NamesTooLongForTheirFilesAreRefusedWhenRead) {
 TEST_F(Layers, UnwritableComponentTypeFailsBeforeTheFileIsTouched) {
     world.Layer("Level", kLevel);
     Scene layer;
-    layer.SceneDeserialize("Level", false);
+    Report unread;
+    layer.SceneDeserialize("Level", false, unread);
     // A type with a create function but no write function.
     layer.GetECS()->EManager().Add(Named(layer, "Loose"), "Unwritable");
     qwtest::LogCapture logCapture;
-    EXPECT_FALSE(layer.SceneSerialize(false));
+    Report report;
+    EXPECT_FALSE(layer.SceneSerialize(false, report));
     logCapture.Take();
     EXPECT_EQ(world.LayerText("Level"), kLevel);
 }
@@ -347,7 +367,8 @@ TEST_F(Layers, ValuesOfTheWrongTypeAreIgnored) {
         {"name": "C", "archetype": ["Odd"]}]})");
     Scene layer;
     qwtest::LogCapture logCapture;
-    layer.SceneDeserialize("Odd", false);
+    Report unread;
+    layer.SceneDeserialize("Odd", false, unread);
     logCapture.Take();
     ECS& ecs = *layer.GetECS();
 
@@ -371,7 +392,8 @@ TEST_F(Layers, ValuesOfTheWrongTypeAreIgnored) {
     EXPECT_EQ(Named(layer, "C"), 0u); // no archetype, no components: nothing recorded
 
     // And it saves again.
-    EXPECT_TRUE(layer.SceneSerialize(false));
+    Report report;
+    EXPECT_TRUE(layer.SceneSerialize(false, report));
 }
 
 // An entity whose object file is missing or broken keeps its name, archetype and own components through
@@ -383,13 +405,15 @@ TEST_F(Layers, EntityWhoseArchetypeDidNotLoadSurvivesASave) {
         {"name": "Broken", "archetype": "Cracked", "components": [{"type": "Lossy", "a": 1, "b": 7}]}]})");
     Scene layer;
     qwtest::LogCapture logCapture;
-    layer.SceneDeserialize("Level", false);
+    Report unread;
+    layer.SceneDeserialize("Level", false, unread);
     const std::string out = logCapture.Take();
     EXPECT_NE(out.find("Entity \"Lost\": archetype file ./Data/Objects/Ghost.json not found"), std::string::npos)
         << out;
     EXPECT_NE(out.find("Could not Open file in path:./Data/Objects/Cracked.json\n"), std::string::npos) << out;
     EXPECT_EQ(out.find("Cracked.json not found"), std::string::npos) << out; // one line each
-    ASSERT_TRUE(layer.SceneSerialize(false));
+    Report report;
+    ASSERT_TRUE(layer.SceneSerialize(false, report));
 
     rapidjson::Document doc = Parse(world.LayerText("Level"));
     auto entries = Entries(doc);
@@ -403,7 +427,7 @@ TEST_F(Layers, EntityWhoseArchetypeDidNotLoadSurvivesASave) {
     world.Object("Ghost", R"({"components": [{"type": "Tag", "Tag": "ghost"}]})");
     Scene mended;
     logCapture.Take();
-    mended.SceneDeserialize("Level", false);
+    mended.SceneDeserialize("Level", false, unread);
     logCapture.Take();
     EXPECT_EQ(mended.GetECS()->GetComponent<Tag>(Named(mended, "Lost")).ETag(), "ghost");
     EXPECT_EQ(mended.GetECS()->GetComponent<Lossy>(Named(mended, "Broken")).b, 7);
@@ -415,7 +439,8 @@ TEST_F(Layers, SkippedEntriesAndComponentsAreReported) {
         {"name": "Rock", "components": [{"type": "Boulder"}, {"kind": "Lossy"}, {"type": "Lossy", "a": 3}]}]})");
     Scene layer;
     qwtest::LogCapture logCapture;
-    layer.SceneDeserialize("Level", false);
+    Report unread;
+    layer.SceneDeserialize("Level", false, unread);
     const std::string out = logCapture.Take();
     for (const char* line :
          {"Layer ./Data/Scenes/Layers/Level.qws: skipped an entry that is not an object\n",
@@ -436,7 +461,8 @@ TEST_F(Layers, UnknownComponentTypesNameTheirFile) {
                                       {"name": "Rock", "components": [{"type": "Lossy", "a": 5}]}]})");
     Scene layer;
     qwtest::LogCapture logCapture;
-    layer.SceneDeserialize("Level", false);
+    Report unread;
+    layer.SceneDeserialize("Level", false, unread);
     const std::string out = logCapture.Take();
     for (const char* line :
          {"Skipped a component of unknown type \"Pebble\" in ./Data/Objects/Rubble.json on entity ",
@@ -461,7 +487,8 @@ TEST_F(Layers, MissingOrUnparsableLayerFilesSaySo) {
     for (const auto& c : cases) {
         Scene layer;
         qwtest::LogCapture logCapture;
-        layer.SceneDeserialize(c.layer, false);
+        Report unread;
+        layer.SceneDeserialize(c.layer, false, unread);
         const std::string out = logCapture.Take();
         EXPECT_EQ(out.find(c.line), 0u) << out;
         EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
@@ -486,7 +513,8 @@ TEST(LayerSprites, AnOverrideKeepsTheArchetypeSheetShape) {
     ]})");
     qwtest::LogCapture logCapture; // the sheet's texture is not on disk
     Scene layer;
-    layer.SceneDeserialize("Captions", false);
+    Report unread;
+    layer.SceneDeserialize("Captions", false, unread);
     logCapture.Take();
     const Mesh* fontMesh = meshes.GetMesh(16, 6);
     for (const char* name : {"Plain", "Named", "Unnamed"}) {
@@ -517,8 +545,10 @@ TEST_F(Layers, MapEntitiesKeepTheirOwnComponentsAndTheirMapName) {
     ]})");
     qwtest::LogCapture logCapture;
     Scene layer;
-    ASSERT_TRUE(layer.SceneDeserialize("Maps", false));
-    ASSERT_TRUE(layer.SceneSerialize(false));
+    Report unread;
+    ASSERT_TRUE(layer.SceneDeserialize("Maps", false, unread));
+    Report report;
+    ASSERT_TRUE(layer.SceneSerialize(false, report));
     logCapture.Take();
     rapidjson::Document doc = Parse(world.LayerText("Maps"));
     auto entries = Entries(doc);

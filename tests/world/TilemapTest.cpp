@@ -47,7 +47,8 @@ TEST(TilemapShipped, LevelOneReadsCleanlyAndIsSolidWhereItDrawsGround) {
     qwtest::ScopedCwd cwd(qwtest::SourceDir());
 
     rapidjson::Document object;
-    ASSERT_TRUE(JsonHelper::ReadContentFile(object, "./Data/Objects/Level1_Tilemap.json"));
+    Report report;
+    ASSERT_TRUE(JsonHelper::ReadContentFile(object, "./Data/Objects/Level1_Tilemap.json", report));
     rapidjson::Value& component = object["components"][0];
     ASSERT_EQ(JsonHelper::GetString(component, "type"), "Tilemap");
     Tilemap map(1);

@@ -139,7 +139,8 @@ TEST(TilesetFiles, ShippedFilesAreTiledTilesetsWhoseImagesMatch) {
         SCOPED_TRACE(name);
         const std::string folder = qwtest::SourceDir() + "/Data/Tilesets/";
         rapidjson::Document doc;
-        ASSERT_TRUE(JsonHelper::ReadContentFile(doc, folder + name + ".tsj"));
+        Report report;
+        ASSERT_TRUE(JsonHelper::ReadContentFile(doc, folder + name + ".tsj", report));
         EXPECT_EQ(JsonHelper::GetString(doc, "type"), "tileset");
         for (const char* key : {"tiledversion", "version", "image"})
             EXPECT_TRUE(JsonHelper::IsString(doc, key)) << key;

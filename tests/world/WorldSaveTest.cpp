@@ -54,8 +54,10 @@ TEST(WorldSave, ALayerRoundTripKeepsEveryColliderAndBodyValue) {
     world.Object("Crate", kCrate);
     world.Layer("Level", kLevel);
     Scene layer;
-    ASSERT_TRUE(layer.SceneDeserialize("Level", false));
-    ASSERT_TRUE(layer.SceneSerialize(false));
+    Report unread;
+    ASSERT_TRUE(layer.SceneDeserialize("Level", false, unread));
+    Report report;
+    ASSERT_TRUE(layer.SceneSerialize(false, report));
 
     rapidjson::Document doc = Parse(world.LayerText("Level"));
     ASSERT_TRUE(doc.IsObject());
@@ -80,7 +82,7 @@ TEST(WorldSave, ALayerRoundTripKeepsEveryColliderAndBodyValue) {
     EXPECT_EQ((*loose)["Width"].GetFloat(), 100.0f);
 
     Scene again;
-    ASSERT_TRUE(again.SceneDeserialize("Level", false));
+    ASSERT_TRUE(again.SceneDeserialize("Level", false, unread));
     ECS& ecs = *again.GetECS();
     auto collider = [&](const char* name) -> Collider& { return ecs.GetComponent<Collider>(Named(again, name)); };
     auto body = [&](const char* name) -> Physics& { return ecs.GetComponent<Physics>(Named(again, name)); };

@@ -96,7 +96,7 @@ void ComponentViews::ChildrenView(std::string_view, ECS* store, unsigned entity)
         return;
     rapidjson::Document document;
     // A file that does not open or parse adds nothing.
-    if (!JsonHelper::ReadContentFile(document, "./Data/Objects/" + file))
+    if (Report unread; !JsonHelper::ReadContentFile(document, "./Data/Objects/" + file, unread))
         return;
     const std::string stem = std::filesystem::path(file).stem().string();
     const unsigned child =

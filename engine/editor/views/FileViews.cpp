@@ -19,7 +19,7 @@ constexpr const char* kMapEditorMissing = "Failed to launch Tiled. Try make sure
 // that does not open or parse changes nothing (the reader says why in one line).
 void ReadMap(Tilemap& map, const std::string& path) {
     rapidjson::Document check;
-    if (!JsonHelper::ReadContentFile(check, path))
+    if (Report unread; !JsonHelper::ReadContentFile(check, path, unread))
         return;
     const std::string stem = std::filesystem::path(path).stem().string();
     rapidjson::Document named;

@@ -50,7 +50,8 @@ TEST(ShippedHud, InGameLayerShowsThePlayer) {
     hero.mElement = BehaviourUnit::Fire;
 
     qwtest::LogCapture logCapture;
-    world.ui->SceneDeserialize("InGame UI", false);
+    Report unread;
+    world.ui->SceneDeserialize("InGame UI", false, unread);
     world.ui->GetECS()->Init();
     logCapture.Take();
     const auto drawn = world.Frame();
@@ -123,7 +124,8 @@ HudBox BoxOf(const vector2D& at, const vector2D& scale) {
 BehaviourPlayer& ShippedLayerOverAHero(HudWorld& world) {
     BehaviourPlayer& hero = world.Add<BehaviourPlayer>(world.field, world.Entity(world.field, "Player"));
     qwtest::LogCapture logCapture;
-    world.ui->SceneDeserialize("InGame UI", false);
+    Report unread;
+    world.ui->SceneDeserialize("InGame UI", false, unread);
     world.ui->GetECS()->Init();
     logCapture.Take();
     return hero;

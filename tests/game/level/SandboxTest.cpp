@@ -18,7 +18,8 @@ std::vector<std::string> PlaceableArchetypes() {
         if (entry.path().extension() != ".json")
             continue;
         rapidjson::Document object;
-        if (!JsonHelper::ReadContentFile(object, entry.path().string()))
+        Report report;
+        if (!JsonHelper::ReadContentFile(object, entry.path().string(), report))
             continue;
         const rapidjson::Value* components = JsonHelper::Find(object, "components");
         bool map = false;

@@ -98,7 +98,8 @@ const rapidjson::Value* ComponentOf(const rapidjson::Value& holder, const std::s
 std::map<std::string, std::string> SaveLayers(qwtest::ShippedLevel& run) {
     std::map<std::string, std::string> saved;
     for (Scene* layer : run.scenes.GetSceneList()) {
-        EXPECT_TRUE(layer->SceneSerialize(false)) << layer->GetName();
+        Report report;
+        EXPECT_TRUE(layer->SceneSerialize(false, report)) << layer->GetName();
         saved[layer->GetName()] = ReadText(Scene::LayerPath(layer->GetName(), false));
     }
     return saved;

@@ -181,7 +181,8 @@ TEST(TakeOver, TheShippedEndRoomTriggerAndCreditsLayerLoad) {
     qwtest::LogCapture logCapture;
     const Entity trigger = QWEntityFactory::Build(&world.ecs, "CameraTriggerEndRoom");
     Scene layer;
-    layer.SceneDeserialize("Credits Roll", false);
+    Report unread;
+    layer.SceneDeserialize("Credits Roll", false, unread);
     const std::string out = logCapture.Take();
     ASSERT_NE(trigger.ID(), 0u);
     auto* tag = world.On<Tag>(trigger.ID());
