@@ -24,8 +24,10 @@ namespace {
 class KeyboardWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY") || !glfwInit())
+        if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "no display";
+        ASSERT_TRUE(glfwInit()) << "the window library did not start (" << qwtest::WindowLibraryError() << ") "
+                                << qwtest::kNoContext;
         glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
         mWindow = glfwCreateWindow(200, 150, "Input key test", nullptr, nullptr);
         ASSERT_NE(mWindow, nullptr) << qwtest::kNoContext;

@@ -5,6 +5,7 @@
 
 #include "core/Time.h"
 #include "platform/WindowSystem.h"
+#include "support/GLTestContext.h"
 
 namespace {
 
@@ -12,7 +13,8 @@ namespace {
 class WindowClockTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(WindowSystem::Start()) << "no display (window tests run under xvfb-run)";
+        ASSERT_TRUE(WindowSystem::Start())
+            << "the window library did not start (" << qwtest::WindowLibraryError() << ") " << qwtest::kNoContext;
         Time::ResetForTests();
         Time::SetClockSource(nullptr);
     }

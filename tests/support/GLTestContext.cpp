@@ -25,6 +25,12 @@ GLFWwindow* CreateContext() {
 
 } // namespace
 
+std::string WindowLibraryError() {
+    const char* description = nullptr;
+    glfwGetError(&description);
+    return description != nullptr ? description : "no error given";
+}
+
 bool GLTestContext::Ensure() {
     static GLFWwindow* window = CreateContext();
     return window != nullptr && epoxy_gl_version() >= 44;
