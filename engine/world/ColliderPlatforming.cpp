@@ -119,7 +119,9 @@ void ColliderPlatforming::TestMap() {
         if (!cell.obstacle || !Meets(cell, grid, tileSize) ||
             !OverlapsCell(Translation().glm(), cell, grid.CellCentre(cell), tileSize, player))
             continue;
-        record.tile = cell;
+        // The cell's place and tile, not its neighbour list: nothing of a contact reads it, and copying
+        // it reads the grid's lists all over the map.
+        record.tile.TakeCellOf(cell);
         GetCollisionType();
         CollisionEvent().Invoke(this);
         Translation() = transform->Translation() + Offset();

@@ -11,9 +11,15 @@
 namespace {
 
 // The cell itself, then its eight neighbours.
+constexpr int kNineOffsets[9][2] = {{0, 0}, {1, 0}, {0, 1}, {-1, 0}, {0, -1}, {1, 1}, {1, -1}, {-1, -1}, {-1, 1}};
+
 const std::vector<NavNode>& NineOffsets() {
-    static const std::vector<NavNode> offsets = {{0, 0}, {1, 0},  {0, 1},   {-1, 0}, {0, -1},
-                                                 {1, 1}, {1, -1}, {-1, -1}, {-1, 1}};
+    static const std::vector<NavNode> offsets = [] {
+        std::vector<NavNode> nine;
+        for (const auto& offset : kNineOffsets)
+            nine.emplace_back(offset[0], offset[1]);
+        return nine;
+    }();
     return offsets;
 }
 
@@ -195,10 +201,10 @@ std::vector<NavNode> NavigationGrid::GetNeighbours(const NavNode& cell) const {
 }
 
 void NavigationGrid::NeighbourPositions(const NavNode& cell, glm::ivec2 (&out)[9]) const {
-    std::lock_guard<std::recursive_mutex> lock(ProcessLock::Mutex());
-    // The offset list always holds the nine offsets.
+    // The offset list always holds the nine offsets: read from their constant table, the map
+    // collision tasks take no lock for them.
     for (size_t i = 0; i < 9; ++i)
-        out[i] = glm::ivec2(cell.x + mOffsets[i].x, cell.y + mOffsets[i].y);
+        out[i] = glm::ivec2(cell.x + kNineOffsets[i][0], cell.y + kNineOffsets[i][1]);
 }
 
 bool NavigationGrid::Walkable(int x, int y) const {

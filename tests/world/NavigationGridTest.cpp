@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <future>
 #include <limits>
 #include <set>
 #include <thread>
 #include <unordered_set>
 
 #include "NavFixture.h"
+#include "core/ProcessLock.h"
 #include "world/NavigationGrid.h"
 
 using namespace navtest;
@@ -275,4 +278,28 @@ TEST(NavigationGrid, NeighbourQueriesFromSeveralThreads) {
         reader.join();
     EXPECT_EQ(wrong.load(), 0);
     EXPECT_EQ(grid.Offsets().size(), 9u);
+}
+
+// The map collision tasks ask for a cell and its eight neighbours from every worker, each frame: the
+// answer waits for no lock, so that a thread holding the process lock (or another worker asking at
+// the same time) holds none of them up.
+TEST(NavigationGrid, NeighbourPositionsWaitForNoLock) {
+    NavigationGrid grid;
+    BuildGrid(grid, {"....", "....", "...."});
+    std::unique_lock<std::recursive_mutex> held(ProcessLock::Mutex());
+    auto asked = std::async(std::launch::async, [&grid] {
+        glm::ivec2 around[9];
+        grid.NeighbourPositions(NavNode(2, 1), around);
+        std::vector<std::pair<int, int>> positions;
+        for (const glm::ivec2& at : around)
+            positions.emplace_back(at.x, at.y);
+        return positions;
+    });
+    const bool answered = asked.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    held.unlock();
+    EXPECT_TRUE(answered) << "the neighbour query waited for the process lock";
+    const std::vector<std::pair<int, int>> expected = {{2, 1}, {3, 1}, {2, 2}, {1, 1}, {2, 0},
+                                                       {3, 2}, {3, 0}, {1, 0}, {1, 2}};
+    EXPECT_EQ(asked.get(), expected);
+    EXPECT_EQ(Positions(grid.GetNeighbours(NavNode(2, 1))), expected);
 }
