@@ -28,6 +28,11 @@ void KeptEffect::Hold(ECS& store, unsigned id) {
     mSerial = id != 0 ? store.EManager().Serial(id) : 0;
 }
 
+void KeptEffect::SetActive(ECS& store, bool active) const {
+    if (mId != 0 && store.EManager().Serial(mId) == mSerial && store.EManager().EntityExists(mId))
+        store.EManager().SetEntityState(mId, active);
+}
+
 ParticleEmitter* KeptEffect::Emitter(ECS& store) const {
     if (mId == 0 || store.EManager().Serial(mId) != mSerial || store.EntityIsDestroyed(mId))
         return nullptr;

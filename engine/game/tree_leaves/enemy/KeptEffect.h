@@ -22,6 +22,10 @@ public:
     Lack Lacks() const { return mLack; }
     // Holds `id`, an effect built elsewhere.
     void Hold(ECS& store, unsigned id);
+    // Sets the held effect's entity aside while it waits, hidden: no pass of the store visits it (nor
+    // reads it) until Wake makes it active again.
+    void Rest(ECS& store) const { SetActive(store, false); }
+    void Wake(ECS& store) const { SetActive(store, true); }
     // The held effect's emitter, or null when none is held or it has gone or is going.
     ParticleEmitter* Emitter(ECS& store) const;
     // This is the effect `id` of that serial.
@@ -35,6 +39,8 @@ public:
     unsigned Id() const { return mId; }
 
 private:
+    void SetActive(ECS& store, bool active) const;
+
     unsigned mId = 0;
     unsigned mSerial = 0;
     Lack mLack = Lack::Nothing;

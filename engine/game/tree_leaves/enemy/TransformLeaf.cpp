@@ -70,8 +70,8 @@ void TransformLeaf::KeepEffects() {
     mEffectsKept = true;
     // An effect without an emitter is not kept; a change that asks for it builds it and reports it.
     for (BehaviourUnit::Elements element : kChangeElements)
-        if (mKept[element].Emitter(*ecs) == nullptr)
-            mKept[element].BuildIdle(*ecs, EffectArchetype(element));
+        if (mKept[element].Emitter(*ecs) == nullptr && mKept[element].BuildIdle(*ecs, EffectArchetype(element)))
+            mKept[element].Rest(*ecs);
 }
 
 void TransformLeaf::SpawnEffect(BehaviourEnemy& enemy) {
@@ -83,6 +83,7 @@ void TransformLeaf::SpawnEffect(BehaviourEnemy& enemy) {
     const std::string_view archetype = EffectArchetype(enemy.mNextElement);
     if (ParticleEmitter* ready = kept != nullptr ? kept->Emitter(*ecs) : nullptr) {
         mEffect = kept->Id();
+        kept->Wake(*ecs);
         ready->Restart();
     } else if (kept != nullptr && kept->Lacks() == KeptEffect::Lack::Archetype) {
         // Keeping it found no archetype to build (a missing one was reported as it was looked up):
@@ -133,6 +134,7 @@ void TransformLeaf::EndEffect() {
         if (kept != nullptr && emitter != nullptr) {
             // Hidden as it is, and still: nothing of it shows again until the next change restarts it.
             emitter->setUpdate(false);
+            kept->Rest(*ecs);
         } else {
             if (kept != nullptr)
                 kept->Forget();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "game/effects/BehaviourRideAlong.h"
@@ -104,6 +106,48 @@ TEST(HundredEnemies, SteadyFramesAndTheirCollisionPassesAllocateNothing) {
             EXPECT_EQ(ChargeEffects(store), effects);
         }
     }
+}
+
+// Each enemy keeps the effects of its three changes of element. While one waits, hidden, no pass of
+// the store runs it (nor reads it): a level of many enemies spends nothing on them. An enemy that
+// changes element shows the effect of its new element, which runs while it shows, and once the change
+// is over that effect waits again, left out of the passes as before.
+TEST(HundredEnemies, WaitingEffectsAreLeftOutOfEveryPassAndShowOnAChange) {
+    qwtest::ScopedCwd cwd{qwtest::SourceDir()};
+    qwtest::LogCapture logCapture;
+    EnemyStripWorld world(true, qwtest::SourceDir());
+    ASSERT_TRUE(world.Ready());
+    ECS& store = world.Store();
+    const std::set<std::string> changeEffects = {"VFX_FireTransform", "VFX_LightningTransform", "VFX_EarthTransform"};
+    std::set<unsigned> shownBefore;
+    long long waiting = 0, waitingInPasses = 0, showing = 0, showingOutside = 0, waitingAgain = 0;
+    for (int frame = 0; frame < 900; ++frame) {
+        world.Frame();
+        auto* emitters = store.FindComponentManager<ParticleEmitter>();
+        ASSERT_NE(emitters, nullptr);
+        for (const auto& [id, name] : store.EManager().EntityList()) {
+            ParticleEmitter* emitter = emitters->Find(id);
+            if (emitter == nullptr || store.EntityIsDestroyed(id) || changeEffects.count(name) == 0)
+                continue;
+            const bool runs = store.EManager().Runs(id, true);
+            if (emitter->shouldUpdate()) {
+                ++showing;
+                showingOutside += runs ? 0 : 1;
+                shownBefore.insert(id);
+                continue;
+            }
+            ++waiting;
+            waitingInPasses += runs ? 1 : 0;
+            waitingAgain += shownBefore.count(id) != 0 && !runs ? 1 : 0;
+        }
+    }
+    logCapture.Take();
+    // Three effects an enemy, waiting nearly all the time.
+    EXPECT_GT(waiting, 900ll * 250);
+    EXPECT_EQ(waitingInPasses, 0);
+    EXPECT_GT(showing, 0);
+    EXPECT_EQ(showingOutside, 0);
+    EXPECT_GT(waitingAgain, 0);
 }
 
 // Run where the objects folder lacks the enemies' effects (their transformation and charge effects):
