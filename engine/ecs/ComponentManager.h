@@ -144,6 +144,13 @@ public:
             ThrowMissingComponent();
         return *found;
     }
+    // Starts fetching the place of the entity's component from memory, byte `offset` of it, without
+    // asking whether it is there (a dense id whose page exists; nothing otherwise).
+    void Fetch(unsigned entityId, std::size_t offset = 0) const {
+        const size_t index = entityId / kPlaces;
+        if (index < mPages.size() && mPages[index].cells != nullptr)
+            __builtin_prefetch(mPages[index].cells[entityId % kPlaces].bytes + offset);
+    }
     T* Find(unsigned entityId) {
         if (entityId < IdSet::kDenseLimit) [[likely]]
             return mIds.ContainsDense(entityId) ? InPage(entityId) : nullptr;
@@ -294,6 +301,15 @@ private:
         void operator()(T&) const {}
     };
 
+    // How many components ahead of its call a pass starts fetching one, with what its update reads
+    // of its entity's other components (T::FetchForUpdate, where T has one).
+    static constexpr int kFetchAhead = 4;
+    void FetchAhead(Cell* cell, unsigned entityId) const {
+        __builtin_prefetch(cell);
+        if constexpr (requires(const ECS* store) { T::FetchForUpdate(store, entityId); })
+            T::FetchForUpdate(mEcs, entityId);
+    }
+
     // Runs `call` on every component held at the start whose entity is not destroyed (and, with
     // checkActive, active) when its turn comes. Until something changes, the walk takes 64 ids at a
     // time from the id set and the entities' run bits and calls without a lookup; after a change it
@@ -330,9 +346,18 @@ private:
                 Cell* cells = mPages[word / kWordsPerPage].cells + (word % kWordsPerPage) * 64;
                 const std::uint64_t runs = left & entities.RunsWord(word, checkActive);
                 std::uint64_t bits = kVisits ? left : runs;
+                // A few components ahead of the call, in this word, are fetched from memory meanwhile.
+                std::uint64_t ahead = bits;
+                for (int skipped = 0; skipped < kFetchAhead && ahead != 0; ++skipped)
+                    ahead &= ahead - 1;
                 while (bits != 0) {
                     const unsigned bit = static_cast<unsigned>(std::countr_zero(bits));
                     bits &= bits - 1;
+                    if (ahead != 0) {
+                        const unsigned next = static_cast<unsigned>(std::countr_zero(ahead));
+                        ahead &= ahead - 1;
+                        FetchAhead(cells + next, first + next);
+                    }
                     T& component = *Object(cells + bit);
                     if (!kVisits || ((runs >> bit) & 1) != 0) {
                         call(component);

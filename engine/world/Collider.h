@@ -11,6 +11,8 @@
 #include "core/vector2D.h"
 #include "ecs/BroadPhase.h"
 #include "ecs/Component.h"
+#include "ecs/ECS.h"
+#include "ecs/Transform.h"
 #include "graphics/RenderData.h"
 #include "world/NavigationGrid.h"
 
@@ -62,6 +64,13 @@ public:
 
     void Read(rapidjson::Value& object) override;
     void Update(float dt) override;
+    // What the update reads of its entity's other components, fetched from memory while the pass
+    // updates the colliders before it: the Transform's first line, which holds its translation.
+    static void FetchForUpdate(const ECS* store, unsigned entityId) {
+        if (const ComponentManager<Transform>* transforms =
+                store != nullptr ? store->FindComponentManager<Transform>() : nullptr)
+            transforms->Fetch(entityId);
+    }
     void Draw() const override;
     int Priority() const override { return 3; }
     // Tests this collider against the other and, on an overlap, tells both sides.
