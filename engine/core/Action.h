@@ -125,6 +125,18 @@ public:
         return false;
     }
 
+    // For a caller about to raise many events, each in memory of its own: starts fetching what a
+    // raise (or HasActions) reads first. The list is fetched first; once it is at hand, the first
+    // callback (reading the list's first pointer: call it only after the list has arrived).
+    void FetchList() const { __builtin_prefetch(mEntries.data()); }
+    void FetchFirst() const {
+        if (!mEntries.empty()) {
+            const Entry* first = mEntries.front().get();
+            __builtin_prefetch(first);
+            __builtin_prefetch(reinterpret_cast<const char*>(first) + sizeof(Entry) - 1);
+        }
+    }
+
     void Invoke(Args... args) {
         if (mEntries.empty())
             return;

@@ -7,14 +7,10 @@ namespace {
 
 // A box spanning more cells than this is tried against every other box instead of being binned.
 constexpr long long kMaxCellsPerBox = 16;
-// Cell coordinates stay well inside 32 bits, so that a key packs both.
+// Cell coordinates stay well inside 32 bits, so that a cell number (column by row) fits 64.
 constexpr double kCellLimit = 1 << 30;
-// At least this many buckets, and at least two per binned cell entry.
+// At least this many buckets.
 constexpr unsigned kMinBucketBits = 4;
-
-std::uint64_t Key(std::int32_t x, std::int32_t y) {
-    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(y);
-}
 
 } // namespace
 
@@ -32,30 +28,40 @@ bool BroadPhase::CellsOf(const BoundingBox& box, CellRange& range) const {
            kMaxCellsPerBox;
 }
 
-std::uint32_t BroadPhase::BucketOf(std::uint64_t key) const {
-    // Neighbouring cells go to neighbouring buckets (a column of 64 cells, then the next column),
-    // so that movers taken along the level read the buckets in order rather than all over memory.
-    const auto x = static_cast<std::uint32_t>(key >> 32);
-    const auto y = static_cast<std::uint32_t>(key);
-    return ((x << 6) + y) & ((1u << mBucketBits) - 1u);
-}
-
 void BroadPhase::SizeCells(const std::vector<BoundingBox>& boxes) {
     // Cells twice the mean extent of the bounded boxes: most boxes then cover one to four cells.
     double extent = 0.0;
     size_t bounded = 0;
+    float minX = 0.0f, minY = 0.0f, maxX = 0.0f, maxY = 0.0f;
     for (const BoundingBox& box : boxes) {
         const double size =
             std::max(static_cast<double>(box.maxX) - box.minX, static_cast<double>(box.maxY) - box.minY);
-        if (!box.Empty() && std::isfinite(size)) {
-            extent += size;
-            ++bounded;
+        if (box.Empty() || !std::isfinite(size))
+            continue;
+        extent += size;
+        if (bounded++ == 0) {
+            minX = box.minX, minY = box.minY, maxX = box.maxX, maxY = box.maxY;
+        } else {
+            minX = std::min(minX, box.minX);
+            minY = std::min(minY, box.minY);
+            maxX = std::max(maxX, box.maxX);
+            maxY = std::max(maxY, box.maxY);
         }
     }
     const double mean = bounded != 0 ? extent / static_cast<double>(bounded) : 0.0;
     mCellSize = static_cast<float>(std::max(2.0 * mean, 1.0));
     if (!std::isfinite(mCellSize))
         mCellSize = 1.0f;
+    // The columns and rows the bounded boxes span: every binned box lies within them (a box far out
+    // of the cell limit is not binned, so the span stops there).
+    auto cell = [this](float coordinate) {
+        const double floored = std::floor(coordinate / mCellSize);
+        return static_cast<std::int64_t>(std::clamp(floored, -kCellLimit, kCellLimit));
+    };
+    mFirstColumn = cell(minX);
+    mFirstRow = cell(minY);
+    mRows = static_cast<std::uint64_t>(cell(maxY) - mFirstRow + 1);
+    mColumns = static_cast<std::uint64_t>(cell(maxX) - mFirstColumn + 1);
 }
 
 void BroadPhase::BinBoxes(const std::vector<BoundingBox>& boxes) {
@@ -64,7 +70,20 @@ void BroadPhase::BinBoxes(const std::vector<BoundingBox>& boxes) {
     mWideBoxes.reserve(count);
     mRanges.resize(count);
     mWide.assign(count, 0);
-    // The boxes' cells, counted; the boxes that cover none are marked empty (no cell).
+    // A cell's bucket is its number: neighbouring cells of a column share a line of the table and
+    // the next column follows, so that boxes taken along the level count into it in order, and a
+    // level's span needs no more buckets than it has cells (one each, without a collision, where
+    // they are few enough). Past that, about four buckets a box keep the groups short.
+    unsigned bucketBits = kMinBucketBits;
+    const std::uint64_t wanted = std::min<std::uint64_t>(mColumns * mRows, 4 * static_cast<std::uint64_t>(count));
+    while (bucketBits < 31 && (std::uint64_t{1} << bucketBits) < wanted)
+        ++bucketBits;
+    const size_t buckets = size_t{1} << bucketBits;
+    mBucketMask = static_cast<std::uint32_t>(buckets - 1);
+    mBucketStart.assign(buckets + 1, 0);
+
+    // The boxes' cells, counted into their buckets; the boxes that cover none are marked empty (no
+    // cell). Taking them in box order keeps every bucket's group in box order too.
     size_t entries = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
         CellRange& range = mRanges[i];
@@ -77,21 +96,10 @@ void BroadPhase::BinBoxes(const std::vector<BoundingBox>& boxes) {
             mWideBoxes.push_back(i);
             continue;
         }
-        entries += static_cast<size_t>(range.x1 - range.x0 + 1) * static_cast<size_t>(range.y1 - range.y0 + 1);
-    }
-
-    // Group the (cell, box) entries by bucket with one counting pass; taking them in box order keeps
-    // every bucket's group in box order too.
-    mBucketBits = kMinBucketBits;
-    while (mBucketBits < 31 && (size_t{1} << mBucketBits) < 2 * entries)
-        ++mBucketBits;
-    const size_t buckets = size_t{1} << mBucketBits;
-    mBucketStart.assign(buckets + 1, 0);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const CellRange& range = mRanges[i];
         for (std::int32_t x = range.x0; x <= range.x1; ++x)
             for (std::int32_t y = range.y0; y <= range.y1; ++y)
-                ++mBucketStart[BucketOf(Key(x, y))];
+                ++mBucketStart[BucketOf(CellNumber(x, y))];
+        entries += static_cast<size_t>(range.x1 - range.x0 + 1) * static_cast<size_t>(range.y1 - range.y0 + 1);
     }
     // Each bucket's end; the entries are then placed from the back, the last box's last cell first,
     // so that every start ends where its group begins (no second table of free places).
@@ -103,8 +111,8 @@ void BroadPhase::BinBoxes(const std::vector<BoundingBox>& boxes) {
         const CellRange& range = mRanges[i];
         for (std::int32_t x = range.x1; x >= range.x0; --x)
             for (std::int32_t y = range.y1; y >= range.y0; --y) {
-                const std::uint64_t key = Key(x, y);
-                mBucketed[--mBucketStart[BucketOf(key)]] = {key, i};
+                const std::uint64_t cell = CellNumber(x, y);
+                mBucketed[--mBucketStart[BucketOf(cell)]] = {TagOf(cell), i};
             }
     }
 }
@@ -150,10 +158,11 @@ void BroadPhase::Candidates(std::uint32_t mover, const std::vector<BoundingBox>&
     const CellRange& range = mRanges[mover];
     for (std::int32_t x = range.x0; x <= range.x1; ++x) {
         for (std::int32_t y = range.y0; y <= range.y1; ++y) {
-            const std::uint64_t key = Key(x, y);
-            const std::uint32_t bucket = BucketOf(key);
+            const std::uint64_t cell = CellNumber(x, y);
+            const std::uint32_t bucket = BucketOf(cell);
+            const std::uint32_t tag = TagOf(cell);
             for (std::uint32_t k = mBucketStart[bucket]; k < mBucketStart[bucket + 1]; ++k)
-                if (mBucketed[k].key == key)
+                if (mBucketed[k].tag == tag)
                     offer(mBucketed[k].box);
         }
     }

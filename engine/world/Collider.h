@@ -75,6 +75,10 @@ public:
     int Priority() const override { return 3; }
     // Tests this collider against the other and, on an overlap, tells both sides.
     virtual void Check(Collider* other);
+    // Starts fetching who hears of this collider's contacts, for a pass that will soon Check it: the
+    // event's list, then (once that has arrived) its first callback.
+    void FetchListenerList() const { mCollisionEvent.FetchList(); }
+    void FetchFirstListener() const { mCollisionEvent.FetchFirst(); }
     void Write(rapidjson::PrettyWriter<rapidjson::StringBuffer>& writer) const;
 
     HandlerFunction Handler() const { return mHandler; }

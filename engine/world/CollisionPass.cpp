@@ -32,11 +32,38 @@ struct MapChunk {
     size_t count;
 };
 
+constexpr size_t kMaxKinds = 8;
+
+// How a manager's colliders were grouped last time: each kind's first place and count. While the
+// kinds and their counts stay as they were, the next update's visit puts each collider straight
+// into its place, with no second pass over them all to group them.
+struct Layout {
+    const IComponentManager* manager = nullptr;
+    size_t total = 0;
+    size_t kindCount = 0;
+    int kinds[kMaxKinds] = {};
+    size_t first[kMaxKinds] = {};
+    size_t end[kMaxKinds] = {};
+};
+
+// A visit that places colliders as the layout says: the next free place of each kind, the last id
+// placed (ids come ascending), and whether every collider so far fitted.
+struct Placing {
+    const Layout* layout = nullptr;
+    size_t next[kMaxKinds] = {};
+    size_t placed = 0;
+    unsigned lastId = 0;
+    bool fits = true;
+};
+
 // Buffers kept between frames so that the pass allocates nothing in the steady state.
 struct Buffers {
     std::vector<unsigned> ids;
     std::vector<Entry> colliders;
     std::vector<Entry> scratch;
+    // Where each collider was when the pass took it, in the pairs' order: only to fetch a pair's
+    // colliders ahead of its test (each test looks them up anew). Empty when they were read anew.
+    std::vector<const Component*> placed;
     // The pair pass's bounds as gathered (one a collider, in id order), then in the pairs' order.
     std::vector<BoundingBox> gathered;
     std::vector<BoundingBox> bounds;
@@ -46,16 +73,42 @@ struct Buffers {
     std::vector<BroadPhase::Pair> pairs;
     std::vector<MapCollider*> mapMovers;
     std::vector<MapChunk> mapChunks;
+    // The layouts of the last few pair-pass managers (of every store this thread passes).
+    Layout layouts[16];
+    size_t nextLayout = 0;
+    Placing placing;
 };
+
+Layout& LayoutOf(Buffers& b, const IComponentManager& manager) {
+    for (Layout& layout : b.layouts)
+        if (layout.manager == &manager)
+            return layout;
+    Layout& taken = b.layouts[b.nextLayout++ % std::size(b.layouts)];
+    taken = Layout{};
+    taken.manager = &manager;
+    return taken;
+}
+
+// Keeps the grouping just made for the manager's next pass (none when it was not grouped by counting).
+void KeepLayout(Buffers& b, const IComponentManager& manager, const int* kinds, const size_t* first,
+                const size_t* counts, size_t kindCount, bool grouped) {
+    Layout& layout = LayoutOf(b, manager);
+    layout.kindCount = grouped ? kindCount : 0;
+    layout.total = b.colliders.size();
+    for (size_t k = 0; k < layout.kindCount; ++k) {
+        layout.kinds[k] = kinds[k];
+        layout.first[k] = first[k];
+        layout.end[k] = first[k] + counts[k];
+    }
+}
 
 // Puts the colliders in the pairs' order: greater kind first, equal kinds by ascending id; with
 // `withBounds` their gathered bounds follow into `bounds`. Taken in ascending id order (as a manager
 // lists them) and with few kinds, which is every real layer, they are grouped by counting in the
 // same visit that checks the order, so that the order costs no sort of every collider.
-void OrderByKind(Buffers& b, bool withBounds) {
+void OrderByKind(const IComponentManager& manager, Buffers& b, bool withBounds) {
     const std::vector<Entry>& entries = b.colliders;
     const size_t count = entries.size();
-    constexpr size_t kMaxKinds = 8;
     int kinds[kMaxKinds];
     size_t counts[kMaxKinds] = {};
     size_t kindCount = 0;
@@ -94,19 +147,24 @@ void OrderByKind(Buffers& b, bool withBounds) {
         });
         for (size_t k = 0; k < count; ++k)
             place(b.order[k], k);
-    } else {
-        // Each kind's first place, greater kinds first.
-        size_t next[kMaxKinds];
-        for (size_t k = 0; k < kindCount; ++k) {
-            next[k] = 0;
-            for (size_t other = 0; other < kindCount; ++other)
-                if (kinds[other] > kinds[k])
-                    next[k] += counts[other];
-        }
+    }
+    // Each kind's first place, greater kinds first.
+    size_t first[kMaxKinds];
+    size_t next[kMaxKinds];
+    for (size_t k = 0; grouped && k < kindCount; ++k) {
+        first[k] = 0;
+        for (size_t other = 0; other < kindCount; ++other)
+            if (kinds[other] > kinds[k])
+                first[k] += counts[other];
+        next[k] = first[k];
+    }
+    if (grouped)
         for (size_t i = 0; i < count; ++i)
             place(i, next[std::find(kinds, kinds + kindCount, entries[i].kind) - kinds]++);
-    }
     b.colliders.swap(b.scratch);
+    // Only the pair passes take their colliders in the update's visit.
+    if (withBounds)
+        KeepLayout(b, manager, kinds, first, counts, kindCount, grouped);
 }
 
 // The manager's colliders in the pairs' order, with their bounds when `withBounds` is set. A
@@ -122,7 +180,7 @@ void CollectColliders(IComponentManager& manager, Buffers& b, bool withBounds) {
         if (withBounds)
             b.gathered.push_back(collider->Bounds());
     }
-    OrderByKind(b, withBounds);
+    OrderByKind(manager, b, withBounds);
 }
 
 // Takes one collider, with its bounds, as the manager's update pass hands it over.
@@ -133,23 +191,70 @@ void GatherCollider(void* buffers, Component& component) {
     b.gathered.push_back(collider.Bounds());
 }
 
+// Takes one collider, with its bounds, straight into the place the last grouping gives its kind.
+void PlaceCollider(void* buffers, Component& component) {
+    auto& collider = static_cast<Collider&>(component);
+    auto& b = *static_cast<Buffers*>(buffers);
+    Placing& placing = b.placing;
+    if (!placing.fits)
+        return;
+    const Layout& layout = *placing.layout;
+    const int kind = static_cast<int>(collider.RidgidbodyType());
+    const size_t k = static_cast<size_t>(std::find(layout.kinds, layout.kinds + layout.kindCount, kind) - layout.kinds);
+    const unsigned id = collider.ID();
+    if (k == layout.kindCount || placing.next[k] == layout.end[k] || (placing.placed != 0 && !(placing.lastId < id))) {
+        placing.fits = false;
+        return;
+    }
+    const size_t place = placing.next[k]++;
+    b.colliders[place] = {id, kind, collider.IsActive()};
+    b.bounds[place] = collider.Bounds();
+    b.placed[place] = &collider;
+    placing.lastId = id;
+    ++placing.placed;
+}
+
 // Updates the manager's colliders and takes them, with their bounds, in the pairs' order: in the
-// update's own visit when the store stayed as it was, else read anew.
+// update's own visit when the store stayed as it was (each straight into its place while the kinds
+// keep the counts of the last pass), else read anew.
 void UpdateAndCollect(IComponentManager& manager, Buffers& b) {
-    b.colliders.clear();
     b.gathered.clear();
+    b.placed.clear();
+    const Layout& layout = LayoutOf(b, manager);
+    if (layout.kindCount != 0 && layout.total == manager.Size()) {
+        // Every place is written by the visit: kept as they are, not cleared first.
+        b.colliders.resize(layout.total);
+        b.bounds.resize(layout.total);
+        b.placed.resize(layout.total);
+        b.placing = Placing{};
+        b.placing.layout = &layout;
+        for (size_t k = 0; k < layout.kindCount; ++k)
+            b.placing.next[k] = layout.first[k];
+        if (manager.UpdateAllVisiting(&PlaceCollider, &b) && b.placing.fits && b.placing.placed == layout.total)
+            return;
+        // Something changed: the colliders are read anew (each was updated once).
+        b.placed.clear();
+        CollectColliders(manager, b, true);
+        return;
+    }
+    b.colliders.clear();
     b.colliders.reserve(manager.Size());
     b.gathered.reserve(manager.Size());
     if (!manager.UpdateAllVisiting(&GatherCollider, &b)) {
         CollectColliders(manager, b, true);
         return;
     }
-    OrderByKind(b, true);
+    OrderByKind(manager, b, true);
 }
 
 // How many pairs ahead the pair pass fetches the colliders it will test, in a layer of more
-// colliders than this (fewer stay in the caches from frame to frame).
-constexpr size_t kPrefetchPairs = 4;
+// colliders than this (fewer stay in the caches from frame to frame). A mover is fetched further
+// ahead, and then who hears of its contacts: the list, then its first callback, each once what
+// holds it has arrived.
+constexpr size_t kPrefetchPairs = 12;
+constexpr size_t kMoverAhead = 30;
+constexpr size_t kListAhead = 21;
+constexpr size_t kListenerAhead = 12;
 constexpr size_t kPrefetchFrom = 4096;
 
 // Starts fetching the first two cache lines of a collider: what a tested pair reads of it.
@@ -173,23 +278,43 @@ void PairPass(ECS& ecs, IComponentManager& manager, Buffers& b) {
     const size_t count = b.colliders.size() - first;
     // The colliders that sort before the pairs' range take part in no pair.
     b.bounds.erase(b.bounds.begin(), b.bounds.begin() + static_cast<std::ptrdiff_t>(first));
-    b.movers.resize(count);
-    for (size_t k = 0; k < count; ++k)
-        b.movers[k] = b.colliders[first + k].kind == 1 ? 1 : 0;
+    // The movers lead the range, as their kind sorts before the lesser ones.
+    const auto range = b.colliders.begin() + static_cast<std::ptrdiff_t>(first);
+    const size_t movers = static_cast<size_t>(
+        std::partition_point(range, b.colliders.end(), [](const Entry& entry) { return entry.kind == 1; }) - range);
+    b.movers.assign(count, 0);
+    std::fill(b.movers.begin(), b.movers.begin() + static_cast<std::ptrdiff_t>(movers), 1);
     // Only pairs whose bounds overlap can touch; they come in the order of the full double loop.
     b.broadPhase.FindPairs(b.bounds, b.movers, b.pairs);
     size_t mover = static_cast<size_t>(-1);
     bool moverRuns = false;
-    const size_t prefetchUntil =
-        count > kPrefetchFrom && b.pairs.size() > kPrefetchPairs ? b.pairs.size() - kPrefetchPairs : 0;
-    for (size_t k = 0; k < b.pairs.size(); ++k) {
+    const bool fetching = count > kPrefetchFrom && !b.placed.empty();
+    const size_t pairCount = b.pairs.size();
+    // The colliders stay where the update found them until a handler adds or removes a component.
+    const std::uint64_t unchanged = entities.Changes();
+    const BroadPhase::Pair* pairs = b.pairs.data();
+    const Component* const* placed = fetching ? b.placed.data() + first : nullptr;
+    // The mover of the pair `ahead` places on, when it is not the one of the pair before.
+    auto newMoverAhead = [pairs, placed, pairCount](size_t k, size_t ahead) -> const Component* {
+        if (k + ahead >= pairCount || pairs[k + ahead].first == pairs[k + ahead - 1].first)
+            return nullptr;
+        return placed[pairs[k + ahead].first];
+    };
+    for (size_t k = 0; k < pairCount; ++k) {
         const BroadPhase::Pair& pair = b.pairs[k];
         // In a layer too large for the caches, the colliders of the next pairs are fetched from
         // memory while this pair is tested (only fetched: each pair looks its colliders up anew).
-        if (k < prefetchUntil) {
-            const BroadPhase::Pair& ahead = b.pairs[k + kPrefetchPairs];
-            Prefetch(manager.TryGet(b.colliders[first + ahead.first].id));
-            Prefetch(manager.TryGet(b.colliders[first + ahead.second].id));
+        if (fetching) {
+            if (k + kPrefetchPairs < pairCount)
+                Prefetch(placed[pairs[k + kPrefetchPairs].second]);
+            Prefetch(newMoverAhead(k, kMoverAhead));
+            // Reading a collider needs it still in its place.
+            if (entities.Changes() == unchanged) {
+                if (const Component* next = newMoverAhead(k, kListAhead))
+                    static_cast<const Collider*>(next)->FetchListenerList();
+                if (const Component* next = newMoverAhead(k, kListenerAhead))
+                    static_cast<const Collider*>(next)->FetchFirstListener();
+            }
         }
         const Entry p = b.colliders[first + pair.first];
         if (pair.first != mover) {

@@ -220,3 +220,127 @@ TEST(PairPass, FindsTheContactsOfTheCollidersLeftWhenTheUpdateChangesTheStore) {
         EXPECT_GT(expected.size(), 0u) << "the scene should have contacts";
     }
 }
+
+// From the second pass on, the colliders are taken straight into the places the pass before gave
+// their kinds. Frame after frame, with the layer changing between frames as play changes it (things
+// move, kinds swap or appear, colliders come and go, switch off), the contacts stay those of the
+// full double loop, in its order.
+TEST(PairPass, FindsTheContactsOfEveryPairFrameAfterFrameAsTheLayerChanges) {
+    for (const LayerPlan& scene : kScenes) {
+        if (scene.movers < 2 || scene.passives < 2 || scene.withEnder)
+            continue;
+        SCOPED_TRACE("seed " + std::to_string(scene.seed));
+        RandomLayer<> layer(scene);
+        std::mt19937 random(scene.seed);
+        std::uniform_real_distribution<float> nudge(-scene.maxSize / 4.0f, scene.maxSize / 4.0f);
+        auto collider = [&layer](size_t at) -> Collider& { return layer.ecs.GetComponent<Collider>(layer.ids[at]); };
+        auto firstOfKind = [&](int kind) {
+            for (size_t at = 0; at < layer.ids.size(); ++at)
+                if (static_cast<int>(collider(at).RidgidbodyType()) == kind)
+                    return at;
+            return layer.ids.size();
+        };
+        for (int frame = 0; frame < 8; ++frame) {
+            SCOPED_TRACE("frame " + std::to_string(frame));
+            switch (frame) {
+            case 2: // everything placed moves a little
+                for (unsigned id : layer.ids)
+                    if (layer.ecs.HasComponent<Transform>(id))
+                        layer.ecs.GetComponent<Transform>(id).Translation() += vector2D(nudge(random), nudge(random));
+                break;
+            case 3: { // a mover and a passive collider swap kinds: every kind keeps its count
+                const size_t mover = firstOfKind(1);
+                const size_t passive = firstOfKind(0);
+                collider(mover).RidgidbodyType() = static_cast<RidgidBody>(0);
+                collider(passive).RidgidbodyType() = static_cast<RidgidBody>(1);
+                break;
+            }
+            case 4: // a kind no collider had
+                collider(layer.ids.size() / 2).RidgidbodyType() = static_cast<RidgidBody>(-7);
+                break;
+            case 5: { // one collider goes and a new mover comes: the count stays, the kinds' do not
+                const size_t gone = firstOfKind(0);
+                layer.ecs.GetComponentManager<Collider>()->Remove(layer.ids[gone]);
+                layer.ids.erase(layer.ids.begin() + static_cast<std::ptrdiff_t>(gone));
+                const unsigned id = layer.ecs.EManager().Create();
+                layer.ecs.EManager().Add(id, "", std::string(Transform::TypeName()));
+                layer.ecs.AddComponent<Transform>(id).Translation() = collider(0).Translation();
+                layer.ecs.EManager().Add(id, "", std::string(Collider::TypeName()));
+                Collider& added = layer.ecs.AddComponent<Collider>(id);
+                added.Type() = ColliderType::Square;
+                added.SetCollisionscale({scene.maxSize, scene.maxSize});
+                added.RidgidbodyType() = static_cast<RidgidBody>(1);
+                added.CollisionEvent().Subscribe(
+                    [&layer, id](Collider* other) { layer.contacts.emplace_back(id, other->ID()); }, "Record");
+                layer.ids.push_back(id);
+                break;
+            }
+            case 6: // a collider switched off, an entity switched off, one switched back on
+                collider(1).IsActive() = !collider(1).IsActive();
+                layer.ecs.SetEntityState(layer.ids[2], !layer.ecs.EntityIsActive(layer.ids[2]));
+                break;
+            default:
+                break;
+            }
+            layer.contacts.clear();
+            CheckCollisions(layer.ecs);
+            const std::vector<Contact> found = layer.contacts;
+            EXPECT_EQ(found, layer.EveryPair());
+        }
+    }
+}
+
+// In a layer too large for the caches, the pass fetches the colliders of the next pairs, and who
+// hears of their contacts, ahead of their tests. A contact whose handler takes away movers, those
+// just ahead and those far ahead, leaves them untold, and nothing of them is read once they are
+// gone (the sanitizers would see it).
+TEST(PairPass, MoversTakenAwayByAContactAreNeitherToldNorReadInALargeLayer) {
+    ECS ecs;
+    std::vector<unsigned> movers;
+    std::vector<Contact> heard;
+    bool taking = false;
+    auto add = [&ecs](float x, float y, vector2D scale, int kind) -> Collider& {
+        const unsigned id = ecs.EManager().Create();
+        ecs.EManager().Add(id, "", std::string(Transform::TypeName()));
+        ecs.AddComponent<Transform>(id).Translation() = {x, y};
+        ecs.EManager().Add(id, "", std::string(Collider::TypeName()));
+        Collider& collider = ecs.AddComponent<Collider>(id);
+        collider.Type() = ColliderType::Square;
+        collider.SetCollisionscale(scale);
+        collider.RidgidbodyType() = static_cast<RidgidBody>(kind);
+        return collider;
+    };
+    // Each mover stands among ten walls of its own stretch of a long level, touching two of them.
+    constexpr int kMovers = 500;
+    for (int i = 0; i < kMovers; ++i) {
+        const float stretch = static_cast<float>(i) * 320.0f;
+        for (int k = 0; k < 10; ++k)
+            add(stretch + static_cast<float>(k % 5) * 64.0f, static_cast<float>(k / 5) * 192.0f, {64, 64}, 0);
+        Collider& mover = add(stretch + 100.0f, 40.0f, {48, 96}, 1);
+        const unsigned id = mover.ID();
+        movers.push_back(id);
+        mover.CollisionEvent().Subscribe(
+            [&, id](Collider* other) {
+                heard.emplace_back(id, other->ID());
+                if (!taking || id != movers[0])
+                    return;
+                // The first mover's first contact takes away the movers from the next one to far on.
+                taking = false;
+                for (int gone = 1; gone <= 300; gone += 1 + gone / 20)
+                    ecs.GetComponentManager<Collider>()->Remove(movers[static_cast<size_t>(gone)]);
+            },
+            "Record");
+    }
+    CheckCollisions(ecs);
+    EXPECT_EQ(heard.size(), 2u * kMovers);
+    heard.clear();
+    taking = true;
+    CheckCollisions(ecs);
+    std::vector<int> told(kMovers, 0);
+    for (const Contact& contact : heard)
+        ++told[static_cast<size_t>(std::find(movers.begin(), movers.end(), contact.first) - movers.begin())];
+    for (int i = 0; i < kMovers; ++i) {
+        const bool kept = ecs.HasComponent<Collider>(movers[static_cast<size_t>(i)]);
+        EXPECT_EQ(told[static_cast<size_t>(i)], kept ? 2 : 0) << "mover " << i;
+    }
+}
