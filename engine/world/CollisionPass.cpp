@@ -46,12 +46,12 @@ struct Layout {
     size_t end[kMaxKinds] = {};
 };
 
-// A visit that places colliders as the layout says: the next free place of each kind, the last id
-// placed (ids come ascending), and whether every collider so far fitted.
+// A visit that places colliders as the layout says: the next free place of each kind, how many were
+// placed and the last id placed (ids come ascending), and whether every collider so far fitted.
 struct Placing {
     const Layout* layout = nullptr;
     size_t next[kMaxKinds] = {};
-    size_t placed = 0;
+    size_t count = 0;
     unsigned lastId = 0;
     bool fits = true;
 };
@@ -202,7 +202,7 @@ void PlaceCollider(void* buffers, Component& component) {
     const int kind = static_cast<int>(collider.RidgidbodyType());
     const size_t k = static_cast<size_t>(std::find(layout.kinds, layout.kinds + layout.kindCount, kind) - layout.kinds);
     const unsigned id = collider.ID();
-    if (k == layout.kindCount || placing.next[k] == layout.end[k] || (placing.placed != 0 && !(placing.lastId < id))) {
+    if (k == layout.kindCount || placing.next[k] == layout.end[k] || (placing.count != 0 && !(placing.lastId < id))) {
         placing.fits = false;
         return;
     }
@@ -211,7 +211,7 @@ void PlaceCollider(void* buffers, Component& component) {
     b.bounds[place] = collider.Bounds();
     b.placed[place] = &collider;
     placing.lastId = id;
-    ++placing.placed;
+    ++placing.count;
 }
 
 // Updates the manager's colliders and takes them, with their bounds, in the pairs' order: in the
@@ -230,7 +230,7 @@ void UpdateAndCollect(IComponentManager& manager, Buffers& b) {
         b.placing.layout = &layout;
         for (size_t k = 0; k < layout.kindCount; ++k)
             b.placing.next[k] = layout.first[k];
-        if (manager.UpdateAllVisiting(&PlaceCollider, &b) && b.placing.fits && b.placing.placed == layout.total)
+        if (manager.UpdateAllVisiting(&PlaceCollider, &b) && b.placing.fits && b.placing.count == layout.total)
             return;
         // Something changed: the colliders are read anew (each was updated once).
         b.placed.clear();
