@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <set>
 #include <functional>
 #include <optional>
 
@@ -345,3 +350,79 @@ TEST(ComponentPagesTest, PagesOfGoneComponentsServeTheNextOnes) {
         EXPECT_EQ(ComponentPages::KeptBytes(), keptWhileHeld);
     }
 }
+
+namespace {
+
+// Whether every whole system page inside [page, page + bytes) is in memory: 1 if all are, 0 if none
+// is, -1 if some are.
+int Resident(void* page, std::size_t bytes) {
+    const auto systemPage = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<std::uintptr_t>(page);
+    const std::uintptr_t first = (begin + systemPage - 1) / systemPage * systemPage;
+    const std::uintptr_t last = (begin + bytes) / systemPage * systemPage;
+    std::vector<unsigned char> in((last - first) / systemPage);
+    if (in.empty() || mincore(reinterpret_cast<void*>(first), last - first, in.data()) != 0)
+        return -1;
+    const auto resident = std::count_if(in.begin(), in.end(), [](unsigned char flags) { return (flags & 1) != 0; });
+    return resident == static_cast<std::ptrdiff_t>(in.size()) ? 1 : resident == 0 ? 0 : -1;
+}
+
+} // namespace
+
+TEST(ComponentPagesTest, PagesGivenBackPastTheLimitLeaveMemoryAndServeAgain) {
+    // A size no component page has, so that only this test's pages are kept at it.
+    constexpr std::size_t kBytes = 20 * 4096 + 64;
+    const std::size_t keptBefore = ComponentPages::KeptBytes();
+    const std::size_t keepable = (ComponentPages::kKeptBytes - keptBefore) / kBytes;
+    const std::size_t count = keepable + 40;
+    std::vector<void*> pages;
+    for (std::size_t i = 0; i < count; ++i) {
+        pages.push_back(ComponentPages::Take(kBytes));
+        std::memset(pages.back(), static_cast<int>(i), kBytes);
+    }
+    std::vector<void*> sorted = pages;
+    std::sort(sorted.begin(), sorted.end());
+    for (std::size_t i = 0; i < count; ++i) {
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(sorted[i]) % ComponentPages::kAlignment, 0u);
+        if (i + 1 < count) {
+            EXPECT_GE(static_cast<char*>(sorted[i + 1]) - static_cast<char*>(sorted[i]),
+                      static_cast<std::ptrdiff_t>(kBytes));
+        }
+    }
+    for (void* page : pages)
+        ASSERT_EQ(Resident(page, kBytes), 1);
+
+    for (void* page : pages)
+        ComponentPages::Give(page, kBytes);
+    EXPECT_EQ(ComponentPages::KeptBytes(), keptBefore + keepable * kBytes);
+    // The first ones given back are kept as they are; the rest went back to the system.
+    for (std::size_t i = 0; i < count; ++i)
+        EXPECT_EQ(Resident(pages[i], kBytes), i < keepable ? 1 : 0) << "page " << i;
+
+    // Taken again, they are the same pages, kept ones and released ones alike, and serve as new.
+    const std::set<void*> given(pages.begin(), pages.end());
+    std::vector<void*> again;
+    for (std::size_t i = 0; i < count; ++i) {
+        again.push_back(ComponentPages::Take(kBytes));
+        EXPECT_TRUE(given.count(again.back()) == 1) << "page " << i << " is new";
+        std::memset(again.back(), 0x5a, kBytes);
+        EXPECT_EQ(static_cast<unsigned char*>(again.back())[kBytes - 1], 0x5a);
+    }
+    EXPECT_EQ(ComponentPages::KeptBytes(), keptBefore);
+    for (void* page : again)
+        ComponentPages::Give(page, kBytes);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+TEST(ComponentPagesDeathTest, WritingPastAPageIsCaught) {
+    constexpr std::size_t kBytes = 4096;
+    std::vector<unsigned char*> pages;
+    for (int i = 0; i < 3; ++i)
+        pages.push_back(static_cast<unsigned char*>(ComponentPages::Take(kBytes)));
+    EXPECT_DEATH(pages[1][kBytes] = 1, "AddressSanitizer");
+    ComponentPages::Give(pages[2], kBytes);
+    EXPECT_DEATH(pages[2][0] = 1, "AddressSanitizer");
+    ComponentPages::Give(pages[0], kBytes);
+    ComponentPages::Give(pages[1], kBytes);
+}
+#endif
