@@ -30,7 +30,7 @@ void Unpoison(void*, std::size_t) {}
 // page each: a pass over many components then misses the processor's address translation cache far
 // less often.
 constexpr std::size_t kChunkBytes = std::size_t{2} << 20;
-// Larger pages (components of kilobytes) come from the heap, each on its own.
+// Larger pages (of components over 4 KB) come from the heap, each on its own.
 constexpr std::size_t kLargestCut = kChunkBytes / 8;
 
 using PagesBySize = std::vector<std::pair<std::size_t, std::vector<void*>>>;

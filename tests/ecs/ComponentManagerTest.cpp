@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <set>
 #include <functional>
 #include <optional>
+#include <set>
 
 #include "EcsTestTypes.h"
 #include "ecs/ComponentPages.h"
