@@ -302,13 +302,50 @@ private:
     };
 
     // How many components ahead of its call a pass starts fetching one, with what its update reads
-    // of its entity's other components (T::FetchForUpdate, where T has one).
-    static constexpr int kFetchAhead = 4;
+    // of its entity's other components (T::FetchForUpdate, where T has one): in a store larger than
+    // the caches, far enough ahead that both have come from memory by the component's turn.
+    static constexpr int kFetchAhead = 16;
     void FetchAhead(Cell* cell, unsigned entityId) const {
         __builtin_prefetch(cell);
         if constexpr (requires(const ECS* store) { T::FetchForUpdate(store, entityId); })
             T::FetchForUpdate(mEcs, entityId);
     }
+    // The components a pass will take, walked kFetchAhead of them ahead of its call and fetched: it
+    // runs on from one word of 64 ids into the next, so that a word's first components have come
+    // by their turn as well. Only while the id set stays as the pass found it.
+    struct FetchCursor {
+        const ComponentManager& manager;
+        const std::vector<std::uint64_t>& words;
+        const EntityManager& entities;
+        bool checkActive;
+        bool all; // every held component, not only those whose entity runs
+        size_t word = 0;
+        std::uint64_t bits = 0;
+        bool started = false;
+
+        // The bits of the ids in the word that the pass takes.
+        std::uint64_t Taken(size_t index) const {
+            return all ? words[index] : words[index] & entities.RunsWord(index, checkActive);
+        }
+        // Fetches the next component the pass takes, if any is left.
+        [[gnu::always_inline]] void Next() {
+            if (!started) {
+                started = true;
+                if (words.empty())
+                    return;
+                bits = Taken(0);
+            }
+            while (bits == 0) {
+                if (word + 1 >= words.size())
+                    return;
+                bits = Taken(++word);
+            }
+            const unsigned bit = static_cast<unsigned>(std::countr_zero(bits));
+            bits &= bits - 1;
+            if (Cell* cells = manager.mPages[word / kWordsPerPage].cells)
+                manager.FetchAhead(cells + (word % kWordsPerPage) * 64 + bit, static_cast<unsigned>(word * 64 + bit));
+        }
+    };
 
     // Runs `call` on every component held at the start whose entity is not destroyed (and, with
     // checkActive, active) when its turn comes. Until something changes, the walk takes 64 ids at a
@@ -334,6 +371,9 @@ private:
         EntityManager& entities = *mEntities;
         const std::uint64_t unchanged = entities.Changes();
         bool careful = false;
+        FetchCursor fetch{*this, mIds.Words(), entities, checkActive, kVisits};
+        for (int skipped = 0; skipped < kFetchAhead; ++skipped)
+            fetch.Next();
         for (size_t word = 0;; ++word) {
             const std::vector<std::uint64_t>& words = view.copied ? view.copy.Words() : mIds.Words();
             if (word >= words.size())
@@ -346,18 +386,11 @@ private:
                 Cell* cells = mPages[word / kWordsPerPage].cells + (word % kWordsPerPage) * 64;
                 const std::uint64_t runs = left & entities.RunsWord(word, checkActive);
                 std::uint64_t bits = kVisits ? left : runs;
-                // A few components ahead of the call, in this word, are fetched from memory meanwhile.
-                std::uint64_t ahead = bits;
-                for (int skipped = 0; skipped < kFetchAhead && ahead != 0; ++skipped)
-                    ahead &= ahead - 1;
                 while (bits != 0) {
                     const unsigned bit = static_cast<unsigned>(std::countr_zero(bits));
                     bits &= bits - 1;
-                    if (ahead != 0) {
-                        const unsigned next = static_cast<unsigned>(std::countr_zero(ahead));
-                        ahead &= ahead - 1;
-                        FetchAhead(cells + next, first + next);
-                    }
+                    // A component further on is fetched from memory meanwhile.
+                    fetch.Next();
                     T& component = *Object(cells + bit);
                     if (!kVisits || ((runs >> bit) & 1) != 0) {
                         call(component);

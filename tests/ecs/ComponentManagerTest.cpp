@@ -257,6 +257,106 @@ TEST_F(Fixture, PassesVisitIdsAscendingWhateverTheInsertionOrderAndIdSize) {
     EXPECT_FALSE(manager->Has(3000000000u));
 }
 
+namespace {
+// Records when a pass fetches it ahead of its turn, and its turn; the one with id kAdder adds a
+// component of its type when its turn comes.
+struct Fetched : Component {
+    static constexpr unsigned kAdder = 151;
+    explicit Fetched(unsigned id) : Component(id) {}
+    static std::string_view TypeName() { return "Fetched"; }
+    std::string_view Name() const override { return TypeName(); }
+    static void FetchForUpdate(const ECS*, unsigned entityId) { Record(TypeName(), "fetch", entityId); }
+    void Update(float) override {
+        Record(Name(), "update", ID());
+        if (ID() == kAdder && adds) {
+            ParentECS()->EManager().Add(1000, "", "Fetched");
+            ParentECS()->AddComponent<Fetched>(1000);
+        }
+    }
+    bool adds = false;
+};
+
+void IgnoreComponent(void*, Component&) {}
+
+// The ids of the log's entries for `op`, in order.
+std::vector<unsigned> IdsOf(const std::string& op) {
+    std::vector<unsigned> ids;
+    const std::string prefix = "Fetched." + op + ":";
+    for (const std::string& line : CallLog())
+        if (line.rfind(prefix, 0) == 0)
+            ids.push_back(static_cast<unsigned>(std::stoul(line.substr(prefix.size()))));
+    return ids;
+}
+} // namespace
+
+// A pass fetches each component it takes a fixed number of components ahead of its turn, on across
+// the words of 64 ids; it stops fetching once the store changes.
+TEST_F(Fixture, PassesFetchEveryComponentTheSameDistanceAheadAcrossWords) {
+    // Runs of ids that end and start words, gaps, an id past a stretch of empty words, and inactive
+    // entities among them.
+    std::vector<unsigned> ids;
+    for (unsigned id = 1; id < 300; ++id)
+        if (id % 7 != 3 && !(id > 70 && id < 120))
+            ids.push_back(id);
+    ids.push_back(1030);
+    auto* manager = ecs.GetComponentManager<Fetched>();
+    std::vector<unsigned> running;
+    for (unsigned id : ids) {
+        ecs.EManager().Add(id, "", "Fetched");
+        manager->Add(id);
+        const bool active = id % 11 != 0;
+        ecs.EManager().SetEntityState(id, active);
+        if (active)
+            running.push_back(id);
+    }
+    struct Case {
+        const char* name;
+        bool visiting;
+        const std::vector<unsigned>& taken;
+    };
+    for (const Case& c : {Case{"update", false, running}, Case{"visit", true, ids}}) {
+        SCOPED_TRACE(c.name);
+        CallLog().clear();
+        if (c.visiting)
+            manager->UpdateAllVisiting(&IgnoreComponent, nullptr);
+        else
+            manager->UpdateAll();
+        EXPECT_EQ(IdsOf("update"), running);
+        // Every component the pass takes is fetched once, in the pass's order (an inactive one only
+        // when the pass visits it).
+        EXPECT_EQ(IdsOf("fetch"), c.taken);
+        // Before each turn, the fetches run the same number of components ahead.
+        size_t fetched = 0;
+        size_t turns = 0;
+        size_t ahead = 0;
+        for (const std::string& line : CallLog()) {
+            if (line.rfind("Fetched.fetch:", 0) == 0) {
+                ++fetched;
+                continue;
+            }
+            const unsigned id = static_cast<unsigned>(std::stoul(line.substr(line.find(':') + 1)));
+            const size_t place = static_cast<size_t>(std::find(c.taken.begin(), c.taken.end(), id) - c.taken.begin());
+            if (turns++ == 0) {
+                ahead = fetched - place - 1;
+                EXPECT_GE(ahead, 8u);
+            }
+            EXPECT_EQ(fetched, std::min(c.taken.size(), place + 1 + ahead)) << "at the turn of " << id;
+        }
+    }
+
+    // A change during the pass: nothing is fetched after the turn that made it.
+    manager->At(Fetched::kAdder).adds = true;
+    CallLog().clear();
+    manager->UpdateAll();
+    const std::vector<std::string> log = CallLog();
+    const auto change = std::find(log.begin(), log.end(), "Fetched.update:" + std::to_string(Fetched::kAdder));
+    ASSERT_NE(change, log.end());
+    EXPECT_EQ(
+        std::count_if(change, log.end(), [](const std::string& line) { return line.rfind("Fetched.fetch:", 0) == 0; }),
+        0);
+    EXPECT_EQ(IdsOf("update").back(), 1030u);
+}
+
 TEST_F(Fixture, ChurnReusesPlacesButNeverHandsOutAStaleComponent) {
     auto* manager = ecs.GetComponentManager<Plain>();
     std::vector<Plain*> kept;
