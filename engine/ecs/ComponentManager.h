@@ -319,9 +319,9 @@ private:
         const EntityManager& entities;
         bool checkActive;
         bool all; // every held component, not only those whose entity runs
-        size_t word = 0;
+        // Starts just before word 0: the first Next() moves on to it.
+        size_t word = static_cast<size_t>(-1);
         std::uint64_t bits = 0;
-        bool started = false;
 
         // The bits of the ids in the word that the pass takes.
         std::uint64_t Taken(size_t index) const {
@@ -329,12 +329,6 @@ private:
         }
         // Fetches the next component the pass takes, if any is left.
         [[gnu::always_inline]] void Next() {
-            if (!started) {
-                started = true;
-                if (words.empty())
-                    return;
-                bits = Taken(0);
-            }
             while (bits == 0) {
                 if (word + 1 >= words.size())
                     return;
